@@ -1,0 +1,67 @@
+#pragma once
+// A fixed-size object pool: elements carved from large blocks of committed
+// memory, handed out and taken back last-in first-out in constant time.
+// Memory of a pool never shrinks before the pool is destroyed.
+//
+// Threads: a pool is shared by the main thread, job threads and tool
+// workers; each operation takes the pool's own lock.
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+class Pool {
+public:
+  // Element sizes round up to the strictest fundamental alignment, so a
+  // free element can hold its pointer-sized link and any object fits.
+  static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+
+  Pool(std::size_t elementSize, std::size_t elementsPerBlock, bool growable);
+  ~Pool();
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  // One element, its first word zeroed; never null. An empty pool that may
+  // not grow raises IOutOfMemory (message 8) and stays unchanged.
+  void* alloc();
+  void release(void* element);
+
+  std::size_t elementSize() const { return elementSize_; }
+  std::size_t elementsPerBlock() const { return elementsPerBlock_; }
+  std::size_t blockCount() const;
+  // Bytes of the elements currently handed out.
+  std::size_t bytesInUse() const;
+
+private:
+  struct Block {
+    Block* next;
+    void* firstElement;
+    void* memory;
+  };
+
+  void init();
+  void expand();
+
+  std::size_t elementSize_;
+  std::size_t elementsPerBlock_;
+  Block* blocks_ = nullptr;
+  void* freeList_ = nullptr;
+  bool growable_;
+  std::size_t inUse_ = 0;
+  mutable std::mutex lock_;
+};
+
+// Class-level allocation from a pool. An object of exactly the class's size
+// comes from the pool; any other size (a derived class without a pool of its
+// own) and any allocation while the pool does not exist use the general heap.
+#define VL_POOLED_CLASS(Class, poolPointer)                                  \
+  static void* operator new(std::size_t size) {                              \
+    if (size == sizeof(Class) && (poolPointer)) return (poolPointer)->alloc(); \
+    return ::operator new(size);                                             \
+  }                                                                          \
+  static void operator delete(void* object, std::size_t size) {              \
+    if (size == sizeof(Class) && (poolPointer))                              \
+      (poolPointer)->release(object);                                        \
+    else                                                                     \
+      ::operator delete(object);                                             \
+  }

@@ -1,0 +1,70 @@
+#pragma once
+// The utility layer: memory for pixel buffers, message texts, colour
+// conversion, the zoom table, validators and the error log. Every function
+// may run on any thread.
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <initializer_list>
+
+#include "platform/base/IException.h"
+#include "platform/base/IString.h"
+
+using IMessageText = IString;
+
+// Zero-filled committed memory of `size` bytes, released with DosFreeMem.
+// Raises IOutOfMemory (message 8) or IAccessError (message 21).
+void* allocMem(std::size_t size, bool highMemory);
+// allocMem for count x elementSize bytes; a product that overflows is
+// refused as out of memory.
+void* allocMem(std::size_t count, std::size_t elementSize, bool highMemory);
+// The value of "VertualMemory" (0 or 1024) that allocMem adds for high memory.
+void setVirtualMemoryFlag(uint32_t flag);
+
+// Message texts by number from the program's message file.
+void setMessageFile(const IString& fileName);
+IMessageText buildMessageText(uint32_t number, std::initializer_list<const char*> inserts = {});
+IMessageText buildApiErrorText(const char* callName, uint32_t returnCode);
+
+// Raises an exception of class E whose text is message `number`, with error
+// id `number`, the program's error group and the location.
+template <class E>
+[[noreturn]] void throwMessage(uint32_t number, const IExceptionLocation& location,
+                               std::initializer_list<const char*> inserts = {},
+                               IException::Severity severity = IException::recoverable) {
+  E error(buildMessageText(number, inserts), number, severity);
+  error.setErrorCodeGroup("Velmora");
+  error.addLocation(location);
+  throw error;
+}
+
+// A file's long name: its "user.LONGNAME" attribute, else the last part of
+// the path. Raises IAccessError (message 22) when the attributes cannot be read.
+IString getLongName(const char* path);
+
+// Hue in radians (0 to 2 pi), saturation 0 to 1, value 0 to 255.
+void hsvToRgb(double hue, double saturation, double value, uint8_t& red, uint8_t& green, uint8_t& blue);
+void rgbToHsv(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& saturation, double& value);
+
+// The 17 zoom steps; index 8 is 1:1.
+inline constexpr int kZoomSteps = 17;
+inline constexpr int kZoomOneToOne = 8;
+extern const uint32_t zoomNumerator[kZoomSteps];
+extern const uint32_t zoomDenominator[kZoomSteps];
+void zoomScale(uint8_t index, double& x, double& y);
+
+bool isValidFileName(const char* text);
+bool isDecimalNumber(const char* text);
+
+// The window system's last error code of the calling thread.
+uint32_t queryLastError();
+void setLastError(uint32_t code);
+
+// True when the desktop knows an object by that id or path.
+bool objectExists(const char* objectIdOrPath);
+
+// The program-wide error log "error.log" in the current directory. Only
+// main writes to it.
+void openErrorLog();
+void closeErrorLog();
+std::ostream& errorLog();

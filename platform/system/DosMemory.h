@@ -1,0 +1,21 @@
+#pragma once
+// Committed memory. On Linux every allocation is zero-filled heap memory;
+// the high-memory flag is accepted and has no effect.
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr uint32_t PAG_READ = 0x0001;
+inline constexpr uint32_t PAG_WRITE = 0x0002;
+inline constexpr uint32_t PAG_COMMIT = 0x0010;
+inline constexpr uint32_t OBJ_ANY = 0x0400;  // memory above the 512 MB line
+
+inline constexpr uint32_t NO_ERROR = 0;
+inline constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
+
+uint32_t DosAllocMem(void** memory, std::size_t size, uint32_t flags);
+uint32_t DosFreeMem(void* memory);
+
+// Makes DosAllocMem refuse OBJ_ANY as an invalid parameter, as systems
+// without high memory do.
+void setRejectHighMemoryForTesting(bool reject);

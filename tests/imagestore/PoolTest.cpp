@@ -1,0 +1,75 @@
+#include "imagestore/Pool.h"
+#include "platform/base/IException.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+TEST(Pool, ElementSizesRoundToTheAlignment) {
+  struct Case { std::size_t asked, expected; };
+  const std::size_t a = Pool::kAlignment;
+  for (Case c : {Case{1, a}, Case{5, a}, Case{a + 1, 2 * a}, Case{4096, 4096}}) {
+    Pool pool(c.asked, 2, true);
+    EXPECT_EQ(pool.elementSize(), c.expected) << c.asked;
+  }
+}
+
+TEST(Pool, HandsOutInAddressOrderAndGrowsByBlocks) {
+  Pool pool(24, 3, true);
+  char* first = static_cast<char*>(pool.alloc());
+  char* second = static_cast<char*>(pool.alloc());
+  char* third = static_cast<char*>(pool.alloc());
+  EXPECT_EQ(second, first + pool.elementSize());
+  EXPECT_EQ(third, second + pool.elementSize());
+  EXPECT_EQ(pool.blockCount(), 1u);
+  void* fourth = pool.alloc();
+  EXPECT_EQ(pool.blockCount(), 2u);
+  void* fifth = pool.alloc();
+  EXPECT_EQ(static_cast<char*>(fifth), static_cast<char*>(fourth) + pool.elementSize());
+  EXPECT_EQ(pool.bytesInUse(), 5 * pool.elementSize());
+}
+
+TEST(Pool, ReleaseIsLastInFirstOutAndClearsOnlyTheLink) {
+  Pool pool(64, 4, true);
+  char* element = static_cast<char*>(pool.alloc());
+  std::memset(element, 0x5A, 64);
+  pool.release(element);
+  char* again = static_cast<char*>(pool.alloc());
+  ASSERT_EQ(again, element);
+  for (std::size_t i = 0; i < sizeof(void*); ++i) EXPECT_EQ(again[i], 0) << i;
+  for (std::size_t i = sizeof(void*); i < 64; ++i) EXPECT_EQ(again[i], 0x5A) << i;
+}
+
+TEST(Pool, FixedPoolRefusesWhenFullAndStaysUsable) {
+  Pool pool(8, 2, false);
+  void* a = pool.alloc();
+  pool.alloc();
+  EXPECT_THROW(pool.alloc(), IOutOfMemory);
+  pool.release(a);
+  EXPECT_EQ(pool.alloc(), a);
+}
+
+namespace {
+Pool* widgetPool = nullptr;
+struct Widget {
+  VL_POOLED_CLASS(Widget, widgetPool)
+  virtual ~Widget() = default;
+  int32_t value = 7;
+};
+struct BigWidget : Widget {
+  char extra[100] = {};
+};
+}  // namespace
+
+TEST(Pool, PooledClassUsesThePoolOnlyForItsOwnSize) {
+  Pool pool(sizeof(Widget), 4, true);
+  widgetPool = &pool;
+  Widget* w = new Widget;
+  EXPECT_EQ(pool.bytesInUse(), pool.elementSize());
+  Widget* big = new BigWidget;
+  EXPECT_EQ(pool.bytesInUse(), pool.elementSize());
+  delete big;
+  delete w;
+  EXPECT_EQ(pool.bytesInUse(), 0u);
+  widgetPool = nullptr;
+}
