@@ -1,6 +1,9 @@
 #include "imagestore/Vore.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -127,4 +130,48 @@ TEST(Vore, LongNameOfAPathWithoutFolderIsItself) {
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   EXPECT_EQ(getLongName("x.dav"), IString("x.dav"));
   ASSERT_EQ(chdir(previous), 0);
+}
+
+namespace {
+// Runs `body` with the temporary folder as the current directory.
+template <class F>
+void inFolder(const TempDir& dir, F body) {
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  body();
+  ASSERT_EQ(chdir(previous), 0);
+}
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(Vore, ErrorLogIsAPrivateRegularFile) {
+  TempDir dir;
+  inFolder(dir, [] {
+    openErrorLog();
+    errorLog() << "old run\n";
+    closeErrorLog();
+    openErrorLog();  // each run starts the log afresh
+    errorLog() << "Exception 2\n";
+    closeErrorLog();
+  });
+  EXPECT_EQ(readFile(dir.file("error.log")), "Exception 2\n");
+  struct stat info;
+  ASSERT_EQ(stat(dir.file("error.log").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(Vore, ErrorLogNeverFollowsALink) {
+  TempDir dir;
+  std::string target = dir.write("precious.txt", "keep me");
+  ASSERT_EQ(symlink(target.c_str(), dir.file("error.log").c_str()), 0);
+  inFolder(dir, [] {
+    openErrorLog();
+    errorLog() << "Exception 1\n";
+    closeErrorLog();
+  });
+  EXPECT_EQ(readFile(target), "keep me");
 }

@@ -1,0 +1,141 @@
+#include "platform/system/DosFind.h"
+
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Search {
+  DIR* dir;
+  std::string folder;
+  std::string mask;
+  uint32_t attributes;
+  std::vector<std::string> pending;  // "." and ".." before the folder's own entries
+};
+
+std::mutex searchLock;
+std::map<HDIR, Search> searches;
+HDIR nextHandle = 1;
+
+void toDosTime(time_t when, FDATE& date, FTIME& time) {
+  struct tm local;
+  localtime_r(&when, &local);
+  date.day = static_cast<uint16_t>(local.tm_mday);
+  date.month = static_cast<uint16_t>(local.tm_mon + 1);
+  date.year = static_cast<uint16_t>(local.tm_year >= 80 ? local.tm_year - 80 : 0);
+  time.hours = static_cast<uint16_t>(local.tm_hour);
+  time.minutes = static_cast<uint16_t>(local.tm_min);
+  time.twosecs = static_cast<uint16_t>(local.tm_sec / 2);
+}
+
+// Fills `record` when the entry passes the mask and the attribute rules.
+bool acceptEntry(const Search& search, const std::string& name, FILEFINDBUF3& record) {
+  if (!matchesFileMask(search.mask.c_str(), name.c_str())) return false;
+  std::string path = search.folder + "/" + name;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  uint32_t attributes = 0;
+  if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
+  else if (!S_ISREG(info.st_mode)) return false;
+  if (name[0] == '.' && name != "." && name != "..") attributes |= FILE_HIDDEN;
+  if (::access(path.c_str(), W_OK) != 0) attributes |= FILE_READONLY;
+
+  uint32_t mayHave = search.attributes & 0xFF;
+  uint32_t mustHave = (search.attributes >> 8) & 0x3F;
+  if ((attributes & mustHave) != mustHave) return false;
+  if (attributes & (FILE_DIRECTORY | FILE_HIDDEN) & ~(mayHave | mustHave)) return false;
+
+  std::memset(&record, 0, sizeof record);
+  toDosTime(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
+  toDosTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
+  toDosTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
+  record.cbFile = static_cast<uint64_t>(info.st_size);
+  record.cbFileAlloc = static_cast<uint64_t>(info.st_blocks) * 512;
+  record.attrFile = attributes & 0x37;
+  std::size_t length = std::min(name.size(), sizeof record.achName - 1);
+  std::memcpy(record.achName, name.data(), length);
+  record.achName[length] = 0;
+  record.cchName = static_cast<uint8_t>(std::min<std::size_t>(length, 255));
+  return true;
+}
+
+uint32_t fill(Search& search, FILEFINDBUF3* buffer, std::size_t bufferBytes, uint32_t* count) {
+  uint32_t wanted = count && *count ? *count : 1;
+  std::size_t room = bufferBytes / sizeof(FILEFINDBUF3);
+  if (room < wanted) wanted = static_cast<uint32_t>(room);
+  uint32_t found = 0;
+  while (found < wanted) {
+    std::string name;
+    if (!search.pending.empty()) {
+      name = search.pending.front();
+      search.pending.erase(search.pending.begin());
+    } else {
+      struct dirent* entry = ::readdir(search.dir);
+      if (!entry) break;
+      name = entry->d_name;
+      if (name == "." || name == "..") continue;
+    }
+    if (acceptEntry(search, name, buffer[found])) ++found;
+  }
+  if (count) *count = found;
+  return found ? 0 : ERROR_NO_MORE_FILES;
+}
+
+}  // namespace
+
+bool matchesFileMask(const char* mask, const char* name) {
+  if (!mask || !name) return false;
+  if (std::strcmp(mask, "*.*") == 0 || std::strcmp(mask, "*") == 0) return true;
+  return ::fnmatch(mask, name, FNM_CASEFOLD | FNM_PERIOD) == 0 ||
+         (name[0] == '.' && ::fnmatch(mask, name, FNM_CASEFOLD) == 0);
+}
+
+uint32_t DosFindFirst(const char* spec, HDIR* handle, uint32_t attributes, FILEFINDBUF3* buffer,
+                      std::size_t bufferBytes, uint32_t* count, uint32_t level) {
+  if (!spec || !handle || !buffer || level != FIL_STANDARD || bufferBytes < sizeof(FILEFINDBUF3))
+    return ERROR_INVALID_HANDLE;
+  std::string full(spec);
+  std::size_t slash = full.rfind('/');
+  Search search;
+  search.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+  search.mask = slash == std::string::npos ? full : full.substr(slash + 1);
+  search.attributes = attributes;
+  search.dir = ::opendir(search.folder.c_str());
+  if (!search.dir) return ERROR_PATH_NOT_FOUND;
+  if (attributes & (FILE_DIRECTORY | MUST_HAVE_DIRECTORY)) search.pending = {".", ".."};
+
+  uint32_t rc = fill(search, buffer, bufferBytes, count);
+  if (rc != 0) {
+    ::closedir(search.dir);
+    return rc;
+  }
+  std::lock_guard<std::mutex> guard(searchLock);
+  HDIR id = nextHandle++;
+  searches.emplace(id, std::move(search));
+  *handle = id;
+  return 0;
+}
+
+uint32_t DosFindNext(HDIR handle, FILEFINDBUF3* buffer, std::size_t bufferBytes, uint32_t* count) {
+  std::lock_guard<std::mutex> guard(searchLock);
+  auto it = searches.find(handle);
+  if (it == searches.end() || !buffer) return ERROR_INVALID_HANDLE;
+  return fill(it->second, buffer, bufferBytes, count);
+}
+
+uint32_t DosFindClose(HDIR handle) {
+  std::lock_guard<std::mutex> guard(searchLock);
+  auto it = searches.find(handle);
+  if (it == searches.end()) return ERROR_INVALID_HANDLE;
+  ::closedir(it->second.dir);
+  searches.erase(it);
+  return 0;
+}

@@ -1,0 +1,89 @@
+#include "platform/system/DosFind.h"
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/TempDir.h"
+
+namespace {
+std::vector<std::string> listAll(const std::string& spec, uint32_t attributes) {
+  std::vector<std::string> names;
+  HDIR handle = HDIR_CREATE;
+  FILEFINDBUF3 record;
+  uint32_t count = 1;
+  uint32_t rc = DosFindFirst(spec.c_str(), &handle, attributes, &record, sizeof record, &count, FIL_STANDARD);
+  while (rc == 0) {
+    names.push_back(record.achName);
+    count = 1;
+    rc = DosFindNext(handle, &record, sizeof record, &count);
+  }
+  if (!names.empty()) {
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(DosFindClose(handle), 0u);
+  }
+  return names;
+}
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+}  // namespace
+
+TEST(DosFind, MasksMatchRegardlessOfCase) {
+  struct Case { const char* mask; const char* name; bool match; };
+  for (const Case& c : {Case{"*.DAV", "cat.dav", true}, Case{"*.dav", "CAT.DAV", true}, Case{"*.*", "README", true},
+                        Case{"*.dll", "a.dll.bak", false}, Case{"brush?.bmp", "brush7.bmp", true},
+                        Case{"*.dav", ".hidden.dav", true}}) {
+    EXPECT_EQ(matchesFileMask(c.mask, c.name), c.match) << c.mask << " " << c.name;
+  }
+}
+
+TEST(DosFind, ListsNormalFilesAndDirectoriesOnRequest) {
+  TempDir dir;
+  dir.write("a.dav", "1");
+  dir.write("B.DAV", "22");
+  dir.write("c.bmp", "3");
+  dir.write(".secret.dav", "4");
+  ASSERT_EQ(::mkdir(dir.file("sub.dav").c_str(), 0700), 0);
+
+  EXPECT_EQ(sorted(listAll(dir.path() + "/*.dav", FILE_NORMAL)), (std::vector<std::string>{"B.DAV", "a.dav"}));
+  EXPECT_EQ(sorted(listAll(dir.path() + "/*.dav", FILE_HIDDEN)),
+            (std::vector<std::string>{".secret.dav", "B.DAV", "a.dav"}));
+
+  std::vector<std::string> dirs = listAll(dir.path() + "/*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY);
+  ASSERT_EQ(dirs.size(), 3u);
+  EXPECT_EQ(dirs[0], ".");
+  EXPECT_EQ(dirs[1], "..");
+  EXPECT_EQ(dirs[2], "sub.dav");
+}
+
+TEST(DosFind, RecordsCarrySizeAndDate) {
+  TempDir dir;
+  dir.write("x.dav", "12345");
+  HDIR handle = HDIR_CREATE;
+  FILEFINDBUF3 record;
+  uint32_t count = 1;
+  ASSERT_EQ(DosFindFirst((dir.path() + "/x.dav").c_str(), &handle, FILE_NORMAL, &record, sizeof record, &count,
+                         FIL_STANDARD), 0u);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(record.cbFile, 5u);
+  EXPECT_EQ(record.cchName, 5u);
+  EXPECT_GE(record.fdateLastWrite.year, 46);  // 2026 and later
+  DosFindClose(handle);
+}
+
+TEST(DosFind, NothingFoundAndMissingFolders) {
+  TempDir dir;
+  HDIR handle = HDIR_CREATE;
+  FILEFINDBUF3 record;
+  uint32_t count = 1;
+  EXPECT_EQ(DosFindFirst((dir.path() + "/*.dav").c_str(), &handle, 0, &record, sizeof record, &count, FIL_STANDARD),
+            ERROR_NO_MORE_FILES);
+  EXPECT_EQ(DosFindFirst((dir.path() + "/none/*.dav").c_str(), &handle, 0, &record, sizeof record, &count,
+                         FIL_STANDARD), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(DosFindClose(12345), ERROR_INVALID_HANDLE);
+}
