@@ -171,7 +171,12 @@ public:
     parser.script();
   }
 
-  CompiledScript finish() { return {writer_.write(), files_}; }
+  CompiledScript finish() {
+    std::vector<std::string> files;
+    for (const std::string& file : files_)
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    return {writer_.write(), files};
+  }
 
 private:
   class Parser {

@@ -24,9 +24,17 @@ struct Module {
   std::optional<ResourceTableView> table;
 };
 
-// Guards the module list; modules are created and destroyed under it.
-std::mutex modulesLock;
-std::map<std::string, std::unique_ptr<Module>> modules;
+// The module list and its lock live until the process ends, so libraries
+// freed by static destructors still find them.
+struct Registry {
+  std::mutex lock;
+  std::map<std::string, std::unique_ptr<Module>> modules;
+};
+
+Registry& registry() {
+  static Registry* instance = new Registry;
+  return *instance;
+}
 std::once_flag programOnce;
 std::unique_ptr<Module> programModule;
 
@@ -64,8 +72,9 @@ uint32_t findIn(const Module& module, ResourceType type, uint32_t id, std::span<
 // looked up, so a module freed on another thread is never read.
 uint32_t findPayload(HMODULE handle, ResourceType type, uint32_t id, std::span<const uint8_t>& payload) {
   if (handle == 0) return findIn(*program(), type, id, payload);
-  std::lock_guard<std::mutex> guard(modulesLock);
-  for (const auto& [path, module] : modules)
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const auto& [path, module] : r.modules)
     if (reinterpret_cast<HMODULE>(module.get()) == handle) return findIn(*module, type, id, payload);
   return ERROR_INVALID_HANDLE;
 }
@@ -84,9 +93,10 @@ uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* modu
   if (!module) return ERROR_INVALID_PARAMETER;
   *module = 0;
   if (!moduleName || moduleName[0] != '/') return fail(ERROR_INVALID_NAME);
-  std::lock_guard<std::mutex> guard(modulesLock);
-  auto found = modules.find(moduleName);
-  if (found != modules.end()) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto found = r.modules.find(moduleName);
+  if (found != r.modules.end()) {
     ++found->second->references;
     *module = reinterpret_cast<HMODULE>(found->second.get());
     return NO_ERROR;
@@ -101,17 +111,18 @@ uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* modu
   entry->references = 1;
   readTable(*entry, library);
   *module = reinterpret_cast<HMODULE>(entry.get());
-  modules.emplace(moduleName, std::move(entry));
+  r.modules.emplace(moduleName, std::move(entry));
   return NO_ERROR;
 }
 
 uint32_t DosFreeModule(HMODULE handle) {
-  std::lock_guard<std::mutex> guard(modulesLock);
-  for (auto it = modules.begin(); it != modules.end(); ++it) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (auto it = r.modules.begin(); it != r.modules.end(); ++it) {
     if (reinterpret_cast<HMODULE>(it->second.get()) != handle) continue;
     if (--it->second->references == 0) {
       dlclose(it->second->library);
-      modules.erase(it);
+      r.modules.erase(it);
     }
     return NO_ERROR;
   }
