@@ -1,7 +1,6 @@
 #include "platform/rc/ResourceTable.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <tuple>
 
@@ -16,17 +15,19 @@ constexpr int kMaxMenuDepth = 16;
 class ByteWriter {
 public:
   void u32(uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>(value >> shift));
   }
   void i32(int32_t value) { u32(static_cast<uint32_t>(value)); }
   void text(std::string_view text) {
     u32(static_cast<uint32_t>(text.size()));
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    raw(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
-  std::vector<uint8_t> take() { return std::move(bytes_); }
+  void raw(const uint8_t* data, std::size_t size) { bytes_.append(reinterpret_cast<const char*>(data), size); }
+  std::vector<uint8_t> take() const { return std::vector<uint8_t>(bytes_.begin(), bytes_.end()); }
 
 private:
-  std::vector<uint8_t> bytes_;
+  // Collected in a string: GCC 12 misreads growing a vector byte by byte as an overflow.
+  std::string bytes_;
 };
 
 class ByteReader {
@@ -322,22 +323,20 @@ std::vector<uint8_t> ResourceTableWriter::write() const {
   std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) {
     return std::tie(a->type, a->id) < std::tie(b->type, b->id);
   });
-  ByteWriter directory;
-  directory.u32(kResourceTableVersion);
-  directory.u32(static_cast<uint32_t>(sorted.size()));
+  ByteWriter out;
+  out.raw(kMagic, sizeof kMagic);
+  out.u32(kResourceTableVersion);
+  out.u32(static_cast<uint32_t>(sorted.size()));
   std::size_t offset = kHeaderSize + kEntrySize * sorted.size();
   for (const Entry* entry : sorted) {
-    directory.u32(static_cast<uint32_t>(entry->type));
-    directory.u32(entry->id);
-    directory.u32(static_cast<uint32_t>(offset));
-    directory.u32(static_cast<uint32_t>(entry->payload.size()));
+    out.u32(static_cast<uint32_t>(entry->type));
+    out.u32(entry->id);
+    out.u32(static_cast<uint32_t>(offset));
+    out.u32(static_cast<uint32_t>(entry->payload.size()));
     offset += entry->payload.size();
   }
-  std::vector<uint8_t> table(std::begin(kMagic), std::end(kMagic));
-  std::vector<uint8_t> dir = directory.take();
-  table.insert(table.end(), dir.begin(), dir.end());
-  for (const Entry* entry : sorted) table.insert(table.end(), entry->payload.begin(), entry->payload.end());
-  return table;
+  for (const Entry* entry : sorted) out.raw(entry->payload.data(), entry->payload.size());
+  return out.take();
 }
 
 ResourceTableView::ResourceTableView(std::span<const uint8_t> table) : table_(table) {
