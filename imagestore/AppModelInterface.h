@@ -4,7 +4,6 @@
 // start-up; until then (and in tests) a default model answers with the
 // start values.
 #include <cstdint>
-#include <map>
 
 #include "platform/base/IString.h"
 
@@ -18,8 +17,6 @@ public:
   // The program directory and the language directory, each ending in "/".
   virtual IString programDirectory() const = 0;
   virtual IString languageDirectory() const = 0;
-  // String resource `id` of the language resource library.
-  virtual IString loadString(uint32_t id) const = 0;
 };
 
 // A model with plain settable values: the default one and the tests' one.
@@ -29,17 +26,11 @@ public:
   uint32_t sseFlag() const override { return sse_; }
   IString programDirectory() const override { return programDirectory_; }
   IString languageDirectory() const override { return languageDirectory_; }
-  // The text set in `strings_`, empty for any other id.
-  IString loadString(uint32_t id) const override {
-    auto found = strings_.find(id);
-    return found == strings_.end() ? IString() : found->second;
-  }
 
   uint8_t interpolation_ = 1;
   uint32_t sse_ = 0;
   IString programDirectory_;
   IString languageDirectory_;
-  std::map<uint32_t, IString> strings_;
 };
 
 // Never null.
