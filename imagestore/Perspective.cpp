@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
-constexpr double kDegreesToRadians = 3.14159265 / 180.0;
+#include "imagestore/Resampling.h"
 
+namespace {
 // 4 x 4 matrices applied to row vectors: v' = v M.
 struct Matrix4 {
   double a[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -48,6 +48,14 @@ IPoint perspectiveOrigin(const ISize& size, uint8_t mode, const IPoint& first, c
       return IPoint(int32_t(int64_t(w - 1) * relative.x() / 100000), int32_t(int64_t(h - 1) * relative.y() / 100000));
     default: return IPoint(w / 2, h / 2);
   }
+}
+
+int32_t perspectiveCell(double v) {
+  if (std::isnan(v)) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483647.0) return INT32_MIN;
+  int32_t whole = int32_t(v);
+  return v > 0.0 ? whole : whole - 1;
 }
 
 void PerspectiveMatrix::mapBack(double x, double y, double& sourceX, double& sourceY) const {

@@ -21,6 +21,11 @@ struct PerspectiveMatrix {
   void mapBack(double x, double y, double& sourceX, double& sourceY) const;
 };
 
+// The cell offset of a mapped-back coordinate relative to the origin: a
+// positive value keeps its integer part, every other value (0.0 included)
+// takes its integer part minus 1. Non-finite values lie far outside.
+int32_t perspectiveCell(double v);
+
 // Angles in degrees. halfWidth is half the picture's width (the unit of the
 // shifts); halfHeight is accepted for the callers' sake and not used.
 void makePerspectiveMatrix(double scaleX, double scaleY, double shiftX, double shiftY, double shiftZ,
