@@ -27,6 +27,17 @@ Matrix4 scaling(double sx, double sy) {
   m.a[1][1] = sy;
   return m;
 }
+// Rotation by `degrees` in the plane of axes p and q: p' = p c - q s,
+// q' = p s + q c.
+Matrix4 rotation(int p, int q, double degrees) {
+  const double c = std::cos(degrees * kDegreesToRadians), s = std::sin(degrees * kDegreesToRadians);
+  Matrix4 m;
+  m.a[p][p] = c;
+  m.a[p][q] = s;
+  m.a[q][p] = -s;
+  m.a[q][q] = c;
+  return m;
+}
 }  // namespace
 
 IPoint perspectiveOrigin(const ISize& size, uint8_t mode, const IPoint& first, const IPoint& second,
@@ -77,27 +88,10 @@ void makePerspectiveMatrix(double scaleX, double scaleY, double shiftX, double s
   shift.a[3][1] = shiftY / n;
   shift.a[3][2] = shiftZ / n;
 
-  const double ct = std::cos(turn * kDegreesToRadians), st = std::sin(turn * kDegreesToRadians);
-  Matrix4 turnZ;  // x' = x c - y s, y' = x s + y c
-  turnZ.a[0][0] = ct;
-  turnZ.a[0][1] = st;
-  turnZ.a[1][0] = -st;
-  turnZ.a[1][1] = ct;
-
-  const double cx = std::cos(tiltX * kDegreesToRadians), sx = std::sin(tiltX * kDegreesToRadians);
-  Matrix4 tiltAboutX;  // y' = y c - z s, z' = y s + z c
-  tiltAboutX.a[1][1] = cx;
-  tiltAboutX.a[1][2] = sx;
-  tiltAboutX.a[2][1] = -sx;
-  tiltAboutX.a[2][2] = cx;
-
-  const double cy = std::cos(tiltY * kDegreesToRadians), sy = std::sin(tiltY * kDegreesToRadians);
-  Matrix4 tiltAboutY;  // x' = x c - z s, z' = x s + z c + shiftZ / n: the z shift enters twice
-  tiltAboutY.a[0][0] = cy;
-  tiltAboutY.a[0][2] = sy;
-  tiltAboutY.a[2][0] = -sy;
-  tiltAboutY.a[2][2] = cy;
-  tiltAboutY.a[3][2] = shiftZ / n;
+  Matrix4 turnZ = rotation(0, 1, turn);        // x' = x c - y s, y' = x s + y c
+  Matrix4 tiltAboutX = rotation(1, 2, tiltX);  // y' = y c - z s, z' = y s + z c
+  Matrix4 tiltAboutY = rotation(0, 2, tiltY);  // x' = x c - z s, z' = x s + z c + shiftZ / n:
+  tiltAboutY.a[3][2] = shiftZ / n;             // the z shift enters twice
 
   Matrix4 mirror;  // z' = distance - z
   mirror.a[2][2] = -1.0;
