@@ -78,3 +78,47 @@ inline uint32_t fieldAt(const std::string& bytes, std::size_t offset) {
   std::memcpy(&v, bytes.data() + offset, 4);
   return v;
 }
+
+// Runs `read` and expects IAccessError with message `message` at `line`.
+template <class Read>
+void expectBlockFailure(Read read, uint32_t message, uint32_t line, const std::string& what) {
+  try {
+    read();
+    ADD_FAILURE() << what << ": no exception";
+  } catch (const IAccessError& e) {
+    EXPECT_EQ(e.errorId(), message) << what;
+    ASSERT_GE(e.locationCount(), 1u) << what;
+    EXPECT_EQ(e.locationAtIndex(0).lineNumber, line) << what;
+    EXPECT_STREQ(e.errorCodeGroup(), "Velmora") << what;
+  }
+}
+
+// An output buffer that takes `budget` bytes and then refuses.
+class LimitedBuffer : public std::streambuf {
+public:
+  explicit LimitedBuffer(std::size_t budget) : budget_(budget) {}
+  const std::string& bytes() const { return bytes_; }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()) || bytes_.size() >= budget_) return traits_type::eof();
+    bytes_.push_back(char(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::size_t room = budget_ - std::min(budget_, bytes_.size());
+    const std::size_t taken = std::min(room, std::size_t(n));
+    bytes_.append(s, taken);
+    return std::streamsize(taken);
+  }
+
+private:
+  std::size_t budget_;
+  std::string bytes_;
+};
+
+// `bytes` with the 32-bit field at `offset` replaced.
+inline std::string withField(std::string bytes, std::size_t offset, uint32_t value) {
+  std::memcpy(bytes.data() + offset, &value, 4);
+  return bytes;
+}
