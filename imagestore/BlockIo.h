@@ -74,9 +74,8 @@ void readTileRecords(std::istream& in, uint32_t stored, TileTable<Word>& table, 
     if (index >= table.tileCount() || table.tile(index) || length == 0 || length > longestStream)
       fail(steps.recordLine);
     Word* tile = table.adopt(index);
-    std::vector<uint8_t> data(length);
-    if (!readBytes(in, data.data(), length)) fail(steps.dataLine);
-    expander.add(std::move(data), tile, swapWords);
+    if (!readBytes(in, expander.reserve(length), length)) fail(steps.dataLine);
+    expander.add(length, tile, swapWords);
   }
   if (expander.finish() != TileExpander::npos) failBlock(4, steps.unit, steps.function, steps.codecLine);
 }

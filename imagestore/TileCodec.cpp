@@ -5,6 +5,10 @@
 #include <zlib.h>
 
 namespace {
+// Jobs of one batch for each thread: enough that the wait for the last job
+// of a batch costs little, few enough that the buffers stay small.
+constexpr std::size_t kBatchPerWorker = 32;
+
 std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 bool compressOne(const void* tile, std::size_t tileBytes, std::vector<uint8_t>& out, std::size_t& length) {
@@ -19,100 +23,105 @@ void swapEveryWord(void* tile, std::size_t bytes) {
   for (std::size_t k = 0; k < bytes / 4; ++k) words[k] = __builtin_bswap32(words[k]);
 }
 
-// The results of the compressing workers, taken by the writer in order.
-// Workers run at most `window` tiles ahead of the writer.
-class CompressQueue {
-public:
-  CompressQueue(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
-                std::size_t workers)
-      : tiles_(tiles), tileBytes_(tileBytes), outputLimit_(outputLimit),
-        window_(4 * workers), results_(tiles.size()) {
-    for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
-  }
-  ~CompressQueue() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      stopping_ = true;
-    }
-    room_.notify_all();
-    for (auto& worker : workers_) worker.join();
-  }
+}  // namespace
 
-  void drain(const CompressedTileSink& sink) {
-    for (std::size_t k = 0; k < tiles_.size(); ++k) {
-      Result result;
-      {
-        std::unique_lock<std::mutex> guard(lock_);
-        ready_.wait(guard, [&] { return results_[k].done; });
-        result = std::move(results_[k]);
-      }
-      sink(tiles_[k].index, result.ok ? result.data.data() : nullptr, result.length, result.ok);
-      {
-        std::lock_guard<std::mutex> guard(lock_);
-        written_ = k + 1;
-      }
-      room_.notify_all();
-    }
-  }
+WorkerTeam::WorkerTeam(std::size_t workers) {
+  for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
+}
 
-private:
+WorkerTeam::~WorkerTeam() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  started_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+void WorkerTeam::start(std::size_t count, std::function<void(std::size_t)> job) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    job_ = std::move(job);
+    count_ = count;
+    next_ = 0;
+    ++batch_;
+  }
+  started_.notify_all();
+}
+
+void WorkerTeam::wait() {
+  std::unique_lock<std::mutex> guard(lock_);
+  help(guard);
+  done_.wait(guard, [&] { return (stopping_ || next_ >= count_) && running_ == 0; });
+}
+
+void WorkerTeam::help(std::unique_lock<std::mutex>& guard) {
+  // Jobs are taken under the lock, so no job of a finished batch is ever
+  // taken again once the next batch has started.
+  while (!stopping_ && next_ < count_) {
+    const std::size_t k = next_++;
+    ++running_;
+    guard.unlock();
+    job_(k);
+    guard.lock();
+    if (--running_ == 0) done_.notify_all();
+  }
+}
+
+void WorkerTeam::work() {
+  std::unique_lock<std::mutex> guard(lock_);
+  std::size_t seen = 0;
+  for (;;) {
+    started_.wait(guard, [&] { return stopping_ || (batch_ != seen && next_ < count_); });
+    if (stopping_) return;
+    seen = batch_;
+    help(guard);
+  }
+}
+
+void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
+                   const CompressedTileSink& sink) {
   struct Result {
     std::vector<uint8_t> data;
     std::size_t length = 0;
     bool ok = false;
-    bool done = false;
   };
-
-  void work() {
-    for (;;) {
-      std::size_t k;
-      {
-        std::unique_lock<std::mutex> guard(lock_);
-        room_.wait(guard, [&] { return stopping_ || next_ >= tiles_.size() || next_ < written_ + window_; });
-        if (stopping_ || next_ >= tiles_.size()) return;
-        k = next_++;
-      }
-      Result result;
-      result.data.resize(outputLimit_);
-      result.ok = compressOne(tiles_[k].data, tileBytes_, result.data, result.length);
-      result.done = true;
-      {
-        std::lock_guard<std::mutex> guard(lock_);
-        results_[k] = std::move(result);
-      }
-      ready_.notify_all();
-    }
-  }
-
-  const std::vector<StoredTile>& tiles_;
-  std::size_t tileBytes_;
-  std::size_t outputLimit_;
-  std::size_t window_;
-  std::vector<Result> results_;
-  std::size_t next_ = 0;
-  std::size_t written_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
-  std::mutex lock_;
-  std::condition_variable ready_;
-  std::condition_variable room_;
-};
-}  // namespace
-
-void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
-                   const CompressedTileSink& sink) {
-  const std::size_t workers = std::min(workerCount(), tiles.size());
-  if (workers <= 1) {
-    std::vector<uint8_t> out(outputLimit);
+  const std::size_t workers = std::min(workerCount(), tiles.size()) - (tiles.empty() ? 0 : 1);
+  if (workers == 0) {
+    Result out{std::vector<uint8_t>(outputLimit)};
     for (const StoredTile& tile : tiles) {
-      std::size_t length = 0;
-      const bool ok = compressOne(tile.data, tileBytes, out, length);
-      sink(tile.index, ok ? out.data() : nullptr, length, ok);
+      out.ok = compressOne(tile.data, tileBytes, out.data, out.length);
+      sink(tile.index, out.ok ? out.data.data() : nullptr, out.length, out.ok);
     }
     return;
   }
-  CompressQueue queue(tiles, tileBytes, outputLimit, workers);
-  queue.drain(sink);
+  // Two sets of results: the team compresses batch b + 1 into one while
+  // the caller writes batch b from the other, then helps.
+  const std::size_t batchSize = kBatchPerWorker * (workers + 1);
+  // No zlib stream is longer than compressBound, so a smaller limit than
+  // outputLimit changes no result.
+  const std::size_t slotBytes = std::min<std::size_t>(outputLimit, compressBound(static_cast<uLong>(tileBytes)));
+  std::vector<Result> results[2];
+  for (auto& set : results) set.assign(std::min(batchSize, tiles.size()), Result{std::vector<uint8_t>(slotBytes)});
+  WorkerTeam team(workers);
+  auto compressBatch = [&](std::size_t first) {
+    std::vector<Result>* set = &results[(first / batchSize) % 2];
+    team.start(std::min(batchSize, tiles.size() - first), [&tiles, tileBytes, set, first](std::size_t k) {
+      Result& r = (*set)[k];
+      r.ok = compressOne(tiles[first + k].data, tileBytes, r.data, r.length);
+    });
+  };
+  compressBatch(0);
+  team.wait();
+  for (std::size_t first = 0; first < tiles.size(); first += batchSize) {
+    if (first + batchSize < tiles.size()) compressBatch(first + batchSize);
+    const std::vector<Result>& set = results[(first / batchSize) % 2];
+    for (std::size_t k = 0; k < batchSize && first + k < tiles.size(); ++k) {
+      const Result& r = set[k];
+      sink(tiles[first + k].index, r.ok ? r.data.data() : nullptr, r.length, r.ok);
+    }
+    team.wait();
+  }
 }
 
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes) {
@@ -122,51 +131,58 @@ bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t
   return rc == Z_OK && size == tileBytes;
 }
 
-TileExpander::TileExpander(std::size_t tileBytes) : tileBytes_(tileBytes), maxWorkers_(workerCount()) {}
+TileExpander::TileExpander(std::size_t tileBytes)
+    : tileBytes_(tileBytes), batchSize_(kBatchPerWorker * workerCount()), team_(workerCount() - 1) {
+  for (Batch& batch : batches_) batch.jobs.resize(batchSize_);
+}
 
-TileExpander::~TileExpander() { stop(); }
+TileExpander::~TileExpander() {
+  // An exception may leave a batch running; its workers must end first.
+  team_.wait();
+}
 
-void TileExpander::add(std::vector<uint8_t> data, void* tile, bool swapWords) {
-  std::unique_lock<std::mutex> guard(lock_);
-  // Workers start as the records come, so a block of a few tiles uses few.
-  if (idle_ == 0 && workers_.size() < maxWorkers_) workers_.emplace_back([this] { work(); });
-  jobDone_.wait(guard, [&] { return queue_.size() < 4 * maxWorkers_; });
-  queue_.push_back(Job{std::move(data), tile, swapWords, added_++});
-  ++pending_;
-  guard.unlock();
-  jobReady_.notify_one();
+uint8_t* TileExpander::reserve(std::size_t length) {
+  Job& job = batches_[filling_].jobs[batches_[filling_].used];
+  if (job.data.size() < length) job.data.resize(length);
+  return job.data.data();
+}
+
+void TileExpander::add(std::size_t length, void* tile, bool swapWords) {
+  Batch& batch = batches_[filling_];
+  Job& job = batch.jobs[batch.used];
+  job.length = length;
+  job.tile = tile;
+  job.swapWords = swapWords;
+  if (batch.used++ == 0) batch.firstNumber = added_;
+  ++added_;
+  if (batch.used < batchSize_) return;
+  // The other batch has been expanding while this one was read.
+  team_.wait();
+  expand(batch);
+  filling_ ^= 1;
+  batches_[filling_].used = 0;
 }
 
 std::size_t TileExpander::finish() {
-  std::unique_lock<std::mutex> guard(lock_);
-  jobDone_.wait(guard, [&] { return pending_ == 0; });
+  team_.wait();
+  Batch& batch = batches_[filling_];
+  if (batch.used) {
+    expand(batch);
+    team_.wait();
+    batch.used = 0;
+  }
+  std::lock_guard<std::mutex> guard(failureLock_);
   return firstFailure_;
 }
 
-void TileExpander::work() {
-  std::unique_lock<std::mutex> guard(lock_);
-  for (;;) {
-    ++idle_;
-    jobReady_.wait(guard, [&] { return stopping_ || !queue_.empty(); });
-    --idle_;
-    if (stopping_) return;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    guard.unlock();
-    const bool ok = expandTile(job.data.data(), job.data.size(), job.tile, tileBytes_);
+void TileExpander::expand(Batch& batch) {
+  team_.start(batch.used, [this, &batch](std::size_t k) {
+    const Job& job = batch.jobs[k];
+    const bool ok = expandTile(job.data.data(), job.length, job.tile, tileBytes_);
     if (ok && job.swapWords) swapEveryWord(job.tile, tileBytes_);
-    guard.lock();
-    if (!ok) firstFailure_ = std::min(firstFailure_, job.number);
-    --pending_;
-    jobDone_.notify_all();
-  }
-}
-
-void TileExpander::stop() {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    stopping_ = true;
-  }
-  jobReady_.notify_all();
-  for (auto& worker : workers_) worker.join();
+    if (!ok) {
+      std::lock_guard<std::mutex> guard(failureLock_);
+      firstFailure_ = std::min(firstFailure_, batch.firstNumber + k);
+    }
+  });
 }

@@ -46,8 +46,42 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
 // the data is damaged or expands to more or fewer bytes.
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes);
 
-// Expands the records of a block on worker threads while the caller reads
-// the next ones.
+// A team of worker threads that runs one batch of numbered jobs at a time;
+// the caller starts a batch, goes on with its own work and then helps with
+// what is left until the batch is done.
+class WorkerTeam {
+public:
+  explicit WorkerTeam(std::size_t workers);
+  ~WorkerTeam();
+  WorkerTeam(const WorkerTeam&) = delete;
+  WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+  // Runs job(0) to job(count - 1) on the team; returns at once. The batch
+  // before must be done.
+  void start(std::size_t count, std::function<void(std::size_t)> job);
+  // Helps with the started batch and returns when every job of it is done.
+  void wait();
+
+private:
+  void work();
+  // Runs jobs of the current batch until none is left to take.
+  void help(std::unique_lock<std::mutex>& guard);
+
+  std::function<void(std::size_t)> job_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::size_t running_ = 0;  // jobs taken and not yet done
+  std::size_t batch_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable started_;
+  std::condition_variable done_;
+};
+
+// Expands the records of a block on worker threads in batches: while the
+// team expands one batch, the caller reads the next. Record buffers are
+// allocated once and reused.
 class TileExpander {
 public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -57,36 +91,38 @@ public:
   TileExpander(const TileExpander&) = delete;
   TileExpander& operator=(const TileExpander&) = delete;
 
-  // Queues one record: `data` expands into `tile`; with swapWords every
-  // 32-bit word of the result is byte-reversed. Waits while many records
-  // are queued, so the memory held stays bounded.
-  void add(std::vector<uint8_t> data, void* tile, bool swapWords);
-  // Waits for every queued record. The result is the number (counted from
-  // 0 in the order added) of the first record that did not expand to a
-  // whole tile, or npos.
+  // A buffer of `length` bytes for the next record.
+  uint8_t* reserve(std::size_t length);
+  // Queues the `length` bytes read into the buffer of the last reserve:
+  // they expand into `tile`; with swapWords every 32-bit word of the result
+  // is byte-reversed.
+  void add(std::size_t length, void* tile, bool swapWords);
+  // Expands every queued record. The result is the number (counted from 0
+  // in the order added) of the first record that did not expand to a whole
+  // tile, or npos.
   std::size_t finish();
 
 private:
   struct Job {
     std::vector<uint8_t> data;
-    void* tile;
-    bool swapWords;
-    std::size_t number;
+    std::size_t length = 0;
+    void* tile = nullptr;
+    bool swapWords = false;
+  };
+  struct Batch {
+    std::vector<Job> jobs;
+    std::size_t used = 0;
+    std::size_t firstNumber = 0;  // of its job 0
   };
 
-  void work();
-  void stop();
+  void expand(Batch& batch);
 
   std::size_t tileBytes_;
-  std::size_t maxWorkers_;
+  std::size_t batchSize_;
+  Batch batches_[2];
+  std::size_t filling_ = 0;  // the batch being read; the other may be expanding
   std::size_t added_ = 0;
-  std::size_t pending_ = 0;  // queued or being expanded
-  std::size_t idle_ = 0;
+  std::mutex failureLock_;
   std::size_t firstFailure_ = npos;
-  bool stopping_ = false;
-  std::deque<Job> queue_;
-  std::vector<std::thread> workers_;
-  std::mutex lock_;
-  std::condition_variable jobReady_;
-  std::condition_variable jobDone_;
+  WorkerTeam team_;  // last: its workers end before the batches go
 };
