@@ -79,3 +79,18 @@ void readTileRecords(std::istream& in, uint32_t stored, TileTable<Word>& table, 
   }
   if (expander.finish() != TileExpander::npos) failBlock(4, steps.unit, steps.function, steps.codecLine);
 }
+
+// A header of the present tile count: the seven integers and the name.
+template <class Word>
+void putBlockHeader(uint8_t* header, const TileTable<Word>& table, uint32_t fill, const char* name) {
+  uint32_t present = 0;
+  for (uint32_t k = 0; k < table.tileCount(); ++k) present += table.tile(k) != nullptr;
+  writeField(header, 0, table.width());
+  writeField(header, 4, table.height());
+  writeField(header, 8, table.tilesAcross());
+  writeField(header, 12, table.tilesDown());
+  writeField(header, 16, table.tileCount());
+  writeField(header, 20, fill);
+  writeField(header, 24, present);
+  std::memcpy(header + kBlockNameOffset, name, std::strlen(name));
+}

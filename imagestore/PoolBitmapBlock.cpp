@@ -23,16 +23,8 @@ constexpr std::size_t kLongestTileStream = 4128;
 }  // namespace
 
 void PoolBitmap::saveBitmap(std::ostream& out) const {
-  const uint32_t present = static_cast<uint32_t>(presentTiles(table_.table(), table_.tileCount()).size());
   uint8_t header[kBlockHeaderSize] = {};
-  writeField(header, 0, table_.width());
-  writeField(header, 4, table_.height());
-  writeField(header, 8, table_.tilesAcross());
-  writeField(header, 12, table_.tilesDown());
-  writeField(header, 16, table_.tileCount());
-  writeField(header, 20, defaultValue_);
-  writeField(header, 24, present);
-  std::memcpy(header + kBlockNameOffset, name_, std::strlen(name_));
+  putBlockHeader(header, table_, defaultValue_, name_);
   if (!writeBytes(out, header, sizeof header)) fail(3, kSave, 384);
   if (!out.flush()) fail(3, kSave, 390);
   writeTileRecords(out, table_, kCompressLimit, BlockSteps{kUnit, kSave, 409, 415, 401});
@@ -44,8 +36,7 @@ void PoolBitmap::loadBitmap(std::istream& in, const char* version) {
     fail(4, kLoad, 435);
   table_.setGeometry(readField(header, 0), readField(header, 4));
   defaultValue_ = readField(header, 20);
-  std::memset(name_, 0, kNameSize);
-  std::memcpy(name_, header + kBlockNameOffset, storedNameLength(header + kBlockNameOffset, kNameSize - 1));
+  takeStoredName(name_, kNameSize, header + kBlockNameOffset);
   const uint32_t stored = readField(header, 24);
   if (isVersion(version, "010000")) {
     for (uint32_t k = 0; k < stored; ++k) {

@@ -120,8 +120,3 @@ void RgbaBitmap::destroyPools() {
   delete objectPool_;
   objectPool_ = nullptr;
 }
-
-void RgbaBitmap::takeNameFrom(const uint8_t* field) {
-  std::memset(name_, 0, kNameSize);
-  std::memcpy(name_, field, storedNameLength(field, kNameSize - 1));
-}

@@ -82,7 +82,6 @@ public:
 
 private:
   void loadBitmapOldVersion(std::istream& stream, const char* version);
-  void takeNameFrom(const uint8_t* field);
 
   TileTable<uint32_t> table_{tilePool_};
   uint32_t fillColor_ = 0;

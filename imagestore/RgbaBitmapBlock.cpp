@@ -27,16 +27,8 @@ constexpr std::size_t kLongestPlaneStream = 4128;
 }  // namespace
 
 void RgbaBitmap::saveBitmap(std::ostream& out) const {
-  const uint32_t present = static_cast<uint32_t>(presentTiles(table_.table(), table_.tileCount()).size());
   uint8_t header[kBlockHeaderSize] = {};
-  writeField(header, 0, table_.width());
-  writeField(header, 4, table_.height());
-  writeField(header, 8, table_.tilesAcross());
-  writeField(header, 12, table_.tilesDown());
-  writeField(header, 16, table_.tileCount());
-  writeField(header, 20, fillColor_);
-  writeField(header, 24, present);
-  std::memcpy(header + kBlockNameOffset, name_, std::strlen(name_));
+  putBlockHeader(header, table_, fillColor_, name_);
   header[kByteOrderOffset] = 1;
   if (!writeBytes(out, header, sizeof header)) fail(3, kSave, 233);
   if (!out.flush()) fail(3, kSave, 239);
@@ -53,7 +45,7 @@ void RgbaBitmap::loadBitmap(std::istream& in, const char* version) {
   table_.setGeometry(readField(header, 0), readField(header, 4));
   const uint8_t byteOrder = header[kByteOrderOffset];
   fillColor_ = byteOrder == 0 ? byteSwap(readField(header, 20)) : readField(header, 20);
-  takeNameFrom(header + kBlockNameOffset);
+  takeStoredName(name_, kNameSize, header + kBlockNameOffset);
   if (!isVersion(version, "030000") && !isVersion(version, "040000") && !isVersion(version, "050000")) return;
 
   // Any flag but 1 marks pixel words of the other byte order.
@@ -77,7 +69,7 @@ void RgbaBitmap::loadBitmapOldVersion(std::istream& in, const char* version) {
     if (defaultValue > 255) fail(4, kLoadOld, 365);
     if (p == 0) {
       table_.setGeometry(readField(header, 0), readField(header, 4));
-      takeNameFrom(header + kBlockNameOffset);
+      takeStoredName(name_, kNameSize, header + kBlockNameOffset);
       fillColor_ = 0;
       storedBy.assign(table_.tileCount(), 0);
     } else if (readField(header, 0) != table_.width() || readField(header, 4) != table_.height()) {

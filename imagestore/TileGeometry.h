@@ -57,6 +57,12 @@ inline std::size_t storedNameLength(const uint8_t* field, std::size_t maxLength)
   return n;
 }
 
+// Takes the text of a stored name field into a name of nameSize bytes.
+inline void takeStoredName(char* name, std::size_t nameSize, const uint8_t* field) {
+  std::memset(name, 0, nameSize);
+  std::memcpy(name, field, storedNameLength(field, nameSize - 1));
+}
+
 inline bool isVersion(const char* version, const char* wanted) {
   return version && std::strcmp(version, wanted) == 0;
 }

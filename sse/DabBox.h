@@ -36,3 +36,22 @@ inline DabBox dabBox(int32_t centreX, int32_t centreY, int32_t size, int32_t cli
   box.rowLast = static_cast<int32_t>(rowLast);
   return box;
 }
+
+// Calls group(tile, column, row) for every group of four columns, row by
+// row, whose tile is present; `tileAt(column, row)` gives the tile or null.
+// A row skips an absent tile at once.
+template <class TileAt, class Group>
+void forEachDabGroup(const DabBox& box, TileAt tileAt, Group group) {
+  for (int32_t row = box.rowFirst; row <= box.rowLast; ++row) {
+    int32_t column = box.groupFirst();
+    while (column <= box.groupLast()) {
+      uint8_t* tile = tileAt(column, row);
+      if (!tile) {
+        column = (column | 63) + 1;
+        continue;
+      }
+      group(tile, column, row);
+      column += 4;
+    }
+  }
+}

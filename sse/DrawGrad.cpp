@@ -46,26 +46,17 @@ void vlsse::drawGradPortable(const GradRecord& r) {
   const float scale = static_cast<float>(510.0 / r.size);
   const float cx = centreOf(r.x);
   const float cy = centreOf(r.y);
-  for (int32_t row = box.rowFirst; row <= box.rowLast; ++row) {
+  auto tileAt = [&r](int32_t column, int32_t row) { return tileOf(r, column, row); };
+  forEachDabGroup(box, tileAt, [&](uint8_t* tile, int32_t column, int32_t row) {
     const float dy = static_cast<float>(row) - cy;
-    const float dy2 = dy * dy;
-    int32_t column = box.groupFirst();
-    while (column <= box.groupLast()) {
-      uint8_t* tile = tileOf(r, column, row);
-      if (!tile) {
-        column = (column | kTileMask) + 1;
-        continue;
-      }
-      const int32_t end = std::min(box.colLast, column + 3);
-      for (int32_t c = std::max(column, box.colFirst); c <= end; ++c) {
-        const float dx = static_cast<float>(c) - cx;
-        const uint8_t value = toByte(std::sqrt(dx * dx + dy2) * scale);
-        uint8_t* pixel = pixelIn(tile, c, row);
-        if (value < *pixel) *pixel = value;
-      }
-      column += 4;
+    const int32_t end = std::min(box.colLast, column + 3);
+    for (int32_t c = std::max(column, box.colFirst); c <= end; ++c) {
+      const float dx = static_cast<float>(c) - cx;
+      const uint8_t value = toByte(std::sqrt(dx * dx + dy * dy) * scale);
+      uint8_t* pixel = pixelIn(tile, c, row);
+      if (value < *pixel) *pixel = value;
     }
-  }
+  });
 }
 
 #if defined(__SSE2__)
@@ -78,43 +69,35 @@ void drawGradSse2(const GradRecord& r) {
   const __m128 cx = _mm_set1_ps(centreOf(r.x));
   const float cy = centreOf(r.y);
   const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
-  for (int32_t row = box.rowFirst; row <= box.rowLast; ++row) {
+  auto tileAt = [&r](int32_t column, int32_t row) { return tileOf(r, column, row); };
+  forEachDabGroup(box, tileAt, [&](uint8_t* tile, int32_t column, int32_t row) {
     const float dy = static_cast<float>(row) - cy;
     const __m128 dy2 = _mm_set1_ps(dy * dy);
-    int32_t column = box.groupFirst();
-    while (column <= box.groupLast()) {
-      uint8_t* tile = tileOf(r, column, row);
-      if (!tile) {
-        column = (column | kTileMask) + 1;
-        continue;
+    const __m128 dx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(column), lanes)), cx);
+    const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), dy2);
+    // d2 x rsqrt(d2) is the distance; at the centre it is 0 x inf, which
+    // converts to the integer indefinite and saturates to 0.
+    const __m128 distance = _mm_mul_ps(d2, _mm_rsqrt_ps(d2));
+    const __m128i value32 = _mm_cvtps_epi32(_mm_mul_ps(distance, scale));
+    const __m128i value16 = _mm_packs_epi32(value32, value32);
+    const __m128i value8 = _mm_packus_epi16(value16, value16);
+    uint8_t* pixels = pixelIn(tile, column, row);
+    if (column >= box.colFirst && column + 3 <= box.colLast) {
+      int32_t old;
+      std::memcpy(&old, pixels, 4);
+      const int32_t merged = _mm_cvtsi128_si32(_mm_min_epu8(value8, _mm_cvtsi32_si128(old)));
+      std::memcpy(pixels, &merged, 4);
+    } else {
+      // A group at the edge of the box: only its lanes inside are written.
+      uint8_t values[4];
+      const int32_t packed = _mm_cvtsi128_si32(value8);
+      std::memcpy(values, &packed, 4);
+      for (int32_t k = 0; k < 4; ++k) {
+        const int32_t c = column + k;
+        if (c >= box.colFirst && c <= box.colLast && values[k] < pixels[k]) pixels[k] = values[k];
       }
-      const __m128 dx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(column), lanes)), cx);
-      const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), dy2);
-      // d2 x rsqrt(d2) is the distance; at the centre it is 0 x inf, which
-      // converts to the integer indefinite and saturates to 0.
-      const __m128 distance = _mm_mul_ps(d2, _mm_rsqrt_ps(d2));
-      const __m128i value32 = _mm_cvtps_epi32(_mm_mul_ps(distance, scale));
-      const __m128i value16 = _mm_packs_epi32(value32, value32);
-      const __m128i value8 = _mm_packus_epi16(value16, value16);
-      uint8_t* pixels = pixelIn(tile, column, row);
-      if (column >= box.colFirst && column + 3 <= box.colLast) {
-        int32_t old;
-        std::memcpy(&old, pixels, 4);
-        const int32_t merged = _mm_cvtsi128_si32(_mm_min_epu8(value8, _mm_cvtsi32_si128(old)));
-        std::memcpy(pixels, &merged, 4);
-      } else {
-        // A group at the edge of the box: only its lanes inside are written.
-        uint8_t values[4];
-        const int32_t packed = _mm_cvtsi128_si32(value8);
-        std::memcpy(values, &packed, 4);
-        for (int32_t k = 0; k < 4; ++k) {
-          const int32_t c = column + k;
-          if (c >= box.colFirst && c <= box.colLast && values[k] < pixels[k]) pixels[k] = values[k];
-        }
-      }
-      column += 4;
     }
-  }
+  });
 }
 }  // namespace
 #endif
