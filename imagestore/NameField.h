@@ -20,15 +20,3 @@ void loadUcsName(const uint8_t* field, char* name);
 // The 32 bytes of process code page text (NUL-terminated unless they fill
 // the field) as UTF-8 into `name` (128 bytes, terminated).
 void loadLocalName(const uint8_t* field, char* name);
-
-// Little-endian 32-bit fields of a stored record.
-inline uint32_t getField32(const uint8_t* bytes, std::size_t offset) {
-  return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
-         uint32_t(bytes[offset + 3]) << 24;
-}
-inline void putField32(uint8_t* bytes, std::size_t offset, uint32_t value) {
-  bytes[offset] = uint8_t(value);
-  bytes[offset + 1] = uint8_t(value >> 8);
-  bytes[offset + 2] = uint8_t(value >> 16);
-  bytes[offset + 3] = uint8_t(value >> 24);
-}

@@ -1,5 +1,6 @@
 #include "imagestore/ChannelRecord.h"
 #include "imagestore/NameField.h"
+#include "imagestore/TileGeometry.h"
 #include "imagestore/SheetRecord.h"
 
 #include <cstring>
@@ -12,7 +13,7 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-void put32(Bytes& b, std::size_t offset, uint32_t v) { putField32(b.data(), offset, v); }
+void put32(Bytes& b, std::size_t offset, uint32_t v) { writeField(b.data(), offset, v); }
 void putUcs(Bytes& b, std::size_t offset, const std::u16string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     b[offset + 2 * i] = uint8_t(text[i]);
@@ -39,18 +40,18 @@ TEST(SheetRecord, CurrentFormIsWrittenFieldByFieldAndReadBack) {
   r.write(out);
   const Bytes b = bytesOf(out);
   ASSERT_EQ(b.size(), SheetRecord::kCurrentSize);
-  EXPECT_EQ(getField32(b.data(), 0), 300u);
+  EXPECT_EQ(readField(b.data(), 0), 300u);
   EXPECT_EQ(b[4], 0x04);
   EXPECT_EQ(b[7], 0x01);
-  EXPECT_EQ(getField32(b.data(), 8), 128u);
+  EXPECT_EQ(readField(b.data(), 8), 128u);
   EXPECT_EQ(b[12], 'E');
   EXPECT_EQ(b[13], 0);
   EXPECT_EQ(b[12 + 2 * 6], 0xE9);  // U+00E9, little-endian
   EXPECT_EQ(b[12 + 2 * 7], 0xE5);  // U+65E5
   EXPECT_EQ(b[12 + 2 * 7 + 1], 0x65);
-  EXPECT_EQ(getField32(b.data(), 524), 1u);
-  EXPECT_EQ(getField32(b.data(), 528), 1u);
-  EXPECT_EQ(getField32(b.data(), 532), 1u);
+  EXPECT_EQ(readField(b.data(), 524), 1u);
+  EXPECT_EQ(readField(b.data(), 528), 1u);
+  EXPECT_EQ(readField(b.data(), 532), 1u);
   for (std::size_t i = 536; i < 552; ++i) EXPECT_EQ(b[i], 0) << i;
 
   std::istringstream in = streamOf(b);
@@ -159,11 +160,11 @@ TEST(ChannelRecord, WrittenWithYBeforeXAndReadBack) {
   r.write(out);
   const Bytes b = bytesOf(out);
   ASSERT_EQ(b.size(), ChannelRecord::kCurrentSize);
-  EXPECT_EQ(getField32(b.data(), 0), 7u);
-  EXPECT_EQ(getField32(b.data(), 4), 5u);
-  EXPECT_EQ(getField32(b.data(), 8), 3u);
-  EXPECT_EQ(getField32(b.data(), 12), 60u);
-  EXPECT_EQ(getField32(b.data(), 16), 40u);
+  EXPECT_EQ(readField(b.data(), 0), 7u);
+  EXPECT_EQ(readField(b.data(), 4), 5u);
+  EXPECT_EQ(readField(b.data(), 8), 3u);
+  EXPECT_EQ(readField(b.data(), 12), 60u);
+  EXPECT_EQ(readField(b.data(), 16), 40u);
   EXPECT_EQ(b[20], 'M');
   EXPECT_EQ(b[20 + 2 * 6], 0xE9);
 
