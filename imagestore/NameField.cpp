@@ -51,3 +51,15 @@ void loadLocalName(const uint8_t* field, char* name) {
     return setNoName(name);
   std::memcpy(name, text, kNameBytes);
 }
+
+void nameFromProcessCodePage(const char* text, char* name) {
+  char converted[kNameBytes] = {};
+  if (processCodePageToUtf8(text, converted, kNameBytes) != 0) return setNoName(name);
+  std::memcpy(name, converted, kNameBytes);
+}
+
+IString shownName(const char* name, bool raw) {
+  if (raw) return IString(name);
+  char text[kNameBytes] = {};
+  return utf8ToProcessCodePage(name, text, kNameBytes) == 0 ? IString(text) : IString(kNoName);
+}

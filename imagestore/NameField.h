@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/IString.h"
+
 inline constexpr std::size_t kUcsNameFieldBytes = 512;
 inline constexpr std::size_t kLocalNameFieldBytes = 32;
 
@@ -20,3 +22,8 @@ void loadUcsName(const uint8_t* field, char* name);
 // The 32 bytes of process code page text (NUL-terminated unless they fill
 // the field) as UTF-8 into `name` (128 bytes, terminated).
 void loadLocalName(const uint8_t* field, char* name);
+
+// Sets the 128-byte UTF-8 `name` from text in the process code page.
+void nameFromProcessCodePage(const char* text, char* name);
+// The UTF-8 `name` as it is (raw) or in the process code page.
+IString shownName(const char* name, bool raw);
