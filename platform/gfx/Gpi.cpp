@@ -127,7 +127,7 @@ int32_t imageToBits(const QImage& image, int32_t firstRow, int32_t rows, unsigne
   return count;
 }
 
-HDC DevOpenDC(int32_t type, const char* token, HDC /*compatible*/) {
+HDC DevOpenDC(int32_t type, const char* token) {
   if (injectedFailure("DevOpenDC") || type != OD_MEMORY || !token || std::strcmp(token, "*") != 0)
     return fail<HDC>(PMERR_INV_DC_TYPE, nullptr);
   return new DeviceContext;

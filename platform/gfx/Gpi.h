@@ -111,7 +111,7 @@ inline constexpr uint32_t PMERR_DC_IS_ASSOCIATED = 0x200E;
 inline constexpr uint32_t PMERR_INSUFFICIENT_MEMORY = 0x200F;
 
 // A memory device context ("*" as the token); null on failure.
-HDC DevOpenDC(int32_t type, const char* token, HDC compatible = nullptr);
+HDC DevOpenDC(int32_t type, const char* token);
 // Closes a context; a presentation space still associated loses it.
 bool DevCloseDC(HDC dc);
 
