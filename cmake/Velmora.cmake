@@ -35,3 +35,21 @@ function(velmora_test folder)
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# velmora_resources(<target> <script.rc>)
+# Compiles the script with vlrc and links its table into the target, which
+# then exports it to the resource loader. The bitmaps and scripts that the
+# script names are dependencies through vlrc's depfile.
+function(velmora_resources target script)
+  get_filename_component(script ${script} ABSOLUTE)
+  get_filename_component(name ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_rc.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND vlrc ${script} -o ${out} -d ${out}.d
+    DEPENDS vlrc ${script}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${name}.rc"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()

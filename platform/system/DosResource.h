@@ -1,0 +1,38 @@
+#pragma once
+// Modules and the resources they carry. A module is a shared object that
+// exports a resource table (see platform/rc/ResourceExport.h); the module
+// handle 0 is the running program itself.
+//
+// DosLoadModule opens only absolute paths, so a module is never looked up
+// through the library search path. Loading a module twice gives the same
+// handle and needs two DosFreeModule calls. Resource data stays valid until
+// the module is freed. Every call may run on any thread.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/rc/ResourceTable.h"
+#include "platform/system/DosFind.h"
+#include "platform/system/DosMemory.h"
+#include "platform/system/DosMessage.h"
+
+using HMODULE = uintptr_t;
+using HAB = uintptr_t;
+
+inline constexpr uint32_t ERROR_BAD_FORMAT = 11;
+inline constexpr uint32_t ERROR_INVALID_NAME = 123;
+inline constexpr uint32_t ERROR_RESOURCE_NOT_FOUND = 1814;
+
+// `failName` (when not null) receives the module name when loading fails.
+uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module);
+uint32_t DosFreeModule(HMODULE module);
+// The bytes of a resource; ERROR_RESOURCE_NOT_FOUND when the module lacks
+// it, ERROR_BAD_FORMAT when the module's table is damaged.
+uint32_t DosGetResource(HMODULE module, ResourceType type, uint32_t id, const void** data);
+uint32_t DosQueryResourceSize(HMODULE module, ResourceType type, uint32_t id, uint32_t* size);
+// Resource data belongs to its module; this only ends the caller's use.
+uint32_t DosFreeResource(const void* data);
+
+// Copies string `id` of the module into `buffer` (cut to bufferLength - 1
+// bytes and terminated) and returns its length; 0 with the code in
+// WinGetLastError when the string cannot be loaded.
+int32_t WinLoadString(HAB hab, HMODULE module, uint32_t id, int32_t bufferLength, char* buffer);
