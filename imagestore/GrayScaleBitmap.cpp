@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imagestore/AppModelInterface.h"
+#include "imagestore/TileSampling.h"
 #include "imagestore/Vore.h"
 
 namespace {
@@ -23,7 +24,6 @@ double cubic(double d) {
   return 0.0;
 }
 
-constexpr uint32_t kFix = 65536;
 }  // namespace
 
 GrayScaleBitmap::GrayScaleBitmap(const ISize& size, unsigned char fill) : Bitmap(size, 8) { Bitmap::fill(fill); }
@@ -123,8 +123,7 @@ GrayScaleBitmap::GrayScaleBitmap() : Bitmap(ISize(192, 48), 8) {
 uint32_t GrayScaleBitmap::getPixelAt(const IPoint& p16) const {
   const int32_t X = p16.x();
   const int32_t Y = p16.y();
-  if (X < 0 || Y < 0 || int64_t{X} > int64_t{width() - 1} * kFix || int64_t{Y} > int64_t{height() - 1} * kFix)
-    return 0;
+  if (isOutside(p16, static_cast<uint32_t>(width()), static_cast<uint32_t>(height()))) return 0;
   const int32_t ix = X >> 16;
   const int32_t iy = Y >> 16;
   switch (theAppModel->interpolation()) {
@@ -135,10 +134,10 @@ uint32_t GrayScaleBitmap::getPixelAt(const IPoint& p16) const {
       const double y = Y / 65536.0;
       double sum = 0.0;
       for (int32_t j = 0; j < 4; ++j) {
-        const int32_t cy = std::clamp(iy - 1 + j, 0, height() - 1);
+        const int32_t cy = clampTap(iy - 1 + j, height() - 1);
         const double wy = cubic(std::fabs(y - (iy - 1 + j)));
         for (int32_t i = 0; i < 4; ++i) {
-          const int32_t cx = std::clamp(ix - 1 + i, 0, width() - 1);
+          const int32_t cx = clampTap(ix - 1 + i, width() - 1);
           sum += wy * cubic(std::fabs(x - (ix - 1 + i))) * at(cx, cy);
         }
       }
