@@ -65,15 +65,19 @@ TEST_F(SheetTest, ChannelAffineIdentityReproducesThePlane) {
     for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(same->plane().value(x, y), plane.value(x, y)) << x << "," << y;
   EXPECT_STREQ(same->rawName(), "a");
 
+  // A quarter turn of a 100 x 50 channel into 50 x 100: source (99, 25)
+  // lands at (25, 1), and nothing else is lit.
   PoolBitmap wide(ISize(100, 50), 0);
   wide.setValue(99, 25, 255);
   Channel source(wide, IRectangle(0, 0, 100, 50), "w");
   std::unique_ptr<Channel> turned(source.affine(ISize(50, 100), 90, 1, 1, 0, 0));
   EXPECT_EQ(turned->size(), ISize(50, 100));
+  EXPECT_EQ(turned->plane().value(25, 1), 255u);
   uint32_t lit = 0;
   for (int32_t y = 0; y < 100; ++y)
     for (int32_t x = 0; x < 50; ++x) lit += turned->plane().value(x, y) != 0;
-  EXPECT_GE(lit, 1u);
+  EXPECT_EQ(lit, 1u);
+  EXPECT_EQ(turned->bounds(), IRectangle(25, 1, 25, 1));
 }
 
 TEST_F(SheetTest, ChannelNameThatDoesNotConvertIsNoName) {
