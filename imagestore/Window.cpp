@@ -28,7 +28,7 @@ Window::Window(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& r
   }
   try {
     create(id, "VLCANVAS", parent, owner, rect, style & IWindow::commonStyles);
-    setBackgroundColor(IColor::white());
+    setBackgroundColor(IColor(IColor::white));
   } catch (IException& error) {
     error.addText(kConstructor);
     error.addLocation(ILOCATION("Window", kConstructor));

@@ -1,30 +1,26 @@
 #pragma once
-// An RGB colour of 8 bits a component.
+// An RGB colour of the framework's graphics.
 #include <cstdint>
 
 class IColor {
 public:
-  constexpr IColor() = default;
+  enum Color { black, white, red, green, blue };
+
   constexpr IColor(uint8_t red, uint8_t green, uint8_t blue) : red_(red), green_(green), blue_(blue) {}
-  // red * 65536 + green * 256 + blue
-  static constexpr IColor fromRgb(uint32_t rgb) {
-    return IColor(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
-  }
+  constexpr IColor(Color color)
+      : red_(color == white || color == red ? 255 : 0),
+        green_(color == white || color == green ? 255 : 0),
+        blue_(color == white || color == blue ? 255 : 0) {}
 
   constexpr uint8_t redMix() const { return red_; }
   constexpr uint8_t greenMix() const { return green_; }
   constexpr uint8_t blueMix() const { return blue_; }
-  constexpr uint32_t asRGBLong() const {
-    return (static_cast<uint32_t>(red_) << 16) | (static_cast<uint32_t>(green_) << 8) | blue_;
-  }
+  // red * 65536 + green * 256 + blue, as the settings store colours.
+  constexpr uint32_t asRGBLong() const { return uint32_t{red_} << 16 | uint32_t{green_} << 8 | blue_; }
   friend constexpr bool operator==(const IColor&, const IColor&) = default;
 
-  static constexpr IColor white() { return IColor(255, 255, 255); }
-  static constexpr IColor black() { return IColor(0, 0, 0); }
-  static constexpr IColor paleGray() { return IColor(204, 204, 204); }
-
 private:
-  uint8_t red_ = 0;
-  uint8_t green_ = 0;
-  uint8_t blue_ = 0;
+  uint8_t red_;
+  uint8_t green_;
+  uint8_t blue_;
 };

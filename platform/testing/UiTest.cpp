@@ -62,6 +62,8 @@ Qt::Key qtKey(IKeyboardEvent::VirtualKey key) {
 
 void ensureApplication() {
   if (QApplication::instance()) return;
+  // Qt's own notices (fonts, runtime folder) are no test output.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   static int argc = 1;
   static char name[] = "velmora-test";
   static char* argv[] = {name, nullptr};
@@ -86,7 +88,15 @@ void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton butt
 }
 
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys) {
-  runOnGuiThread([&] { QTest::mouseDClick(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+  // As the window system delivers it: a click, then the second press as a
+  // double click and its release.
+  runOnGuiThread([&] {
+    QWidget* w = window.widget();
+    QPoint p = qtPoint(window, at);
+    QTest::mouseClick(w, Qt::LeftButton, modifiers(keys), p);
+    QTest::mouseDClick(w, Qt::LeftButton, modifiers(keys), p);
+    QTest::mouseRelease(w, Qt::LeftButton, modifiers(keys), p);
+  });
 }
 
 void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys) {
@@ -116,8 +126,9 @@ Screenshot::Screenshot(int32_t width, int32_t height, std::vector<uint32_t> rows
     : width_(width), height_(height), pixels_(std::move(rows)) {}
 
 IColor Screenshot::atRow(int32_t x, int32_t row) const {
-  if (x < 0 || row < 0 || x >= width_ || row >= height_) return IColor();
-  return IColor::fromRgb(pixels_[static_cast<std::size_t>(row) * width_ + x]);
+  if (x < 0 || row < 0 || x >= width_ || row >= height_) return IColor(IColor::black);
+  uint32_t rgb = pixels_[static_cast<std::size_t>(row) * width_ + x];
+  return IColor(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
 }
 
 IColor Screenshot::at(int32_t x, int32_t y) const { return atRow(x, height_ - 1 - y); }

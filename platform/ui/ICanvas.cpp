@@ -6,5 +6,5 @@ ICanvas::ICanvas(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle&
   static const bool registered = WinRegisterClass("ICanvas", 0, 0);
   (void)registered;
   create(id, "ICanvas", parent, owner, rect, style);
-  setBackgroundColor(IColor::paleGray());
+  setBackgroundColor(IColor(204, 204, 204));
 }

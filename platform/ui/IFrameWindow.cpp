@@ -1,31 +1,10 @@
 #include "platform/ui/IFrameWindow.h"
 
 #include <QEventLoop>
-#include <QResizeEvent>
 #include <QWidget>
 
 #include "platform/base/IResourceLibrary.h"
 #include "platform/ui/GuiThread.h"
-
-// Keeps the client filling the frame.
-class FrameLayout : public QObject {
-public:
-  explicit FrameLayout(IFrameWindow* frame) : frame_(frame) {}
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Resize) {
-      try {
-        frame_->layoutClient();
-      } catch (...) {
-      }
-    }
-    return false;
-  }
-
-private:
-  IFrameWindow* frame_;
-};
 
 namespace {
 IString titleFromResource(uint32_t id) {
@@ -52,8 +31,6 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* owner, cons
     auto* widget = new QWidget(nullptr, Qt::Window);
     widget->setWindowTitle(QString::fromUtf8(title.c_str()));
     adopt(widget, "IFrameWindow", id, nullptr, owner, IRectangle(0, 0, 200, 200), style & ~visible);
-    layout_ = new FrameLayout(this);
-    widget->installEventFilter(layout_);
     if (style.has(visible)) show();
   });
 }
@@ -61,22 +38,20 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* owner, cons
 IFrameWindow::~IFrameWindow() {
   runOnGuiThread([&] {
     if (loop_) loop_->exit(0);
-    if (QWidget* w = widget()) w->removeEventFilter(layout_);
-    delete layout_;
-    layout_ = nullptr;
   });
 }
 
 IFrameWindow& IFrameWindow::setClient(IWindow* client) {
   runOnGuiThread([&] {
     client_ = client;
-    layoutClient();
+    layoutChildren();
   });
   return *this;
 }
 
-void IFrameWindow::layoutClient() {
+void IFrameWindow::layoutChildren() {
   if (client_ && client_->parent() == this) client_->moveSizeTo(IRectangle(size()));
+  IWindow::layoutChildren();
 }
 
 uint32_t IFrameWindow::showModally() {

@@ -51,16 +51,16 @@ protected:
   // Unhandled commands end here.
   bool defaultProcessing(IEvent& event) override;
 
+  // The client fills the frame.
+  void layoutChildren() override;
+
 private:
   void build(const IString& title, uint32_t id, IWindow* owner, const Style& style);
-  void layoutClient();
-  friend class FrameLayout;
 
   IWindow* client_ = nullptr;
   QEventLoop* loop_ = nullptr;
   uint32_t result_ = 0;
   bool closing_ = false;
-  class FrameLayout* layout_ = nullptr;
 };
 
 // The dialog answers as commands and results.

@@ -223,7 +223,7 @@ bool WindowBridge::filter(QEvent* event) {
       auto* resize = static_cast<QResizeEvent*>(event);
       updateRect();
       resizeSurface();
-      window_->parentResized();
+      window_->layoutChildren();
       ISize oldSize(resize->oldSize().width(), resize->oldSize().height());
       if (oldSize.width() < 0) oldSize = ISize();
       IResizeEvent frameworkEvent(window_, oldSize, window_->rect_.size());
@@ -429,9 +429,11 @@ void IWindow::placeWidget() {
   if (!w) return;
   int parentHeight = (w->isWindow() || !w->parentWidget()) ? desktopHeight() : w->parentWidget()->height();
   w->setGeometry(rect_.minX(), parentHeight - rect_.maxY(), rect_.width(), rect_.height());
+  // A hidden widget hears of its new size only when shown.
+  if (!w->isVisible()) layoutChildren();
 }
 
-void IWindow::parentResized() {
+void IWindow::layoutChildren() {
   QWidget* own = widget();
   for (IWindow* child : children_) {
     QWidget* w = child->widget();
@@ -645,7 +647,7 @@ IWindow& IWindow::setBackgroundColor(const IColor& color) {
 }
 
 IColor IWindow::backgroundColor() const {
-  return callOnGuiThread([&] { return bridge_ ? bridge_->background : IColor::white(); });
+  return callOnGuiThread([&] { return bridge_ ? bridge_->background : IColor(IColor::white); });
 }
 
 IWindow& IWindow::setFont(const IFont& font) {
@@ -769,7 +771,7 @@ bool IWindow::defaultProcessing(IEvent& event) {
     }
     case IEvent::paint: {
       auto& paint = static_cast<IPaintEvent&>(event);
-      if (paint.surface()) paint.clearBackground(bridge_ ? bridge_->background : IColor::white());
+      if (paint.surface()) paint.clearBackground(bridge_ ? bridge_->background : IColor(IColor::white));
       return true;
     }
     default:

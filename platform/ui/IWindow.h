@@ -175,6 +175,9 @@ protected:
   // What happens to an event that no handler took. Commands and control
   // notices go on to the owner; a paint event clears to the background.
   virtual bool defaultProcessing(IEvent& event);
+  // Places the children after the window's size changed; the default keeps
+  // each child at its lower-left position.
+  virtual void layoutChildren();
 
 private:
   friend class IHandler;
@@ -182,7 +185,6 @@ private:
   void addHandler(IHandler* handler);
   void removeHandler(IHandler* handler);
   void placeWidget();
-  void parentResized();
   void attachToParent();
   void detachFromParent();
 

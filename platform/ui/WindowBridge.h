@@ -36,7 +36,7 @@ public:
   // The window is going: events are no longer delivered.
   void detach() { window_ = nullptr; }
 
-  IColor background = IColor::white();
+  IColor background = IColor(IColor::white);
   // Depth of Qt event delivery inside this bridge; the widget is deleted
   // later while it is positive.
   int eventDepth = 0;
