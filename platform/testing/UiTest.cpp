@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,7 +112,11 @@ void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys)
 }
 
 void moveMouse(IWindow& window, const IPoint& to) {
-  runOnGuiThread([&] { QTest::mouseMove(window.widget(), qtPoint(window, to)); });
+  runOnGuiThread([&] {
+    QWidget* w = window.widget();
+    QTest::mouseMove(w, qtPoint(window, to));
+    QCursor::setPos(w->mapToGlobal(qtPoint(window, to)));
+  });
 }
 
 void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys) {

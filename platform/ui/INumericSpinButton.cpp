@@ -98,7 +98,14 @@ INumericSpinButton& INumericSpinButton::spinTo(int32_t value) {
 }
 
 int32_t INumericSpinButton::value() const {
-  return callOnGuiThread([&] { return widget() ? spin(widget())->value() : 0; });
+  return callOnGuiThread([&]() -> int32_t {
+    QWidget* w = widget();
+    if (!w) return 0;
+    bool ok = false;
+    qlonglong typed = spin(w)->edit()->text().toLongLong(&ok);
+    if (ok && typed >= spin(w)->minimum() && typed <= spin(w)->maximum()) return static_cast<int32_t>(typed);
+    return spin(w)->value();
+  });
 }
 
 bool INumericSpinButton::isValid() const {
