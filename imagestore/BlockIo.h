@@ -1,0 +1,96 @@
+#pragma once
+// Reading and writing the tile records that both block kinds share: tile
+// index, length of the zlib data, the data. Each step that fails raises
+// IAccessError with the block's message (3 writing, 4 reading) and the
+// location of that step.
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "imagestore/TileCodec.h"
+#include "imagestore/TileGeometry.h"
+#include "imagestore/TileTable.h"
+#include "imagestore/Vore.h"
+
+// Where the steps of one block function report their failures.
+struct BlockSteps {
+  const char* unit;
+  const char* function;
+  uint32_t recordLine;  // index and length written or read
+  uint32_t dataLine;    // compressed data written or read
+  uint32_t codecLine;   // tile compressed or expanded
+};
+
+[[noreturn]] inline void failBlock(uint32_t message, const char* unit, const char* function, uint32_t line) {
+  throwMessage<IAccessError>(message, IExceptionLocation{unit, function, line});
+}
+
+inline bool readBytes(std::istream& in, void* to, std::size_t count) {
+  in.read(static_cast<char*>(to), static_cast<std::streamsize>(count));
+  return static_cast<bool>(in);
+}
+
+inline bool writeBytes(std::ostream& out, const void* from, std::size_t count) {
+  out.write(static_cast<const char*>(from), static_cast<std::streamsize>(count));
+  return static_cast<bool>(out);
+}
+
+// One record per present tile, in ascending index; the tiles are compressed
+// on worker threads into at most outputLimit bytes each.
+template <class Word>
+void writeTileRecords(std::ostream& out, const TileTable<Word>& table, std::size_t outputLimit,
+                      const BlockSteps& steps) {
+  compressTiles(presentTiles(table.table(), table.tileCount()), TileTable<Word>::kTileBytes, outputLimit,
+                [&](uint32_t index, const uint8_t* data, std::size_t length, bool ok) {
+                  if (!ok) failBlock(3, steps.unit, steps.function, steps.codecLine);
+                  uint8_t record[8];
+                  writeField(record, 0, index);
+                  writeField(record, 4, static_cast<uint32_t>(length));
+                  if (!writeBytes(out, record, sizeof record)) failBlock(3, steps.unit, steps.function, steps.recordLine);
+                  if (!writeBytes(out, data, length)) failBlock(3, steps.unit, steps.function, steps.dataLine);
+                });
+}
+
+// Reads `stored` records into a table of absent tiles, in any order. An
+// index outside the table or seen before, a length of 0 or above
+// `longestStream`, and data that does not expand to exactly one tile are
+// refused. Records are read here while workers expand the ones before; a
+// failure names the first bad record in the order of the block.
+template <class Word>
+void readTileRecords(std::istream& in, uint32_t stored, TileTable<Word>& table, std::size_t longestStream,
+                     bool swapWords, const BlockSteps& steps) {
+  TileExpander expander(TileTable<Word>::kTileBytes);
+  auto fail = [&](uint32_t line) {
+    if (expander.finish() != TileExpander::npos) line = steps.codecLine;
+    failBlock(4, steps.unit, steps.function, line);
+  };
+  for (uint32_t k = 0; k < stored; ++k) {
+    uint8_t record[8];
+    if (!readBytes(in, record, sizeof record)) fail(steps.recordLine);
+    const uint32_t index = readField(record, 0);
+    const uint32_t length = readField(record, 4);
+    if (index >= table.tileCount() || table.tile(index) || length == 0 || length > longestStream)
+      fail(steps.recordLine);
+    Word* tile = table.adopt(index);
+    if (!readBytes(in, expander.reserve(length), length)) fail(steps.dataLine);
+    expander.add(length, tile, swapWords);
+  }
+  if (expander.finish() != TileExpander::npos) failBlock(4, steps.unit, steps.function, steps.codecLine);
+}
+
+// A header of the present tile count: the seven integers and the name.
+template <class Word>
+void putBlockHeader(uint8_t* header, const TileTable<Word>& table, uint32_t fill, const char* name) {
+  uint32_t present = 0;
+  for (uint32_t k = 0; k < table.tileCount(); ++k) present += table.tile(k) != nullptr;
+  writeField(header, 0, table.width());
+  writeField(header, 4, table.height());
+  writeField(header, 8, table.tilesAcross());
+  writeField(header, 12, table.tilesDown());
+  writeField(header, 16, table.tileCount());
+  writeField(header, 20, fill);
+  writeField(header, 24, present);
+  std::memcpy(header + kBlockNameOffset, name, std::strlen(name));
+}
