@@ -258,3 +258,17 @@ TEST_F(WindowTest, ANumericSpinButtonKnowsWhetherItsTextIsInRange) {
   EXPECT_EQ(spin.value(), 50);
   EXPECT_TRUE(spin.isValid());
 }
+
+#ifdef VL_CHECK_GUI_THREAD
+TEST(GuiThreadDeathTest, TouchingAWidgetOffTheGuiThreadStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ensureApplication();
+  ICanvas canvas(1, nullptr, nullptr, IRectangle(0, 0, 10, 10));
+  EXPECT_DEATH(
+      {
+        std::thread offGui([&] { (void)canvas.widget(); });
+        offGui.join();
+      },
+      "");
+}
+#endif
