@@ -43,6 +43,16 @@ bool answer(F&& call) {
 }
 }  // namespace handlers
 
+// The part every template shares: the owner the events go to.
+template <class Base, class T>
+class OwnedHandler : public Base {
+public:
+  explicit OwnedHandler(T* owner) : owner_(owner) {}
+
+protected:
+  T* owner_;
+};
+
 // One forwarding operation: `Member(Event&)` of handler class `Handler`.
 #define VL_FORWARD_EVENT(Handler, Member, Event)                                                   \
   bool Member(Event& event) override {                                                             \
@@ -57,95 +67,81 @@ bool answer(F&& call) {
   }
 
 template <class T>
-class CommandHandler : public ICommandHandler {
+class CommandHandler : public OwnedHandler<ICommandHandler, T> {
 public:
-  explicit CommandHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<ICommandHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<ICommandHandler, T>::owner_;
   VL_FORWARD_EVENT(CommandHandler, command, ICommandEvent)
   VL_FORWARD_EVENT(CommandHandler, systemCommand, ICommandEvent)
-
-private:
-  T* owner_;
 };
 
 template <class T>
-class PaintHandler : public IPaintHandler {
+class PaintHandler : public OwnedHandler<IPaintHandler, T> {
 public:
-  explicit PaintHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<IPaintHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<IPaintHandler, T>::owner_;
   VL_FORWARD_EVENT(PaintHandler, paintWindow, IPaintEvent)
-
-private:
-  T* owner_;
 };
 
 template <class T>
-class MouseHandler : public IMouseHandler {
+class MouseHandler : public OwnedHandler<IMouseHandler, T> {
 public:
-  explicit MouseHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<IMouseHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<IMouseHandler, T>::owner_;
   VL_FORWARD_EVENT(MouseHandler, mouseClicked, IMouseClickEvent)
   VL_FORWARD_EVENT(MouseHandler, mouseMoved, IMouseEvent)
   VL_FORWARD_EVENT(MouseHandler, mousePointerChange, IMousePointerEvent)
-
-private:
-  T* owner_;
 };
 
 template <class T>
-class KeyboardHandler : public IKeyboardHandler {
+class KeyboardHandler : public OwnedHandler<IKeyboardHandler, T> {
 public:
-  explicit KeyboardHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<IKeyboardHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<IKeyboardHandler, T>::owner_;
   VL_FORWARD_EVENT(KeyboardHandler, virtualKeyPress, IKeyboardEvent)
   VL_FORWARD_EVENT(KeyboardHandler, characterKeyPress, IKeyboardEvent)
-
-private:
-  T* owner_;
 };
 
 template <class T>
-class ResizeHandler : public IResizeHandler {
+class ResizeHandler : public OwnedHandler<IResizeHandler, T> {
 public:
-  explicit ResizeHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<IResizeHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<IResizeHandler, T>::owner_;
   VL_FORWARD_EVENT(ResizeHandler, windowResize, IResizeEvent)
-
-private:
-  T* owner_;
 };
 
 template <class T>
-class FocusHandler : public IFocusHandler {
+class FocusHandler : public OwnedHandler<IFocusHandler, T> {
 public:
-  explicit FocusHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<IFocusHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<IFocusHandler, T>::owner_;
   VL_FORWARD_EVENT(FocusHandler, gotFocus, IFocusEvent)
   VL_FORWARD_EVENT(FocusHandler, lostFocus, IFocusEvent)
-
-private:
-  T* owner_;
 };
 
 template <class T>
-class SpinHandler : public ISpinHandler {
+class SpinHandler : public OwnedHandler<ISpinHandler, T> {
 public:
-  explicit SpinHandler(T* owner) : owner_(owner) {}
+  using OwnedHandler<ISpinHandler, T>::OwnedHandler;
 
 protected:
+  using OwnedHandler<ISpinHandler, T>::owner_;
   VL_FORWARD_EVENT(SpinHandler, arrowUp, IControlEvent)
   VL_FORWARD_EVENT(SpinHandler, arrowDown, IControlEvent)
   VL_FORWARD_EVENT(SpinHandler, spinEnded, IControlEvent)
   VL_FORWARD_EVENT(SpinHandler, valueChanged, IControlEvent)
-
-private:
-  T* owner_;
 };
 
 #undef VL_FORWARD_EVENT

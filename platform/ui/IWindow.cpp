@@ -87,6 +87,23 @@ Qt::CursorShape cursorShape(IPointer pointer) {
   }
 }
 
+// Runs `work` with the window's widget on the GUI thread, when it has one.
+template <class F>
+void onWidget(const IWindow& window, F&& work) {
+  runOnGuiThread([&] {
+    if (QWidget* w = window.widget()) work(w);
+  });
+}
+
+// A question to the widget; false without one.
+template <class F>
+bool widgetAnswers(const IWindow& window, F&& question) {
+  return callOnGuiThread([&] {
+    QWidget* w = window.widget();
+    return w && question(w);
+  });
+}
+
 // Counts a bridge's nested Qt event deliveries.
 struct EventScope {
   explicit EventScope(WindowBridge* b) : bridge(b) { ++bridge->eventDepth; }
@@ -539,10 +556,7 @@ IWindow& IWindow::show(bool show) {
 }
 
 bool IWindow::isVisible() const {
-  return callOnGuiThread([&] {
-    QWidget* w = widget();
-    return w && w->isVisible();
-  });
+  return widgetAnswers(*this, [](QWidget* w) { return w->isVisible(); });
 }
 
 IWindow& IWindow::enable(bool enable) {
@@ -554,10 +568,7 @@ IWindow& IWindow::enable(bool enable) {
 }
 
 bool IWindow::isEnabled() const {
-  return callOnGuiThread([&] {
-    QWidget* w = widget();
-    return w && w->isEnabled();
-  });
+  return widgetAnswers(*this, [](QWidget* w) { return w->isEnabled(); });
 }
 
 IWindow& IWindow::setFocus() {
@@ -571,10 +582,7 @@ IWindow& IWindow::setFocus() {
 }
 
 bool IWindow::hasFocus() const {
-  return callOnGuiThread([&] {
-    QWidget* w = widget();
-    return w && w->hasFocus();
-  });
+  return widgetAnswers(*this, [](QWidget* w) { return w->hasFocus(); });
 }
 
 IWindow& IWindow::capturePointer(bool capture) {
@@ -588,30 +596,21 @@ IWindow& IWindow::capturePointer(bool capture) {
 }
 
 bool IWindow::hasPointerCaptured() const {
-  return callOnGuiThread([&] {
-    QWidget* w = widget();
-    return w && QWidget::mouseGrabber() == w;
-  });
+  return widgetAnswers(*this, [](QWidget* w) { return QWidget::mouseGrabber() == w; });
 }
 
 IWindow& IWindow::setMousePointer(IPointer pointer) {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) w->setCursor(cursorShape(pointer));
-  });
+  onWidget(*this, [&](QWidget* w) { w->setCursor(cursorShape(pointer)); });
   return *this;
 }
 
 IWindow& IWindow::raise() {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) w->raise();
-  });
+  onWidget(*this, [&](QWidget* w) { w->raise(); });
   return *this;
 }
 
 IWindow& IWindow::refresh() {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) bridge_->invalidate(QRegion(w->rect()));
-  });
+  onWidget(*this, [&](QWidget* w) { bridge_->invalidate(QRegion(w->rect())); });
   return *this;
 }
 
@@ -673,9 +672,7 @@ IFont IWindow::font() const {
 }
 
 IWindow& IWindow::setText(const IString& text) {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) w->setWindowTitle(QString::fromUtf8(text.c_str()));
-  });
+  onWidget(*this, [&](QWidget* w) { w->setWindowTitle(QString::fromUtf8(text.c_str())); });
   return *this;
 }
 
@@ -694,9 +691,7 @@ uint32_t IWindow::startTimer(uint32_t milliseconds) {
 }
 
 IWindow& IWindow::stopTimer(uint32_t timerId) {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) w->killTimer(static_cast<int>(timerId));
-  });
+  onWidget(*this, [&](QWidget* w) { w->killTimer(static_cast<int>(timerId)); });
   return *this;
 }
 
