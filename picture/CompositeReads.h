@@ -8,6 +8,32 @@
 // results equal the 32-bit forms.
 #include <cstdint>
 
+// Sums the colours of the set top-down, each sheet weighted by what its
+// alpha adds to the coverage: w = (limit - coverage) x alpha, a channel
+// gains w x channel / limit², the coverage w / limit, until it reaches
+// `limit`. With `alpha` the coverage is written there after every sheet
+// that adds to it.
+template <class Color>
+struct CoverageMix {
+  uint64_t blue = 0, green = 0, red = 0;
+  uint32_t coverage = 0;
+
+  template <class Read>
+  void run(uint32_t limit, int32_t top, Read&& read, uint32_t* alpha = nullptr) {
+    const uint64_t square = uint64_t(limit) * limit;
+    Color pixel;
+    for (int32_t i = top; i >= 0 && coverage < limit; --i) {
+      if (!read(i, pixel) || pixel.alpha == 0) continue;
+      const uint64_t w = uint64_t(limit - coverage) * pixel.alpha;
+      blue += w * pixel.blue / square;
+      green += w * pixel.green / square;
+      red += w * pixel.red / square;
+      coverage += uint32_t(w / limit);
+      if (alpha) *alpha = coverage;
+    }
+  }
+};
+
 // Mixes the set top-down over white with exact division and stops at full
 // coverage. `tint` is the selection-mask value in mask mode (0 otherwise):
 // it takes a quarter of the coverage, in red. With `writeAlpha` the alpha
@@ -15,26 +41,16 @@
 // coverage.
 template <class Color, class Read>
 uint32_t mixOverWhite(uint32_t M, uint32_t tint, int32_t top, Read&& read, Color& out, bool writeAlpha) {
-  const uint64_t mm = uint64_t(M) * M;
-  uint64_t blue = 0, green = 0, red = tint / 4;
-  uint32_t coverage = tint / 4;
-  if (writeAlpha) out.alpha = coverage;
-  Color pixel;
-  for (int32_t i = top; i >= 0; --i) {
-    if (!read(i, pixel) || pixel.alpha == 0) continue;
-    const uint64_t w = uint64_t(M - coverage) * pixel.alpha;
-    blue += w * pixel.blue / mm;
-    green += w * pixel.green / mm;
-    red += w * pixel.red / mm;
-    coverage += uint32_t(w / M);
-    if (writeAlpha) out.alpha = coverage;
-    if (coverage >= M) break;
-  }
-  const uint32_t rest = coverage < M ? M - coverage : 0;
-  out.blue = uint32_t(blue) + rest;
-  out.green = uint32_t(green) + rest;
-  out.red = uint32_t(red) + rest;
-  return coverage;
+  CoverageMix<Color> mix;
+  mix.red = tint / 4;
+  mix.coverage = tint / 4;
+  if (writeAlpha) out.alpha = mix.coverage;
+  mix.run(M, top, read, writeAlpha ? &out.alpha : nullptr);
+  const uint32_t rest = mix.coverage < M ? M - mix.coverage : 0;
+  out.blue = uint32_t(mix.blue) + rest;
+  out.green = uint32_t(mix.green) + rest;
+  out.red = uint32_t(mix.red) + rest;
+  return mix.coverage;
 }
 
 // The display composite: as mixOverWhite, but for M = 255 the divisions by
@@ -94,19 +110,11 @@ void mixLinked(uint32_t M, int32_t top, Read&& read, Color& out) {
     return true;
   });
   if (!total) return;
-  const uint64_t aa = uint64_t(total) * total;
-  uint64_t blue = 0, green = 0, red = 0;
-  uint32_t mixed = 0;
-  for (int32_t i = top; i >= 0 && mixed != M; --i) {
-    if (!read(i, pixel) || pixel.alpha == 0) continue;
-    const uint64_t w = uint64_t(total - mixed) * pixel.alpha;
-    blue += w * pixel.blue / aa;
-    green += w * pixel.green / aa;
-    red += w * pixel.red / aa;
-    mixed += uint32_t(w / total);
-  }
-  out.blue = uint32_t(blue);
-  out.green = uint32_t(green);
-  out.red = uint32_t(red);
+  // Weighted against the total coverage, so the colour is normalised by it.
+  CoverageMix<Color> mix;
+  mix.run(total, top, read);
+  out.blue = uint32_t(mix.blue);
+  out.green = uint32_t(mix.green);
+  out.red = uint32_t(mix.red);
   out.alpha = total;
 }
