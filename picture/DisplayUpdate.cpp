@@ -1,0 +1,27 @@
+#include "picture/DisplayUpdate.h"
+
+#include <algorithm>
+
+#include "imagestore/ParallelTiles.h"
+
+IRectangle clipToPicture(const IRectangle& area, uint32_t width, uint32_t height) {
+  return area & IRectangle(0, 0, ICoordinate(width), ICoordinate(height));
+}
+
+void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComposer& compose) {
+  const IRectangle r = clipToPicture(area, cache.width(), cache.height());
+  if (r.isEmpty()) return;
+  const uint32_t tx0 = uint32_t(r.minX()) >> 6, tx1 = uint32_t(r.maxX() - 1) >> 6;
+  const uint32_t ty0 = uint32_t(r.minY()) >> 6, ty1 = uint32_t(r.maxY() - 1) >> 6;
+  const uint32_t across = tx1 - tx0 + 1;
+  const uint32_t tiles = across * (ty1 - ty0 + 1);
+  forEachIndexInParallel(tiles, [&](uint32_t k) {
+    const uint32_t tx = tx0 + k % across, ty = ty0 + k / across;
+    const uint32_t index = ty * cache.tilesAcross() + tx;
+    uint32_t* tile = cache.tile(index);
+    if (!tile) tile = cache.createTile(index);
+    const int32_t x0 = std::max(r.minX(), int32_t(tx << 6)), x1 = std::min(r.maxX(), int32_t((tx + 1) << 6));
+    const int32_t y0 = std::max(r.minY(), int32_t(ty << 6)), y1 = std::min(r.maxY(), int32_t((ty + 1) << 6));
+    for (int32_t y = y0; y < y1; ++y) compose(x0, x1, y, tile + ((y & 63) << 6) + (x0 & 63));
+  });
+}
