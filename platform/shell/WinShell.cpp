@@ -29,6 +29,29 @@ constexpr std::size_t kBitsOffset = 1188;
 constexpr uint32_t kNormalThumbnailSide = 128;
 constexpr const char* kTitleKey = "TITLE=";
 
+// The signature and the header chunk; the text chunks follow them.
+constexpr qsizetype kIhdrEnd = 8 + 25;
+
+uint32_t crc32Of(const QByteArray& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= uint8_t(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+QByteArray bigEndian(uint32_t v) {
+  const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  return QByteArray(bytes, 4);
+}
+
+// An uncompressed tEXt chunk, the form thumbnail readers look for.
+QByteArray textChunk(const char* key, const QByteArray& value) {
+  const QByteArray body = QByteArray("tEXt") + key + '\0' + value;
+  return bigEndian(uint32_t(body.size() - 4)) + body + bigEndian(crc32Of(body));
+}
+
 bool refuse(uint32_t code) {
   WinSetLastError(code);
   return false;
@@ -115,14 +138,14 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
   const IString path = queryThumbnailPath(fileName);
   if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
   const std::string folder = path.str().substr(0, path.str().rfind('/'));
-  QImage thumbnail = image;
-  thumbnail.setText("Thumb::URI", QString::fromUtf8(fileUri(fileName)));
-  thumbnail.setText("Thumb::MTime", QString::number(qlonglong(file.st_mtime)));
-  thumbnail.setText("Thumb::Size", QString::number(qlonglong(file.st_size)));
-  thumbnail.setText("Software", "Velmora");
   QByteArray png;
   QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !thumbnail.save(&buffer, "PNG")) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.size() < kIhdrEnd)
+    return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  png.insert(kIhdrEnd, textChunk("Thumb::URI", fileUri(fileName)) +
+                           textChunk("Thumb::MTime", QByteArray::number(qlonglong(file.st_mtime))) +
+                           textChunk("Thumb::Size", QByteArray::number(qlonglong(file.st_size))) +
+                           textChunk("Software", "Velmora"));
 
   // Readers of the cache never see half a thumbnail.
   ReplacementFile out;
