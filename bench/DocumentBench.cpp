@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "MemoryStreams.h"
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/Channel.h"
 #include "imagestore/PoolBitmap.h"
@@ -27,29 +27,6 @@ constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
 constexpr int kSheets = 8;
 constexpr std::size_t kTileBytes = RgbaBitmap::kTileBytes;
-
-class StringOut : public std::streambuf {
-public:
-  std::string bytes;
-
-protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) bytes.push_back(char(c));
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    bytes.append(s, std::size_t(n));
-    return n;
-  }
-};
-
-class BytesIn : public std::streambuf {
-public:
-  explicit BytesIn(const std::string& bytes) {
-    char* begin = const_cast<char*>(bytes.data());
-    setg(begin, begin, begin + bytes.size());
-  }
-};
 
 struct Document {
   Document() : display(ISize(kWidth, kHeight), Sheet::kFillColor) {

@@ -11,12 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "imagestore/AppModelInterface.h"
-#include "imagestore/Channel.h"
+#include "../imagestore/SheetFixture.h"
 #include "imagestore/Group.h"
-#include "imagestore/PoolBitmap.h"
-#include "imagestore/RgbaBitmap.h"
-#include "imagestore/Sheet.h"
 #include "picture/NativeDocument.h"
 #include "platform/testing/TempDir.h"
 
@@ -29,28 +25,14 @@ public:
 
 inline Sheet* makeTestSheet(SheetType type) { return type == kPathSheet ? new TypedSheet : new Sheet; }
 
-class DocumentTest : public testing::Test {
+class DocumentTest : public SheetTest {
 protected:
-  static void SetUpTestSuite() {
-    PoolBitmap::createPools(4194604);
-    RgbaBitmap::createPools(16777216);
-    Sheet::createPool();
-    Channel::createPool();
-  }
-  static void TearDownTestSuite() {
-    Channel::destroyPool();
-    Sheet::destroyPool();
-    RgbaBitmap::destroyPools();
-    PoolBitmap::destroyPools();
-  }
   void SetUp() override {
-    installAppModel(&model_);
+    SheetTest::SetUp();
     // Thumbnails go to the test's own cache.
     ::setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
   }
-  void TearDown() override { installAppModel(nullptr); }
 
-  SimpleAppModel model_;
   TempDir cache_;
 };
 

@@ -30,10 +30,6 @@ uint32_t pixelOf(HBITMAP bitmap, int32_t x, int32_t y) {
   return uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
 }
 
-std::string withField(std::string bytes, std::size_t offset, uint32_t value) {
-  std::memcpy(bytes.data() + offset, &value, 4);
-  return bytes;
-}
 }  // namespace
 
 TEST_F(DocumentTest, PreviewOfANativeDocument) {

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <zlib.h>
 
 #include "DocumentFixture.h"
 #include "imagestore/PoolBitmap.h"
@@ -21,44 +20,34 @@
 namespace {
 constexpr uint32_t kOpaqueRed = 0xFFFF0000;
 
-uint32_t pixelOf(const Sheet& sheet, int32_t x, int32_t y) { return sheet.getPixelValue(IPoint(x, y)); }
-uint32_t field(const std::string& bytes, std::size_t offset) {
-  return readField(reinterpret_cast<const uint8_t*>(bytes.data()), offset);
-}
-std::string withField(std::string bytes, std::size_t offset, uint32_t value) {
-  writeField(reinterpret_cast<uint8_t*>(bytes.data()), offset, value);
-  return bytes;
-}
-
+uint32_t valueOf(const Sheet& sheet, int32_t x, int32_t y) { return sheet.getPixelValue(IPoint(x, y)); }
 // Hand-made documents, field by field.
-class DocBytes {
+class DocBytes : public BlockBytes {
 public:
   DocBytes& u8(uint8_t v) { return raw(&v, 1); }
   DocBytes& u32(uint32_t v) {
-    for (int k = 0; k < 4; ++k) bytes_.push_back(char(v >> (8 * k)));
+    BlockBytes::u32(v);
     return *this;
   }
   DocBytes& raw(const void* data, std::size_t n) {
-    bytes_.append(static_cast<const char*>(data), n);
+    BlockBytes::raw(data, n);
     return *this;
   }
   DocBytes& zeros(std::size_t n) {
-    bytes_.append(n, '\0');
+    BlockBytes::zeros(n);
     return *this;
   }
   DocBytes& text(const char* s, std::size_t field) {
     std::string f(field, '\0');
     std::memcpy(f.data(), s, std::min(field, std::strlen(s)));
-    bytes_ += f;
-    return *this;
+    return raw(f.data(), f.size());
   }
   DocBytes& ucs(const char* s, std::size_t field) {
     std::string f(field, '\0');
     for (std::size_t i = 0; s[i] && 2 * i < field; ++i) f[2 * i] = s[i];
-    bytes_ += f;
-    return *this;
+    return raw(f.data(), f.size());
   }
-  DocBytes& header(const char* version, uint32_t w, uint32_t h, uint32_t sheets, uint32_t current, uint32_t channels,
+  DocBytes& docHeader(const char* version, uint32_t w, uint32_t h, uint32_t sheets, uint32_t current, uint32_t channels,
                    uint32_t flag, uint32_t groups, uint32_t mode = 1) {
     return text(version, 8).u32(w).u32(h).u32(72).u32(sheets).u32(current).u32(mode).u32(channels).u32(flag).u32(0).u32(
         groups);
@@ -80,15 +69,14 @@ public:
     return u32(w).u32(h).u32(256).text(name, 32).u32(1).u32(flags);
   }
   DocBytes& blockHeader(uint32_t w, uint32_t h, uint32_t fill, uint32_t stored, uint8_t byteOrder = 0) {
-    const uint32_t across = (w + 63) >> 6, down = (h + 63) >> 6;
-    u32(w).u32(h).u32(across).u32(down).u32(across * down).u32(fill).u32(stored).zeros(16);
-    return u8(byteOrder).zeros(15);
+    const std::size_t at = size();
+    BlockBytes::header(w, h, fill, stored, "", 16);
+    *this->at(at + 44) = char(byteOrder);
+    return *this;
   }
   DocBytes& compressed(uint32_t index, const void* tile, std::size_t n) {
-    std::vector<Bytef> out(compressBound(uLong(n)));
-    uLongf length = uLongf(out.size());
-    compress(out.data(), &length, static_cast<const Bytef*>(tile), uLong(n));
-    return u32(index).u32(uint32_t(length)).raw(out.data(), length);
+    compressedRecord(index, tile, n);
+    return *this;
   }
   // A colour block whose tile 0 is `pixel` everywhere.
   DocBytes& rgbaBlock(uint32_t w, uint32_t h, uint32_t pixel) {
@@ -110,10 +98,6 @@ public:
     for (auto [isGroup, index] : members) u32(isGroup).u32(index);
     return *this;
   }
-  const std::string& str() const { return bytes_; }
-
-private:
-  std::string bytes_;
 };
 }  // namespace
 
@@ -138,16 +122,16 @@ TEST_F(DocumentTest, MinimalDocumentIsHeaderPreviewTypeRecordAndEmptyBlock) {
   const std::string bytes = p.bytes();
   ASSERT_EQ(bytes.size(), 729u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("050000\0\0", 8));
-  EXPECT_EQ(field(bytes, 8), 1u);
-  EXPECT_EQ(field(bytes, 16), 150u);
-  EXPECT_EQ(field(bytes, 20), 1u);
-  EXPECT_EQ(field(bytes, 28), 1u);
-  EXPECT_EQ(field(bytes, 36), 1u);
-  EXPECT_EQ(field(bytes, 48), 64u);  // the preview header
-  EXPECT_EQ(field(bytes, 48 + 20), 4u);
+  EXPECT_EQ(fieldAt(bytes, 8), 1u);
+  EXPECT_EQ(fieldAt(bytes, 16), 150u);
+  EXPECT_EQ(fieldAt(bytes, 20), 1u);
+  EXPECT_EQ(fieldAt(bytes, 28), 1u);
+  EXPECT_EQ(fieldAt(bytes, 36), 1u);
+  EXPECT_EQ(fieldAt(bytes, 48), 64u);  // the preview header
+  EXPECT_EQ(fieldAt(bytes, 48 + 20), 4u);
   EXPECT_EQ(bytes.substr(112, 3), std::string("\xFF\xFF\xFF"));  // white, blue first
   EXPECT_EQ(bytes[116], 1);  // raster sheet
-  EXPECT_EQ(field(bytes, 117 + 552 + 24), 0u);  // no tile stored
+  EXPECT_EQ(fieldAt(bytes, 117 + 552 + 24), 0u);  // no tile stored
 }
 
 TEST_F(DocumentTest, RoundTripKeepsSheetsChannelsGroupsAndTheLinkedSet) {
@@ -195,9 +179,9 @@ TEST_F(DocumentTest, RoundTripKeepsSheetsChannelsGroupsAndTheLinkedSet) {
   EXPECT_STREQ(d.sheets[2]->rawName(), "top \xc3\xa9");
   EXPECT_EQ(d.sheets[1]->getType(), kPathSheet);
   EXPECT_EQ(d.sheets[0]->getType(), kRasterSheet);
-  EXPECT_EQ(pixelOf(*d.sheets[0], 69, 4), kOpaqueRed);
-  EXPECT_EQ(pixelOf(*d.sheets[2], 0, 0), 0x80102030u);
-  EXPECT_EQ(pixelOf(*d.sheets[2], 1, 0), Sheet::kFillColor);
+  EXPECT_EQ(valueOf(*d.sheets[0], 69, 4), kOpaqueRed);
+  EXPECT_EQ(valueOf(*d.sheets[2], 0, 0), 0x80102030u);
+  EXPECT_EQ(valueOf(*d.sheets[2], 1, 0), Sheet::kFillColor);
   EXPECT_EQ(d.sheets[2]->opacity(), 100u);
   EXPECT_TRUE(d.sheets[2]->preservesTransparency());
   EXPECT_FALSE(d.sheets[1]->isVisible());
@@ -246,7 +230,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
   const Case cases[] = {
       {"010000: oldest records, raw planes, no preview",
        DocBytes()
-           .header("010000", 2, 2, 2, 0, 1, 0, 0)
+           .docHeader("010000", 2, 2, 2, 0, 1, 0, 0)
            .sheet52(2, 2, "Top", 2)
            .rawPlanes(2, 2, 200, defaults)
            .sheet52(2, 2, "Bottom", 1)
@@ -257,7 +241,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
        {"Bottom", "Top"}, 0xFF5A141Eu, {false, true}, 7, 0},
       {"030000: middle records, compressed tiles, a group",
        DocBytes()
-           .header("030000", 3, 1, 1, 0, 0, 1, 1)
+           .docHeader("030000", 3, 1, 1, 0, 0, 1, 1)
            .sheet532(3, 1, "Only", 2)
            .rgbaBlock(3, 1, 0xFF112233)
            .group("G", {{0, 0}})
@@ -265,7 +249,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
        {"Only"}, 0xFF112233u, {true}, 256, 1},
       {"040000: a preview before the middle records",
        DocBytes()
-           .header("040000", 3, 1, 1, 0, 1, 1, 0)
+           .docHeader("040000", 3, 1, 1, 0, 1, 1, 0)
            .preview(3, 1)
            .sheet532(3, 1, "P", 0)
            .rgbaBlock(3, 1, 0xFF445566)
@@ -275,7 +259,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
        {"P"}, 0xFF445566u, {false}, 9, 0},
       {"050000: type bytes and current records, colour mode 2 read as 1",
        DocBytes()
-           .header("050000", 3, 1, 2, 1, 0, 1, 0, 2)
+           .docHeader("050000", 3, 1, 2, 1, 0, 1, 0, 2)
            .preview(3, 1)
            .u8(2)
            .sheet552(3, 1, "Path", 1)
@@ -291,7 +275,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
     ASSERT_EQ(readFails(c.bytes, d), 0u) << c.name;
     ASSERT_EQ(d.sheets.size(), c.sheets.size()) << c.name;
     for (std::size_t k = 0; k < c.sheets.size(); ++k) EXPECT_STREQ(d.sheets[k]->rawName(), c.sheets[k]) << c.name;
-    EXPECT_EQ(pixelOf(*d.sheets[0], 0, 0), c.bottomPixel) << c.name;
+    EXPECT_EQ(valueOf(*d.sheets[0], 0, 0), c.bottomPixel) << c.name;
     EXPECT_EQ(d.linked, c.linked) << c.name;
     EXPECT_EQ(d.header.colorMode, kColorMode8) << c.name;
     if (c.channelValue < 256) {
