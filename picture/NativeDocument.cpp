@@ -232,7 +232,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     if (!file.open(fileName)) {
       // A file that could be written in place but not replaced is a failed
       // write; anything else cannot be used at all.
-      if (::access(fileName, W_OK) == 0) fail(3, kSave, 960);
+      if (file.error() != EISDIR && ::access(fileName, W_OK) == 0) fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     }
     writeDocument(file.stream(), source);

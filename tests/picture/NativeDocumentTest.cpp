@@ -440,6 +440,7 @@ TEST_F(SavedFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(others(folder_.path(), "old.dav").empty());
   // A folder that does not exist: the file cannot be used at all.
   EXPECT_EQ(saveFails(folder_.file("none/new.dav"), p.source), 2u);
+  EXPECT_EQ(saveFails(folder_.path(), p.source), 2u);
 }
 
 // Makes the folder refuse new entries: by its mode, and for a user whom
