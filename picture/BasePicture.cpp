@@ -6,12 +6,13 @@
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
 #include "picture/CompositeReads.h"
-#include "picture/PictureStrings.h"
+#include "imagestore/AppModelInterface.h"
 
 namespace {
 
 constexpr const char* kUnit = "BasePicture";
 constexpr uint32_t kLimitMessage = 13;
+constexpr uint32_t kDefaultTitleString = 6664;
 constexpr uint32_t kMessageBoxStyle = 0;  // OK, no icon
 
 uint32_t noMessageBox(uint32_t, uint32_t) { return 1; }
@@ -39,7 +40,7 @@ void BasePicture::initFields(uint32_t resolution, ColorMode mode, bool maskMode)
 }
 
 void BasePicture::setDefaultName() {
-  const IString title = pictureString(kDefaultTitleString);
+  const IString title = theAppModel->loadString(kDefaultTitleString);
   std::strncpy(name_, title.c_str(), kNameSize - 1);
 }
 
