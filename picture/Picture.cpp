@@ -13,7 +13,7 @@ constexpr uint32_t kCacheFill = 0x00FFFFFFu;  // white, alpha 0
 }
 
 void Picture::createPool() {
-  if (!pool_) pool_ = new Pool(sizeof(Picture), 10);
+  if (!pool_) pool_ = new Pool(sizeof(Picture), 10, true);
 }
 
 void Picture::deletePool() {
