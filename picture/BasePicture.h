@@ -120,7 +120,9 @@ public:
   void setCurrentChannel(uint32_t index);
   void setCurrentGroup(Group* group) { currentGroup_ = group; }
 
-  // Channels and groups.
+  // Channels and groups. addChannel answers false at 16 channels; the
+  // picture then does not take the channel.
+  bool addChannel(Channel* channel) { return channels_.append(channel); }
   void deleteChannel(Channel* channel);
   void getChannelName(IString& out, uint32_t index) const;
   // At 30 groups message box 13 and null.

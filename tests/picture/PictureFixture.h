@@ -1,0 +1,62 @@
+#pragma once
+// Pools, the application model and a message-box recorder for the tests
+// of the document.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "imagestore/AppModelInterface.h"
+#include "imagestore/Channel.h"
+#include "imagestore/PathSheet.h"
+#include "imagestore/PoolBitmap.h"
+#include "imagestore/RgbaBitmap.h"
+#include "imagestore/SelectedArea.h"
+#include "imagestore/Sheet.h"
+#include "picture/Picture.h"
+
+class PictureTest : public ::testing::Test {
+public:
+  static inline std::vector<uint32_t> messageBoxes;
+
+protected:
+  static void SetUpTestSuite() {
+    Picture::createPool();
+    Sheet::createPool();
+    SelectedArea::createPool();
+    Channel::createPool();
+    PoolBitmap::createPools(4194604);
+    RgbaBitmap::createPools(16777216);
+    PathSheet::createPool();
+  }
+  static void TearDownTestSuite() {
+    PathSheet::deletePool();
+    RgbaBitmap::destroyPools();
+    PoolBitmap::destroyPools();
+    Channel::destroyPool();
+    SelectedArea::destroyPool();
+    Sheet::destroyPool();
+    Picture::deletePool();
+  }
+  void SetUp() override {
+    model_.strings_[6664] = "Untitled";
+    installAppModel(&model_);
+    messageBoxes.clear();
+    setPictureMessageBox([](uint32_t number, uint32_t) -> uint32_t {
+      messageBoxes.push_back(number);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    setPictureMessageBox(nullptr);
+    installAppModel(nullptr);
+    setMaxUndoNo(kMaxUndoDepth);
+  }
+
+  SimpleAppModel model_;
+};
+
+inline PixelColor rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return PixelColor{b, g, r, a}; }
+
+inline std::ostream& operator<<(std::ostream& out, const PixelColor& c) {
+  return out << "{r " << c.red << " g " << c.green << " b " << c.blue << " a " << c.alpha << "}";
+}
