@@ -191,7 +191,7 @@ TEST_F(PictureDisplayTest, CapturedPictureStaysModifiedWhenShown) {
   p.currentSheet()->getPixel(IPoint(1, 0), c, false);
   EXPECT_EQ(c, (PixelColor{4, 5, 6, 255}));
   p.getDisplayPixel(IPoint(0, 1), c);
-  EXPECT_EQ(c.blue, 7u * 65025 / 65536 + 0);
+  EXPECT_EQ(c.blue, 7u);
   EXPECT_TRUE(p.isModified());
   p.initDisplay();
   EXPECT_TRUE(p.isModified());  // it exists only in memory
