@@ -168,10 +168,8 @@ void BasePicture::copyChannels(const BasePicture& source) {
 // sheet at the same index.
 void BasePicture::copyGroups(const BasePicture& source) {
   for (Group* group : source.groups_) {
-    IString name;
-    group->getName(name, true);
     Group* copy = new Group;
-    copy->setName(name.c_str(), true);
+    copy->setName(group->rawName(), true);
     groups_.append(copy);
   }
   const int32_t current = source.groups_.find(source.currentGroup_);
@@ -275,6 +273,16 @@ void BasePicture::destroyContent() {
 BasePicture::~BasePicture() { destroyContent(); }
 
 // Lookups.
+
+uint32_t BasePicture::memberIndex(const SheetItem& member) const {
+  if (member.isGroup()) return getGroupIndex(const_cast<Group*>(static_cast<const Group*>(&member)));
+  return getSheetIndex(const_cast<Sheet*>(static_cast<const Sheet*>(&member)));
+}
+
+SheetItem* BasePicture::memberAt(bool isGroup, uint32_t index) {
+  if (isGroup) return getGroupAtIndex(index);
+  return getSheetAtIndex(index);
+}
 
 Sheet* BasePicture::getSheetAtIndex(uint32_t index) const {
   return sheets_.at(index, ILOCATION(kUnit, "BasePicture::getSheetAtIndex(unsigned long)"));
@@ -466,7 +474,7 @@ void BasePicture::setLinked(Sheet* sheet, bool on) {
 
 void BasePicture::setSheetName(Sheet* sheet, const char* text) { sheet->setName(text, false); }
 
-uint32_t BasePicture::getSheetOpacity(Sheet* sheet) const { return sheet->getOpacity(); }
+uint32_t BasePicture::getSheetOpacity(Sheet* sheet) const { return sheet->opacity(); }
 
 void BasePicture::setSheetOpacity(Sheet* sheet, uint32_t opacity) {
   sheet->setOpacity(opacity);

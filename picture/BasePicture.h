@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "imagestore/Group.h"
+#include "imagestore/GroupMembers.h"
 #include "imagestore/PixelColor.h"
 #include "imagestore/SelectedArea.h"
 #include "imagestore/Sheet.h"
@@ -27,7 +28,7 @@ using AddPosition = uint8_t;  // 0 below the reference, 1 above it
 using PictureMessageBox = uint32_t (*)(uint32_t number, uint32_t style);
 void setPictureMessageBox(PictureMessageBox show);
 
-class BasePicture {
+class BasePicture : public GroupMembers {
 public:
   static constexpr uint32_t kMaxSheets = 256;
   static constexpr uint32_t kMaxChannels = 16;
@@ -96,6 +97,9 @@ public:
   Group* getGroupAtIndex(uint32_t index) const;
   uint32_t getGroupIndex(Group* group) const;
   uint32_t getCurrentSheetIndex() const;
+  // How group records name their members.
+  uint32_t memberIndex(const SheetItem& member) const override;
+  SheetItem* memberAt(bool isGroup, uint32_t index) override;
   Sheet* currentSheet() const { return currentSheet_; }
   Channel* currentChannel() const { return currentChannel_; }
   Group* currentGroup() const { return currentGroup_; }
