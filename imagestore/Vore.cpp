@@ -11,9 +11,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "imagestore/MainWindowInterface.h"
 #include "platform/system/DosMemory.h"
 #include "platform/system/DosMessage.h"
 #include "platform/system/WinError.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IMessageBox.h"
+#include "platform/ui/INotebook.h"
+#include "platform/ui/INumericSpinButton.h"
 
 namespace {
 std::atomic<uint32_t> virtualMemoryFlag{0};
@@ -194,3 +199,92 @@ void closeErrorLog() {
 }
 
 std::ostream& errorLog() { return logStream ? *logStream : nullStream; }
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+void reportToUser(IException& exception) { showProductMessage(exception); }
+// Exceptions that escape any window's handlers reach the user the same way.
+[[maybe_unused]] const bool reporterInstalled = (setHandlerExceptionReporter(&reportToUser), true);
+}  // namespace
+
+uint32_t showMessage(uint32_t number, const IMessageBoxStyle& style) {
+  return showMessageWithText(number, nullptr, style);
+}
+
+uint32_t showMessageWithText(uint32_t number, const char* insert, const IMessageBoxStyle& style) {
+  try {
+    IString text;
+    if (insert) {
+      IString cut(insert);
+      if (cut.length() > 255) cut = cut.subString(1, 255);
+      text = buildMessageText(number, {cut.c_str()});
+    } else {
+      text = buildMessageText(number);
+    }
+    IMessageBox box(mainWindowInterface()->messageBoxOwner());
+    return box.show(text, style);
+  } catch (...) {
+    return IMessageBox::unknown;
+  }
+}
+
+void showProductMessage(const IException& exception) {
+  try {
+    IString text;
+    if (IString(exception.errorCodeGroup()) == kErrorGroup)
+      text = exception.text(0);
+    else
+      text = IString(exception.name()) + " " + exception.text(0);
+    bool fatal = !exception.isRecoverable();
+    IMessageBox box(mainWindowInterface()->messageBoxOwner());
+    box.show(text, fatal ? IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::systemModal | IMessageBox::moveable
+                         : IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable);
+    // Never end a thread here: a job thread unwinds to its own end and
+    // enables the main window again; the main thread asks the program to
+    // end with a failure code, so the settings are still written.
+    if (fatal && isGuiThread()) mainWindowInterface()->quit(1);
+  } catch (...) {
+  }
+}
+
+void clampEntrySelection(INumericSpinButton& spinButton) {
+  if (spinButton.isValid()) return;
+  IString text = spinButton.text();
+  text.strip();
+  if (text.isEmpty() || !(text.isDigits() || (text[0] == '-' && text.subString(2).isDigits()))) return;
+  int32_t entered = spinButton.enteredValue();
+  if (entered < spinButton.lowerLimit())
+    spinButton.spinTo(spinButton.lowerLimit());
+  else if (entered > spinButton.upperLimit())
+    spinButton.spinTo(spinButton.upperLimit());
+}
+
+uint32_t queryModifierKeys(const IMouseClickEvent& event) {
+  uint32_t flags = 0;
+  if (event.isShiftKeyDown()) flags |= 1;
+  if (event.isCtrlKeyDown()) flags |= 2;
+  if (event.isAltKeyDown()) flags |= 4;
+  return flags;
+}
+
+IWindowHandle createTabbedNotebook(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect) {
+  auto* notebook = new INotebook(id, parent, owner, rect, IWindow::visible | INotebook::tabbedDialog);
+  notebook->setAutoDeleteObject();
+  notebook->raise();
+  return notebook->handle();
+}
+
+void setProgramFont(IWindow& window) {
+  if (const IFont* font = mainWindowInterface()->programFont()) window.setFont(*font);
+}
+
+bool isPointerOverWindow(IWindowHandle handle) {
+  IWindow* window = IWindow::windowWithHandle(handle);
+  if (!window) return false;
+  ISize size = window->size();
+  IPoint low = IWindow::mapPoint(IPoint(0, 0), window, nullptr);
+  IPoint high = IWindow::mapPoint(IPoint(size.width() - 1, size.height() - 1), window, nullptr);
+  IPoint pointer = IWindow::pointerPosition();
+  return pointer.x() >= low.x() && pointer.x() <= high.x() && pointer.y() >= low.y() && pointer.y() <= high.y();
+}

@@ -12,6 +12,13 @@
 
 using IMessageText = IString;
 
+class IMessageBoxStyle;
+class IMouseClickEvent;
+class INumericSpinButton;
+class IRectangle;
+class IWindow;
+class IWindowHandle;
+
 // Zero-filled committed memory of `size` bytes, released with DosFreeMem.
 // Raises IOutOfMemory (message 8) or IAccessError (message 21).
 void* allocMem(std::size_t size, bool highMemory);
@@ -37,6 +44,32 @@ template <class E>
   error.addLocation(location);
   throw error;
 }
+
+// Message boxes with the text of message `number`, owned by the main window
+// and modal; they return the button pressed (1 OK, 2 Cancel, 6 Yes, 7 No).
+// Any thread may call them; they do not raise.
+uint32_t showMessage(uint32_t number, const IMessageBoxStyle& style);
+// With `insert` (at most 255 bytes of it) as the only insert.
+uint32_t showMessageWithText(uint32_t number, const char* insert, const IMessageBoxStyle& style);
+// The reporter of a caught exception: shows the first text line (after the
+// class name for an exception of another program) in a box owned by the
+// main window. An unrecoverable exception is shown as an error; on the main
+// thread the program is then told to quit with exit code 1, on any other
+// thread the caller goes on and unwinds as it would. It does not raise.
+void showProductMessage(const IException& exception);
+
+// Puts a numeric spin button whose text is a number out of its range back
+// to the nearer limit.
+void clampEntrySelection(INumericSpinButton& spinButton);
+// 1 Shift, 2 Ctrl, 4 Alt, summed.
+uint32_t queryModifierKeys(const IMouseClickEvent& event);
+// A visible tabbed notebook at `rect` on top of its siblings; the parent
+// destroys it with itself.
+IWindowHandle createTabbedNotebook(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect);
+// Gives the window the program font that the main window keeps.
+void setProgramFont(IWindow& window);
+// True when the pointer lies on the window, edges included.
+bool isPointerOverWindow(IWindowHandle window);
 
 // A file's long name: its "user.LONGNAME" attribute, else the last part of
 // the path. Raises IAccessError (message 22) when the attributes cannot be read.
@@ -68,3 +101,4 @@ bool objectExists(const char* objectIdOrPath);
 void openErrorLog();
 void closeErrorLog();
 std::ostream& errorLog();
+

@@ -1,0 +1,229 @@
+#include "platform/testing/UiTest.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/base/IRectangle.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IWindow.h"
+
+namespace {
+Qt::KeyboardModifiers modifiers(IKeyState keys) {
+  Qt::KeyboardModifiers m;
+  if (keys.shift) m |= Qt::ShiftModifier;
+  if (keys.ctrl) m |= Qt::ControlModifier;
+  if (keys.alt) m |= Qt::AltModifier;
+  return m;
+}
+
+Qt::MouseButton qtButton(IMouseClickEvent::MouseButton b) {
+  switch (b) {
+    case IMouseClickEvent::button2: return Qt::RightButton;
+    case IMouseClickEvent::button3: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+QPoint qtPoint(IWindow& window, const IPoint& p) {
+  return QPoint(p.x(), window.widget()->height() - 1 - p.y());
+}
+
+Qt::Key qtKey(IKeyboardEvent::VirtualKey key) {
+  switch (key) {
+    case IKeyboardEvent::esc: return Qt::Key_Escape;
+    case IKeyboardEvent::enter: return Qt::Key_Enter;
+    case IKeyboardEvent::newLine: return Qt::Key_Return;
+    case IKeyboardEvent::backSpace: return Qt::Key_Backspace;
+    case IKeyboardEvent::tab: return Qt::Key_Tab;
+    case IKeyboardEvent::space: return Qt::Key_Space;
+    case IKeyboardEvent::left: return Qt::Key_Left;
+    case IKeyboardEvent::right: return Qt::Key_Right;
+    case IKeyboardEvent::up: return Qt::Key_Up;
+    case IKeyboardEvent::down: return Qt::Key_Down;
+    case IKeyboardEvent::pageUp: return Qt::Key_PageUp;
+    case IKeyboardEvent::pageDown: return Qt::Key_PageDown;
+    case IKeyboardEvent::home: return Qt::Key_Home;
+    case IKeyboardEvent::end: return Qt::Key_End;
+    case IKeyboardEvent::deleteKey: return Qt::Key_Delete;
+    default:
+      if (key >= IKeyboardEvent::f1 && key <= IKeyboardEvent::f12)
+        return static_cast<Qt::Key>(Qt::Key_F1 + (key - IKeyboardEvent::f1));
+      return Qt::Key_unknown;
+  }
+}
+}  // namespace
+
+void ensureApplication() {
+  if (QApplication::instance()) return;
+  // Qt's own notices (fonts, runtime folder) are no test output.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  static int argc = 1;
+  static char name[] = "velmora-test";
+  static char* argv[] = {name, nullptr};
+  // Kept for the whole process: it ends with the tests.
+  new QApplication(argc, argv);
+}
+
+void UiTest::TearDown() { processEvents(); }
+
+void processEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void runWhenIdle(std::function<void()> work) {
+  QTimer::singleShot(0, qApp, [work = std::move(work)] { work(); });
+}
+
+void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton button, IKeyState keys) {
+  runOnGuiThread([&] { QTest::mouseClick(window.widget(), qtButton(button), modifiers(keys), qtPoint(window, at)); });
+}
+
+void doubleClick(IWindow& window, const IPoint& at, IKeyState keys) {
+  // As the window system delivers it: a click, then the second press as a
+  // double click and its release.
+  runOnGuiThread([&] {
+    QWidget* w = window.widget();
+    QPoint p = qtPoint(window, at);
+    QTest::mouseClick(w, Qt::LeftButton, modifiers(keys), p);
+    QTest::mouseDClick(w, Qt::LeftButton, modifiers(keys), p);
+    QTest::mouseRelease(w, Qt::LeftButton, modifiers(keys), p);
+  });
+}
+
+void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys) {
+  runOnGuiThread([&] {
+    QWidget* w = window.widget();
+    QTest::mousePress(w, Qt::LeftButton, modifiers(keys), qtPoint(window, from));
+    IPoint middle((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    QTest::mouseMove(w, qtPoint(window, middle));
+    QTest::mouseMove(w, qtPoint(window, to));
+    QTest::mouseRelease(w, Qt::LeftButton, modifiers(keys), qtPoint(window, to));
+  });
+}
+
+void moveMouse(IWindow& window, const IPoint& to) {
+  runOnGuiThread([&] {
+    QWidget* w = window.widget();
+    QTest::mouseMove(w, qtPoint(window, to));
+    QCursor::setPos(w->mapToGlobal(qtPoint(window, to)));
+  });
+}
+
+void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys) {
+  runOnGuiThread([&] { QTest::keyClick(window.widget(), qtKey(key), modifiers(keys)); });
+}
+
+void typeText(IWindow& window, const char* text) {
+  runOnGuiThread([&] { QTest::keyClicks(window.widget(), QString::fromUtf8(text)); });
+}
+
+Screenshot::Screenshot(int32_t width, int32_t height, std::vector<uint32_t> rows)
+    : width_(width), height_(height), pixels_(std::move(rows)) {}
+
+IColor Screenshot::atRow(int32_t x, int32_t row) const {
+  if (x < 0 || row < 0 || x >= width_ || row >= height_) return IColor(IColor::black);
+  uint32_t rgb = pixels_[static_cast<std::size_t>(row) * width_ + x];
+  return IColor(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+}
+
+IColor Screenshot::at(int32_t x, int32_t y) const { return atRow(x, height_ - 1 - y); }
+
+int32_t Screenshot::count(const IColor& color, const IRectangle& area) const {
+  int32_t n = 0;
+  for (int32_t y = area.minY(); y < area.maxY(); ++y)
+    for (int32_t x = area.minX(); x < area.maxX(); ++x)
+      if (x >= 0 && y >= 0 && x < width_ && y < height_ && at(x, y) == color) ++n;
+  return n;
+}
+
+namespace {
+Screenshot fromImage(const QImage& source) {
+  QImage image = source.convertToFormat(QImage::Format_RGB32);
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) pixels[static_cast<std::size_t>(y) * image.width() + x] = row[x] & 0xFFFFFF;
+  }
+  return Screenshot(image.width(), image.height(), std::move(pixels));
+}
+
+QImage grabImage(IWindow& window) {
+  return callOnGuiThread([&] {
+    processEvents();
+    QWidget* w = window.widget();
+    return w ? w->grab().toImage() : QImage();
+  });
+}
+}  // namespace
+
+Screenshot grab(IWindow& window) { return fromImage(grabImage(window)); }
+
+IString grabToPng(IWindow& window, const char* name) {
+  std::filesystem::create_directories(VELMORA_TEST_OUTPUT);
+  IString path = IString(VELMORA_TEST_OUTPUT) + "/" + name + ".png";
+  grabImage(window).save(QString::fromUtf8(path.c_str()), "PNG");
+  return path;
+}
+
+Screenshot readPng(const char* path) { return fromImage(QImage(QString::fromUtf8(path))); }
+
+struct MessageBoxResponder::State {
+  int answer;
+  std::vector<Seen> seen;
+  QTimer timer;
+};
+
+MessageBoxResponder::MessageBoxResponder(int answer) : state_(std::make_unique<State>()) {
+  state_->answer = answer;
+  State* state = state_.get();
+  runOnGuiThread([state] {
+    state->timer.setInterval(2);
+    QObject::connect(&state->timer, &QTimer::timeout, [state] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+        box->setProperty("answered", true);
+        int icon = 0;
+        switch (box->icon()) {
+          case QMessageBox::Information: icon = 1; break;
+          case QMessageBox::Warning: icon = 2; break;
+          case QMessageBox::Critical: icon = 3; break;
+          case QMessageBox::Question: icon = 4; break;
+          default: break;
+        }
+        state->seen.push_back({IString(box->text().toStdString()), icon, box->parentWidget() != nullptr});
+        QMessageBox::StandardButton wanted;
+        switch (state->answer) {
+          case 2: wanted = QMessageBox::Cancel; break;
+          case 3: wanted = QMessageBox::Abort; break;
+          case 4: wanted = QMessageBox::Retry; break;
+          case 5: wanted = QMessageBox::Ignore; break;
+          case 6: wanted = QMessageBox::Yes; break;
+          case 7: wanted = QMessageBox::No; break;
+          default: wanted = QMessageBox::Ok; break;
+        }
+        QAbstractButton* button = box->button(wanted);
+        if (!button && !box->buttons().isEmpty()) button = box->buttons().front();
+        if (button) QMetaObject::invokeMethod(button, [button] { button->click(); }, Qt::QueuedConnection);
+      }
+    });
+    state->timer.start();
+  });
+}
+
+MessageBoxResponder::~MessageBoxResponder() {
+  State* state = state_.get();
+  runOnGuiThread([state] { state->timer.stop(); });
+}
+
+const std::vector<MessageBoxResponder::Seen>& MessageBoxResponder::seen() const { return state_->seen; }

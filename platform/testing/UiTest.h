@@ -1,0 +1,88 @@
+#pragma once
+// Window tests: the offscreen application, pointer and key input, message
+// boxes answered on the tests' behalf, and screenshots.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/IPoint.h"
+#include "platform/base/IString.h"
+#include "platform/gfx/IColor.h"
+#include "platform/ui/IEvent.h"
+
+class IWindow;
+
+// Creates the offscreen application once for the process.
+void ensureApplication();
+
+// The fixture of window tests.
+class UiTest : public ::testing::Test {
+protected:
+  void SetUp() override { ensureApplication(); }
+  void TearDown() override;
+};
+
+// Delivers what is pending in the event loop.
+void processEvents();
+// Runs `work` on the GUI thread as soon as the event loop (a modal run's
+// included) is idle.
+void runWhenIdle(std::function<void()> work);
+
+// Pointer and keys, at window points in lower-left coordinates.
+void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton button = IMouseClickEvent::button1,
+           IKeyState keys = {});
+void doubleClick(IWindow& window, const IPoint& at, IKeyState keys = {});
+void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys = {});
+void moveMouse(IWindow& window, const IPoint& to);
+void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys = {});
+void typeText(IWindow& window, const char* text);
+
+// A window's pixels as the screen shows them.
+class Screenshot {
+public:
+  Screenshot() = default;
+  Screenshot(int32_t width, int32_t height, std::vector<uint32_t> rows);
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  // The pixel at window point (x, y), lower-left origin.
+  IColor at(int32_t x, int32_t y) const;
+  // The pixel at image row `row` from the top, as the PNG holds it.
+  IColor atRow(int32_t x, int32_t row) const;
+  // Pixels (framework points) with this colour inside the rectangle.
+  int32_t count(const IColor& color, const IRectangle& area) const;
+  friend bool operator==(const Screenshot&, const Screenshot&) = default;
+
+private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<uint32_t> pixels_;  // rows from the top, 0xRRGGBB
+};
+
+Screenshot grab(IWindow& window);
+// Writes the window to `name`.png under the build's test output folder and
+// returns the file's path.
+IString grabToPng(IWindow& window, const char* name);
+// Reads a PNG back.
+Screenshot readPng(const char* path);
+
+// While it lives, every message box that opens is answered with `answer`
+// (an IMessageBox response) and its text and icon are recorded.
+class MessageBoxResponder {
+public:
+  struct Seen {
+    IString text;
+    int icon;     // 0 none, 1 information, 2 warning, 3 critical, 4 question
+    bool hasOwner;
+  };
+  explicit MessageBoxResponder(int answer);
+  ~MessageBoxResponder();
+  const std::vector<Seen>& seen() const;
+  std::size_t count() const { return seen().size(); }
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

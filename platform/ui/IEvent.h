@@ -1,0 +1,198 @@
+#pragma once
+// The framework's events: what a window hands to its handlers. Positions
+// and rectangles are in the receiving window's lower-left coordinates.
+#include <cstdint>
+
+#include "platform/base/IPoint.h"
+#include "platform/base/IRectangle.h"
+#include "platform/gfx/IColor.h"
+
+class IWindow;
+class IGraphicSurface;
+
+class IEvent {
+public:
+  enum Kind {
+    command, systemCommand, control, paint, mouseClick, mouseMove, pointerChange,
+    key, resize, focus, timer
+  };
+  IEvent(Kind kind, IWindow* window) : kind_(kind), window_(window) {}
+  virtual ~IEvent() = default;
+
+  Kind kind() const { return kind_; }
+  // The window whose handlers get the event.
+  IWindow* window() const { return window_; }
+  IEvent& setWindow(IWindow* window) { window_ = window; return *this; }
+  // The window where the event arose (a control for its commands).
+  IWindow* controlWindow() const { return control_ ? control_ : window_; }
+  IEvent& setControlWindow(IWindow* window) { control_ = window; return *this; }
+
+private:
+  Kind kind_;
+  IWindow* window_;
+  IWindow* control_ = nullptr;
+};
+
+// A command (menu item, push button, accelerator) or a system command
+// (close, minimise, maximise, restore).
+class ICommandEvent : public IEvent {
+public:
+  enum Source { unknownSource, pushButtonSource, menuSource, acceleratorSource };
+  ICommandEvent(IWindow* window, uint32_t commandId, bool isSystem, Source source = unknownSource)
+      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {}
+  uint32_t commandId() const { return id_; }
+  Source source() const { return source_; }
+
+private:
+  uint32_t id_;
+  Source source_;
+};
+
+// System command ids.
+inline constexpr uint32_t SC_SIZE = 0x8000;
+inline constexpr uint32_t SC_MOVE = 0x8001;
+inline constexpr uint32_t SC_MINIMIZE = 0x8002;
+inline constexpr uint32_t SC_MAXIMIZE = 0x8003;
+inline constexpr uint32_t SC_CLOSE = 0x8004;
+inline constexpr uint32_t SC_RESTORE = 0x8008;
+
+// A notice from a control to its owner (a spin button's arrows, the end of
+// a held arrow, a changed value).
+class IControlEvent : public IEvent {
+public:
+  enum Notification { changed, arrowUp, arrowDown, spinEnded, pageSelected };
+  IControlEvent(IWindow* owner, IWindow* control, uint32_t controlId, Notification notification)
+      : IEvent(IEvent::control, owner), id_(controlId), notification_(notification) {
+    setControlWindow(control);
+  }
+  uint32_t controlId() const { return id_; }
+  Notification notification() const { return notification_; }
+
+private:
+  uint32_t id_;
+  Notification notification_;
+};
+
+// The part of a window to paint. Its surface is the window's backing image,
+// which a graphic context draws into.
+class IPaintEvent : public IEvent {
+public:
+  IPaintEvent(IWindow* window, const IRectangle& rect, IGraphicSurface* surface)
+      : IEvent(paint, window), rect_(rect), surface_(surface) {}
+  const IRectangle& rect() const { return rect_; }
+  IGraphicSurface* surface() const { return surface_; }
+  // Fills the rectangle to paint (or `rect`) with `color`.
+  IPaintEvent& clearBackground(const IColor& color);
+  IPaintEvent& clearBackground(const IRectangle& rect, const IColor& color);
+
+private:
+  IRectangle rect_;
+  IGraphicSurface* surface_;
+};
+
+// Modifier keys held during a pointer or keyboard event.
+struct IKeyState {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+class IMouseEvent : public IEvent {
+public:
+  IMouseEvent(Kind kind, IWindow* window, const IPoint& position, IKeyState keys)
+      : IEvent(kind, window), position_(position), keys_(keys) {}
+  const IPoint& mousePosition() const { return position_; }
+  bool isShiftKeyDown() const { return keys_.shift; }
+  bool isCtrlKeyDown() const { return keys_.ctrl; }
+  bool isAltKeyDown() const { return keys_.alt; }
+
+private:
+  IPoint position_;
+  IKeyState keys_;
+};
+
+class IMouseClickEvent : public IMouseEvent {
+public:
+  enum MouseButton { button1 = 1, button2, button3 };
+  enum MouseAction { down, up, click, doubleClick };
+  IMouseClickEvent(IWindow* window, const IPoint& position, IKeyState keys, MouseButton button, MouseAction action)
+      : IMouseEvent(mouseClick, window, position, keys), button_(button), action_(action) {}
+  MouseButton mouseButton() const { return button_; }
+  MouseAction mouseAction() const { return action_; }
+
+private:
+  MouseButton button_;
+  MouseAction action_;
+};
+
+// The system's pointer shapes.
+enum class IPointer { arrow, wait, text, cross, move, sizeAll, hand, forbidden, sizeHorizontal, sizeVertical };
+
+// Asks which pointer to show while the mouse is over the window.
+class IMousePointerEvent : public IMouseEvent {
+public:
+  IMousePointerEvent(IWindow* window, const IPoint& position, IKeyState keys)
+      : IMouseEvent(pointerChange, window, position, keys) {}
+  IMousePointerEvent& setMousePointer(IPointer pointer) { pointer_ = pointer; set_ = true; return *this; }
+  bool hasMousePointer() const { return set_; }
+  IPointer mousePointer() const { return pointer_; }
+
+private:
+  IPointer pointer_ = IPointer::arrow;
+  bool set_ = false;
+};
+
+class IKeyboardEvent : public IEvent {
+public:
+  enum VirtualKey {
+    noVirtualKey, esc, enter, newLine, backSpace, tab, backTab, space, left, right, up, down,
+    pageUp, pageDown, home, end, insert, deleteKey, shift, ctrl, alt, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12
+  };
+  IKeyboardEvent(IWindow* window, VirtualKey virtualKey, uint32_t character, bool upTransition, IKeyState keys)
+      : IEvent(key, window), virtual_(virtualKey), character_(character), up_(upTransition), keys_(keys) {}
+  bool isVirtual() const { return virtual_ != noVirtualKey; }
+  VirtualKey virtualKey() const { return virtual_; }
+  bool isCharacter() const { return character_ != 0; }
+  // The character as a Unicode code point (0 for none).
+  uint32_t character() const { return character_; }
+  bool isUpTransition() const { return up_; }
+  bool isShiftDown() const { return keys_.shift; }
+  bool isCtrlDown() const { return keys_.ctrl; }
+  bool isAltDown() const { return keys_.alt; }
+
+private:
+  VirtualKey virtual_;
+  uint32_t character_;
+  bool up_;
+  IKeyState keys_;
+};
+
+class IResizeEvent : public IEvent {
+public:
+  IResizeEvent(IWindow* window, const ISize& oldSize, const ISize& newSize)
+      : IEvent(resize, window), old_(oldSize), new_(newSize) {}
+  const ISize& oldSize() const { return old_; }
+  const ISize& newSize() const { return new_; }
+
+private:
+  ISize old_;
+  ISize new_;
+};
+
+class IFocusEvent : public IEvent {
+public:
+  IFocusEvent(IWindow* window, bool gaining) : IEvent(focus, window), gaining_(gaining) {}
+  bool isGainingFocus() const { return gaining_; }
+
+private:
+  bool gaining_;
+};
+
+class ITimerEvent : public IEvent {
+public:
+  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {}
+  uint32_t timerId() const { return id_; }
+
+private:
+  uint32_t id_;
+};

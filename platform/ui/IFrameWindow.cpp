@@ -1,0 +1,112 @@
+#include "platform/ui/IFrameWindow.h"
+
+#include <QEventLoop>
+#include <QWidget>
+
+#include "platform/base/IResourceLibrary.h"
+#include "platform/ui/GuiThread.h"
+
+namespace {
+IString titleFromResource(uint32_t id) {
+  try {
+    IResourceLibrary& library = userResourceLibrary();
+    if (library.hasResource(ResourceType::string, id)) return library.loadString(id);
+  } catch (const IException&) {
+    // A frame without a title of its own.
+  }
+  return IString();
+}
+}  // namespace
+
+IFrameWindow::IFrameWindow(uint32_t resourceId, IWindow* owner, const Style& style) {
+  build(titleFromResource(resourceId), resourceId, owner, style);
+}
+
+IFrameWindow::IFrameWindow(const IString& title, uint32_t id, IWindow* owner, const Style& style) {
+  build(title, id, owner, style);
+}
+
+void IFrameWindow::build(const IString& title, uint32_t id, IWindow* owner, const Style& style) {
+  runOnGuiThread([&] {
+    auto* widget = new QWidget(nullptr, Qt::Window);
+    widget->setWindowTitle(QString::fromUtf8(title.c_str()));
+    adopt(widget, "IFrameWindow", id, nullptr, owner, IRectangle(0, 0, 200, 200), style & ~visible);
+    if (style.has(visible)) show();
+  });
+}
+
+IFrameWindow::~IFrameWindow() {
+  runOnGuiThread([&] {
+    if (loop_) loop_->exit(0);
+  });
+}
+
+IFrameWindow& IFrameWindow::setClient(IWindow* client) {
+  runOnGuiThread([&] {
+    client_ = client;
+    layoutChildren();
+  });
+  return *this;
+}
+
+void IFrameWindow::layoutChildren() {
+  if (client_ && client_->parent() == this) client_->moveSizeTo(IRectangle(size()));
+  IWindow::layoutChildren();
+}
+
+uint32_t IFrameWindow::showModally() {
+  return callOnGuiThread([&]() -> uint32_t {
+    QWidget* w = widget();
+    if (!w) return 0;
+    QEventLoop loop;
+    loop_ = &loop;
+    result_ = 0;
+    w->setWindowModality(Qt::ApplicationModal);
+    show();
+    setFocus();
+    loop.exec();
+    loop_ = nullptr;
+    if (QWidget* still = widget()) {
+      still->hide();
+      still->setWindowModality(Qt::NonModal);
+    }
+    return result_;
+  });
+}
+
+IFrameWindow& IFrameWindow::dismiss(uint32_t result) {
+  runOnGuiThread([&] {
+    result_ = result;
+    if (loop_) loop_->exit(0);
+    else hide();
+  });
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::centerOn(const IWindow* window) {
+  ISize own = size();
+  IPoint origin = window ? mapPoint(IPoint(0, 0), window, nullptr) : IPoint();
+  ISize other = window ? window->size() : desktopSize();
+  IPoint at(origin.x() + (other.width() - own.width()) / 2, origin.y() + (other.height() - own.height()) / 2);
+  moveTo(at);
+  return *this;
+}
+
+bool IFrameWindow::defaultProcessing(IEvent& event) {
+  if (event.kind() == IEvent::systemCommand && static_cast<ICommandEvent&>(event).commandId() == SC_CLOSE) {
+    if (loop_) {
+      if (closing_) return true;
+      closing_ = true;
+      ICommandEvent cancel(this, DID_CANCEL, false);
+      bool handled = dispatch(cancel);
+      closing_ = false;
+      if (!handled && loop_) dismiss(DID_CANCEL);
+    } else {
+      hide();
+    }
+    return true;
+  }
+  // Commands end at the frame: they do not travel on to its owner.
+  if (event.kind() == IEvent::command || event.kind() == IEvent::control) return false;
+  return IWindow::defaultProcessing(event);
+}

@@ -1,0 +1,37 @@
+#include "platform/ui/IStaticText.h"
+
+#include <QLabel>
+
+#include "platform/ui/GuiThread.h"
+
+IStaticText::IStaticText(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect, const Style& style) {
+  runOnGuiThread([&] {
+    auto* label = new QLabel(parent ? parent->widget() : nullptr);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    adopt(label, "IStaticText", id, parent, owner, rect, style);
+  });
+}
+
+IWindow& IStaticText::setText(const IString& text) {
+  runOnGuiThread([&] {
+    if (auto* label = static_cast<QLabel*>(widget())) label->setText(QString::fromUtf8(text.c_str()));
+  });
+  return *this;
+}
+
+IString IStaticText::text() const {
+  return callOnGuiThread([&] {
+    auto* label = static_cast<QLabel*>(widget());
+    return label ? IString(label->text().toStdString()) : IString();
+  });
+}
+
+IStaticText& IStaticText::setAlignment(Alignment alignment) {
+  runOnGuiThread([&] {
+    auto* label = static_cast<QLabel*>(widget());
+    if (!label) return;
+    Qt::Alignment h = alignment == center ? Qt::AlignHCenter : alignment == right ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(h | Qt::AlignVCenter);
+  });
+  return *this;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A line of text that the user cannot change.
+#include "platform/ui/IWindow.h"
+
+class IStaticText : public IWindow {
+public:
+  enum Alignment { left, center, right };
+  IStaticText(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
+              const Style& style = visible);
+  IWindow& setText(const IString& text) override;
+  IString text() const override;
+  IStaticText& setAlignment(Alignment alignment);
+};

@@ -1,0 +1,790 @@
+#include "platform/ui/IWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "platform/base/IException.h"
+#include "platform/system/DosMessage.h"
+#include "platform/system/WinError.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IHandler.h"
+#include "platform/ui/WinClass.h"
+#include "platform/ui/WindowBridge.h"
+
+namespace {
+std::mutex registryLock;
+std::set<const IWindow*>& registry() {
+  static std::set<const IWindow*> windows;
+  return windows;
+}
+
+HandlerExceptionReporter reporter = nullptr;
+
+IKeyState keyState(Qt::KeyboardModifiers m) {
+  return IKeyState{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
+}
+
+IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return IMouseClickEvent::button2;
+    case Qt::MiddleButton: return IMouseClickEvent::button3;
+    default: return IMouseClickEvent::button1;
+  }
+}
+
+IKeyboardEvent::VirtualKey virtualKey(int key) {
+  switch (key) {
+    case Qt::Key_Escape: return IKeyboardEvent::esc;
+    case Qt::Key_Enter: return IKeyboardEvent::enter;
+    case Qt::Key_Return: return IKeyboardEvent::newLine;
+    case Qt::Key_Backspace: return IKeyboardEvent::backSpace;
+    case Qt::Key_Tab: return IKeyboardEvent::tab;
+    case Qt::Key_Backtab: return IKeyboardEvent::backTab;
+    case Qt::Key_Space: return IKeyboardEvent::space;
+    case Qt::Key_Left: return IKeyboardEvent::left;
+    case Qt::Key_Right: return IKeyboardEvent::right;
+    case Qt::Key_Up: return IKeyboardEvent::up;
+    case Qt::Key_Down: return IKeyboardEvent::down;
+    case Qt::Key_PageUp: return IKeyboardEvent::pageUp;
+    case Qt::Key_PageDown: return IKeyboardEvent::pageDown;
+    case Qt::Key_Home: return IKeyboardEvent::home;
+    case Qt::Key_End: return IKeyboardEvent::end;
+    case Qt::Key_Insert: return IKeyboardEvent::insert;
+    case Qt::Key_Delete: return IKeyboardEvent::deleteKey;
+    case Qt::Key_Shift: return IKeyboardEvent::shift;
+    case Qt::Key_Control: return IKeyboardEvent::ctrl;
+    case Qt::Key_Alt: return IKeyboardEvent::alt;
+    default:
+      if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return static_cast<IKeyboardEvent::VirtualKey>(IKeyboardEvent::f1 + (key - Qt::Key_F1));
+      return IKeyboardEvent::noVirtualKey;
+  }
+}
+
+Qt::CursorShape cursorShape(IPointer pointer) {
+  switch (pointer) {
+    case IPointer::wait: return Qt::WaitCursor;
+    case IPointer::text: return Qt::IBeamCursor;
+    case IPointer::cross: return Qt::CrossCursor;
+    case IPointer::move: return Qt::SizeAllCursor;
+    case IPointer::sizeAll: return Qt::SizeAllCursor;
+    case IPointer::hand: return Qt::OpenHandCursor;
+    case IPointer::forbidden: return Qt::ForbiddenCursor;
+    case IPointer::sizeHorizontal: return Qt::SizeHorCursor;
+    case IPointer::sizeVertical: return Qt::SizeVerCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// Runs `work` with the window's widget on the GUI thread, when it has one.
+template <class F>
+void onWidget(const IWindow& window, F&& work) {
+  runOnGuiThread([&] {
+    if (QWidget* w = window.widget()) work(w);
+  });
+}
+
+// A question to the widget; false without one.
+template <class F>
+bool widgetAnswers(const IWindow& window, F&& question) {
+  return callOnGuiThread([&] {
+    QWidget* w = window.widget();
+    return w && question(w);
+  });
+}
+
+// Counts a bridge's nested Qt event deliveries.
+struct EventScope {
+  explicit EventScope(WindowBridge* b) : bridge(b) { ++bridge->eventDepth; }
+  ~EventScope() { --bridge->eventDepth; }
+  WindowBridge* bridge;
+};
+}  // namespace
+
+int desktopHeight() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().height() : 0;
+}
+
+// ---------------------------------------------------------------- guard
+
+void setHandlerExceptionReporter(HandlerExceptionReporter r) { reporter = r; }
+HandlerExceptionReporter handlerExceptionReporter() { return reporter; }
+
+bool guardHandlerCall(const char* name, bool answerOnError, bool (*work)(void*), void* context) {
+  auto report = [&](IException& error) {
+    error.addText(name);
+    if (reporter) {
+      try {
+        reporter(error);
+      } catch (...) {
+        // The reporter must not raise; nothing may cross the event loop.
+      }
+    }
+  };
+  try {
+    return work(context);
+  } catch (IException& error) {
+    report(error);
+  } catch (const std::exception& error) {
+    IException wrapped(error.what());
+    report(wrapped);
+  } catch (...) {
+    IException wrapped("An unknown exception was raised.");
+    report(wrapped);
+  }
+  return answerOnError;
+}
+
+// ---------------------------------------------------------------- bridge
+
+WindowBridge::WindowBridge(IWindow* window, QWidget* widget, bool customPainted)
+    : window_(window), widget_(widget) {
+  widget->installEventFilter(this);
+  if (customPainted) {
+    surface_ = std::make_unique<IGraphicSurface>();
+    // Drawing may happen on any thread; the screen follows on the GUI thread.
+    surface_->changed = [this](const QRect& rect) {
+      QMetaObject::invokeMethod(this, [this, rect] {
+        if (widget_) widget_->update(rect);
+      }, Qt::QueuedConnection);
+    };
+    resizeSurface();
+  }
+}
+
+WindowBridge::~WindowBridge() {
+  if (widget_) widget_->removeEventFilter(this);
+}
+
+void WindowBridge::resizeSurface() {
+  if (!surface_ || !widget_) return;
+  std::lock_guard<std::mutex> guard(surface_->lock);
+  QSize size = widget_->size().expandedTo(QSize(1, 1));
+  if (surface_->image.size() == size) return;
+  surface_->image = QImage(size, QImage::Format_RGB32);
+  surface_->image.fill(QColor(background.redMix(), background.greenMix(), background.blueMix()));
+  invalid_ = QRegion(QRect(QPoint(0, 0), size));
+}
+
+void WindowBridge::invalidate(const QRegion& region) {
+  if (!widget_) return;
+  invalid_ += region & QRect(QPoint(0, 0), widget_->size());
+  widget_->update(region);
+}
+
+void WindowBridge::paintInvalid(const QRegion& region) {
+  if (!surface_ || !widget_ || !window_) return;
+  QRegion todo = invalid_ & region;
+  if (todo.isEmpty()) return;
+  invalid_ -= todo;
+  IRectangle rect = surface_->fromImage(todo.boundingRect());
+  IPaintEvent event(window_, rect, surface_.get());
+  window_->dispatch(event);
+}
+
+void WindowBridge::paint(QPaintEvent* event) {
+  if (!surface_ || !window_) return;
+  EventScope scope(this);
+  paintInvalid(event->region());
+  if (!widget_) return;
+  QPainter painter(widget_);
+  std::lock_guard<std::mutex> guard(surface_->lock);
+  painter.drawImage(event->rect(), surface_->image, event->rect());
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event) {
+  if (bridge) bridge->paint(event);
+}
+
+bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
+  if (object != widget_) return false;
+  EventScope scope(this);
+  try {
+    return filter(event);
+  } catch (...) {
+    // Exceptions never cross Qt's event dispatch.
+    return false;
+  }
+}
+
+void WindowBridge::updateRect() {
+  int parentHeight = widget_->isWindow() || !widget_->parentWidget() ? desktopHeight() : widget_->parentWidget()->height();
+  QRect g = widget_->geometry();
+  window_->rect_ = IRectangle(g.left(), parentHeight - g.top() - g.height(), g.left() + g.width(), parentHeight - g.top());
+}
+
+bool WindowBridge::filter(QEvent* event) {
+  if (!window_ || !widget_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      return mouse(event);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return keyboard(event);
+    case QEvent::Resize: {
+      auto* resize = static_cast<QResizeEvent*>(event);
+      updateRect();
+      resizeSurface();
+      window_->layoutChildren();
+      ISize oldSize(resize->oldSize().width(), resize->oldSize().height());
+      if (oldSize.width() < 0) oldSize = ISize();
+      IResizeEvent frameworkEvent(window_, oldSize, window_->rect_.size());
+      window_->dispatch(frameworkEvent);
+      return false;
+    }
+    case QEvent::Move:
+      updateRect();
+      return false;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      IFocusEvent frameworkEvent(window_, event->type() == QEvent::FocusIn);
+      window_->dispatch(frameworkEvent);
+      return false;
+    }
+    case QEvent::Timer: {
+      ITimerEvent frameworkEvent(window_, static_cast<uint32_t>(static_cast<QTimerEvent*>(event)->timerId()));
+      window_->dispatch(frameworkEvent);
+      return true;
+    }
+    case QEvent::Close: {
+      // Closing is the system command's default processing.
+      event->ignore();
+      window_->sendSystemCommand(SC_CLOSE);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool WindowBridge::mouse(QEvent* event) {
+  auto* m = static_cast<QMouseEvent*>(event);
+  QPoint qtPoint(static_cast<int>(std::floor(m->position().x())), static_cast<int>(std::floor(m->position().y())));
+  IPoint at = toFramework(qtPoint);
+  IKeyState keys = keyState(m->modifiers());
+  std::shared_ptr<bool> alive = window_->alive_;
+  if (event->type() == QEvent::MouseMove) {
+    IMousePointerEvent pointer(window_, at, keys);
+    window_->dispatch(pointer);
+    if (!*alive) return true;
+    if (pointer.hasMousePointer() && widget_) widget_->setCursor(cursorShape(pointer.mousePointer()));
+    IMouseEvent move(IEvent::mouseMove, window_, at, keys);
+    return window_->dispatch(move);
+  }
+  IMouseClickEvent::MouseButton button = frameworkButton(m->button());
+  if (event->type() == QEvent::MouseButtonPress) {
+    pressed_ = m->button();
+    pressedAt_ = qtPoint;
+    clickSuppressed_ = false;
+    IMouseClickEvent down(window_, at, keys, button, IMouseClickEvent::down);
+    return window_->dispatch(down);
+  }
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    // The release that follows a double click makes no click of its own.
+    pressed_ = m->button();
+    pressedAt_ = qtPoint;
+    clickSuppressed_ = true;
+    IMouseClickEvent twice(window_, at, keys, button, IMouseClickEvent::doubleClick);
+    return window_->dispatch(twice);
+  }
+  IMouseClickEvent up(window_, at, keys, button, IMouseClickEvent::up);
+  bool handled = window_->dispatch(up);
+  if (!*alive) return true;
+  bool inPlace = pressed_ == m->button() && pressedAt_ == qtPoint && !clickSuppressed_;
+  pressed_ = Qt::NoButton;
+  if (inPlace) {
+    IMouseClickEvent click(window_, at, keys, button, IMouseClickEvent::click);
+    handled = window_->dispatch(click) || handled;
+  }
+  return handled;
+}
+
+bool WindowBridge::keyboard(QEvent* event) {
+  auto* k = static_cast<QKeyEvent*>(event);
+  uint32_t character = 0;
+  QString text = k->text();
+  if (!text.isEmpty()) {
+    char32_t c = text.toUcs4().value(0);
+    if (c >= 0x20 && c != 0x7f) character = c;
+  }
+  IKeyboardEvent frameworkEvent(window_, virtualKey(k->key()), character, event->type() == QEvent::KeyRelease,
+                                keyState(k->modifiers()));
+  return window_->dispatch(frameworkEvent);
+}
+
+// ---------------------------------------------------------------- window
+
+IWindow::IWindow() : alive_(std::make_shared<bool>(true)) {
+  std::lock_guard<std::mutex> guard(registryLock);
+  registry().insert(this);
+}
+
+IWindow::~IWindow() {
+  runOnGuiThread([this] {
+    *alive_ = false;
+    {
+      std::lock_guard<std::mutex> guard(registryLock);
+      registry().erase(this);
+      for (const IWindow* w : registry())
+        if (w->owner_ == this) const_cast<IWindow*>(w)->owner_ = nullptr;
+    }
+    for (IHandler* h : handlers_) std::erase(h->windows_, this);
+    handlers_.clear();
+    std::vector<IWindow*> children = children_;
+    for (IWindow* child : children) {
+      if (child->autoDelete_) {
+        delete child;
+      } else {
+        child->parent_ = nullptr;
+      }
+    }
+    children_.clear();
+    detachFromParent();
+    if (bridge_) {
+      QWidget* widget = bridge_->widget();
+      if (auto* canvas = dynamic_cast<CanvasWidget*>(widget)) canvas->bridge = nullptr;
+      if (bridge_->eventDepth > 0) {
+        // Destroyed by one of its own handlers: Qt is still delivering an
+        // event to the widget and the bridge, so both go when it returns.
+        bridge_->detach();
+        bridge_.release()->deleteLater();
+        if (widget) {
+          widget->hide();
+          widget->deleteLater();
+        }
+      } else {
+        bridge_.reset();
+        delete widget;
+      }
+    }
+  });
+}
+
+void IWindow::create(uint32_t id, const char* className, IWindow* parent, IWindow* owner, const IRectangle& rect,
+                     const Style& style) {
+  if (!isWindowClassRegistered(className)) {
+    WinSetLastError(0x1003);  // no such class
+    throwSystemError("WinCreateWindow", WinGetLastError(), ILOCATION("IWindow", "IWindow::create"));
+  }
+  runOnGuiThread([&] {
+    auto* canvas = new CanvasWidget(parent ? parent->widget() : nullptr);
+    canvas->setFocusPolicy(Qt::StrongFocus);
+    canvas->setMouseTracking(true);
+    canvas->setAttribute(Qt::WA_OpaquePaintEvent);
+    id_ = id;
+    className_ = className;
+    parent_ = parent;
+    owner_ = owner;
+    style_ = style & commonStyles;
+    rect_ = rect;
+    bridge_ = std::make_unique<WindowBridge>(this, canvas, true);
+    canvas->bridge = bridge_.get();
+    attachToParent();
+    placeWidget();
+    bridge_->resizeSurface();
+    canvas->setEnabled(!style.has(disabled));
+    canvas->setVisible(style.has(visible));
+  });
+}
+
+void IWindow::adopt(QWidget* widget, const char* className, uint32_t id, IWindow* parent, IWindow* owner,
+                    const IRectangle& rect, const Style& style) {
+  checkGuiThread("IWindow::adopt");
+  id_ = id;
+  className_ = className;
+  parent_ = parent;
+  owner_ = owner;
+  style_ = style & commonStyles;
+  rect_ = rect;
+  if (parent && widget->parentWidget() != parent->widget()) widget->setParent(parent->widget());
+  bridge_ = std::make_unique<WindowBridge>(this, widget, false);
+  attachToParent();
+  placeWidget();
+  widget->setEnabled(!style.has(disabled));
+  widget->setVisible(style.has(visible));
+}
+
+void IWindow::attachToParent() {
+  if (parent_) parent_->children_.push_back(this);
+  else if (owner_ && owner_->widget() && widget()) {
+    // A top-level window stays above its owner.
+    QWidget* w = widget();
+    Qt::WindowFlags flags = w->windowFlags() | Qt::Window;
+    w->setParent(owner_->widget()->window(), flags);
+  }
+}
+
+void IWindow::detachFromParent() {
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = nullptr;
+}
+
+QWidget* IWindow::widget() const {
+  checkGuiThread("IWindow::widget");
+  return bridge_ ? bridge_->widget() : nullptr;
+}
+
+IGraphicSurface* IWindow::surface() const { return bridge_ ? bridge_->surface() : nullptr; }
+
+void IWindow::placeWidget() {
+  QWidget* w = widget();
+  if (!w) return;
+  int parentHeight = (w->isWindow() || !w->parentWidget()) ? desktopHeight() : w->parentWidget()->height();
+  w->setGeometry(rect_.minX(), parentHeight - rect_.maxY(), rect_.width(), rect_.height());
+  // A hidden widget hears of its new size only when shown.
+  if (!w->isVisible()) layoutChildren();
+}
+
+void IWindow::layoutChildren() {
+  QWidget* own = widget();
+  for (IWindow* child : children_) {
+    QWidget* w = child->widget();
+    if (w && !w->isWindow() && w->parentWidget() == own) child->placeWidget();
+  }
+}
+
+IWindow* IWindow::windowWithHandle(IWindowHandle handle) {
+  auto* window = reinterpret_cast<const IWindow*>(handle.asUnsigned());
+  std::lock_guard<std::mutex> guard(registryLock);
+  return registry().count(window) ? const_cast<IWindow*>(window) : nullptr;
+}
+
+IWindow& IWindow::setOwner(IWindow* owner) {
+  runOnGuiThread([&] { owner_ = owner; });
+  return *this;
+}
+
+IWindow& IWindow::setParent(IWindow* parent) {
+  runOnGuiThread([&] {
+    detachFromParent();
+    parent_ = parent;
+    if (QWidget* w = widget()) {
+      if (parent) {
+        bool shown = w->isVisibleTo(w->parentWidget() ? w->parentWidget() : w);
+        w->setParent(parent->widget());
+        w->setVisible(shown);
+      } else {
+        w->setParent(nullptr);
+      }
+    }
+    if (parent) parent->children_.push_back(this);
+    placeWidget();
+  });
+  return *this;
+}
+
+std::vector<IWindow*> IWindow::children() const {
+  return callOnGuiThread([&] { return children_; });
+}
+
+IWindow* IWindow::childWithId(uint32_t id) const {
+  return callOnGuiThread([&]() -> IWindow* {
+    for (IWindow* child : children_)
+      if (child->id_ == id) return child;
+    return nullptr;
+  });
+}
+
+IRectangle IWindow::rect() const {
+  return callOnGuiThread([&] { return rect_; });
+}
+
+IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
+  runOnGuiThread([&] {
+    rect_ = rect;
+    placeWidget();
+  });
+  return *this;
+}
+
+IWindow& IWindow::moveTo(const IPoint& position) {
+  return moveSizeTo(IRectangle(position, size()));
+}
+
+IWindow& IWindow::sizeTo(const ISize& size) {
+  return moveSizeTo(IRectangle(position(), size));
+}
+
+IPoint IWindow::mapPoint(const IPoint& point, const IWindow* from, const IWindow* to) {
+  return callOnGuiThread([&] {
+    int desktop = desktopHeight();
+    QPoint global;
+    if (from && from->bridge_ && from->widget())
+      global = from->widget()->mapToGlobal(from->bridge_->toQt(point));
+    else
+      global = QPoint(point.x(), desktop - 1 - point.y());
+    if (to && to->bridge_ && to->widget()) return to->bridge_->toFramework(to->widget()->mapFromGlobal(global));
+    return IPoint(global.x(), desktop - 1 - global.y());
+  });
+}
+
+IPoint IWindow::pointerPosition() {
+  return callOnGuiThread([] {
+    QPoint p = QCursor::pos();
+    return IPoint(p.x(), desktopHeight() - 1 - p.y());
+  });
+}
+
+ISize IWindow::desktopSize() {
+  return callOnGuiThread([] {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? ISize(screen->geometry().width(), screen->geometry().height()) : ISize();
+  });
+}
+
+IWindow& IWindow::show(bool show) {
+  runOnGuiThread([&] {
+    style_ = show ? (style_ | visible) : (style_ & ~visible);
+    if (QWidget* w = widget()) w->setVisible(show);
+  });
+  return *this;
+}
+
+bool IWindow::isVisible() const {
+  return widgetAnswers(*this, [](QWidget* w) { return w->isVisible(); });
+}
+
+IWindow& IWindow::enable(bool enable) {
+  runOnGuiThread([&] {
+    style_ = enable ? (style_ & ~disabled) : (style_ | disabled);
+    if (QWidget* w = widget()) w->setEnabled(enable);
+  });
+  return *this;
+}
+
+bool IWindow::isEnabled() const {
+  return widgetAnswers(*this, [](QWidget* w) { return w->isEnabled(); });
+}
+
+IWindow& IWindow::setFocus() {
+  runOnGuiThread([&] {
+    if (QWidget* w = widget()) {
+      if (w->isWindow()) w->activateWindow();
+      w->setFocus(Qt::OtherFocusReason);
+    }
+  });
+  return *this;
+}
+
+bool IWindow::hasFocus() const {
+  return widgetAnswers(*this, [](QWidget* w) { return w->hasFocus(); });
+}
+
+IWindow& IWindow::capturePointer(bool capture) {
+  runOnGuiThread([&] {
+    if (QWidget* w = widget()) {
+      if (capture) w->grabMouse();
+      else if (QWidget::mouseGrabber() == w) w->releaseMouse();
+    }
+  });
+  return *this;
+}
+
+bool IWindow::hasPointerCaptured() const {
+  return widgetAnswers(*this, [](QWidget* w) { return QWidget::mouseGrabber() == w; });
+}
+
+IWindow& IWindow::setMousePointer(IPointer pointer) {
+  onWidget(*this, [&](QWidget* w) { w->setCursor(cursorShape(pointer)); });
+  return *this;
+}
+
+IWindow& IWindow::raise() {
+  onWidget(*this, [&](QWidget* w) { w->raise(); });
+  return *this;
+}
+
+IWindow& IWindow::refresh() {
+  onWidget(*this, [&](QWidget* w) { bridge_->invalidate(QRegion(w->rect())); });
+  return *this;
+}
+
+IWindow& IWindow::refresh(const IRectangle& rect) {
+  runOnGuiThread([&] {
+    if (widget()) bridge_->invalidate(QRegion(bridge_->toQt(rect)));
+  });
+  return *this;
+}
+
+IWindow& IWindow::flushPaint() {
+  runOnGuiThread([&] {
+    if (QWidget* w = widget()) {
+      bridge_->paintInvalid(QRegion(w->rect()));
+      w->update();
+    }
+  });
+  return *this;
+}
+
+IWindow& IWindow::setBackgroundColor(const IColor& color) {
+  runOnGuiThread([&] {
+    if (!bridge_) return;
+    bridge_->background = color;
+    if (QWidget* w = widget(); w && !bridge_->surface()) {
+      QPalette palette = w->palette();
+      palette.setColor(QPalette::Window, QColor(color.redMix(), color.greenMix(), color.blueMix()));
+      w->setPalette(palette);
+      w->setAutoFillBackground(true);
+    }
+  });
+  return *this;
+}
+
+IColor IWindow::backgroundColor() const {
+  return callOnGuiThread([&] { return bridge_ ? bridge_->background : IColor(IColor::white); });
+}
+
+IWindow& IWindow::setFont(const IFont& font) {
+  runOnGuiThread([&] {
+    if (QWidget* w = widget()) {
+      QFont f(QString::fromUtf8(font.name().c_str()), font.pointSize() > 0 ? font.pointSize() : -1);
+      f.setBold(font.isBold());
+      w->setFont(f);
+    }
+  });
+  return *this;
+}
+
+IFont IWindow::font() const {
+  return callOnGuiThread([&] {
+    QWidget* w = widget();
+    if (!w) return IFont();
+    QFont f = w->font();
+    IFont result(IString(f.family().toStdString()), f.pointSize());
+    result.setBold(f.bold());
+    return result;
+  });
+}
+
+IWindow& IWindow::setText(const IString& text) {
+  onWidget(*this, [&](QWidget* w) { w->setWindowTitle(QString::fromUtf8(text.c_str())); });
+  return *this;
+}
+
+IString IWindow::text() const {
+  return callOnGuiThread([&] {
+    QWidget* w = widget();
+    return w ? IString(w->windowTitle().toStdString()) : IString();
+  });
+}
+
+uint32_t IWindow::startTimer(uint32_t milliseconds) {
+  return callOnGuiThread([&]() -> uint32_t {
+    QWidget* w = widget();
+    return w ? static_cast<uint32_t>(w->startTimer(static_cast<int>(milliseconds))) : 0;
+  });
+}
+
+IWindow& IWindow::stopTimer(uint32_t timerId) {
+  onWidget(*this, [&](QWidget* w) { w->killTimer(static_cast<int>(timerId)); });
+  return *this;
+}
+
+IWindow& IWindow::sendCommand(uint32_t commandId, ICommandEvent::Source source) {
+  runOnGuiThread([&] {
+    ICommandEvent event(this, commandId, false, source);
+    dispatch(event);
+  });
+  return *this;
+}
+
+IWindow& IWindow::postCommand(uint32_t commandId, ICommandEvent::Source source) {
+  std::weak_ptr<bool> alive = alive_;
+  postToGuiThread([this, alive, commandId, source] {
+    auto living = alive.lock();
+    if (living && *living) sendCommand(commandId, source);
+  });
+  return *this;
+}
+
+IWindow& IWindow::sendSystemCommand(uint32_t commandId) {
+  runOnGuiThread([&] {
+    ICommandEvent event(this, commandId, true);
+    dispatch(event);
+  });
+  return *this;
+}
+
+void IWindow::addHandler(IHandler* handler) {
+  runOnGuiThread([&] {
+    if (std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) return;
+    handlers_.push_back(handler);
+    handler->windows_.push_back(this);
+  });
+}
+
+void IWindow::removeHandler(IHandler* handler) {
+  runOnGuiThread([&] {
+    std::erase(handlers_, handler);
+    std::erase(handler->windows_, this);
+  });
+}
+
+bool IWindow::dispatch(IEvent& event) {
+  checkGuiThread("IWindow::dispatch");
+  std::shared_ptr<bool> alive = alive_;
+  std::vector<IHandler*> handlers = handlers_;
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    IHandler* handler = *it;
+    // A handler may detach or destroy handlers and windows while it runs.
+    if (!*alive) return true;
+    if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) continue;
+    if (!handler->isEnabled()) continue;
+    if (guardHandler("IHandler::dispatchHandlerEvent(IEvent&)", true,
+                     [&] { return handler->dispatchHandlerEvent(event); }))
+      return true;
+  }
+  if (!*alive) return true;
+  guardHandler("IWindow::defaultProcessing(IEvent&)", true, [&] { return defaultProcessing(event); });
+  return false;
+}
+
+bool IWindow::defaultProcessing(IEvent& event) {
+  switch (event.kind()) {
+    case IEvent::command:
+    case IEvent::control: {
+      // A control's commands and notices go on to its owner.
+      IWindow* next = owner_ ? owner_ : parent_;
+      if (!next || next == this) return false;
+      event.setWindow(next);
+      return next->dispatch(event);
+    }
+    case IEvent::paint: {
+      auto& paint = static_cast<IPaintEvent&>(event);
+      if (paint.surface()) paint.clearBackground(bridge_ ? bridge_->background : IColor(IColor::white));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+IPaintEvent& IPaintEvent::clearBackground(const IColor& color) { return clearBackground(rect_, color); }
+
+IPaintEvent& IPaintEvent::clearBackground(const IRectangle& rect, const IColor& color) {
+  if (!surface_) return *this;
+  QRect area;
+  {
+    std::lock_guard<std::mutex> guard(surface_->lock);
+    area = surface_->toImage(rect) & surface_->image.rect();
+    QPainter painter(&surface_->image);
+    painter.fillRect(area, QColor(color.redMix(), color.greenMix(), color.blueMix()));
+  }
+  surface_->notifyChanged(area);
+  return *this;
+}

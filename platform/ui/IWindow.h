@@ -1,0 +1,217 @@
+#pragma once
+// IWindow wraps one widget in the framework's model: a window id, a parent
+// and a separate owner, style flags, geometry in the parent's lower-left
+// coordinates (the desktop's for top-level windows) and children in creation
+// order. Events go to the attached handlers (IHandler.h).
+//
+// Threads: every operation may be called on any thread; off the GUI thread
+// it runs there while the caller waits (GuiThread.h). Handlers run on the
+// GUI thread.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/IPoint.h"
+#include "platform/base/IRectangle.h"
+#include "platform/base/IString.h"
+#include "platform/gfx/IColor.h"
+#include "platform/gfx/IFont.h"
+#include "platform/ui/IEvent.h"
+
+class QWidget;
+class IHandler;
+class IWindow;
+class WindowBridge;
+
+// A window handle: pointer-sized, valid while its window lives.
+class IWindowHandle {
+public:
+  constexpr IWindowHandle() = default;
+  explicit constexpr IWindowHandle(uintptr_t value) : value_(value) {}
+  constexpr uintptr_t asUnsigned() const { return value_; }
+  constexpr bool isValid() const { return value_ != 0; }
+  friend constexpr bool operator==(IWindowHandle, IWindowHandle) = default;
+
+private:
+  uintptr_t value_ = 0;
+};
+
+// The window system's part of a window's styles.
+inline constexpr uint32_t WS_VISIBLE = 0x80000000;
+inline constexpr uint32_t WS_DISABLED = 0x40000000;
+inline constexpr uint32_t WS_CLIPCHILDREN = 0x20000000;
+inline constexpr uint32_t WS_CLIPSIBLINGS = 0x10000000;
+inline constexpr uint32_t WS_SAVEBITS = 0x08000000;
+inline constexpr uint32_t WS_SYNCPAINT = 0x04000000;
+
+// Window style flags.
+class IWindowStyle {
+public:
+  constexpr IWindowStyle() = default;
+  explicit constexpr IWindowStyle(uint32_t bits) : bits_(bits) {}
+  constexpr uint32_t asUnsignedLong() const { return bits_; }
+  constexpr bool has(const IWindowStyle& s) const { return (bits_ & s.bits_) == s.bits_; }
+  friend constexpr IWindowStyle operator|(IWindowStyle a, IWindowStyle b) { return IWindowStyle(a.bits_ | b.bits_); }
+  friend constexpr IWindowStyle operator&(IWindowStyle a, IWindowStyle b) { return IWindowStyle(a.bits_ & b.bits_); }
+  friend constexpr IWindowStyle operator~(IWindowStyle a) { return IWindowStyle(~a.bits_); }
+  friend constexpr bool operator==(IWindowStyle, IWindowStyle) = default;
+
+private:
+  uint32_t bits_ = 0;
+};
+
+class IWindow {
+public:
+  using Style = IWindowStyle;
+  static constexpr Style noStyle{0};
+  static constexpr Style visible{WS_VISIBLE};
+  static constexpr Style disabled{WS_DISABLED};
+  static constexpr Style clipChildren{WS_CLIPCHILDREN};
+  static constexpr Style clipSiblings{WS_CLIPSIBLINGS};
+  static constexpr Style saveBits{WS_SAVEBITS};
+  static constexpr Style synchPaint{WS_SYNCPAINT};
+  // The styles common to every window; only these reach the window system.
+  static constexpr Style commonStyles{WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+                                      WS_SAVEBITS | WS_SYNCPAINT};
+
+  IWindow(const IWindow&) = delete;
+  IWindow& operator=(const IWindow&) = delete;
+  // Detaches every handler, destroys the widget and the children that were
+  // left to the window (setAutoDeleteObject).
+  virtual ~IWindow();
+
+  uint32_t id() const { return id_; }
+  IWindow* parent() const { return parent_; }
+  IWindow* owner() const { return owner_; }
+  IWindow& setOwner(IWindow* owner);
+  IWindow& setParent(IWindow* parent);
+  // The children in creation order.
+  std::vector<IWindow*> children() const;
+  IWindow* childWithId(uint32_t id) const;
+  IWindowHandle handle() const { return IWindowHandle(reinterpret_cast<uintptr_t>(this)); }
+  // The live window of a handle, or null.
+  static IWindow* windowWithHandle(IWindowHandle handle);
+  // The window class: "VLCANVAS" and the like for custom-painted windows,
+  // else the control's kind.
+  const IString& className() const { return className_; }
+  Style style() const { return style_; }
+
+  // Geometry in the parent's lower-left coordinates.
+  IRectangle rect() const;
+  IPoint position() const { return rect().bottomLeft(); }
+  ISize size() const { return rect().size(); }
+  IWindow& moveSizeTo(const IRectangle& rect);
+  IWindow& moveTo(const IPoint& position);
+  IWindow& sizeTo(const ISize& size);
+  // The window's own area: (0, 0) to its size.
+  IRectangle clientRect() const { return IRectangle(size()); }
+  // `point` in `from`'s coordinates mapped to `to`'s; null is the desktop.
+  static IPoint mapPoint(const IPoint& point, const IWindow* from, const IWindow* to);
+  // The pointer position on the desktop.
+  static IPoint pointerPosition();
+  // The desktop's size.
+  static ISize desktopSize();
+
+  virtual IWindow& show(bool show = true);
+  IWindow& hide() { return show(false); }
+  bool isVisible() const;
+  virtual IWindow& enable(bool enable = true);
+  IWindow& disable() { return enable(false); }
+  bool isEnabled() const;
+  IWindow& setFocus();
+  bool hasFocus() const;
+  IWindow& capturePointer(bool capture = true);
+  IWindow& releasePointer() { return capturePointer(false); }
+  bool hasPointerCaptured() const;
+  IWindow& setMousePointer(IPointer pointer);
+  // Puts the window on top of its siblings.
+  IWindow& raise();
+
+  // Asks for a paint event for the rectangle (the whole window by default).
+  IWindow& refresh();
+  IWindow& refresh(const IRectangle& rect);
+  // Paints what is invalid now, without waiting for the event loop.
+  IWindow& flushPaint();
+
+  IWindow& setBackgroundColor(const IColor& color);
+  IColor backgroundColor() const;
+  IWindow& setFont(const IFont& font);
+  IFont font() const;
+  virtual IWindow& setText(const IString& text);
+  virtual IString text() const;
+
+  // A timer whose ticks come to the timer handlers; returns its id.
+  uint32_t startTimer(uint32_t milliseconds);
+  IWindow& stopTimer(uint32_t timerId);
+
+  // Delivers a command to this window's handlers as a control or menu would.
+  IWindow& sendCommand(uint32_t commandId, ICommandEvent::Source source = ICommandEvent::unknownSource);
+  IWindow& postCommand(uint32_t commandId, ICommandEvent::Source source = ICommandEvent::unknownSource);
+  IWindow& sendSystemCommand(uint32_t commandId);
+
+  // Makes the parent destroy this object when the parent is destroyed.
+  IWindow& setAutoDeleteObject(bool autoDelete = true) { autoDelete_ = autoDelete; return *this; }
+
+  // Offers the event to the handlers, most recent first; true when handled.
+  // Exceptions never leave it: they go to the handler exception reporter.
+  bool dispatch(IEvent& event);
+
+  // The layer's widget; only inside the layer, on the GUI thread.
+  QWidget* widget() const;
+  // The backing image of a custom-painted window, or null.
+  IGraphicSurface* surface() const;
+
+protected:
+  IWindow();
+  // Makes the window: `className` is a registered private class (a
+  // custom-painted window with a backing image). Raises IAccessError
+  // (message 21, "WinCreateWindow") for a class that is not registered.
+  void create(uint32_t id, const char* className, IWindow* parent, IWindow* owner, const IRectangle& rect,
+              const Style& style);
+  // Wraps a widget made by a control class; the window owns it.
+  void adopt(QWidget* widget, const char* className, uint32_t id, IWindow* parent, IWindow* owner,
+             const IRectangle& rect, const Style& style);
+
+  // What happens to an event that no handler took. Commands and control
+  // notices go on to the owner; a paint event clears to the background.
+  virtual bool defaultProcessing(IEvent& event);
+  // Places the children after the window's size changed; the default keeps
+  // each child at its lower-left position.
+  virtual void layoutChildren();
+
+private:
+  friend class IHandler;
+  friend class WindowBridge;
+  void addHandler(IHandler* handler);
+  void removeHandler(IHandler* handler);
+  void placeWidget();
+  void attachToParent();
+  void detachFromParent();
+
+  uint32_t id_ = 0;
+  IWindow* parent_ = nullptr;
+  IWindow* owner_ = nullptr;
+  std::vector<IWindow*> children_;
+  std::vector<IHandler*> handlers_;
+  IString className_;
+  Style style_;
+  IRectangle rect_;
+  bool autoDelete_ = false;
+  std::shared_ptr<bool> alive_;
+  std::unique_ptr<WindowBridge> bridge_;
+};
+
+// The handler exception reporter: what the layer does with an exception that
+// escapes a handler. The image store installs the program's reporter; until
+// then exceptions are dropped. The reporter must not raise.
+class IException;
+using HandlerExceptionReporter = void (*)(IException& exception);
+void setHandlerExceptionReporter(HandlerExceptionReporter reporter);
+HandlerExceptionReporter handlerExceptionReporter();
+// Runs `work`; an escaping exception gets `name` appended as a text line and
+// goes to the reporter, and the answer is then `answerOnError`.
+bool guardHandlerCall(const char* name, bool answerOnError, bool (*work)(void*), void* context);
+template <class F>
+bool guardHandler(const char* name, bool answerOnError, F&& work) {
+  return guardHandlerCall(name, answerOnError, [](void* c) -> bool { return (*static_cast<F*>(c))(); }, &work);
+}

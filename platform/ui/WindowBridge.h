@@ -1,0 +1,73 @@
+#pragma once
+// Inside the layer: the Qt side of an IWindow. The bridge filters its
+// widget's Qt events into framework events; a custom-painted window's
+// widget keeps its backing image here.
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include "platform/gfx/GraphicSurface.h"
+#include "platform/ui/IWindow.h"
+
+class WindowBridge : public QObject {
+public:
+  WindowBridge(IWindow* window, QWidget* widget, bool customPainted);
+  ~WindowBridge() override;
+
+  IWindow* window() const { return window_; }
+  QWidget* widget() const { return widget_.data(); }
+  IGraphicSurface* surface() const { return surface_.get(); }
+  int height() const { return widget_ ? widget_->height() : 0; }
+
+  // Framework point of a Qt widget point, and back.
+  IPoint toFramework(const QPoint& p) const { return IPoint(p.x(), height() - 1 - p.y()); }
+  QPoint toQt(const IPoint& p) const { return QPoint(p.x(), height() - 1 - p.y()); }
+  QRect toQt(const IRectangle& r) const { return QRect(r.minX(), height() - r.maxY(), r.width(), r.height()); }
+
+  void invalidate(const QRegion& region);
+  // Dispatches the paint events for what is invalid inside `region`.
+  void paintInvalid(const QRegion& region);
+  // Paints the widget from the backing image (its paintEvent).
+  void paint(QPaintEvent* event);
+  void resizeSurface();
+  // The window is going: events are no longer delivered.
+  void detach() { window_ = nullptr; }
+
+  IColor background = IColor(IColor::white);
+  // Depth of Qt event delivery inside this bridge; the widget is deleted
+  // later while it is positive.
+  int eventDepth = 0;
+
+protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+  bool filter(QEvent* event);
+  void updateRect();
+  bool mouse(QEvent* event);
+  bool keyboard(QEvent* event);
+
+  IWindow* window_;
+  QPointer<QWidget> widget_;
+  std::unique_ptr<IGraphicSurface> surface_;
+  QRegion invalid_;
+  Qt::MouseButton pressed_ = Qt::NoButton;
+  QPoint pressedAt_;
+  bool clickSuppressed_ = false;
+};
+
+// The widget of a custom-painted window: it paints from its bridge.
+class CanvasWidget : public QWidget {
+public:
+  explicit CanvasWidget(QWidget* parent) : QWidget(parent) {}
+  WindowBridge* bridge = nullptr;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// Desktop height, for the lower-left coordinates of top-level windows.
+int desktopHeight();
