@@ -5,6 +5,7 @@
 
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
+#include "platform/ui/IMessageBox.h"
 #include "picture/CompositeReads.h"
 #include "imagestore/AppModelInterface.h"
 
@@ -13,10 +14,7 @@ namespace {
 constexpr const char* kUnit = "BasePicture";
 constexpr uint32_t kLimitMessage = 13;
 constexpr uint32_t kDefaultTitleString = 6664;
-constexpr uint32_t kMessageBoxStyle = 0;  // OK, no icon
-
-uint32_t noMessageBox(uint32_t, uint32_t) { return 1; }
-PictureMessageBox messageBox = noMessageBox;
+constexpr IMessageBoxStyle kLimitStyle = IMessageBox::okButton | IMessageBox::warningIcon;
 
 const char* const kScannerSignature =
     "BasePicture::BasePicture(const TW_IMAGEINFO&,const TW_IMAGEMEMXFER&,const TW_PALETTE8&,PBYTE,::Boolean)";
@@ -27,8 +25,6 @@ uint32_t readLittle32(const unsigned char* p) {
 }
 
 }  // namespace
-
-void setPictureMessageBox(PictureMessageBox show) { messageBox = show ? show : noMessageBox; }
 
 // Construction.
 
@@ -320,7 +316,7 @@ Sheet* BasePicture::addSheetAsNext(Sheet* newSheet, Sheet* reference) {
 
 Sheet* BasePicture::newSheet(Sheet* reference, SheetType type, AddPosition position) {
   if (sheets_.full()) {
-    messageBox(kLimitMessage, kMessageBoxStyle);
+    showMessage(kLimitMessage, kLimitStyle);
     return nullptr;
   }
   if (type != kRasterSheet && type != kPathSheet)
@@ -437,7 +433,7 @@ void BasePicture::getChannelName(IString& out, uint32_t index) const { getChanne
 
 Group* BasePicture::newGroup() {
   if (groups_.full()) {
-    messageBox(kLimitMessage, kMessageBoxStyle);
+    showMessage(kLimitMessage, kLimitStyle);
     return nullptr;
   }
   Group* group = new Group;

@@ -23,11 +23,6 @@
 
 using AddPosition = uint8_t;  // 0 below the reference, 1 above it
 
-// The message box of the program's limits; the utility layer's showMessage
-// once the windows are built, a recorder in tests. Answers the button.
-using PictureMessageBox = uint32_t (*)(uint32_t number, uint32_t style);
-void setPictureMessageBox(PictureMessageBox show);
-
 class BasePicture : public GroupMembers {
 public:
   static constexpr uint32_t kMaxSheets = 256;

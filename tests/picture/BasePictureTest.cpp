@@ -60,17 +60,18 @@ TEST_F(BasePictureTest, NewSheetPlacesAndMakesCurrent) {
 }
 
 TEST_F(BasePictureTest, LimitsRefuseWithMessageBox13) {
+  MessageBoxResponder boxes(IMessageBox::ok);
   auto p = blank(4, 4);
   while (p->sheetCount() < 256) ASSERT_NE(p->newSheet(nullptr, kRasterSheet, 1), nullptr);
-  EXPECT_TRUE(messageBoxes.empty());
+  EXPECT_EQ(boxes.count(), 0u);
   EXPECT_EQ(p->newSheet(nullptr, kRasterSheet, 1), nullptr);
   EXPECT_EQ(p->sheetCount(), 256u);
   Sheet* loose = new Sheet(ISize(4, 4), kColorMode8);
   EXPECT_EQ(p->addSheetAsNext(loose, p->currentSheet()), nullptr);  // no message at the lower level
   delete loose;
-  EXPECT_EQ(messageBoxes, std::vector<uint32_t>{13});
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, IString("The limit is reached."));
 
-  messageBoxes.clear();
   Group* first = p->newGroup();
   IString name;
   first->getName(name, true);
@@ -78,7 +79,7 @@ TEST_F(BasePictureTest, LimitsRefuseWithMessageBox13) {
   while (p->groupCount() < 30) ASSERT_NE(p->newGroup(), nullptr);
   EXPECT_EQ(p->newGroup(), nullptr);
   EXPECT_EQ(p->groupCount(), 30u);
-  EXPECT_EQ(messageBoxes, std::vector<uint32_t>{13});
+  EXPECT_EQ(boxes.count(), 2u);
 }
 
 TEST_F(BasePictureTest, DeletingSheetsChoosesTheNextCurrent) {

@@ -13,11 +13,11 @@
 #include "imagestore/SelectedArea.h"
 #include "imagestore/Sheet.h"
 #include "picture/Picture.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/IMessageBox.h"
 
-class PictureTest : public ::testing::Test {
-public:
-  static inline std::vector<uint32_t> messageBoxes;
-
+class PictureTest : public UiTest {
 protected:
   static void SetUpTestSuite() {
     Picture::createPool();
@@ -40,19 +40,18 @@ protected:
   void SetUp() override {
     model_.strings_[6664] = "Untitled";
     installAppModel(&model_);
-    messageBoxes.clear();
-    setPictureMessageBox([](uint32_t number, uint32_t) -> uint32_t {
-      messageBoxes.push_back(number);
-      return 1;
-    });
+    UiTest::SetUp();
+    setMessageFile(IString(messages_.write("m.msg", "13 The limit is reached.\n").c_str()));
   }
   void TearDown() override {
-    setPictureMessageBox(nullptr);
+    setMessageFile("");
     installAppModel(nullptr);
+    UiTest::TearDown();
     setMaxUndoNo(kMaxUndoDepth);
   }
 
   SimpleAppModel model_;
+  TempDir messages_;
 };
 
 inline PixelColor rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return PixelColor{b, g, r, a}; }
