@@ -9,6 +9,8 @@ namespace {
 // of a batch costs little, few enough that the buffers stay small.
 constexpr std::size_t kBatchPerWorker = 32;
 
+std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 bool compressOne(const void* tile, std::size_t tileBytes, std::vector<uint8_t>& out, std::size_t& length) {
   uLongf size = static_cast<uLongf>(out.size());
   const int rc = compress(out.data(), &size, static_cast<const Bytef*>(tile), static_cast<uLong>(tileBytes));
@@ -22,8 +24,6 @@ void swapEveryWord(void* tile, std::size_t bytes) {
 }
 
 }  // namespace
-
-std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 WorkerTeam::WorkerTeam(std::size_t workers) {
   for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });

@@ -46,9 +46,6 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
 // the data is damaged or expands to more or fewer bytes.
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes);
 
-// The number of processors; at least 1.
-std::size_t workerCount();
-
 // A team of worker threads that runs one batch of numbered jobs at a time;
 // the caller starts a batch, goes on with its own work and then helps with
 // what is left until the batch is done.

@@ -23,9 +23,6 @@
 namespace {
 std::atomic<uint32_t> virtualMemoryFlag{0};
 
-constexpr double kHueSector = 1.04719755;
-constexpr double kPi = 3.14159265;
-
 [[noreturn]] void throwOutOfMemory() {
   throwMessage<IOutOfMemory>(8, ILOCATION("Vore", "allocMem(unsigned long,Boolean)"));
 }
@@ -124,6 +121,34 @@ void rgbToHsv(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& sat
   } else {
     hue = ((static_cast<double>(red) - green) / d + 4.0) * kHueSector;
   }
+}
+
+namespace {
+PixelColor hsvBlend(const PixelColor& hueFrom, const PixelColor& saturationFrom, const PixelColor& valueFrom,
+                    uint32_t alpha) {
+  auto hsv = [](const PixelColor& c, double& h, double& s, double& v) {
+    rgbToHsv(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue), h, s, v);
+  };
+  double h, s, v, unused1, unused2;
+  hsv(hueFrom, h, unused1, unused2);
+  hsv(saturationFrom, unused1, s, unused2);
+  hsv(valueFrom, unused1, unused2, v);
+  uint8_t red, green, blue;
+  hsvToRgb(h, s, v, red, green, blue);
+  return PixelColor{blue, green, red, alpha};
+}
+}  // namespace
+
+void blendHue(const PixelColor& paint, const PixelColor& base, PixelColor& out) {
+  out = hsvBlend(paint, base, base, out.alpha);
+}
+
+void blendHsv5(const PixelColor& paint, const PixelColor& base, PixelColor& out) {
+  out = hsvBlend(base, paint, base, out.alpha);
+}
+
+void blendHsv7(const PixelColor& paint, const PixelColor& base, PixelColor& out) {
+  out = hsvBlend(paint, paint, base, out.alpha);
 }
 
 const uint32_t zoomNumerator[kZoomSteps] = {1, 1, 1, 1, 1, 1, 1, 3, 1, 3, 2, 3, 4, 5, 6, 7, 8};

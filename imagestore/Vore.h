@@ -7,6 +7,7 @@
 #include <ostream>
 #include <initializer_list>
 
+#include "imagestore/PixelColor.h"
 #include "platform/base/IException.h"
 #include "platform/base/IString.h"
 
@@ -75,9 +76,23 @@ bool isPointerOverWindow(IWindowHandle window);
 // the path. Raises IAccessError (message 22) when the attributes cannot be read.
 IString getLongName(const char* path);
 
+inline constexpr double kPi = 3.14159265;
+// One sector of the hue circle, pi / 3.
+inline constexpr double kHueSector = 1.04719755;
+
 // Hue in radians (0 to 2 pi), saturation 0 to 1, value 0 to 255.
 void hsvToRgb(double hue, double saturation, double value, uint8_t& red, uint8_t& green, uint8_t& blue);
 void rgbToHsv(uint8_t red, uint8_t green, uint8_t blue, double& hue, double& saturation, double& value);
+
+// The HSV blends of draw modes 4, 5 and 7: blue, green and red of `out`
+// from the hue, saturation and value of paint or base; out's alpha is kept
+// and `out` may be `paint`.
+//   blendHue: hue of the paint, saturation and value of the base.
+//   blendHsv5: saturation of the paint, hue and value of the base.
+//   blendHsv7: hue and saturation of the paint, value of the base.
+void blendHue(const PixelColor& paint, const PixelColor& base, PixelColor& out);
+void blendHsv5(const PixelColor& paint, const PixelColor& base, PixelColor& out);
+void blendHsv7(const PixelColor& paint, const PixelColor& base, PixelColor& out);
 
 // The 17 zoom steps; index 8 is 1:1.
 inline constexpr int kZoomSteps = 17;

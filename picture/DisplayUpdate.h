@@ -12,8 +12,8 @@
 #include "platform/base/IRectangle.h"
 
 // compose(x0, x1, y, words) sets words[0 .. x1 - x0 - 1], the cached pixels
-// (x0, y) to (x1 - 1, y); a word it leaves keeps its cached value. It must
-// not raise: it runs on worker threads.
+// (x0, y) to (x1 - 1, y); a word it leaves keeps its cached value. It runs
+// on worker threads; what it raises is passed on once all have ended.
 using DisplayRowComposer = std::function<void(int32_t x0, int32_t x1, int32_t y, uint32_t* words)>;
 
 // The part of `area` inside a bitmap of `width` x `height`.
@@ -21,6 +21,5 @@ IRectangle clipToPicture(const IRectangle& area, uint32_t width, uint32_t height
 
 // Calls compose for every row piece of every tile that `area` (clipped to
 // the cache) touches, absent tiles first taken from the pool. Rows run from
-// the bottom up within a tile. Tiles run on a worker team when the area
-// touches more than one.
+// the bottom up within a tile; the tiles are spread over every processor.
 void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComposer& compose);
