@@ -552,8 +552,8 @@ void BasePicture::setMaskLine(int32_t x0, int32_t x1, int32_t y, uint8_t value) 
 
 void BasePicture::setSelectionMode(bool on) {
   if (maskMode_ && maskEdited_) {
-    selectionFloating_ = true;
-    selection_->updateBounds();
+    // A mask painted empty leaves nothing to float.
+    selectionFloating_ = selection_->updateBounds();
     selection_->makeEdgeMap();
     maskMode_ = false;
     dirtyRect_ = IRectangle(size_);
