@@ -198,6 +198,10 @@ void BasePicture::copySelections(const BasePicture& source) {
 
 BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
   copyPlainFields(source);
+  // A snapshot is restored by the kind it was made as, whatever change the
+  // source last took part in: a redo snapshot made while the picture came
+  // from a change of another kind must not be restored as that kind.
+  changeKind_ = kind;
   try {
     linkedGroup_ = new Group;
     if (kind == 1) {

@@ -244,9 +244,24 @@ TEST_F(SnapshotTest, KindFourAlsoRestoresTheSelection) {
   EXPECT_EQ(snapshot.selection()->getMaskValue(IPoint(2, 2)), 255u);
   p->selection()->setMaskPixel(IPoint(2, 2), 0);
   p->selection()->setMaskPixel(IPoint(4, 4), 255);
+  // The path sheet's pixels, the selection and its source go back; the
+  // other sheets and the channel keep their present state.
+  p->currentSheet()->setPixel(IPoint(1, 1), rgba(99, 99, 99, 255));
+  p->getSheetAtIndex(0)->setPixel(IPoint(1, 1), rgba(77, 77, 77, 255));
+  p->getChannelAtIndex(0)->plane().setValue(1, 1, 42);
+  Sheet* current = p->currentSheet();
+  p->setCurrentSheet(p->getSheetAtIndex(1));
   p->restoreCurrentSheetAndSelection(snapshot);
+  EXPECT_EQ(p->currentSheet(), current);
+  EXPECT_EQ(p->selection()->source(), current);
   EXPECT_EQ(p->getMaskValue(IPoint(2, 2)), 255u);
   EXPECT_EQ(p->getMaskValue(IPoint(4, 4)), 0u);
+  PixelColor c;
+  current->getPixel(IPoint(1, 1), c, false);
+  EXPECT_EQ(c, rgba(10, 20, 30, 255));
+  p->getSheetAtIndex(0)->getPixel(IPoint(1, 1), c, false);
+  EXPECT_EQ(c, rgba(77, 77, 77, 255));
+  EXPECT_EQ(p->getChannelAtIndex(0)->plane().value(1, 1), 42u);
 }
 
 TEST_F(SnapshotTest, KindOneAssignedBackRestoresEverything) {
