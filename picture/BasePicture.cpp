@@ -716,6 +716,21 @@ uint32_t BasePicture::getOutlineValue(const IPoint& point) const {
   return selectionFloating_ ? selection_->getEdgeValue(point) : maxValue_;
 }
 
+// Thumbnails.
+
+void BasePicture::drawSheetThumbnail(Sheet* sheet, const IGraphicContext& context, const IPoint& at) const {
+  if (sheet == currentSheet_ && selectionFloating_) selection_->drawThumbnail(context, at);
+  else sheet->drawThumbnail(context, at);
+}
+
+void BasePicture::drawChannelThumbnail(Channel* channel, const IGraphicContext& context, const IPoint& at) const {
+  channel->drawThumbnail(context, at);
+}
+
+void BasePicture::drawGroupThumbnail(Group* group, const IGraphicContext& context, const IPoint& at) const {
+  group->drawThumbnail(context, at);
+}
+
 // Previews.
 
 namespace {
