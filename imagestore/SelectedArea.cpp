@@ -8,6 +8,7 @@
 #include "imagestore/PixelAdjust.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/SelectionMask.h"
+#include "imagestore/SheetCompositing.h"
 #include "imagestore/TileSampling.h"
 
 Pool* SelectedArea::selectionPool_ = nullptr;
@@ -428,12 +429,7 @@ void SelectedArea::makeThumbnail() {
       if (sy > H * 256 || sx > W * 256) continue;
       PixelColor c;
       getBlendedPixel(IPoint(int32_t(sx >> 8), int32_t(sy >> 8)), c, true);
-      const uint64_t a = c.alpha;
-      if (a < M) {
-        c.red = uint32_t((M * (M - a) + a * c.red) / M);
-        c.green = uint32_t((M * (M - a) + a * c.green) / M);
-        c.blue = uint32_t((M * (M - a) + a * c.blue) / M);
-      }
+      compositing::overWhite(c, c.alpha, M);
       thumbnail.setPixel24(IPoint(int32_t(j), int32_t(i)), c);
     }
   }

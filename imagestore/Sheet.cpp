@@ -398,13 +398,7 @@ void Sheet::makeThumbnail() {
   for (uint32_t j = 0; j < rows; ++j)
     for (uint32_t i = 0; i < columns; ++i) {
       PixelColor c = unpackPixel(bitmap_->pixel(int32_t((i * step) >> 8), int32_t((j * step) >> 8)));
-      const uint64_t a = withOpacity(c.alpha);
-      if (a < m) {
-        // Over white.
-        c.red = uint32_t(((m - a) * m + a * c.red) / m);
-        c.green = uint32_t(((m - a) * m + a * c.green) / m);
-        c.blue = uint32_t(((m - a) * m + a * c.blue) / m);
-      }
+      compositing::overWhite(c, withOpacity(c.alpha), m);
       thumbnail.setPixel24(IPoint(int32_t(x0 + i), int32_t(y0 + j)), c);
     }
 }
