@@ -462,8 +462,7 @@ void SelectedArea::invert() {
 }
 
 void SelectedArea::applyLookupTable(const LookupTable& table) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustBounds(true, [&](uint32_t w) { return pixeladjust::lookup(w, entries); });
 }
 
@@ -485,8 +484,7 @@ void SelectedArea::changeSaturation(int32_t percent) {
 }
 
 void SelectedArea::changeDensity(const LookupTable& table, uint8_t channel) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustBounds(false, [&](uint32_t w) { return pixeladjust::density(w, entries, channel); });
 }
 

@@ -298,8 +298,7 @@ void Sheet::invert() {
 }
 
 void Sheet::applyLookupTable(const LookupTable& table) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustPixels(true, [&](uint32_t w) { return pixeladjust::lookup(w, entries); });
 }
 
@@ -321,8 +320,7 @@ void Sheet::changeSaturation(int32_t percent) {
 }
 
 void Sheet::changeDensity(const LookupTable& table, uint8_t channel) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustPixels(false, [&](uint32_t w) { return pixeladjust::density(w, entries, channel); });
 }
 
