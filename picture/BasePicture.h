@@ -216,6 +216,10 @@ private:
   const Group* linkedSet() const;
   void readCurrent(const IPoint& point, PixelColor& out, bool withOpacity) const;
   void readCurrentFixed(const IPoint& point, PixelColor& out, bool withOpacity) const;
+  bool readSheet(int32_t index, const IPoint& point, PixelColor& out, bool fixed, bool withOpacity) const;
+  bool inSet(const Group* set, int32_t index) const;
+  bool isVisibleAt(int32_t index) const;
+  int32_t topIndex() const { return int32_t(sheets_.count()) - 1; }
   // Takes a sheet out of the linked group and every group.
   void forgetSheet(Sheet* sheet);
   void attachSelection(Sheet* sheet);
