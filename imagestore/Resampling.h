@@ -13,7 +13,12 @@
 // written as the transforms have always used them.
 inline constexpr double kSubSamples[3] = {0.0, 0.33333, 0.66666};
 
+// Degrees to radians with the constant the program has always used. The
+// ratio serves the channel rotation and the perspective; the affine
+// transforms of sheets multiply first and divide after, which differs from
+// it in the last bit for about a third of the whole-degree angles.
 inline constexpr double kDegreesToRadians = 3.14159265 / 180.0;
+inline double degreesToRadians(double degrees) { return degrees * 3.14159265 / 180.0; }
 
 // floor(v) as a 32-bit integer, saturated; NaN gives 0.
 int32_t floorToInt32(double v);
