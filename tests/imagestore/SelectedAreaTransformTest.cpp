@@ -6,15 +6,7 @@
 #include "SheetFixture.h"
 
 namespace {
-const PixelColor kFill = bgra(255, 255, 255, 0);
-
-// blue = x, green = y, red 7, opaque.
-std::unique_ptr<Sheet> rampSheet(int32_t w, int32_t h) {
-  auto sheet = std::make_unique<Sheet>(ISize(w, h), kColorMode8);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) sheet->setPixel(IPoint(x, y), bgra(uint32_t(x), uint32_t(y), 7, 255));
-  return sheet;
-}
+const PixelColor kFill = unpackPixel(Sheet::kFillColor);
 
 // A selection of `source` covering `area` with `coverage`.
 std::unique_ptr<SelectedArea> selectionOf(Sheet& source, const IRectangle& area, uint8_t coverage = 255) {

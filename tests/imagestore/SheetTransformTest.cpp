@@ -6,16 +6,7 @@
 #include "SheetFixture.h"
 
 namespace {
-const PixelColor kFill = bgra(255, 255, 255, 0);
-
-// blue = x, green = y, red 7, opaque: a ramp that any faithful resampling
-// reproduces and whose pixels say where they came from.
-std::unique_ptr<Sheet> rampSheet(int32_t w, int32_t h) {
-  auto sheet = std::make_unique<Sheet>(ISize(w, h), kColorMode8);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) sheet->setPixel(IPoint(x, y), bgra(uint32_t(x), uint32_t(y), 7, 255));
-  return sheet;
-}
+const PixelColor kFill = unpackPixel(Sheet::kFillColor);
 
 void expectSamePixels(const Sheet& a, const Sheet& b) {
   ASSERT_EQ(a.size(), b.size());
