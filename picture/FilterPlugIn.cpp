@@ -1,0 +1,61 @@
+#include "picture/FilterPlugIn.h"
+
+#include "imagestore/AppModelInterface.h"
+#include "picture/FilterRun.h"
+#include "platform/base/IResourceLibrary.h"
+
+FilterPlugIn::FilterPlugIn(const IString& fileName, int32_t position)
+    : PlugInData(fileName),
+      versionCheck_(library_.entryPoint<PpVersionCheckFn>("PpVersionCheck")),
+      infoQuery_(library_.entryPoint<PpGetPlugInInfoFn>("PpGetPlugInInfo")),
+      start_(library_.entryPoint<PpStartFilterFn>("PpStartFilter")),
+      commandId_(kFirstFilterCommand + position) {
+  int32_t answer = 0;
+  versionCheck_(PP_HOST_VERSION, &answer);
+  if (answer != 1) throw Error();
+  interfaceVersion_ = answer;
+
+  int32_t size = 0;
+  infoQuery_(interfaceVersion_, nullptr, &size);
+  PlugInInfo info{};
+  infoQuery_(interfaceVersion_, &info, &size);
+  versionText_ = plugInText(info.version);
+  descriptionText_ = plugInText(info.description);
+  copyrightText_ = plugInText(info.copyright);
+  nameText_ = plugInText(info.name);
+  menuText_ = plugInText(info.menuText);
+}
+
+FilterPlugIn::~FilterPlugIn() = default;
+
+void FilterPlugIn::startFilter(FilterTarget& target, uintptr_t ownerWindow, const FilterStartInfo& start) const {
+  FilterRun run(target);
+  start_(interfaceVersion_, ownerWindow, moduleHandle(), &start);
+  run.rethrowFirstError();
+}
+
+void FilterPlugIn::loadPlugIn() {
+  HostCallbacks callbacks = FilterRun::hostCallbacks();
+  initDll(&callbacks);
+  IString directory = theAppModel->languageDirectory() + userResourceLibrary().loadString(6661);
+  filterTable().load(directory, userResourceLibrary().loadString(6662));
+}
+
+FilterPlugIn* FilterPlugIn::findByCommand(int32_t commandId) { return filterTable().findByCommand(commandId); }
+
+void FilterTable::load(const IString& directory, const IString& pattern) {
+  loadPlugInFolder<FilterPlugIn>(*this, directory, pattern, "FilterPlugIn::loadPlugIn()", [this](const IString& path) {
+    return std::make_unique<FilterPlugIn>(path, static_cast<int32_t>(count()));
+  });
+}
+
+FilterPlugIn* FilterTable::findByCommand(int32_t commandId) const {
+  for (std::size_t i = 0; i < count(); ++i)
+    if (at(i)->commandId() == commandId) return at(i);
+  return nullptr;
+}
+
+FilterTable& filterTable() {
+  static FilterTable table;
+  return table;
+}
