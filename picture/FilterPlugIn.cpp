@@ -34,9 +34,13 @@ void FilterPlugIn::startFilter(FilterTarget& target, uintptr_t ownerWindow, cons
   run.rethrowFirstError();
 }
 
-void FilterPlugIn::loadPlugIn() {
+void FilterPlugIn::registerHostCallbacks() {
   HostCallbacks callbacks = FilterRun::hostCallbacks();
   initDll(&callbacks);
+}
+
+void FilterPlugIn::loadPlugIn() {
+  registerHostCallbacks();
   IString directory = theAppModel->languageDirectory() + userResourceLibrary().loadString(6661);
   filterTable().load(directory, userResourceLibrary().loadString(6662));
 }

@@ -35,6 +35,8 @@ public:
   // the filter folder (the language folder followed by string 6661, mask
   // string 6662). Once, at start-up.
   static void loadPlugIn();
+  // Hands the host callbacks to FXHOST (initDll).
+  static void registerHostCallbacks();
   // The record of `commandId`, searched from position 0; null when none.
   static FilterPlugIn* findByCommand(int32_t commandId);
 
