@@ -53,21 +53,12 @@ FilePlugIn::FilePlugIn(const IString& fileName)
       reader_(library_.entryPoint<FpReadFn>("FpRead")),
       writer_(library_.entryPoint<FpWriteFn>("FpWrite")),
       options_(library_.entryPoint<FpOptionFn>("FpOption")) {
-  int32_t answer = 0;
-  versionCheck_(FP_HOST_VERSION, &answer);
-  if (answer != FP_VERSION_RGB && answer != FP_VERSION_RGBA) throw Error();
-  interfaceVersion_ = answer;
-
-  int32_t size = 0;
-  infoQuery_(interfaceVersion_, nullptr, &size);
-  FilePlugInInfo info{};
-  infoQuery_(interfaceVersion_, &info, &size);
+  interfaceVersion_ = askInterfaceVersion(versionCheck_, FP_HOST_VERSION);
+  if (interfaceVersion_ != FP_VERSION_RGB && interfaceVersion_ != FP_VERSION_RGBA) throw Error();
+  FilePlugInInfo info = queryPlugInInfo<FilePlugInInfo>(infoQuery_, interfaceVersion_);
   extensionWords_ = plugInText(info.extensions);
   formatText_ = plugInText(info.format);
-  versionText_ = plugInText(info.version);
-  descriptionText_ = plugInText(info.description);
-  copyrightText_ = plugInText(info.copyright);
-  nameText_ = plugInText(info.name);
+  setTexts(info.version, info.description, info.copyright, info.name);
 }
 
 FilePlugIn::~FilePlugIn() = default;

@@ -10,19 +10,10 @@ FilterPlugIn::FilterPlugIn(const IString& fileName, int32_t position)
       infoQuery_(library_.entryPoint<PpGetPlugInInfoFn>("PpGetPlugInInfo")),
       start_(library_.entryPoint<PpStartFilterFn>("PpStartFilter")),
       commandId_(kFirstFilterCommand + position) {
-  int32_t answer = 0;
-  versionCheck_(PP_HOST_VERSION, &answer);
-  if (answer != 1) throw Error();
-  interfaceVersion_ = answer;
-
-  int32_t size = 0;
-  infoQuery_(interfaceVersion_, nullptr, &size);
-  PlugInInfo info{};
-  infoQuery_(interfaceVersion_, &info, &size);
-  versionText_ = plugInText(info.version);
-  descriptionText_ = plugInText(info.description);
-  copyrightText_ = plugInText(info.copyright);
-  nameText_ = plugInText(info.name);
+  interfaceVersion_ = askInterfaceVersion(versionCheck_, PP_HOST_VERSION);
+  if (interfaceVersion_ != 1) throw Error();
+  PlugInInfo info = queryPlugInInfo<PlugInInfo>(infoQuery_, interfaceVersion_);
+  setTexts(info.version, info.description, info.copyright, info.name);
   menuText_ = plugInText(info.menuText);
 }
 

@@ -7,6 +7,13 @@ PlugInData::PlugInData(const IString& fileName) : fileName_(fileName), library_(
 
 PlugInData::~PlugInData() = default;
 
+void PlugInData::setTexts(const char* version, const char* description, const char* copyright, const char* name) {
+  versionText_ = plugInText(version);
+  descriptionText_ = plugInText(description);
+  copyrightText_ = plugInText(copyright);
+  nameText_ = plugInText(name);
+}
+
 namespace {
 
 // Closes the search however the walk ends.

@@ -35,6 +35,9 @@ public:
   HMODULE moduleHandle() const { return library_.handle(); }
 
 protected:
+  // Copies the four texts a plug-in handed over; null ones read as empty.
+  void setTexts(const char* version, const char* description, const char* copyright, const char* name);
+
   IString versionText_;
   IString descriptionText_;
   IString copyrightText_;
@@ -46,6 +49,27 @@ protected:
 
 // A text a plug-in handed over; null reads as empty.
 inline IString plugInText(const char* text) { return IString(text); }
+
+// The interface version a plug-in's version check answers for
+// `hostVersion`; 0 when it writes none.
+template <class Check>
+int32_t askInterfaceVersion(Check check, int32_t hostVersion) {
+  int32_t answer = 0;
+  check(hostVersion, &answer);
+  return answer;
+}
+
+// A plug-in's info record, asked as the interface has it: first for the
+// size (which nothing else uses), then for the record. A record the plug-in
+// leaves alone reads as null texts.
+template <class Info, class Query>
+Info queryPlugInInfo(Query query, int32_t version) {
+  int32_t size = 0;
+  query(version, nullptr, &size);
+  Info info{};
+  query(version, &info, &size);
+  return info;
+}
 
 inline constexpr std::size_t kPlugInTableSize = 128;
 

@@ -6,8 +6,6 @@
 #include <fstream>
 
 #include "PlugInFolder.h"
-#include "imagestore/AppModelInterface.h"
-#include "platform/base/IResourceLibrary.h"
 
 namespace {
 
@@ -111,12 +109,10 @@ TEST_F(FilePlugInTest, TheLoaderKeepsVersionsOneAndTwoAndSkipsTheRest) {
 TEST_F(FilePlugInTest, StartUpLoadsThePlugInFolderOfTheProgramDirectory) {
   std::filesystem::create_directory(folder.file("plugins"));
   folder.add("raw2", "plugins/raw.so");
-  SimpleAppModel model;
-  model.programDirectory_ = folder.directory();
-  installAppModel(&model);
-  setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-  FilePlugIn::loadPlugIn();
-  installAppModel(nullptr);
+  {
+    ProgramFolders program(folder);
+    FilePlugIn::loadPlugIn();
+  }
 
   EXPECT_EQ(FilePlugIn::getMaskList(), ";*.VR2;*.VRAW");
   EXPECT_EQ(FilePlugIn::getFileKind("/a/picture.vraw"), kPlugInFile);

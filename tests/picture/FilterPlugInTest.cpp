@@ -8,9 +8,7 @@
 
 #include "../plugins/TestFilter.h"
 #include "PlugInFolder.h"
-#include "imagestore/AppModelInterface.h"
 #include "picture/FilterRun.h"
-#include "platform/base/IResourceLibrary.h"
 
 namespace {
 
@@ -184,13 +182,10 @@ TEST_F(FilterPlugInTest, TheTableStopsAt128) {
 TEST_F(FilterPlugInTest, StartUpRegistersTheCallbacksAndLoadsTheLanguageFilterFolder) {
   std::filesystem::create_directory(folder.file("filters"));
   folder.add("filter", "filters/invert.so");
-  SimpleAppModel model;
-  model.languageDirectory_ = folder.directory();
-  installAppModel(&model);
-  setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-
-  FilterPlugIn::loadPlugIn();
-  installAppModel(nullptr);
+  {
+    ProgramFolders program(folder);
+    FilterPlugIn::loadPlugIn();
+  }
 
   ASSERT_NE(FilterPlugIn::findByCommand(7424), nullptr);
   EXPECT_EQ(FilterPlugIn::findByCommand(7424)->menuText(), "Invert colours");

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "imagestore/AppModelInterface.h"
+#include "platform/base/IResourceLibrary.h"
 #include "platform/base/IString.h"
 #include "platform/system/DosFind.h"
 #include "platform/testing/TempDir.h"
@@ -47,4 +49,22 @@ public:
 
 private:
   TempDir dir_;
+};
+
+// The folder as the program and language directories of the application
+// model, with the English resource library, while the object lives.
+class ProgramFolders {
+public:
+  explicit ProgramFolders(const PlugInFolder& folder) {
+    model_.programDirectory_ = folder.directory();
+    model_.languageDirectory_ = folder.directory();
+    installAppModel(&model_);
+    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
+  }
+  ~ProgramFolders() { installAppModel(nullptr); }
+  ProgramFolders(const ProgramFolders&) = delete;
+  ProgramFolders& operator=(const ProgramFolders&) = delete;
+
+private:
+  SimpleAppModel model_;
 };

@@ -42,31 +42,30 @@ int32_t throwingEvent(int32_t) { throw std::runtime_error("host failed"); }
 // The seven forwarders of one FXHOST instance.
 struct Relay {
   PpInitDllFn initDll;
-  PpGetPixelFn getPixel;
-  PpPutPixelFn putPixel;
-  PpSheetStepFn firstLinkedSheet;
-  PpSheetStepFn nextLinkedSheet;
-  PpResetIndicatorFn resetIndicator;
-  PpProgressIndicatorFn progressIndicator;
-  PpNotifyEventFn notifyEvent;
+  HostCallbacks forwarders;
 
   // The answers of all seven, in the order of HostCallbacks.
   std::vector<int32_t> answers() const {
     PixelRecord pixel{};
-    return {getPixel(1, 2, &pixel), putPixel(1, 2, &pixel), firstLinkedSheet(), nextLinkedSheet(),
-            resetIndicator(),       progressIndicator(50),  notifyEvent(3)};
+    const HostCallbacks& f = forwarders;
+    return {f.getPixel(1, 2, &pixel), f.putPixel(1, 2, &pixel), f.firstLinkedSheet(), f.nextLinkedSheet(),
+            f.resetIndicator(),       f.progressIndicator(50),  f.notifyEvent(3)};
   }
 };
 
 Relay bind(const IDynamicLinkLibrary& library) {
-  return Relay{library.entryPoint<PpInitDllFn>("initDll"),
-               library.entryPoint<PpGetPixelFn>("getPixel"),
-               library.entryPoint<PpPutPixelFn>("putPixel"),
-               library.entryPoint<PpSheetStepFn>("firstLinkedSheet"),
-               library.entryPoint<PpSheetStepFn>("nextLinkedSheet"),
-               library.entryPoint<PpResetIndicatorFn>("resetIndicator"),
-               library.entryPoint<PpProgressIndicatorFn>("progressIndicator"),
-               library.entryPoint<PpNotifyEventFn>("notifyEvent")};
+  auto bound = [&library]<class Fn>(Fn& function, const char* name) { function = library.entryPoint<Fn>(name); };
+  Relay relay{};
+  bound(relay.initDll, "initDll");
+  HostCallbacks& f = relay.forwarders;
+  bound(f.getPixel, "getPixel");
+  bound(f.putPixel, "putPixel");
+  bound(f.firstLinkedSheet, "firstLinkedSheet");
+  bound(f.nextLinkedSheet, "nextLinkedSheet");
+  bound(f.resetIndicator, "resetIndicator");
+  bound(f.progressIndicator, "progressIndicator");
+  bound(f.notifyEvent, "notifyEvent");
+  return relay;
 }
 
 // A private copy of the relay, so that its table starts empty whatever this
@@ -129,6 +128,6 @@ TEST_F(FreshRelay, ExceptionFromAHostFunctionAnswersFailure) {
   HostCallbacks callbacks = kFakes;
   callbacks.notifyEvent = throwingEvent;
   ASSERT_EQ(relay.initDll(&callbacks), 0);
-  EXPECT_EQ(relay.notifyEvent(0), 1);
-  EXPECT_EQ(relay.resetIndicator(), 15);
+  EXPECT_EQ(relay.forwarders.notifyEvent(0), 1);
+  EXPECT_EQ(relay.forwarders.resetIndicator(), 15);
 }
