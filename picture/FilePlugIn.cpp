@@ -35,7 +35,7 @@ FileImageBuffer::FileImageBuffer(int32_t width, int32_t height, int32_t version)
   if (!isPlugInSide(width) || !isPlugInSide(height) || (version != FP_VERSION_RGB && version != FP_VERSION_RGBA))
     throwMessage<IAccessError>(5, ILOCATION("FilePlugIn", "FileImageBuffer::FileImageBuffer(long,long,long)"));
   rowBytes_ = rowBytes(width, version);
-  data_ = static_cast<uint8_t*>(allocMem(static_cast<std::size_t>(height), rowBytes_, false));
+  data_ = static_cast<uint8_t*>(allocMem(static_cast<std::size_t>(height), rowBytes_, true));
 }
 
 FileImageBuffer::~FileImageBuffer() { DosFreeMem(data_); }
