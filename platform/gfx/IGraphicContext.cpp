@@ -1,11 +1,13 @@
 #include "platform/gfx/IGraphicContext.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 #include <QPolygonF>
 
 #include "platform/gfx/GuiError.h"
@@ -51,6 +53,39 @@ void paint(HPS ps, IGraphicContext::MixMode mode, Draw draw) {
 
 uint32_t lineWidth(uint32_t penWidth) { return std::max<uint32_t>(penWidth, 1); }
 
+// The pixels of a one-pixel line from a to b, both ends included
+// (Bresenham), in Qt's coordinates, appended to `out`.
+void appendLinePixels(const IPoint& a, const IPoint& b, int height, QPolygon& out) {
+  int64_t x = a.x(), y = a.y();
+  const int64_t dx = std::abs(int64_t{b.x()} - x), dy = -std::abs(int64_t{b.y()} - y);
+  const int64_t sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+  int64_t error = dx + dy;
+  for (;;) {
+    out << QPoint(static_cast<int>(x), static_cast<int>(height - 1 - y));
+    if (x == b.x() && y == b.y()) break;
+    const int64_t twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+}
+
+// Lights each pixel once, so that exclusive-or and invert outlines show
+// their corners too.
+void drawPixels(QPainter& painter, QPolygon pixels, const IColor& color) {
+  std::sort(pixels.begin(), pixels.end(), [](const QPoint& l, const QPoint& r) {
+    return l.y() != r.y() ? l.y() < r.y() : l.x() < r.x();
+  });
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  painter.setPen(QPen(toQt(color), 0));
+  painter.drawPoints(pixels);
+}
+
 // A cosmetic pen for one-pixel lines, else a pen of that width.
 QPen penOf(const IColor& color, uint32_t width) {
   QPen pen(toQt(color), width <= 1 ? 0 : width);
@@ -79,11 +114,16 @@ IGraphicContext::IGraphicContext(const IWindowHandle& window) : ps_(nullptr) {
 IGraphicContext& IGraphicContext::drawLine(const IPoint& from, const IPoint& to) {
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     const QPointF a = pixelCentre(from, height), b = pixelCentre(to, height);
-    QPen pen = penOf(pen_, penWidth_);
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
-    if (a == b) painter.drawPoint(a);
-    else painter.drawLine(a, b);
+    if (penWidth_ <= 1) {
+      QPolygon pixels;
+      appendLinePixels(from, to, height, pixels);
+      drawPixels(painter, pixels, pen_);
+    } else {
+      QPen pen = penOf(pen_, penWidth_);
+      pen.setCapStyle(Qt::SquareCap);
+      painter.setPen(pen);
+      painter.drawLine(a, b);
+    }
     return reach(QRectF(a, b).normalized(), penWidth_);
   });
   return *this;
@@ -122,10 +162,23 @@ IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& points) {
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     QPolygonF polygon;
     for (const IPoint& p : points) polygon << pixelCentre(p, height);
-    painter.setPen(operation_ == fill ? QPen(Qt::NoPen) : penOf(pen_, penWidth_));
-    painter.setBrush(operation_ == frame ? QBrush(Qt::NoBrush) : QBrush(toQt(fill_)));
-    if (polygon.size() == 1) painter.drawPoint(polygon.front());
-    else painter.drawPolygon(polygon, Qt::OddEvenFill);
+    if (operation_ != frame) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(toQt(fill_));
+      painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    if (operation_ != fill) {
+      if (penWidth_ <= 1) {
+        QPolygon pixels;
+        for (std::size_t i = 0; i < points.size(); ++i)
+          appendLinePixels(points[i], points[(i + 1) % points.size()], height, pixels);
+        drawPixels(painter, pixels, pen_);
+      } else {
+        painter.setPen(penOf(pen_, penWidth_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(polygon);
+      }
+    }
     return reach(polygon.boundingRect(), penWidth_);
   });
   return *this;
