@@ -200,7 +200,12 @@ void WindowBridge::paintInvalid(const QRegion& region) {
   space.quiet = true;
   space.clipped = true;
   space.clip = todo;
-  IPaintEvent event(window_, fromQt(todo.boundingRect(), surface_->image.height()), &space);
+  int height;
+  {
+    std::lock_guard<std::mutex> guard(surface_->lock);
+    height = surface_->image.height();
+  }
+  IPaintEvent event(window_, fromQt(todo.boundingRect(), height), &space);
   window_->dispatch(event);
 }
 
@@ -215,7 +220,12 @@ void WindowBridge::paint(QPaintEvent* event) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
-  if (bridge) bridge->paint(event);
+  // The handlers run inside their guard; nothing else may cross Qt's
+  // event dispatch either.
+  try {
+    if (bridge) bridge->paint(event);
+  } catch (...) {
+  }
 }
 
 bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
