@@ -31,6 +31,7 @@ public:
 
   // Draws the bars when the event is the histogram canvas's.
   bool paint(IPaintEvent& event);
+  // What PaintHandler<HistgramDialog> calls.
   bool paintWindow(IPaintEvent& event) { return paint(event); }
   // OK and Cancel end the modal run with 1 and 2.
   bool command(ICommandEvent& event);
