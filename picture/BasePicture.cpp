@@ -716,16 +716,16 @@ uint32_t BasePicture::getOutlineValue(const IPoint& point) const {
 
 // Thumbnails.
 
-void BasePicture::drawSheetThumbnail(Sheet* sheet, const IGraphicContext& context, const IPoint& at) const {
+void BasePicture::drawSheetThumbnail(Sheet* sheet, IGraphicContext& context, const IPoint& at) const {
   if (sheet == currentSheet_ && selectionFloating_) selection_->drawThumbnail(context, at);
   else sheet->drawThumbnail(context, at);
 }
 
-void BasePicture::drawChannelThumbnail(Channel* channel, const IGraphicContext& context, const IPoint& at) const {
+void BasePicture::drawChannelThumbnail(Channel* channel, IGraphicContext& context, const IPoint& at) const {
   channel->drawThumbnail(context, at);
 }
 
-void BasePicture::drawGroupThumbnail(Group* group, const IGraphicContext& context, const IPoint& at) const {
+void BasePicture::drawGroupThumbnail(Group* group, IGraphicContext& context, const IPoint& at) const {
   group->drawThumbnail(context, at);
 }
 
