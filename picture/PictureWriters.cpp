@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "imagestore/Vore.h"
-#include "picture/FileFormats.h"
+#include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
 
 void Picture::save() {
   progress(0, 1);
   notify(NotifyDisable);
-  switch (fileFormats().getFileKind(name())) {
-    case 1: savePicture(); break;
-    case 2: saveBitmap(); break;
+  switch (FilePlugIn::getFileKind(name())) {
+    case kNativeFile: savePicture(); break;
+    case kPlugInFile: saveBitmap(); break;
     default: postEvent(kEventSaveFailed); break;
   }
   notify(NotifyEnable);
