@@ -79,6 +79,9 @@ public:
   void clearChangedRect() { changedRectValid_ = false; }
   uint32_t transforming() const { return transforming_; }
   const IPoint* transformCorners() const { return transformCorners_; }
+  void moveTransformCorners(const IPoint& delta) {
+    for (IPoint& corner : transformCorners_) corner += delta;
+  }
   uint8_t formatFlag() const { return formatFlag_; }
 
   // The stack, index 0 at the bottom.
