@@ -5,9 +5,10 @@
 
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
-#include "platform/ui/IMessageBox.h"
 #include "picture/CompositeReads.h"
-#include "imagestore/AppModelInterface.h"
+#include "picture/FileFormats.h"
+#include "platform/base/IResourceLibrary.h"
+#include "platform/ui/IMessageBox.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void BasePicture::initFields(uint32_t resolution, ColorMode mode, bool maskMode)
 }
 
 void BasePicture::setDefaultName() {
-  const IString title = theAppModel->loadString(kDefaultTitleString);
+  const IString title = userResourceLibrary().loadString(kDefaultTitleString);
   std::strncpy(name_, title.c_str(), kNameSize - 1);
 }
 
@@ -51,10 +52,11 @@ BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mo
   initFields(resolution, mode, maskMode);
   std::strncpy(name_, fileName, kNameSize - 1);
   const IExceptionLocation location = ILOCATION(kUnit, kFileSignature);
-  switch (fileKindOf(name_)) {
+  switch (fileFormats().getFileKind(name_)) {
     case 1: size_ = getPictureSize(IString(name_)); break;
     case 2: {
-      const FileImageInfo info = queryPlugInFile(name_, location);
+      PlugInFileInfo info;
+      if (!fileFormats().getPlugInFileInfo(name_, info)) throwMessage<IAccessError>(2, location, {name_});
       size_ = ISize(info.width, info.height);
       resolution_ = info.resolution <= 1 ? 200 : info.resolution;
       break;
@@ -219,26 +221,26 @@ BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
   }
 }
 
+// The copy is made first, so that a failing copy leaves this picture as it
+// was; then its items change places with this picture's, which go with it.
 BasePicture& BasePicture::operator=(const BasePicture& other) {
   if (this == &other) return *this;
+  BasePicture copy(other, 1);
   const uint8_t format = formatFlag_;
-  SelectedArea* selection = selection_;
-  SelectedArea* transformSource = transformSource_;
-  selection_ = transformSource_ = nullptr;
-  destroyContent();
-  copyPlainFields(other);
+  copyPlainFields(copy);
   formatFlag_ = format;
-  linkedGroup_ = new Group;
-  copySheets(other);
-  copyChannels(other);
+  std::swap(sheets_, copy.sheets_);
+  std::swap(channels_, copy.channels_);
+  std::swap(groups_, copy.groups_);
+  std::swap(linkedGroup_, copy.linkedGroup_);
+  std::swap(currentSheet_, copy.currentSheet_);
+  std::swap(currentChannel_, copy.currentChannel_);
+  std::swap(currentGroup_, copy.currentGroup_);
   // The selection objects stay; they take the other's content.
-  selection_ = selection;
-  transformSource_ = transformSource;
-  *selection_ = *other.selection_;
+  *selection_ = *copy.selection_;
   selection_->setSourceSheet(currentSheet_);
-  *transformSource_ = *other.transformSource_;
+  *transformSource_ = *copy.transformSource_;
   transformSource_->setSourceSheet(currentSheet_);
-  copyGroups(other);
   return *this;
 }
 
@@ -250,13 +252,7 @@ void BasePicture::destroyContent() {
   currentChannel_ = nullptr;
   currentSheet_ = nullptr;
   // A partial snapshot has empty slots below its count.
-  for (uint32_t i = 0; i < sheets_.count(); ++i) {
-    Sheet* sheet = sheets_[i];
-    if (!sheet) continue;
-    forgetSheet(sheet);
-    delete sheet;
-  }
-  sheets_.clear();
+  discardSheets();
   delete transformSource_;
   transformSource_ = nullptr;
   delete linkedGroup_;
@@ -267,6 +263,11 @@ void BasePicture::destroyContent() {
 }
 
 BasePicture::~BasePicture() { destroyContent(); }
+
+void BasePicture::setName(const char* text) {
+  std::memset(name_, 0, kNameSize);
+  std::strncpy(name_, text, kNameSize - 1);
+}
 
 // Lookups.
 
@@ -344,11 +345,12 @@ Sheet* BasePicture::insertSheetAtBottom(Sheet* sheet) { return sheets_.insert(0,
 
 void BasePicture::moveSheet(Sheet* sheet, Sheet* reference) {
   if (!currentSheet_ || sheets_.count() < 2) return;
-  sheets_.removeAt(getSheetIndex(sheet));
+  const uint32_t from = getSheetIndex(sheet);
+  sheets_.removeAt(from);
   try {
     addSheetAsNext(sheet, reference);
   } catch (...) {
-    sheets_.append(sheet);  // never lose the sheet
+    sheets_.insert(from, sheet);  // a reference not in the stack moves nothing
     throw;
   }
   refreshAll(sheet);
@@ -363,10 +365,25 @@ void BasePicture::moveSheetToBottom(Sheet* sheet) {
   modified_ = true;
 }
 
+// A group may list a sheet more than once; none may keep a destroyed one.
 void BasePicture::forgetSheet(Sheet* sheet) {
-  if (linkedGroup_ && linkedGroup_->contains(sheet, true)) linkedGroup_->remove(sheet);
+  if (linkedGroup_)
+    while (linkedGroup_->contains(sheet, false)) linkedGroup_->remove(sheet);
   for (Group* group : groups_)
-    if (group->contains(sheet, true)) group->remove(sheet);
+    while (group->contains(sheet, false)) group->remove(sheet);
+}
+
+void BasePicture::discardSheets() {
+  currentSheet_ = nullptr;
+  if (selection_) selection_->setSourceSheet(nullptr);
+  if (transformSource_) transformSource_->setSourceSheet(nullptr);
+  for (uint32_t i = 0; i < sheets_.count(); ++i) {
+    Sheet* sheet = sheets_[i];
+    if (!sheet) continue;
+    forgetSheet(sheet);
+    delete sheet;
+  }
+  sheets_.clear();
 }
 
 void BasePicture::deleteSheet(Sheet* sheet) {
@@ -535,8 +552,8 @@ void BasePicture::setMaskLine(int32_t x0, int32_t x1, int32_t y, uint8_t value) 
 
 void BasePicture::setSelectionMode(bool on) {
   if (maskMode_ && maskEdited_) {
-    selectionFloating_ = true;
-    selection_->updateBounds();
+    // A mask painted empty leaves nothing to float.
+    selectionFloating_ = selection_->updateBounds();
     selection_->makeEdgeMap();
     maskMode_ = false;
     dirtyRect_ = IRectangle(size_);
@@ -695,6 +712,114 @@ uint32_t BasePicture::getOutlineValue(const IPoint& point) const {
   return selectionFloating_ ? selection_->getEdgeValue(point) : maxValue_;
 }
 
+// Previews.
+
+namespace {
+
+// A sample of 0 to M as a byte of an 8-bit preview.
+uint8_t previewByte(uint32_t value, uint32_t maxValue) {
+  return uint8_t(maxValue == 255 ? value : uint64_t(value) * 255 / maxValue);
+}
+
+// The colour over white by its alpha, as a preview shows it.
+PixelColor overWhite(PixelColor c, uint32_t maxValue) {
+  if (c.alpha < maxValue) {
+    const uint64_t rest = uint64_t(maxValue) * (maxValue - c.alpha);
+    c.blue = uint32_t((uint64_t(c.alpha) * c.blue + rest) / maxValue);
+    c.green = uint32_t((uint64_t(c.alpha) * c.green + rest) / maxValue);
+    c.red = uint32_t((uint64_t(c.alpha) * c.red + rest) / maxValue);
+  }
+  if (maxValue != 255) c = PixelColor{previewByte(c.blue, maxValue), previewByte(c.green, maxValue),
+                                      previewByte(c.red, maxValue), previewByte(c.alpha, maxValue)};
+  return c;
+}
+
+// One step of width x 256 / preview width for both axes. Only positions
+// inside the picture are sampled; the preview keeps its other pixels.
+template <class Visit>
+void samplePreview(const ISize& picture, const ISize& preview, Visit&& visit) {
+  if (preview.width() <= 0 || preview.height() <= 0) return;
+  const int64_t step = int64_t(picture.width()) * 256 / preview.width();
+  for (int32_t j = 0; j < preview.height(); ++j) {
+    const int64_t y = j * step;
+    if (y >= int64_t(picture.height()) * 256) break;
+    for (int32_t i = 0; i < preview.width(); ++i) {
+      const int64_t x = i * step;
+      if (x >= int64_t(picture.width()) * 256) break;
+      visit(i, j, IPoint(int32_t(x / 256), int32_t(y / 256)));
+    }
+  }
+}
+
+}  // namespace
+
+void BasePicture::makeAlphaPreview(GrayScaleBitmap& preview) const {
+  const uint32_t m = maxValue_;
+  const bool ownAlpha = editTarget_ == 0 && !linkedGroup_->contains(currentSheet_, true);
+  const Group* set = linkedSet();
+  samplePreview(size_, preview.size(), [&](int32_t i, int32_t j, const IPoint& p) {
+    uint32_t coverage = 0;
+    if (ownAlpha) {
+      coverage = getCurrentAlpha(p);
+    } else if (set) {
+      for (uint32_t k = sheets_.count(); k-- > 0 && coverage < m;) {
+        Sheet* sheet = sheets_[k];
+        if (!set->contains(sheet, true)) continue;
+        const uint32_t a = sheet == currentSheet_ ? getCurrentAlpha(p) : sheet->getAlpha(p);
+        coverage += uint32_t(uint64_t(m - coverage) * a / m);
+      }
+    }
+    if (selectionFloating_) coverage = uint32_t(uint64_t(coverage) * selection_->getMaskValue(p) / m);
+    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = previewByte(coverage, m);
+  });
+}
+
+void BasePicture::makeColorPreview(ColorBitmap& preview) const {
+  samplePreview(size_, preview.size(), [&](int32_t i, int32_t j, const IPoint& p) {
+    PixelColor c;
+    getPreviewPixel(p, c);
+    preview.setPixel24(IPoint(i, j), overWhite(c, maxValue_));
+  });
+}
+
+void BasePicture::makePerspectivePreview(ColorBitmap& preview, GrayScaleBitmap& maskPreview, double& scale,
+                                         IPoint& origin) const {
+  if (!selectionFloating_) return;
+  const IRectangle b = selection_->bounds();
+  const int32_t w = b.width();
+  const int32_t h = b.height();
+  const int32_t pw = preview.width();
+  const int32_t ph = preview.height();
+  if (pw <= 0 || ph <= 0) return;
+  if (w < pw && h < ph) {
+    scale = 1.0;
+    origin = IPoint(b.minX() + w / 2 - pw / 2, b.minY() + h / 2 - ph / 2);
+  } else {
+    const double sx = double(w) / pw;
+    const double sy = double(h) / ph;
+    if (sx > sy) {
+      scale = sx;
+      origin = IPoint(b.minX(), int32_t(b.minY() + h / 2 - scale * (ph / 2)));
+    } else {
+      scale = sy;
+      origin = IPoint(int32_t(b.minX() + w / 2 - scale * (pw / 2)), b.minY());
+    }
+  }
+  const IRectangle picture(size_);
+  for (int32_t r = 0; r < ph; ++r) {
+    for (int32_t k = 0; k < pw; ++k) {
+      const IPoint at(int32_t((origin.x() + k * scale) * 65536), int32_t((origin.y() + r * scale) * 65536));
+      const IPoint whole(at.x() >> 16, at.y() >> 16);
+      PixelColor c{};
+      if (picture.contains(whole)) getPreviewPixel(whole, c);
+      preview.setPixel24(IPoint(k, r), overWhite(c, maxValue_));
+      if (k < maskPreview.width() && r < maskPreview.height())
+        maskPreview.bits()[std::size_t(r) * maskPreview.stride() + uint32_t(k)] =
+            uint8_t(selection_->getMaskValueAt(at));
+    }
+  }
+}
+
 // Undo restores.
 
 void BasePicture::restoreCurrentSheet(const BasePicture& snapshot) {
@@ -707,6 +832,7 @@ void BasePicture::restoreCurrentSheet(const BasePicture& snapshot) {
   if (linked && !isLinked(target)) linkedGroup_->add(target);
   if (!linked && isLinked(target)) linkedGroup_->remove(target);
   currentSheet_ = target;
+  selection_->setSourceSheet(target);
 }
 
 void BasePicture::restoreCurrentSheetAndSelection(const BasePicture& snapshot) {

@@ -10,6 +10,8 @@
 // window stays disabled.
 #include <cstdint>
 
+#include "imagestore/Bitmap.h"
+#include "imagestore/GrayScaleBitmap.h"
 #include "imagestore/Group.h"
 #include "imagestore/GroupMembers.h"
 #include "imagestore/PixelColor.h"
@@ -42,8 +44,10 @@ public:
   BasePicture& operator=(const BasePicture& other);
   virtual ~BasePicture();
 
-  virtual void refreshAll(Sheet* sheet) {}
-  virtual void refreshRect(const IRectangle& area, Sheet* sheet) {}
+  // Bring the display up to date; with a sheet when only it changed. The
+  // document model has no display.
+  virtual void refreshAll(Sheet*) {}
+  virtual void refreshRect(const IRectangle&, Sheet*) {}
   virtual void beginTransform(bool on);
 
   // The width and height in a native document's header.
@@ -54,10 +58,14 @@ public:
   void setChangeKind(uint8_t kind) { changeKind_ = kind; }
   const ISize& size() const { return size_; }
   const char* name() const { return name_; }
+  // At most 255 bytes of `text` are kept.
+  void setName(const char* text);
   bool hasFileName() const { return hasFileName_; }
+  void setHasFileName(bool on) { hasFileName_ = on; }
   bool isModified() const { return modified_; }
   void setModified(bool on) { modified_ = on; }
   uint32_t resolution() const { return resolution_; }
+  void setResolution(uint32_t resolution) { resolution_ = resolution; }
   ColorMode colorMode() const { return colorMode_; }
   uint32_t minValue() const { return minValue_; }
   uint32_t maxValue() const { return maxValue_; }
@@ -83,6 +91,15 @@ public:
     for (IPoint& corner : transformCorners_) corner += delta;
   }
   uint8_t formatFlag() const { return formatFlag_; }
+  void setFormatFlag(uint8_t flag) { formatFlag_ = flag; }
+  // What the perspective command remembers between its runs.
+  uint8_t perspectiveMode() const { return perspectiveMode_; }
+  const IPoint* perspectivePoints() const { return perspectivePoints_; }
+  void setPerspective(uint8_t mode, const IPoint& first, const IPoint& second) {
+    perspectiveMode_ = mode;
+    perspectivePoints_[0] = first;
+    perspectivePoints_[1] = second;
+  }
 
   // The stack, index 0 at the bottom.
   uint32_t sheetCount() const { return sheets_.count(); }
@@ -116,6 +133,10 @@ public:
   void moveSheetToBottom(Sheet* sheet);
   void deleteSheet(Sheet* sheet);
   void deleteCurrentSheet();
+  // Takes every sheet out of the stack, the linked group and the groups and
+  // destroys it; no current sheet remains. The document reader calls it
+  // before the file's sheets go in, so that they alone fill the stack.
+  void discardSheets();
 
   // Current items.
   void setCurrentSheet(Sheet* sheet);
@@ -169,6 +190,13 @@ public:
   void getCompositePixelFixed(const IPoint& point, PixelColor& out) const;
   void getPreviewPixel(const IPoint& point, PixelColor& out) const;
   uint32_t getOutlineValue(const IPoint& point) const;
+
+  // Previews of the adjustment and perspective dialogs.
+  void makeAlphaPreview(GrayScaleBitmap& preview) const;
+  void makeColorPreview(ColorBitmap& preview) const;
+  // Nothing without a floating selection.
+  void makePerspectivePreview(ColorBitmap& preview, GrayScaleBitmap& maskPreview, double& scale,
+                              IPoint& origin) const;
 
   // Undo restores of kinds 3 and 4.
   void restoreCurrentSheet(const BasePicture& snapshot);

@@ -1,6 +1,9 @@
 #include "picture/Picture.h"
 
+#include <malloc.h>
+
 #include "imagestore/Vore.h"
+#include "picture/FileFormats.h"
 #include "picture/DisplayUpdate.h"
 #include "picture/PictureJob.h"
 #include "tools/Tool.h"
@@ -99,13 +102,61 @@ Picture::~Picture() {
   notify(NotifyDeletePicture);
 }
 
+// Runs on the main thread once the picture is ready to be shown. No other
+// thread touches the picture meanwhile: a load job posts its outcome after
+// its last change of the picture, and the main window stays disabled while
+// any job or tool worker runs.
 void Picture::initDisplay() {
   setCurrentSheet(currentSheet());
   notify(NotifyUpdateMenu);
   notify(NotifyUpdateTitle);
   notify(NotifyChangeSheet);
   notify(NotifyRefresh);
+  // A captured or scanned picture exists only in memory: closing it must
+  // still ask to save it.
   if (!madeInMemory_) setModified(false);
+}
+
+// Loading.
+
+void Picture::load() {
+  progress(0, 1);
+  notify(NotifyDisable);
+  switch (fileFormats().getFileKind(name())) {
+    case 1: loadPicture(); break;
+    case 2: loadBitmap(); break;
+    default: postEvent(kEventLoadFailed); break;
+  }
+  notify(NotifyEnable);
+}
+
+void Picture::loadPicture() {
+  setHasFileName(true);
+  try {
+    // The file's sheets alone fill the stack: the blank sheet made with the
+    // picture goes first, so that a file of 256 sheets still fits.
+    discardSheets();
+    loadFile();
+    updateDisplay(IRectangle(size()), nullptr);
+  } catch (IException&) {
+    keepCurrentSheet();
+    postEvent(kEventLoadFailed);
+    return;
+  }
+  malloc_trim(0);
+  progress(0, 1);
+  postEvent(kEventLoaded);
+}
+
+// A failed load leaves what was read; the picture is destroyed on the
+// posted failure, but until then it keeps a current sheet.
+void Picture::keepCurrentSheet() {
+  if (currentSheet()) return;
+  try {
+    if (sheetCount()) setCurrentSheet(getSheetAtIndex(sheetCount() - 1));
+    else newSheet(nullptr, kRasterSheet, 0);
+  } catch (IException&) {
+  }
 }
 
 void Picture::getTitle(IString& out) const {

@@ -16,6 +16,7 @@
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
 #include "picture/BasePicture.h"
+#include "picture/PictureJob.h"
 #include "picture/PictureNotifications.h"
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
@@ -53,6 +54,14 @@ public:
   void initDisplay();
   void getTitle(IString& out) const;
 
+  // Loading a picture made from a file name, on the load job's thread: the
+  // outcome is posted, 0x2001 loaded, 0x2004 failed.
+  void load();
+  void loadPicture();
+  void loadBitmap();
+  // The native reader: fills the picture from its file; raises on failure.
+  void loadFile();
+
   void notify(INotificationId id) { notifyObservers(id, IEventData(this)); }
   void progress(int32_t done, int32_t total) { notifyObservers(NotifyUpdateProgress, progressEventData(done, total)); }
   void postEvent(uint32_t code) { notifyObservers(NotifyPostEvent, IEventData(code)); }
@@ -86,6 +95,7 @@ public:
 private:
   void allocMember();
   void releaseMembers();
+  void keepCurrentSheet();
   void restore(BasePicture* snapshot);
   void finishConstruction();
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "PictureFixture.h"
+#include "picture/FileFormats.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -19,6 +20,10 @@ std::vector<Sheet*> stackOf(const BasePicture& p) {
   std::vector<Sheet*> out;
   for (uint32_t i = 0; i < p.sheetCount(); ++i) out.push_back(p.getSheetAtIndex(i));
   return out;
+}
+
+uint8_t greyAt(const GrayScaleBitmap& b, int32_t x, int32_t y) {
+  return b.bits()[std::size_t(y) * b.stride() + uint32_t(x)];
 }
 
 uint32_t errorOf(auto&& call) {
@@ -216,7 +221,7 @@ TEST_F(SnapshotTest, KindThreeHoldsOneSheetAndRestoresOnlyIt) {
   EXPECT_EQ(snapshot.getSheetAtIndex(0), nullptr);
   EXPECT_EQ(snapshot.currentSheet()->getType(), kPathSheet);
   EXPECT_TRUE(snapshot.isLinked(snapshot.currentSheet()));
-  EXPECT_EQ(snapshot.channelCount(), 1u);  // the count only
+  EXPECT_EQ(snapshot.channelCount(), 0u);  // no channel, not even empty slots
   EXPECT_EQ(snapshot.groupCount(), 0u);
 
   p->currentSheet()->setPixel(IPoint(1, 1), rgba(99, 99, 99, 255));
@@ -372,4 +377,129 @@ TEST_F(BasePictureTest, ScannedPicture) {
   p.currentSheet()->getPixel(IPoint(0, 0), c, false);
   EXPECT_EQ(c, rgba(7, 8, 9, 255));
   EXPECT_EQ(errorOf([&] { BasePicture(info, TW_IMAGEMEMXFER{8, 10}, TW_PALETTE8{}, data, false); }), 18u);
+}
+
+namespace {
+
+// A plug-in host that knows "*.raw" files and answers the given resolution;
+// "bad.raw" it cannot describe.
+class RawFormats : public FileFormats {
+public:
+  uint32_t getFileKind(const char* name) const override {
+    return std::string(name).ends_with(".raw") ? 2 : FileFormats::getFileKind(name);
+  }
+  bool getPlugInFileInfo(const char* name, PlugInFileInfo& out) const override {
+    if (std::string(name).ends_with("bad.raw")) return false;
+    out = PlugInFileInfo{5, 3, resolution};
+    return true;
+  }
+  uint32_t resolution = 0;
+};
+
+}  // namespace
+
+TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {
+  TempDir dir;
+  std::string header(48, '\0');
+  header[8] = 9;
+  header[12] = 4;
+  const std::string native = dir.write("a.DAV", header);
+  BasePicture p(native.c_str(), 72, kColorMode8, false);
+  EXPECT_EQ(p.size(), ISize(9, 4));
+  EXPECT_EQ(p.sheetCount(), 1u);
+  EXPECT_FALSE(p.isModified());
+  EXPECT_STREQ(p.name(), native.c_str());
+
+  RawFormats formats;
+  installFileFormats(&formats);
+  struct Case { uint32_t reported; uint32_t resolution; };
+  for (const Case& c : {Case{0, 200}, Case{1, 200}, Case{2, 2}, Case{300, 300}}) {
+    formats.resolution = c.reported;
+    BasePicture raw("/x/scan.raw", 72, kColorMode8, false);
+    EXPECT_EQ(raw.size(), ISize(5, 3));
+    EXPECT_EQ(raw.resolution(), c.resolution) << c.reported;
+  }
+  EXPECT_EQ(errorOf([&] { BasePicture("/x/bad.raw", 72, kColorMode8, false); }), 2u);
+  installFileFormats(nullptr);
+  EXPECT_EQ(errorOf([&] { BasePicture("/x/scan.raw", 72, kColorMode8, false); }), 2u);  // no kind known
+  EXPECT_EQ(errorOf([&] { BasePicture(dir.file("missing.dav").c_str(), 72, kColorMode8, false); }), 2u);
+}
+
+TEST_F(BasePictureTest, DiscardedSheetsLeaveRoomForAFullStack) {
+  auto p = blank(4, 4);
+  Sheet* s2 = p->newSheet(nullptr, kRasterSheet, 1);
+  p->setLinked(s2, true);
+  Group* g = p->newGroup();
+  g->add(s2);
+  g->add(s2);
+  p->discardSheets();
+  EXPECT_EQ(p->sheetCount(), 0u);
+  EXPECT_EQ(p->currentSheet(), nullptr);
+  EXPECT_EQ(p->linkedGroup()->count(), 0u);
+  EXPECT_EQ(g->count(), 0u);
+  for (int i = 0; i < 256; ++i) ASSERT_NE(p->insertSheetAtBottom(new Sheet(ISize(4, 4), kColorMode8)), nullptr);
+  Sheet extra(ISize(4, 4), kColorMode8);
+  EXPECT_EQ(p->insertSheetAtBottom(&extra), nullptr);
+  p->setCurrentSheet(p->getSheetAtIndex(255));
+}
+
+TEST_F(BasePictureTest, ScaledPreviewsSampleOnlyInsideThePicture) {
+  // 8 x 4 into 4 x 4: one step of two pixels, so rows 2 and 3 lie above
+  // the picture and keep what they had.
+  auto p = blank(8, 4);
+  Sheet* s = p->currentSheet();
+  s->setPixel(IPoint(2, 2), rgba(200, 100, 0, 255));
+  s->setPixel(IPoint(4, 2), rgba(200, 100, 0, 51));
+  ColorBitmap color(ISize(4, 4));
+  color.fill(7);
+  p->makeColorPreview(color);
+  PixelColor c;
+  auto at = [&](int32_t x, int32_t y) {
+    const unsigned char* b = color.bits() + std::size_t(y) * color.stride() + 3 * x;
+    return rgba(b[2], b[1], b[0], 0);
+  };
+  EXPECT_EQ(at(1, 1), rgba(200, 100, 0, 0));
+  // alpha 51 over white: (51 x c + 255 x 204) / 255
+  EXPECT_EQ(at(2, 1), rgba(244, 224, 204, 0));
+  EXPECT_EQ(at(0, 0), rgba(255, 255, 255, 0));
+  EXPECT_EQ(at(0, 2), rgba(7, 7, 7, 0));
+  EXPECT_EQ(at(3, 3), rgba(7, 7, 7, 0));
+
+  GrayScaleBitmap alpha(ISize(4, 4), 9);
+  p->makeAlphaPreview(alpha);
+  EXPECT_EQ(greyAt(alpha, 1, 1), 255);
+  EXPECT_EQ(greyAt(alpha, 2, 1), 51);
+  EXPECT_EQ(greyAt(alpha, 0, 0), 0);
+  EXPECT_EQ(greyAt(alpha, 1, 2), 9);
+  // A floating selection weights the coverage by its mask.
+  p->selection()->setMaskPixel(IPoint(2, 2), 128);
+  p->setSelectionFloating(true);
+  p->makeAlphaPreview(alpha);
+  EXPECT_EQ(greyAt(alpha, 1, 1), 128);
+  EXPECT_EQ(greyAt(alpha, 2, 1), 0);
+}
+
+TEST_F(BasePictureTest, PerspectivePreviewCentresOrScalesTheSelection) {
+  struct Case { IRectangle selected; double scale; IPoint origin; };
+  // A 100 x 60 picture, a 20 x 10 preview.
+  for (const Case& c : {Case{IRectangle(30, 20, 40, 26), 1.0, IPoint(25, 18)},
+                        Case{IRectangle(10, 20, 90, 30), 4.0, IPoint(10, 5)},
+                        Case{IRectangle(40, 0, 50, 40), 4.0, IPoint(5, 0)}}) {
+    auto p = blank(100, 60);
+    for (int32_t y = c.selected.minY(); y < c.selected.maxY(); ++y)
+      p->setMaskLine(c.selected.minX(), c.selected.maxX() - 1, y, 255);
+    p->recalcSelectionBounds();
+    p->setSelectionFloating(true);
+    ColorBitmap preview(ISize(20, 10));
+    GrayScaleBitmap mask(ISize(20, 10), 0);
+    double scale = 0;
+    IPoint origin;
+    p->makePerspectivePreview(preview, mask, scale, origin);
+    EXPECT_DOUBLE_EQ(scale, c.scale);
+    EXPECT_EQ(origin, c.origin);
+    const IPoint inside(int32_t((c.selected.minX() - origin.x()) / scale) + 1,
+                        int32_t((c.selected.minY() - origin.y()) / scale) + 1);
+    EXPECT_EQ(greyAt(mask, inside.x(), inside.y()), 255);
+    EXPECT_EQ(greyAt(mask, 0, 0), 0);
+  }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "imagestore/AppModelInterface.h"
+#include "platform/base/IResourceLibrary.h"
 #include "imagestore/Channel.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/PoolBitmap.h"
@@ -38,7 +39,7 @@ protected:
     Picture::deletePool();
   }
   void SetUp() override {
-    model_.strings_[6664] = "Untitled";
+    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
     installAppModel(&model_);
     UiTest::SetUp();
     setMessageFile(IString(messages_.write("m.msg", "13 The limit is reached.\n").c_str()));

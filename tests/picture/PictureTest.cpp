@@ -118,7 +118,7 @@ TEST_F(PictureUndoTest, KindThreeTouchesOnlyTheCurrentSheetAndKeepsTheFlags) {
   EXPECT_TRUE(p->isModified());
   other->setPixel(IPoint(0, 0), rgba(1, 1, 1, 255));
   p->undo();
-  EXPECT_EQ(redAt(*p), 0u);
+  EXPECT_EQ(redAt(*p), 255u);  // the transparent white of a new sheet
   EXPECT_FALSE(p->isModified());
   PixelColor c;
   other->getPixel(IPoint(0, 0), c, false);
@@ -205,5 +205,33 @@ TEST_F(PictureDisplayTest, TitleOfANewPicture) {
   auto p = blank();
   IString title;
   p->getTitle(title);
-  EXPECT_EQ(title, IString("Untitled:1"));
+  EXPECT_EQ(title, IString("Untitled:Sheet 1"));
+}
+
+TEST_F(PictureNotifyTest, LoadPostsItsOutcomeBetweenDisableAndEnable) {
+  TempDir dir;
+  std::string header(48, '\0');
+  header[8] = 2;
+  header[12] = 2;
+  struct Case { std::string name; bool fileName; };
+  for (const Case& c : {Case{dir.write("bad.dav", header), true}, Case{dir.write("what.xyz", header), false}}) {
+    std::unique_ptr<Picture> p;
+    if (c.fileName) p = std::make_unique<Picture>(c.name.c_str(), 72, kColorMode8, false);
+    else p = blank();
+    p->setName(c.name.c_str());
+    Recorder r;
+    p->addObserver(r);
+    p->load();
+    using E = std::pair<std::string, uintptr_t>;
+    const uintptr_t self = reinterpret_cast<uintptr_t>(p.get());
+    std::vector<E> expected{{"NotifyUpdateProgress", 1u << 16}, {"NotifyDisable", self}};
+    expected.push_back({"NotifyPostEvent", kEventLoadFailed});
+    expected.push_back({"NotifyEnable", self});
+    EXPECT_EQ(r.events, expected) << c.name;
+    EXPECT_EQ(p->hasFileName(), c.fileName);
+    // A failed load still leaves a current sheet until the picture goes.
+    ASSERT_NE(p->currentSheet(), nullptr);
+    EXPECT_EQ(p->sheetCount(), 1u);
+    p->removeObserver(r);
+  }
 }
