@@ -89,6 +89,9 @@ public:
   void clearChangedRect() { changedRectValid_ = false; }
   uint32_t transforming() const { return transforming_; }
   const IPoint* transformCorners() const { return transformCorners_; }
+  void moveTransformCorners(const IPoint& delta) {
+    for (IPoint& corner : transformCorners_) corner += delta;
+  }
   uint8_t formatFlag() const { return formatFlag_; }
   void setFormatFlag(uint8_t flag) { formatFlag_ = flag; }
   // What the perspective command remembers between its runs.

@@ -90,6 +90,7 @@ void Picture::releaseMembers() {
 }
 
 Picture::~Picture() {
+  waitForJobs();
   notify(NotifyClosePicture);
   notify(NotifyUpdateMenu);
   delete pendingSnapshot_;

@@ -9,6 +9,7 @@
 // main window stays disabled between "NotifyDisable" and "NotifyEnable".
 // updateDisplay spreads its tiles over worker threads and returns when all
 // have ended.
+#include <atomic>
 #include <cstdint>
 
 #include "imagestore/Pool.h"
@@ -19,6 +20,9 @@
 #include "picture/PictureNotifications.h"
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
+#include "tools/FixedLocation.h"
+
+class SheetJob;
 
 // A captured screen: 24-bit rows from the bottom, `rowLength` bytes apart,
 // blue, green, red a pixel.
@@ -121,4 +125,66 @@ private:
   bool madeInMemory_ = false;
 
   static Pool* pool_;
+
+  // ---- Tool input, the paint compositor and picture jobs.
+  //
+  // Tool input runs on the main thread; paintPixel also runs on tool
+  // workers and job threads while the main window is disabled.
+public:
+  // Composites one pixel of the action: 1 when written. The point must lie
+  // inside the picture. Mode: 0 normal, 4 hue, 5 saturation, 7 colour, 8 to
+  // 10 one component, 254 set, 255 erase. `strength` caps what the action
+  // may lay at a pixel; `color.alpha` is this call's share of it.
+  int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength);
+  // The mean of the pre-action pixels in the square of side 2 * radius - 1
+  // about `centre`, the part inside the picture; zeros when none is.
+  void getAverageColor(const IPoint& centre, PixelColor& out, int32_t radius) const;
+
+  // The first button. Each answers the tool's result (nonzero: changed) and
+  // does nothing, answering 0, unless a sheet is the edit target.
+  int32_t toolButtonDown(const FixedLocation& location);
+  int32_t toolMouseMove(const FixedLocation& location);
+  // The timer tick while the button is held; path tools get none.
+  int32_t toolButtonRepeat(const FixedLocation& location);
+  int32_t toolButtonUp(const FixedLocation& location);
+  // The second button drags the floating selection. Moves within 300 ms of
+  // the press are ignored; a release with Ctrl alone leaves a copy behind.
+  int32_t beginSelectionDrag(const FixedLocation& location);
+  int32_t moveSelectionDrag(const FixedLocation& location);
+  int32_t endSelectionDrag(const FixedLocation& location);
+  // Abandons the action under way and puts the picture back.
+  int32_t cancelToolAction();
+  // Puts the picture back from the pending snapshot, which is consumed;
+  // nothing without one.
+  void restoreBackup();
+
+  // A sheet job's operation, once on the current target or on every sheet
+  // of the linked set or the current group, as one undo step.
+  void applyJob(SheetJob& job);
+  // Job threads of this picture: the main thread waits for them (serving
+  // the hand-over) before it destroys the picture.
+  void jobThreadStarted() { runningJobs_.fetch_add(1, std::memory_order_relaxed); }
+  void jobThreadEnded() { runningJobs_.fetch_sub(1, std::memory_order_release); }
+  void waitForJobs();
+
+  bool strokeActive() const { return strokeActive_; }
+  bool dragPending() const { return dragPending_; }
+
+private:
+  // The paint target: the floating selection while one floats, else the
+  // current sheet; and its copy from before the action.
+  Sheet* paintTarget() const;
+  const Sheet* paintBackup() const;
+  void storeVisiblePixel(const IPoint& point);
+  // After a tool call that changed something: the action's change area
+  // grows by the dirty rectangle and the frames are told to draw it.
+  void mergeDirtyRect();
+  void growChangedRect();
+  // A sheet is the edit target (and, for the tool calls, a tool is current).
+  bool acceptsToolInput() const;
+  bool acceptsSelectionDrag() const;
+
+  FixedLocation dragStart_;
+  std::atomic<int32_t> runningJobs_{0};
 };
+
