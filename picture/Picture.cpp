@@ -272,21 +272,16 @@ void Picture::restore(BasePicture* taken) {
   notify(NotifyChangeSize);
 }
 
-void Picture::undo() {
-  notify(NotifyDisable);
-  try {
-    if (BasePicture* snapshot = undoHistory_->popUndo(*this)) restore(snapshot);
-  } catch (...) {
-    notify(NotifyEnable);
-    throw;
-  }
-  notify(NotifyEnable);
-}
+void Picture::undo() { exchange(&UndoHistory::popUndo); }
 
-void Picture::redo() {
+void Picture::redo() { exchange(&UndoHistory::popRedo); }
+
+// Undo and redo: the snapshot taken from one list is restored, between the
+// disable and enable notices even when the restore raises.
+void Picture::exchange(BasePicture* (UndoHistory::*pop)(const BasePicture&)) {
   notify(NotifyDisable);
   try {
-    if (BasePicture* snapshot = undoHistory_->popRedo(*this)) restore(snapshot);
+    if (BasePicture* snapshot = (undoHistory_->*pop)(*this)) restore(snapshot);
   } catch (...) {
     notify(NotifyEnable);
     throw;
