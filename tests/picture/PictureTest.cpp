@@ -25,8 +25,8 @@ public:
   std::vector<std::pair<std::string, uintptr_t>> events;
 };
 
-struct SelectTool : Tool {
-  bool isSelectTool() const override { return true; }
+struct SelectTool : StubTool {
+  SelectTool() : StubTool(true, false) {}
 };
 
 std::unique_ptr<Picture> blank(int32_t w = 8, int32_t h = 8) {
