@@ -98,7 +98,9 @@ void Picture::finishSheetMerge() {
 void Picture::margeSheet(uint32_t first, uint32_t second, int32_t mode, bool intoNewSheet) {
   Sheet* other = getSheetAtIndex(second);
   Sheet* target = getSheetAtIndex(first);
-  openChange(targetKind());
+  // A snapshot of the current sheet alone cannot undo a change of another
+  // sheet or of the stack.
+  openChange(intoNewSheet || target != currentSheet() ? 1 : targetKind());
   if (intoNewSheet) {
     const Sheet& copied = *target;
     target = newSheet(nullptr, kRasterSheet, 0);
