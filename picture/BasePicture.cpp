@@ -6,7 +6,7 @@
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
 #include "picture/CompositeReads.h"
-#include "picture/FileFormats.h"
+#include "picture/FilePlugIn.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/ui/IMessageBox.h"
 
@@ -52,13 +52,20 @@ BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mo
   initFields(resolution, mode, maskMode);
   std::strncpy(name_, fileName, kNameSize - 1);
   const IExceptionLocation location = ILOCATION(kUnit, kFileSignature);
-  switch (fileFormats().getFileKind(name_)) {
-    case 1: size_ = getPictureSize(IString(name_)); break;
-    case 2: {
-      PlugInFileInfo info;
-      if (!fileFormats().getPlugInFileInfo(name_, info)) throwMessage<IAccessError>(2, location, {name_});
+  switch (FilePlugIn::getFileKind(name_)) {
+    case kNativeFile: size_ = getPictureSize(IString(name_)); break;
+    case kPlugInFile: {
+      const FilePlugIn* plugIn = FilePlugIn::findByFileName(name_);
+      if (!plugIn) throwMessage<IAccessError>(2, location, {name_});
+      FileImageInfo info;
+      try {
+        info = plugIn->getFileInfo(IString(name_));
+      } catch (IException& e) {
+        e.addLocation(location);
+        throw;
+      }
       size_ = ISize(info.width, info.height);
-      resolution_ = info.resolution <= 1 ? 200 : info.resolution;
+      resolution_ = info.resolution <= 1 ? 200 : uint32_t(info.resolution);
       break;
     }
     default: throwMessage<IAccessError>(2, location, {name_});
@@ -709,16 +716,16 @@ uint32_t BasePicture::getOutlineValue(const IPoint& point) const {
 
 // Thumbnails.
 
-void BasePicture::drawSheetThumbnail(Sheet* sheet, const IGraphicContext& context, const IPoint& at) const {
+void BasePicture::drawSheetThumbnail(Sheet* sheet, IGraphicContext& context, const IPoint& at) const {
   if (sheet == currentSheet_ && selectionFloating_) selection_->drawThumbnail(context, at);
   else sheet->drawThumbnail(context, at);
 }
 
-void BasePicture::drawChannelThumbnail(Channel* channel, const IGraphicContext& context, const IPoint& at) const {
+void BasePicture::drawChannelThumbnail(Channel* channel, IGraphicContext& context, const IPoint& at) const {
   channel->drawThumbnail(context, at);
 }
 
-void BasePicture::drawGroupThumbnail(Group* group, const IGraphicContext& context, const IPoint& at) const {
+void BasePicture::drawGroupThumbnail(Group* group, IGraphicContext& context, const IPoint& at) const {
   group->drawThumbnail(context, at);
 }
 

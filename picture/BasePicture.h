@@ -207,9 +207,9 @@ public:
 
   // The layer list's thumbnails, lower-left corner at `at`. The current
   // sheet shows the floating selection's while one floats.
-  void drawSheetThumbnail(Sheet* sheet, const IGraphicContext& context, const IPoint& at) const;
-  void drawChannelThumbnail(Channel* channel, const IGraphicContext& context, const IPoint& at) const;
-  void drawGroupThumbnail(Group* group, const IGraphicContext& context, const IPoint& at) const;
+  void drawSheetThumbnail(Sheet* sheet, IGraphicContext& context, const IPoint& at) const;
+  void drawChannelThumbnail(Channel* channel, IGraphicContext& context, const IPoint& at) const;
+  void drawGroupThumbnail(Group* group, IGraphicContext& context, const IPoint& at) const;
 
   // Previews of the adjustment and perspective dialogs.
   void makeAlphaPreview(GrayScaleBitmap& preview) const;

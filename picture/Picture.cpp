@@ -3,7 +3,7 @@
 #include <malloc.h>
 
 #include "imagestore/Vore.h"
-#include "picture/FileFormats.h"
+#include "picture/FilePlugIn.h"
 #include "picture/DisplayUpdate.h"
 #include "picture/PictureJob.h"
 #include "tools/Tool.h"
@@ -122,9 +122,9 @@ void Picture::initDisplay() {
 void Picture::load() {
   progress(0, 1);
   notify(NotifyDisable);
-  switch (fileFormats().getFileKind(name())) {
-    case 1: loadPicture(); break;
-    case 2: loadBitmap(); break;
+  switch (FilePlugIn::getFileKind(name())) {
+    case kNativeFile: loadPicture(); break;
+    case kPlugInFile: loadBitmap(); break;
     default: postEvent(kEventLoadFailed); break;
   }
   notify(NotifyEnable);
