@@ -18,7 +18,6 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IMessageBox.h"
-#include "tools/Tool.h"
 
 class PictureTest : public UiTest {
 protected:
@@ -39,21 +38,6 @@ protected:
 
   SimpleAppModel model_;
   TempDir messages_;
-};
-
-// A tool that changes nothing; its kind is what a test gives it.
-struct StubTool : Tool {
-  StubTool(bool selects, bool paths) : selects_(selects), paths_(paths) {}
-  int32_t buttonDown(const FixedLocation&, Picture&) override { return 0; }
-  int32_t buttonUp(const FixedLocation&, Picture&) override { return 0; }
-  int32_t mouseMove(const FixedLocation&, Picture&) override { return 0; }
-  int32_t buttonRepeat(const FixedLocation&, Picture&) override { return 0; }
-  bool isSelectTool() const override { return selects_; }
-  bool isPathTool() const override { return paths_; }
-
-private:
-  bool selects_;
-  bool paths_;
 };
 
 inline PixelColor rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return PixelColor{b, g, r, a}; }

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "CommandFixture.h"
+#include "FakeTool.h"
 
 namespace {
 
@@ -15,15 +16,11 @@ void withChannel(Picture& p) {
   ASSERT_TRUE(p.addChannel(c));
 }
 
-struct ToolScope {
-  explicit ToolScope(Tool* tool) { currentTool = tool; }
-  ~ToolScope() { currentTool = nullptr; }
-};
-
 }  // namespace
 
 TEST_F(SelectionCommandsTest, EachCommandRecordsItsKindAndUndoesExactly) {
-  StubTool pathTool(false, true);
+  FakeTool pathTool;
+  pathTool.pathTool = true;
   auto selected = [](Picture& p) { select(p, IRectangle(2, 1, 6, 4)); };
   struct Case {
     const char* name;
@@ -52,7 +49,7 @@ TEST_F(SelectionCommandsTest, EachCommandRecordsItsKindAndUndoesExactly) {
       {"clear a selection", selected, [](Picture& p) { p.clear(); }, 4},
       {"clear with a path tool", nothing,
        [&](Picture& p) {
-         ToolScope scope(&pathTool);
+         CurrentTool scope(pathTool);
          p.clear();
        },
        0},
