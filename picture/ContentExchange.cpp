@@ -16,6 +16,19 @@ void substituteMembers(Group& group, Replaced&& replaced) {
   for (uint32_t m = 0; m < count; ++m) group.add(members[m]);
 }
 
+// Every slot takes its replacement, which takes the old item; answers the
+// replacement of `current` (null when it was not in the slots).
+template <class T, uint32_t N>
+T* exchangeItems(ItemSlots<T, N>& slots, std::vector<std::unique_ptr<T>>& replacements, T* current) {
+  const int32_t at = slots.find(current);
+  for (uint32_t i = 0; i < slots.count(); ++i) {
+    T* old = slots.removeAt(i);
+    slots.insert(i, replacements[i].release());
+    replacements[i].reset(old);
+  }
+  return at < 0 ? nullptr : slots[uint32_t(at)];
+}
+
 }  // namespace
 
 void BasePicture::exchangeContent(PictureContent& content) {
@@ -27,22 +40,8 @@ void BasePicture::exchangeContent(PictureContent& content) {
   substituteMembers(*linkedGroup_, replaced);
   for (Group* group : groups_) substituteMembers(*group, replaced);
 
-  const int32_t current = sheets_.find(currentSheet_);
-  for (uint32_t i = 0; i < sheets_.count(); ++i) {
-    Sheet* old = sheets_.removeAt(i);
-    sheets_.insert(i, content.sheets[i].release());
-    content.sheets[i].reset(old);
-  }
-  currentSheet_ = current < 0 ? nullptr : sheets_[uint32_t(current)];
-
-  const int32_t channel = channels_.find(currentChannel_);
-  for (uint32_t i = 0; i < channels_.count(); ++i) {
-    Channel* old = channels_.removeAt(i);
-    channels_.insert(i, content.channels[i].release());
-    content.channels[i].reset(old);
-  }
-  currentChannel_ = channel < 0 ? nullptr : channels_[uint32_t(channel)];
-
+  currentSheet_ = exchangeItems(sheets_, content.sheets, currentSheet_);
+  currentChannel_ = exchangeItems(channels_, content.channels, currentChannel_);
   std::swap(size_, content.size);
   SelectedArea* old = selection_;
   selection_ = content.selection.release();
