@@ -146,6 +146,12 @@ void Bitmap::queryBitmapBits(const IGraphicContext& context, int32_t firstRow, i
     throwGuiError("GpiQueryBitmapBits", ILOCATION("Bitmap", "Bitmap::queryBitmapBits(const IGraphicContext&,long,long)"));
 }
 
+void Bitmap::drawAt(const IGraphicContext& context, const IPoint& at) {
+  setDrawArea(IPoint(0, 0), IPoint(width_ - 1, height_ - 1), at);
+  if (GpiDrawBits(context.handle(), bits_, header(), 4, drawPoints_, ROP_SRCCOPY, 0) == GPI_ERROR)
+    throwGuiError("GpiDrawBits", ILOCATION("Bitmap", "Bitmap::drawAt(const IGraphicContext&,const IPoint&)"));
+}
+
 void Bitmap::setPixel24(const IPoint& p, const PixelColor& colour) {
   unsigned char* pixel = bits_ + static_cast<std::size_t>(p.y()) * stride_ + 3 * static_cast<std::size_t>(p.x());
   pixel[0] = static_cast<unsigned char>(colour.blue);

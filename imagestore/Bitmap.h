@@ -76,6 +76,10 @@ public:
   // in this bitmap's format; at most this bitmap's height of rows. Raises
   // IAccessError naming GpiQueryBitmapBits when the call fails.
   void queryBitmapBits(const IGraphicContext& context, int32_t firstRow, int32_t rows);
+  // Draws the whole bitmap unscaled with its lower-left corner at `at`, as a
+  // plain source copy. Raises IAccessError naming GpiDrawBits when the call
+  // fails.
+  void drawAt(const IGraphicContext& context, const IPoint& at);
 
   // Depth 24 only; callers keep p inside the bitmap.
   void setPixel24(const IPoint& p, const PixelColor& colour);

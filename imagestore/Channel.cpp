@@ -64,6 +64,8 @@ void Channel::setNameFromProcessCodePage(const IString& name) { nameFromProcessC
 
 void Channel::getName(IString& out, bool raw) const { out = shownName(name_, raw); }
 
+void Channel::drawThumbnail(const IGraphicContext& context, const IPoint& at) const { thumbnail_->drawAt(context, at); }
+
 void Channel::makeThumbnail() {
   const uint32_t w = plane_->width(), h = plane_->height();
   const uint32_t c = (std::max(w, h) * 256) / kThumbnailSize;

@@ -20,6 +20,8 @@ SheetItem& SheetItem::operator=(const SheetItem& other) {
 
 SheetItem::~SheetItem() { delete thumbnail_; }
 
+void SheetItem::drawThumbnail(const IGraphicContext& context, const IPoint& at) const { thumbnail_->drawAt(context, at); }
+
 bool SheetItem::contains(const SheetItem*, bool) const { return false; }
 
 bool SheetItem::isGroup() const { return false; }

@@ -10,6 +10,8 @@
 #include "platform/base/IString.h"
 
 class ColorBitmap;
+class IGraphicContext;
+class IPoint;
 
 class SheetItem {
 public:
@@ -34,6 +36,8 @@ public:
   const char* rawName() const { return name_; }
 
   ColorBitmap* getThumbnail() const { return thumbnail_; }
+  // The 40 x 40 thumbnail with its lower-left corner at `at`, copied unchanged.
+  void drawThumbnail(const IGraphicContext& context, const IPoint& at) const;
 
 private:
   char name_[kNameBytes] = {};

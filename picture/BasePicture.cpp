@@ -198,6 +198,10 @@ void BasePicture::copySelections(const BasePicture& source) {
 
 BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
   copyPlainFields(source);
+  // A snapshot is restored by the kind it was made as, whatever change the
+  // source last took part in: a redo snapshot made while the picture came
+  // from a change of another kind must not be restored as that kind.
+  changeKind_ = kind;
   try {
     linkedGroup_ = new Group;
     if (kind == 1) {
@@ -710,6 +714,21 @@ void BasePicture::getPreviewPixel(const IPoint& point, PixelColor& out) const {
 
 uint32_t BasePicture::getOutlineValue(const IPoint& point) const {
   return selectionFloating_ ? selection_->getEdgeValue(point) : maxValue_;
+}
+
+// Thumbnails.
+
+void BasePicture::drawSheetThumbnail(Sheet* sheet, const IGraphicContext& context, const IPoint& at) const {
+  if (sheet == currentSheet_ && selectionFloating_) selection_->drawThumbnail(context, at);
+  else sheet->drawThumbnail(context, at);
+}
+
+void BasePicture::drawChannelThumbnail(Channel* channel, const IGraphicContext& context, const IPoint& at) const {
+  channel->drawThumbnail(context, at);
+}
+
+void BasePicture::drawGroupThumbnail(Group* group, const IGraphicContext& context, const IPoint& at) const {
+  group->drawThumbnail(context, at);
 }
 
 // Previews.

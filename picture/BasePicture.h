@@ -191,6 +191,12 @@ public:
   void getPreviewPixel(const IPoint& point, PixelColor& out) const;
   uint32_t getOutlineValue(const IPoint& point) const;
 
+  // The layer list's thumbnails, lower-left corner at `at`. The current
+  // sheet shows the floating selection's while one floats.
+  void drawSheetThumbnail(Sheet* sheet, const IGraphicContext& context, const IPoint& at) const;
+  void drawChannelThumbnail(Channel* channel, const IGraphicContext& context, const IPoint& at) const;
+  void drawGroupThumbnail(Group* group, const IGraphicContext& context, const IPoint& at) const;
+
   // Previews of the adjustment and perspective dialogs.
   void makeAlphaPreview(GrayScaleBitmap& preview) const;
   void makeColorPreview(ColorBitmap& preview) const;
