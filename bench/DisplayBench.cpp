@@ -9,13 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "imagestore/Channel.h"
-#include "imagestore/PathSheet.h"
-#include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
-#include "imagestore/SelectedArea.h"
-#include "imagestore/Sheet.h"
 #include "picture/Picture.h"
+#include "picture/PicturePools.h"
 #include "platform/base/IResourceLibrary.h"
 
 namespace {
@@ -25,13 +21,7 @@ constexpr int32_t kSheets = 8;
 struct Fixture {
   Fixture() {
     setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-    Picture::createPool();
-    Sheet::createPool();
-    SelectedArea::createPool();
-    Channel::createPool();
-    PoolBitmap::createPools(4194604);
-    RgbaBitmap::createPools(16777216);
-    PathSheet::createPool();
+    createPicturePools();
     picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     for (int32_t s = 1; s < kSheets; ++s) picture->newSheet(nullptr, kRasterSheet, 1);
     for (int32_t s = 0; s < kSheets; ++s) {

@@ -140,16 +140,15 @@ void Bitmap::setDrawArea(const IPoint& from, const IPoint& to, const IPoint& tar
 
 void Bitmap::setDrawRect(const IPoint& from, const IPoint& to) { setDrawPoints(from, to, from, to); }
 
+void Bitmap::drawOn(IGraphicContext& context, int32_t rop) const {
+  if (GpiDrawBits(context.handle(), bits_, header(), 4, drawPoints_, rop, BBO_IGNORE) != GPI_OK)
+    throwGuiError("GpiDrawBits", ILOCATION("Bitmap", "Bitmap::drawOn(IGraphicContext&,long)"));
+}
+
 void Bitmap::queryBitmapBits(const IGraphicContext& context, int32_t firstRow, int32_t rows) {
   rows = std::min(rows, height_);
   if (GpiQueryBitmapBits(context.handle(), firstRow, rows, bits_, header()) == GPI_ALTERROR)
     throwGuiError("GpiQueryBitmapBits", ILOCATION("Bitmap", "Bitmap::queryBitmapBits(const IGraphicContext&,long,long)"));
-}
-
-void Bitmap::drawAt(const IGraphicContext& context, const IPoint& at) {
-  setDrawArea(IPoint(0, 0), IPoint(width_ - 1, height_ - 1), at);
-  if (GpiDrawBits(context.handle(), bits_, header(), 4, drawPoints_, ROP_SRCCOPY, 0) == GPI_ERROR)
-    throwGuiError("GpiDrawBits", ILOCATION("Bitmap", "Bitmap::drawAt(const IGraphicContext&,const IPoint&)"));
 }
 
 void Bitmap::setPixel24(const IPoint& p, const PixelColor& colour) {

@@ -71,15 +71,17 @@ public:
   // Target and source the same rectangle from .. to (inclusive).
   void setDrawRect(const IPoint& from, const IPoint& to);
 
+  // Draws the bitmap through its draw points into the context's
+  // presentation space with the raster operation (ROP_SRCCOPY,
+  // ROP_NOTSRCCOPY ...). Raises IAccessError naming GpiDrawBits when the
+  // call fails.
+  void drawOn(IGraphicContext& context, int32_t rop) const;
+
   // Reads rows firstRow .. firstRow + rows - 1 of the bitmap selected into
   // the context's presentation space into this buffer (row firstRow first),
   // in this bitmap's format; at most this bitmap's height of rows. Raises
   // IAccessError naming GpiQueryBitmapBits when the call fails.
   void queryBitmapBits(const IGraphicContext& context, int32_t firstRow, int32_t rows);
-  // Draws the whole bitmap unscaled with its lower-left corner at `at`, as a
-  // plain source copy. Raises IAccessError naming GpiDrawBits when the call
-  // fails.
-  void drawAt(const IGraphicContext& context, const IPoint& at);
 
   // Depth 24 only; callers keep p inside the bitmap.
   void setPixel24(const IPoint& p, const PixelColor& colour);

@@ -64,7 +64,10 @@ void Channel::setNameFromProcessCodePage(const IString& name) { nameFromProcessC
 
 void Channel::getName(IString& out, bool raw) const { out = shownName(name_, raw); }
 
-void Channel::drawThumbnail(const IGraphicContext& context, const IPoint& at) const { thumbnail_->drawAt(context, at); }
+void Channel::drawThumbnail(IGraphicContext& context, const IPoint& at) const {
+  thumbnail_->setDrawArea(IPoint(0, 0), IPoint(kThumbnailSize - 1, kThumbnailSize - 1), at);
+  thumbnail_->drawOn(context, ROP_SRCCOPY);
+}
 
 void Channel::makeThumbnail() {
   const uint32_t w = plane_->width(), h = plane_->height();

@@ -53,8 +53,9 @@ public:
   PoolBitmap& plane() const { return *plane_; }
   ColorBitmap* getThumbnail() const { return thumbnail_; }
   void makeThumbnail();
-  // The 40 x 40 thumbnail with its lower-left corner at `at`, copied unchanged.
-  void drawThumbnail(const IGraphicContext& context, const IPoint& at) const;
+  // The 40 x 40 thumbnail, copied as it is, with its lower-left corner at
+  // `at` of the context's presentation space.
+  void drawThumbnail(IGraphicContext& context, const IPoint& at) const;
 
   // The channel record and the plane block. Stream failures raise
   // IAccessError from the plane block (message 3 or 4).

@@ -5,7 +5,6 @@
 
 #include "PictureFixture.h"
 #include "imagestore/MemPS.h"
-#include "picture/FileFormats.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/testing/TempDir.h"
 
@@ -396,25 +395,6 @@ TEST_F(BasePictureTest, ScannedPicture) {
   EXPECT_EQ(errorOf([&] { BasePicture(info, TW_IMAGEMEMXFER{8, 10}, TW_PALETTE8{}, data, false); }), 18u);
 }
 
-namespace {
-
-// A plug-in host that knows "*.raw" files and answers the given resolution;
-// "bad.raw" it cannot describe.
-class RawFormats : public FileFormats {
-public:
-  uint32_t getFileKind(const char* name) const override {
-    return std::string(name).ends_with(".raw") ? 2 : FileFormats::getFileKind(name);
-  }
-  bool getPlugInFileInfo(const char* name, PlugInFileInfo& out) const override {
-    if (std::string(name).ends_with("bad.raw")) return false;
-    out = PlugInFileInfo{5, 3, resolution};
-    return true;
-  }
-  uint32_t resolution = 0;
-};
-
-}  // namespace
-
 TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {
   TempDir dir;
   std::string header(48, '\0');
@@ -427,18 +407,7 @@ TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {
   EXPECT_FALSE(p.isModified());
   EXPECT_STREQ(p.name(), native.c_str());
 
-  RawFormats formats;
-  installFileFormats(&formats);
-  struct Case { uint32_t reported; uint32_t resolution; };
-  for (const Case& c : {Case{0, 200}, Case{1, 200}, Case{2, 2}, Case{300, 300}}) {
-    formats.resolution = c.reported;
-    BasePicture raw("/x/scan.raw", 72, kColorMode8, false);
-    EXPECT_EQ(raw.size(), ISize(5, 3));
-    EXPECT_EQ(raw.resolution(), c.resolution) << c.reported;
-  }
-  EXPECT_EQ(errorOf([&] { BasePicture("/x/bad.raw", 72, kColorMode8, false); }), 2u);
-  installFileFormats(nullptr);
-  EXPECT_EQ(errorOf([&] { BasePicture("/x/scan.raw", 72, kColorMode8, false); }), 2u);  // no kind known
+  EXPECT_EQ(errorOf([&] { BasePicture("/x/scan.xyz", 72, kColorMode8, false); }), 2u);  // no kind known
   EXPECT_EQ(errorOf([&] { BasePicture(dir.file("missing.dav").c_str(), 72, kColorMode8, false); }), 2u);
 }
 

@@ -5,28 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "FakeTool.h"
 #include "PictureFixture.h"
-#include "tools/Tool.h"
+#include "Recorder.h"
 
 namespace {
 
-// Records every notification: its id and event data.
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    events.emplace_back(event.notificationId(), event.eventData().value());
-    return *this;
-  }
-  std::vector<std::string> ids() const {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.push_back(e.first);
-    return out;
-  }
-  std::vector<std::pair<std::string, uintptr_t>> events;
-};
-
-struct SelectTool : Tool {
-  bool isSelectTool() const override { return true; }
+struct SelectTool : FakeTool {
+  SelectTool() { selects = true; }
 };
 
 std::unique_ptr<Picture> blank(int32_t w = 8, int32_t h = 8) {
