@@ -9,14 +9,13 @@
 #include "imagestore/LookupTable.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/PathSheet.h"
+#include "imagestore/Vore.h"
 #include "picture/FilterMatrix.h"
 #include "picture/Histgram.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
 namespace {
-// The angle conversion keeps this value of pi.
-constexpr double kPi = 3.14159265;
 constexpr int32_t kTileSide = 64;
 }  // namespace
 
