@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "OnePass.h"
 #include "imagestore/LookupTable.h"
 #include "imagestore/PixelAdjust.h"
 #include "imagestore/RgbaBitmap.h"
@@ -49,16 +50,6 @@ void rate(benchmark::State& state) {
   state.counters["Mpx/s"] = benchmark::Counter(kPixels / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Every pixel of the sheet (of alpha above 0 unless transparentToo) through `pixel`.
-template <class Pixel>
-void onePass(Sheet& sheet, bool transparentToo, Pixel pixel) {
-  for (int32_t y = 0; y < kSide; ++y)
-    for (int32_t x = 0; x < kSide; ++x) {
-      const IPoint p(x, y);
-      const uint32_t w = sheet.getPixelValue(p);
-      if (transparentToo || (w >> 24)) sheet.setPixelValue(p, pixel(w));
-    }
-}
 
 const LookupTable& halfTable() {
   static const LookupTable table = [] {

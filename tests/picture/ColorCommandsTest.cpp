@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "PictureFixture.h"
+#include "CommandFixture.h"
 #include "Recorder.h"
 #include "imagestore/LookupTable.h"
 #include "picture/FilterMatrix.h"
@@ -39,35 +39,13 @@ std::unique_ptr<FilterMatrix> shiftKernel(int32_t c, int32_t r) {
   return m;
 }
 
-class ColorCommandsTest : public PictureTest {
-protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    answers_ = std::make_unique<MessageBoxResponder>(IMessageBox::ok);
-    reset();
-  }
-  // A fresh fixture picture for each case of a table.
-  void reset() {
+class ColorCommandsTest : public CommandTest {
+public:
+  void reset() override {
     picture_ = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     fill(*picture_->currentSheet());
     picture_->refreshAll(nullptr);
   }
-  void TearDown() override {
-    picture_.reset();
-    answers_.reset();
-    PictureTest::TearDown();
-  }
-  void startAndWait(PictureJob* job) {
-    job->start();
-    picture_->waitForJobs();
-  }
-  uint8_t newestKind() const {
-    const UndoHistory& h = *picture_->undoHistory();
-    return h.undoCount() ? h.undoAt(h.undoCount() - 1)->changeKind() : 0;
-  }
-
-  std::unique_ptr<Picture> picture_;
-  std::unique_ptr<MessageBoxResponder> answers_;
 };
 
 }  // namespace

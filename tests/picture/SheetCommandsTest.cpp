@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PictureFixture.h"
+#include "CommandFixture.h"
 #include "Recorder.h"
 #include "picture/PictureJobs.h"
 
@@ -74,22 +74,15 @@ struct FakePrinter : PrinterInterface {
 };
 
 // Public, for the cases' steps to reach.
-class SheetCommandsTest : public PictureTest {
+class SheetCommandsTest : public CommandTest {
 public:
-  void SetUp() override {
-    PictureTest::SetUp();
-    answers_ = std::make_unique<MessageBoxResponder>(IMessageBox::ok);
-    reset();
-  }
   void TearDown() override {
-    picture_.reset();
-    answers_.reset();
     installPrinterOpener(nullptr);
-    PictureTest::TearDown();
+    CommandTest::TearDown();
   }
   // Sheets 1 to 3 from the bottom, 2 current, 3 linked; group 0 holding
   // sheet 1, current; nothing modified.
-  void reset() {
+  void reset() override {
     picture_ = std::make_unique<Picture>(ISize(4, 4), 72, kColorMode8, false);
     picture_->newSheet(nullptr, kRasterSheet, 1);
     picture_->newSheet(nullptr, kRasterSheet, 1);
@@ -107,13 +100,6 @@ public:
     picture_->recalcSelectionBounds();
     picture_->setSelectionFloating(true);
   }
-  uint8_t newestKind() const {
-    const UndoHistory& h = *picture_->undoHistory();
-    return h.undoCount() ? h.undoAt(h.undoCount() - 1)->changeKind() : 0;
-  }
-
-  std::unique_ptr<Picture> picture_;
-  std::unique_ptr<MessageBoxResponder> answers_;
 };
 
 }  // namespace
