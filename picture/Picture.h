@@ -66,6 +66,16 @@ public:
   // The native reader: fills the picture from its file; raises on failure.
   void loadFile();
 
+  // Saving under the picture's name, on the save job's thread: the outcome
+  // is posted, 0x2002 saved, 0x2005 failed (and shown).
+  void save();
+  // Takes `fileName` (at most 255 bytes) as the picture's name, then saves.
+  void saveAs(const IString& fileName);
+  void savePicture();
+  void saveBitmap();
+  // The native writer; raises on failure and leaves a previous file intact.
+  void saveFile();
+
   void notify(INotificationId id) { notifyObservers(id, IEventData(this)); }
   void progress(int32_t done, int32_t total) { notifyObservers(NotifyUpdateProgress, progressEventData(done, total)); }
   void postEvent(uint32_t code) { notifyObservers(NotifyPostEvent, IEventData(code)); }
