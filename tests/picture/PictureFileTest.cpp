@@ -66,8 +66,8 @@ TEST_F(PictureFileTest, SavedPictureOpensWithEveryPixelNameFlagChannelAndGroup) 
   Channel* mask = new Channel(p.size(), 0, IString("Mask"));
   mask->plane().setValue(5, 6, 99);
   ASSERT_TRUE(p.addChannel(mask));
-  Group* outer = p.newGroup();
-  Group* inner = p.newGroup();
+  Group* outer = p.BasePicture::newGroup();
+  Group* inner = p.BasePicture::newGroup();
   outer->add(bottom);
   outer->add(inner);
   inner->add(top);
