@@ -8,9 +8,12 @@ namespace {
 // Jobs of one batch for each thread: enough that the wait for the last job
 // of a batch costs little, few enough that the buffers stay small.
 constexpr std::size_t kBatchPerWorker = 32;
-// Record buffers of the expander's ring for each thread: enough that the
-// caller, reading faster than one thread expands, rarely waits for a slot.
-constexpr std::size_t kSlotsPerThread = 64;
+// Record buffers of the expander's ring for each thread: the caller reads
+// far faster than one thread expands, and a deep ring keeps the workers fed
+// while the caller is off the processor on a busy machine. The cap holds the
+// ring to about 34 MB of data on any number of cores.
+constexpr std::size_t kSlotsPerThread = 128;
+constexpr std::size_t kMostSlots = 2048;
 
 std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -136,7 +139,7 @@ bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t
 
 TileExpander::TileExpander(std::size_t tileBytes, std::size_t records) : tileBytes_(tileBytes) {
   const std::size_t threads = std::max<std::size_t>(1, std::min(workerCount(), records));
-  slots_ = std::vector<Slot>(kSlotsPerThread * threads);
+  slots_ = std::vector<Slot>(std::max<std::size_t>(1, std::min({kSlotsPerThread * threads, kMostSlots, records})));
   for (std::size_t k = 0; k < slots_.size(); ++k) slots_[k].freeFor.store(static_cast<uint32_t>(k));
   try {
     for (std::size_t k = 1; k < threads; ++k) workers_.emplace_back([this] { work(); });

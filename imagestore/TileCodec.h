@@ -93,7 +93,7 @@ class TileExpander {
 public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  // `records` bounds the threads started: none for records it lacks.
+  // `records`, the count to come, bounds the threads and buffers.
   TileExpander(std::size_t tileBytes, std::size_t records);
   ~TileExpander();
   TileExpander(const TileExpander&) = delete;
