@@ -179,7 +179,14 @@ void TileExpander::add(std::size_t length, void* tile, bool swapWords) {
   // Sequentially consistent with the worker's count of itself as idle and
   // its look at added_: either it sees this record or the caller sees it.
   added_.value.store(number + 1);
-  if (idle_.value.load() > 0) added_.value.notify_one();
+  wakeOne();
+}
+
+void TileExpander::wakeOne() {
+  // One wake at a time: a wake costs more than reading a record, and the
+  // worker woken wakes the next one while records wait.
+  if (idle_.value.load() > 0 && waking_.value.load() == 0 && waking_.value.exchange(1) == 0)
+    added_.value.notify_one();
 }
 
 std::size_t TileExpander::finish() {
@@ -237,12 +244,21 @@ void TileExpander::work() {
     // for any record it does not see here.
     idle_.value.fetch_add(1);
     const uint32_t added = added_.value.load();
-    const bool claimed = claim(number);
-    if (!claimed && !(added & kClosed)) added_.value.wait(added);
+    bool claimed = claim(number);
+    if (!claimed && !(added & kClosed)) {
+      added_.value.wait(added);
+      claimed = claim(number);
+    }
     idle_.value.fetch_sub(1);
-    if (claimed)
-      expand(number);
-    else if (added & kClosed)
-      return;
+    // Cleared on every way out, so that a wake which found no sleeper
+    // does not keep the next one from being sent.
+    waking_.value.store(0);
+    if (!claimed) {
+      if (added & kClosed) return;
+      continue;
+    }
+    // More records waiting than this one: pass the wake on.
+    if ((added_.value.load() & ~kClosed) > taken_.value.load()) wakeOne();
+    expand(number);
   }
 }

@@ -129,6 +129,7 @@ private:
   static constexpr uint32_t kClosed = 0x80000000u;
 
   void close();
+  void wakeOne();
   void work();
   // Claims the oldest record added and not yet taken; false when none is.
   bool claim(uint32_t& number);
@@ -143,6 +144,7 @@ private:
   Counter taken_;            // records are taken in the order added
   Counter expanded_;         // and end in any order
   Counter idle_;             // workers waiting for a record
+  Counter waking_;           // 1 from a wake until a worker leaves idle
   Counter callerWaiting_;    // 1 while the caller waits for expanded_
   std::mutex failureLock_;
   std::size_t firstFailure_ = npos;
