@@ -54,6 +54,13 @@ public:
     items_[--count_] = nullptr;
     return item;
   }
+  // A partial row: `item` alone at `index` of an empty row that keeps
+  // `count` (at most N, above index) as its count; the other slots stay empty.
+  void setPartial(uint32_t index, T* item, uint32_t count) {
+    clear();
+    items_[index] = item;
+    count_ = count;
+  }
   // Empties every slot; the items are not touched.
   void clear() {
     for (uint32_t i = 0; i < count_; ++i) items_[i] = nullptr;

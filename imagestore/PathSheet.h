@@ -1,0 +1,39 @@
+#pragma once
+// A path sheet: a raster sheet whose pixels are rendered from its paths.
+// Until the paths are built it holds an empty path container; the document
+// model's type-2 branches (creation, copies, restores) use it as such.
+//
+// Threads: as its picture.
+#include "imagestore/Pool.h"
+#include "imagestore/Sheet.h"
+
+// The paths of one path sheet; empty for now.
+class PathContainer {
+public:
+  uint32_t count() const { return 0; }
+};
+
+class PathSheet : public Sheet {
+public:
+  VL_POOLED_CLASS(PathSheet, pool_)
+
+  PathSheet(int32_t number, const ISize& size, ColorMode mode) : Sheet(number, size, mode) {}
+  PathSheet() = default;
+  PathSheet(const PathSheet& other) : Sheet(other), paths_(other.paths_) {}
+  PathSheet& operator=(const PathSheet& other) {
+    Sheet::operator=(other);
+    paths_ = other.paths_;
+    return *this;
+  }
+
+  SheetType getType() const override { return kPathSheet; }
+  const PathContainer& paths() const { return paths_; }
+
+  // The path-sheet pool: 513 elements a block.
+  static void createPool();
+  static void deletePool();
+
+private:
+  PathContainer paths_;
+  static Pool* pool_;
+};
