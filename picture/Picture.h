@@ -9,6 +9,7 @@
 // main window stays disabled between "NotifyDisable" and "NotifyEnable".
 // updateDisplay spreads its tiles over worker threads and returns when all
 // have ended.
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -186,5 +187,101 @@ private:
 
   FixedLocation dragStart_;
   std::atomic<int32_t> runningJobs_{0};
+
+  // ---- Selection and clipboard, merging, importing and displacement,
+  // and the transforms. Each command is one undo step unless it says
+  // otherwise; the selection, clipboard, merge and import commands run on
+  // the main thread, the displacement and the transforms on job threads.
+public:
+  void selectAll();
+  // Nothing, and no undo step, without a floating selection.
+  void selectNone();
+  void invertSelection();
+  // The channel at `index` as the selection; IAccessError (message 5)
+  // before anything changes when there is none.
+  void loadSelectionFromChannel(int32_t index);
+  // The mask from the edit target: 0 its alpha, 1 the brightness of its
+  // covered pixels, 2 the brightness weighted by the alpha. A set (the
+  // current group, or the linked sheets) counts as one composite.
+  void selectByAlpha(uint8_t mode);
+  // The picture cut down to the selection's bounds.
+  void crop();
+  // Puts the selection's pixel block on the clipboard; no undo step.
+  void copy();
+  // Moves the selection to the clipboard; the sheet keeps its own pixels.
+  void cutSelection();
+  // Moves the selection to the clipboard and leaves its area transparent.
+  void cut();
+  // The clipboard's block as a new floating selection at its own place.
+  void paste();
+  // The selection's pixels, or the current sheet, made transparent;
+  // nothing while a path tool is current.
+  void clear();
+
+  // The merge dialog's modes.
+  static constexpr int32_t kMergeNormal = 6679;
+  static constexpr int32_t kMergeAdd = 6680;
+  static constexpr int32_t kMergeSubtract = 6681;
+  static constexpr int32_t kMergeMultiply = 6682;
+  // Sheet `second` merged into sheet `first`, or into a new sheet below
+  // the current one that starts as a copy of `first`; `second` stays as it
+  // is. Other modes merge nothing. A bad index raises IAccessError before
+  // anything changes.
+  void margeSheet(uint32_t first, uint32_t second, int32_t mode, bool intoNewSheet);
+  // The import layouts.
+  enum : uint8_t { kImportCentred = 0, kImportStretched = 1, kImportFitHeight = 2, kImportFitWidth = 3,
+                   kImportTiled = 4 };
+  // New sheets above the current one from the source's sheets at
+  // `indexes`, the last first, so that the first ends on top. The source
+  // may be this picture. A bad index raises IAccessError before anything
+  // changes.
+  void importSheet(const BasePicture& source, int32_t count, const int32_t* indexes, uint8_t layout);
+  // One source sheet as a new sheet above the current one, by layout.
+  void importSheetAt(const BasePicture& source, uint32_t index);
+  void importSheetStretched(const BasePicture& source, uint32_t index);
+  void importSheetFitHeight(const BasePicture& source, uint32_t index);
+  void importSheetFitWidth(const BasePicture& source, uint32_t index);
+  void importSheetTiled(const BasePicture& source, uint32_t index);
+  // The source's visible composite over white as a new opaque sheet.
+  void importPicture(const BasePicture& source, uint8_t layout);
+  // A new sheet below the current one holding the linked composite;
+  // nothing without linked sheets.
+  void newSheetFromLinked();
+  // The displacement map: each pixel of the paint target taken from the
+  // neighbour that the map's brightness moves nearest to it. Direction 1
+  // horizontal, 2 vertical, else both; fit 1 stretches the map, else it
+  // repeats; edge 2 clamps at the border, else it wraps. The step of a
+  // sheet job; nothing on a path sheet.
+  void dispose(const BasePicture& map, int32_t amountX, int32_t amountY, int32_t direction, int32_t fit,
+               int32_t edge);
+
+  // The whole picture rotated (degrees) and scaled into the bounding box
+  // of the result, and the current (or every linked) sheet with the
+  // floating selection moved by a fraction of a pixel. Each brackets
+  // itself with "NotifyDisable" and "NotifyEnable"; a failure puts the
+  // picture back, is shown, and answers false.
+  bool affine(double angle, double scaleX, double scaleY, double offsetX, double offsetY);
+  bool move(double dx, double dy);
+  // The floating selection replaced by its perspective view: the step of
+  // a sheet job; nothing on a path sheet. The last argument is not used.
+  void perspective(const std::array<double, 10>& parameters, bool smooth, int32_t unused);
+  // The floating selection replaced by the four-corner distortion of the
+  // saved selection; the tool's release calls it, and it is no undo step.
+  void distortSelection();
+
+private:
+  // A selection floats and its bounds hold a pixel.
+  bool selectionHasArea() const;
+  // The selection from a channel's values, the old one written first.
+  void selectChannel(const Channel& channel);
+  // Puts the clipboard block of the selection in place of the old content.
+  void copySelectionBlock();
+  void cutInto(bool clearArea);
+  void importSheetLaid(const BasePicture& source, uint32_t index, uint8_t layout);
+  // The closing steps of a merge: the whole picture dirty and refreshed.
+  void finishSheetMerge();
+  // The replacement items of a new size, and the display cache and
+  // coverage plane that go with it, swapped in at once.
+  void exchangeContent(PictureContent& content);
 };
 
