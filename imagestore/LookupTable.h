@@ -16,6 +16,8 @@ public:
 
   uint8_t& operator[](std::size_t index) { return table_[index]; }
   uint8_t operator[](std::size_t index) const { return table_[index]; }
+  // The 256 entries, for the per-pixel maps.
+  const uint8_t* entries() const { return table_; }
 
   // Entry i = trunc(pow(i / 255, exponent) * 255), every value held to
   // 0 .. 255 (an exponent of 0 or below gives values above 255).

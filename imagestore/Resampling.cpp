@@ -12,8 +12,8 @@ int32_t floorToInt32(double v) {
 
 AffineMapping::AffineMapping(const ISize& source, double angle, double scaleX, double scaleY, double offsetX,
                              double offsetY)
-    : c_(std::cos(angle * kDegreesToRadians)),
-      s_(std::sin(angle * kDegreesToRadians)),
+    : c_(std::cos(degreesToRadians(angle))),
+      s_(std::sin(degreesToRadians(angle))),
       scaleX_(scaleX),
       scaleY_(scaleY),
       offsetX_(offsetX),

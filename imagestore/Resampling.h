@@ -7,13 +7,20 @@
 #include <cmath>
 #include <cstdint>
 
+#include "imagestore/FixedPoint.h"
+#include "imagestore/PixelColor.h"
 #include "platform/base/IPoint.h"
 
 // Sample offsets inside an output pixel of the 3 x 3 smoothed transforms,
 // written as the transforms have always used them.
 inline constexpr double kSubSamples[3] = {0.0, 0.33333, 0.66666};
 
+// Degrees to radians with the constant the program has always used. The
+// ratio serves the channel rotation and the perspective; the affine
+// transforms of sheets multiply first and divide after, which differs from
+// it in the last bit for about a third of the whole-degree angles.
 inline constexpr double kDegreesToRadians = 3.14159265 / 180.0;
+inline double degreesToRadians(double degrees) { return degrees * 3.14159265 / 180.0; }
 
 // floor(v) as a 32-bit integer, saturated; NaN gives 0.
 int32_t floorToInt32(double v);
@@ -45,11 +52,47 @@ public:
     v = (s_ * p + c_ * q) / scaleY_;
   }
 
+  // Calls `sample(position)` with the 16.16 source position of each of the
+  // nine samples of output pixel (i, j), rows of samples upwards.
+  template <class Sample>
+  void forEachSample(int32_t i, int32_t j, Sample&& sample) const {
+    for (double b : kSubSamples)
+      for (double a : kSubSamples) {
+        double u, v;
+        sourceAt(i, j, a, b, u, v);
+        sample(IPoint(toFixed16(u), toFixed16(v)));
+      }
+  }
+
 private:
   double c_, s_;
   double scaleX_, scaleY_, offsetX_, offsetY_;
   double xmin_, xmax_, ymin_, ymax_;
   int32_t width_, height_;
+};
+
+// A shift by (dx, dy) pixels in 16.16 fixed point, each cut toward zero.
+class SubPixelShift {
+public:
+  SubPixelShift(double dx, double dy) : fx_(toFixed16(dx)), fy_(toFixed16(dy)) {}
+
+  // The whole-pixel parts, rounded down.
+  int32_t wholeX() const { return fx_ >> 16; }
+  int32_t wholeY() const { return fy_ >> 16; }
+
+  // The 16.16 source position of destination pixel (x, y); false when its
+  // integer part lies outside a w x h sheet or the position beyond the
+  // 16.16 range.
+  bool sourceOf(int32_t x, int32_t y, int32_t w, int32_t h, IPoint& at) const {
+    const int64_t sx = int64_t(x) * 65536 - fx_, sy = int64_t(y) * 65536 - fy_;
+    if ((sx >> 16) < 0 || (sx >> 16) >= w || (sy >> 16) < 0 || (sy >> 16) >= h) return false;
+    if (sx > INT32_MAX || sy > INT32_MAX) return false;
+    at = IPoint(int32_t(sx), int32_t(sy));
+    return true;
+  }
+
+private:
+  int32_t fx_, fy_;
 };
 
 // The source cells of output pixel (i, j) of a reduction by `scale` of a
@@ -93,3 +136,27 @@ inline uint32_t addWeighted(uint32_t sum, double weight, uint32_t value) {
   if (weight == 1.0) return sum + value;
   return uint32_t(double(sum) + weight * double(value));
 }
+
+// The four channel sums of a resampled pixel, in unsigned 32-bit integers.
+struct ChannelSums {
+  uint32_t blue = 0, green = 0, red = 0, alpha = 0;
+
+  void add(const PixelColor& c) {
+    blue += c.blue;
+    green += c.green;
+    red += c.red;
+    alpha += c.alpha;
+  }
+  void addWeighted(double weight, const PixelColor& c) {
+    blue = ::addWeighted(blue, weight, c.blue);
+    green = ::addWeighted(green, weight, c.green);
+    red = ::addWeighted(red, weight, c.red);
+    alpha = ::addWeighted(alpha, weight, c.alpha);
+  }
+  // Each sum divided, the fraction dropped.
+  PixelColor dividedBy(uint32_t n) const { return PixelColor{blue / n, green / n, red / n, alpha / n}; }
+  PixelColor dividedBy(double weight) const {
+    return PixelColor{uint32_t(blue / weight), uint32_t(green / weight), uint32_t(red / weight),
+                      uint32_t(alpha / weight)};
+  }
+};

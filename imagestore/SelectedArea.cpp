@@ -8,6 +8,7 @@
 #include "imagestore/PixelAdjust.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/SelectionMask.h"
+#include "imagestore/SheetCompositing.h"
 #include "imagestore/TileSampling.h"
 
 Pool* SelectedArea::selectionPool_ = nullptr;
@@ -428,12 +429,7 @@ void SelectedArea::makeThumbnail() {
       if (sy > H * 256 || sx > W * 256) continue;
       PixelColor c;
       getBlendedPixel(IPoint(int32_t(sx >> 8), int32_t(sy >> 8)), c, true);
-      const uint64_t a = c.alpha;
-      if (a < M) {
-        c.red = uint32_t((M * (M - a) + a * c.red) / M);
-        c.green = uint32_t((M * (M - a) + a * c.green) / M);
-        c.blue = uint32_t((M * (M - a) + a * c.blue) / M);
-      }
+      compositing::overWhite(c, c.alpha, M);
       thumbnail.setPixel24(IPoint(int32_t(j), int32_t(i)), c);
     }
   }
@@ -466,8 +462,7 @@ void SelectedArea::invert() {
 }
 
 void SelectedArea::applyLookupTable(const LookupTable& table) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustBounds(true, [&](uint32_t w) { return pixeladjust::lookup(w, entries); });
 }
 
@@ -489,8 +484,7 @@ void SelectedArea::changeSaturation(int32_t percent) {
 }
 
 void SelectedArea::changeDensity(const LookupTable& table, uint8_t channel) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustBounds(false, [&](uint32_t w) { return pixeladjust::density(w, entries, channel); });
 }
 

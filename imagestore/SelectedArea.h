@@ -158,4 +158,34 @@ private:
   Sheet* source_ = nullptr;
 
   static Pool* selectionPool_;
+
+  // ---- the resampling transforms (SelectedAreaTransform.cpp): pixels and
+  // coverage go together; every new selection comes from the selection
+  // pool, owned by the caller, and takes this one's preserve flag.
+public:
+  // Shifts pixels, mask and bounds by a possibly fractional offset, in
+  // place; name, visibility and opacity stay.
+  SelectedArea* move(double dx, double dy) override;
+  // Rotated and scaled about the source sheet's corners; the caller sets
+  // the bounds from the mask.
+  SelectedArea* affine(const ISize& size, double angle, double scaleX, double scaleY, double offsetX,
+                       double offsetY) override;
+  // Area-averaged over the covered cells; bounds the whole size, or empty
+  // when no pixel stays covered.
+  SelectedArea* reduction(const ISize& size, double scale) override;
+  // The perspective view about `origin` (angles in degrees), nine samples
+  // a pixel when `smooth`; bounds the box of the written pixels.
+  SelectedArea* parspect2(const ISize& size, double scaleX, double scaleY, double shiftX, double shiftY,
+                          double shiftZ, double tiltX, double tiltY, double turn, double distance, double focal,
+                          const IPoint& origin, bool smooth) const;
+  // `saved`'s bounds mapped onto the quadrilateral p0 p1 p2 p3 (p0 its
+  // (x1, y1) corner, then (x1, y0), (x0, y0), (x0, y1)), in a selection of
+  // this one's size; the caller sets the bounds from the mask.
+  SelectedArea* transform(const SelectedArea& saved, const IPoint& p0, const IPoint& p1, const IPoint& p2,
+                          const IPoint& p3) const;
+
+private:
+  ISize sourceSize() const;
+  // The raster pixel and the coverage byte at p.
+  void putSample(const IPoint& p, const PixelColor& colour, uint32_t coverage);
 };

@@ -298,8 +298,7 @@ void Sheet::invert() {
 }
 
 void Sheet::applyLookupTable(const LookupTable& table) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustPixels(true, [&](uint32_t w) { return pixeladjust::lookup(w, entries); });
 }
 
@@ -321,8 +320,7 @@ void Sheet::changeSaturation(int32_t percent) {
 }
 
 void Sheet::changeDensity(const LookupTable& table, uint8_t channel) {
-  uint8_t entries[256];
-  for (int i = 0; i < 256; ++i) entries[i] = table[i];
+  const uint8_t* entries = table.entries();
   adjustPixels(false, [&](uint32_t w) { return pixeladjust::density(w, entries, channel); });
 }
 
@@ -398,13 +396,7 @@ void Sheet::makeThumbnail() {
   for (uint32_t j = 0; j < rows; ++j)
     for (uint32_t i = 0; i < columns; ++i) {
       PixelColor c = unpackPixel(bitmap_->pixel(int32_t((i * step) >> 8), int32_t((j * step) >> 8)));
-      const uint64_t a = withOpacity(c.alpha);
-      if (a < m) {
-        // Over white.
-        c.red = uint32_t(((m - a) * m + a * c.red) / m);
-        c.green = uint32_t(((m - a) * m + a * c.green) / m);
-        c.blue = uint32_t(((m - a) * m + a * c.blue) / m);
-      }
+      compositing::overWhite(c, withOpacity(c.alpha), m);
       thumbnail.setPixel24(IPoint(int32_t(x0 + i), int32_t(y0 + j)), c);
     }
 }

@@ -10,6 +10,15 @@
 
 namespace compositing {
 
+// The colour of a thumbnail pixel: laid over white by its alpha a when a is
+// below M, each component (M (M - a) + a c) / M.
+inline void overWhite(PixelColor& c, uint64_t a, uint64_t m) {
+  if (a >= m) return;
+  c.red = uint32_t((m * (m - a) + a * c.red) / m);
+  c.green = uint32_t((m * (m - a) + a * c.green) / m);
+  c.blue = uint32_t((m * (m - a) + a * c.blue) / m);
+}
+
 // (M Pa Pc + M Ba Bc - Pa Ba Bc) / D with D = M Pa + M Ba - Pa Ba: the paint
 // component over the base component. Pa is above 0, so D is too.
 template <class Wide>

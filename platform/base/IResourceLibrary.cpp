@@ -7,11 +7,7 @@
 namespace {
 
 [[noreturn]] void raise(const char* call, uint32_t rc, const IString& detail, const IExceptionLocation& location) {
-  IAccessError error(messageText(21, {call, IString(rc)}), 21, IException::recoverable);
-  error.setErrorCodeGroup(kErrorGroup);
-  error.addText(detail);
-  error.addLocation(location);
-  throw error;
+  throwSystemError(call, rc, location, detail);
 }
 
 IString describe(ResourceType type, uint32_t id, const IString& fileName) {

@@ -96,9 +96,15 @@ IString messageText(uint32_t number, std::initializer_list<const char*> inserts)
 }
 
 void throwSystemError(const char* callName, uint32_t returnCode, const IExceptionLocation& location) {
+  throwSystemError(callName, returnCode, location, nullptr);
+}
+
+void throwSystemError(const char* callName, uint32_t returnCode, const IExceptionLocation& location,
+                      const char* detail) {
   IString code(returnCode);
   IAccessError error(messageText(21, {callName, code}), 21, IException::recoverable);
   error.setErrorCodeGroup(kErrorGroup);
+  if (detail) error.addText(detail);
   error.addLocation(location);
   throw error;
 }

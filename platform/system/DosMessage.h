@@ -39,3 +39,6 @@ inline constexpr const char* kErrorGroup = "Velmora";
 // Raises IAccessError with message 21 naming the failed call and its return
 // code (error id 21, recoverable).
 [[noreturn]] void throwSystemError(const char* callName, uint32_t returnCode, const IExceptionLocation& location);
+// The same with `detail` (what the call was about) as a second text line.
+[[noreturn]] void throwSystemError(const char* callName, uint32_t returnCode, const IExceptionLocation& location,
+                                   const char* detail);

@@ -129,6 +129,22 @@ uint32_t DosFreeModule(HMODULE handle) {
   return ERROR_INVALID_HANDLE;
 }
 
+uint32_t DosQueryProcAddr(HMODULE handle, uint32_t ordinal, const char* name, PFN* function) {
+  if (!function) return ERROR_INVALID_PARAMETER;
+  *function = nullptr;
+  if (ordinal != 0 || !name) return ERROR_INVALID_PARAMETER;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const auto& [path, module] : r.modules) {
+    if (reinterpret_cast<HMODULE>(module.get()) != handle) continue;
+    void* symbol = dlsym(module->library, name);
+    if (!symbol) return ERROR_PROC_NOT_FOUND;
+    *function = reinterpret_cast<PFN>(symbol);
+    return NO_ERROR;
+  }
+  return ERROR_INVALID_HANDLE;
+}
+
 uint32_t DosGetResource(HMODULE handle, ResourceType type, uint32_t id, const void** data) {
   if (!data) return ERROR_INVALID_PARAMETER;
   *data = nullptr;

@@ -17,14 +17,19 @@
 
 using HMODULE = uintptr_t;
 using HAB = uintptr_t;
+using PFN = void (*)();
 
 inline constexpr uint32_t ERROR_BAD_FORMAT = 11;
 inline constexpr uint32_t ERROR_INVALID_NAME = 123;
+inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
 inline constexpr uint32_t ERROR_RESOURCE_NOT_FOUND = 1814;
 
 // `failName` (when not null) receives the module name when loading fails.
 uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module);
 uint32_t DosFreeModule(HMODULE module);
+// The exported function `name` of a loaded module (ordinals are not kept:
+// `ordinal` must be 0). ERROR_PROC_NOT_FOUND when the module lacks it.
+uint32_t DosQueryProcAddr(HMODULE module, uint32_t ordinal, const char* name, PFN* function);
 // The bytes of a resource; ERROR_RESOURCE_NOT_FOUND when the module lacks
 // it, ERROR_BAD_FORMAT when the module's table is damaged.
 uint32_t DosGetResource(HMODULE module, ResourceType type, uint32_t id, const void** data);

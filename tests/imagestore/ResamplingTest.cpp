@@ -35,7 +35,7 @@ TEST(AffineMapping, OutputBlocks) {
   for (const Case& c : {Case{{100, 50}, 0, 1, 1, 0, 0, 100, 50}, Case{{100, 50}, 90, 1, 1, 0, 0, 50, 100},
                         Case{{100, 50}, 0, 0.75, 0.75, 0, 0, 75, 37}, Case{{100, 50}, 180, 1, 1, 0, 0, 100, 51},
                         Case{{10, 10}, 45, 1, 1, 0, 0, 14, 15}, Case{{100, 50}, 0, 2, 0.5, 0.5, 0, 200, 25},
-                        Case{{0, 0}, 30, 1, 1, 0, 0, 0, 0}}) {
+                        Case{{100, 50}, 30, 1, 1, 0, 0, 111, 93}, Case{{0, 0}, 30, 1, 1, 0, 0, 0, 0}}) {
     AffineMapping m(c.source, c.angle, c.scaleX, c.scaleY, c.offsetX, c.offsetY);
     EXPECT_EQ(m.width(), c.width) << c.angle << " " << c.scaleX;
     EXPECT_EQ(m.height(), c.height) << c.angle << " " << c.scaleX;

@@ -1,6 +1,7 @@
 #pragma once
 // Pools and an application model for the tests of sheets, groups and
 // channels.
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,4 +48,13 @@ inline PixelColor pixelOf(const Sheet& sheet, int32_t x, int32_t y) {
   PixelColor c;
   sheet.getPixel(IPoint(x, y), c, false);
   return c;
+}
+
+// blue = x, green = y, red 7, opaque: a ramp that a faithful resampling
+// reproduces and whose pixels say where they came from.
+inline std::unique_ptr<Sheet> rampSheet(int32_t w, int32_t h) {
+  auto sheet = std::make_unique<Sheet>(ISize(w, h), kColorMode8);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) sheet->setPixel(IPoint(x, y), bgra(uint32_t(x), uint32_t(y), 7, 255));
+  return sheet;
 }

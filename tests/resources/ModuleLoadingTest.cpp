@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/IDynamicLinkLibrary.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/system/DosResource.h"
+#include "platform/rc/ResourceExport.h"
 #include "platform/system/WinError.h"
 
 namespace {
@@ -78,4 +80,31 @@ TEST(IResourceLibrary, UserLibraryIsTheOneSetAtStartUp) {
   setUserResourceLibrary(kVLRes.c_str());
   EXPECT_EQ(userResourceLibrary().loadString(12295), IString("Velmora"));
   EXPECT_EQ(userResourceLibrary().fileName(), IString(kVLRes.c_str()));
+}
+
+TEST(IDynamicLinkLibrary, BindsExportsByNameAndRaisesForWhatIsMissing) {
+  IDynamicLinkLibrary library(kJpgDlg.c_str());
+  EXPECT_NE(library.procAddress(kResourceTableSymbol), nullptr);
+  PFN function = nullptr;
+  EXPECT_EQ(DosQueryProcAddr(library.handle(), 0, "noSuchExport", &function), ERROR_PROC_NOT_FOUND);
+  EXPECT_EQ(DosQueryProcAddr(library.handle(), 3, kResourceTableSymbol, &function), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQueryProcAddr(12345, 0, kResourceTableSymbol, &function), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(function, nullptr);
+
+  for (const char* name : {"VLRes.dll", "/no/such/module.dll"}) {
+    try {
+      IDynamicLinkLibrary missing(name);
+      ADD_FAILURE() << name;
+    } catch (const IAccessError& error) {
+      EXPECT_EQ(error.errorId(), 21u);
+      EXPECT_STREQ(error.text(1), name);
+    }
+  }
+  try {
+    library.procAddress("noSuchExport");
+    ADD_FAILURE();
+  } catch (const IAccessError& error) {
+    EXPECT_EQ(error.errorId(), 21u);
+    EXPECT_EQ(std::string(error.text(1)), kJpgDlg + " noSuchExport");
+  }
 }
