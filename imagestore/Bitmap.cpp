@@ -140,6 +140,11 @@ void Bitmap::setDrawArea(const IPoint& from, const IPoint& to, const IPoint& tar
 
 void Bitmap::setDrawRect(const IPoint& from, const IPoint& to) { setDrawPoints(from, to, from, to); }
 
+void Bitmap::drawOn(IGraphicContext& context, int32_t rop) const {
+  if (GpiDrawBits(context.handle(), bits_, header(), 4, drawPoints_, rop, BBO_IGNORE) != GPI_OK)
+    throwGuiError("GpiDrawBits", ILOCATION("Bitmap", "Bitmap::drawOn(IGraphicContext&,long)"));
+}
+
 void Bitmap::queryBitmapBits(const IGraphicContext& context, int32_t firstRow, int32_t rows) {
   rows = std::min(rows, height_);
   if (GpiQueryBitmapBits(context.handle(), firstRow, rows, bits_, header()) == GPI_ALTERROR)

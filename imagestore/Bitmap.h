@@ -71,6 +71,12 @@ public:
   // Target and source the same rectangle from .. to (inclusive).
   void setDrawRect(const IPoint& from, const IPoint& to);
 
+  // Draws the bitmap through its draw points into the context's
+  // presentation space with the raster operation (ROP_SRCCOPY,
+  // ROP_NOTSRCCOPY ...). Raises IAccessError naming GpiDrawBits when the
+  // call fails.
+  void drawOn(IGraphicContext& context, int32_t rop) const;
+
   // Reads rows firstRow .. firstRow + rows - 1 of the bitmap selected into
   // the context's presentation space into this buffer (row firstRow first),
   // in this bitmap's format; at most this bitmap's height of rows. Raises

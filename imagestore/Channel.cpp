@@ -64,6 +64,11 @@ void Channel::setNameFromProcessCodePage(const IString& name) { nameFromProcessC
 
 void Channel::getName(IString& out, bool raw) const { out = shownName(name_, raw); }
 
+void Channel::drawThumbnail(IGraphicContext& context, const IPoint& at) const {
+  thumbnail_->setDrawArea(IPoint(0, 0), IPoint(kThumbnailSize - 1, kThumbnailSize - 1), at);
+  thumbnail_->drawOn(context, ROP_SRCCOPY);
+}
+
 void Channel::makeThumbnail() {
   const uint32_t w = plane_->width(), h = plane_->height();
   const uint32_t c = (std::max(w, h) * 256) / kThumbnailSize;

@@ -14,6 +14,7 @@
 #include "platform/base/IString.h"
 
 class ColorBitmap;
+class IGraphicContext;
 class PoolBitmap;
 
 class Channel {
@@ -52,6 +53,9 @@ public:
   PoolBitmap& plane() const { return *plane_; }
   ColorBitmap* getThumbnail() const { return thumbnail_; }
   void makeThumbnail();
+  // The 40 x 40 thumbnail, copied as it is, with its lower-left corner at
+  // `at` of the context's presentation space.
+  void drawThumbnail(IGraphicContext& context, const IPoint& at) const;
 
   // The channel record and the plane block. Stream failures raise
   // IAccessError from the plane block (message 3 or 4).

@@ -20,6 +20,11 @@ SheetItem& SheetItem::operator=(const SheetItem& other) {
 
 SheetItem::~SheetItem() { delete thumbnail_; }
 
+void SheetItem::drawThumbnail(IGraphicContext& context, const IPoint& at) const {
+  thumbnail_->setDrawArea(IPoint(0, 0), IPoint(kThumbnailWidth - 1, kThumbnailHeight - 1), at);
+  thumbnail_->drawOn(context, ROP_SRCCOPY);
+}
+
 bool SheetItem::contains(const SheetItem*, bool) const { return false; }
 
 bool SheetItem::isGroup() const { return false; }

@@ -7,9 +7,11 @@
 #include <cstdint>
 
 #include "imagestore/CodePage.h"
+#include "platform/base/IPoint.h"
 #include "platform/base/IString.h"
 
 class ColorBitmap;
+class IGraphicContext;
 
 class SheetItem {
 public:
@@ -34,6 +36,9 @@ public:
   const char* rawName() const { return name_; }
 
   ColorBitmap* getThumbnail() const { return thumbnail_; }
+  // The whole thumbnail, unscaled and copied as it is, with its lower-left
+  // corner at `at` of the context's presentation space.
+  void drawThumbnail(IGraphicContext& context, const IPoint& at) const;
 
 private:
   char name_[kNameBytes] = {};

@@ -6,7 +6,7 @@
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
 #include "picture/CompositeReads.h"
-#include "picture/FileFormats.h"
+#include "picture/FilePlugIn.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/ui/IMessageBox.h"
 
@@ -52,13 +52,20 @@ BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mo
   initFields(resolution, mode, maskMode);
   std::strncpy(name_, fileName, kNameSize - 1);
   const IExceptionLocation location = ILOCATION(kUnit, kFileSignature);
-  switch (fileFormats().getFileKind(name_)) {
-    case 1: size_ = getPictureSize(IString(name_)); break;
-    case 2: {
-      PlugInFileInfo info;
-      if (!fileFormats().getPlugInFileInfo(name_, info)) throwMessage<IAccessError>(2, location, {name_});
+  switch (FilePlugIn::getFileKind(name_)) {
+    case kNativeFile: size_ = getPictureSize(IString(name_)); break;
+    case kPlugInFile: {
+      const FilePlugIn* plugIn = FilePlugIn::findByFileName(name_);
+      if (!plugIn) throwMessage<IAccessError>(2, location, {name_});
+      FileImageInfo info;
+      try {
+        info = plugIn->getFileInfo(IString(name_));
+      } catch (IException& e) {
+        e.addLocation(location);
+        throw;
+      }
       size_ = ISize(info.width, info.height);
-      resolution_ = info.resolution <= 1 ? 200 : info.resolution;
+      resolution_ = info.resolution <= 1 ? 200 : uint32_t(info.resolution);
       break;
     }
     default: throwMessage<IAccessError>(2, location, {name_});
@@ -198,6 +205,10 @@ void BasePicture::copySelections(const BasePicture& source) {
 
 BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
   copyPlainFields(source);
+  // A snapshot is restored by the kind it was made as, whatever change the
+  // source last took part in: a redo snapshot made while the picture came
+  // from a change of another kind must not be restored as that kind.
+  changeKind_ = kind;
   try {
     linkedGroup_ = new Group;
     if (kind == 1) {
@@ -619,16 +630,31 @@ const Group* BasePicture::linkedSet() const {
   return nullptr;
 }
 
+// Sheet `index` read for the mixes, the current one as the edit target;
+// answers true, so that a mix's read ends with it.
+bool BasePicture::readSheet(int32_t index, const IPoint& point, PixelColor& out, bool fixed, bool withOpacity) const {
+  Sheet* sheet = sheets_[uint32_t(index)];
+  if (sheet == currentSheet_) {
+    if (fixed) readCurrentFixed(point, out, withOpacity);
+    else readCurrent(point, out, withOpacity);
+  } else if (fixed) {
+    sheet->getPixelAt(point, out, withOpacity);
+  } else {
+    sheet->getPixel(point, out, withOpacity);
+  }
+  return true;
+}
+
+bool BasePicture::inSet(const Group* set, int32_t index) const { return set->contains(sheets_[uint32_t(index)], true); }
+
+bool BasePicture::isVisibleAt(int32_t index) const { return sheets_[uint32_t(index)]->isVisible(); }
+
 void BasePicture::getLinkedPixel(const IPoint& point, PixelColor& out) const {
   const Group* set = linkedSet();
   out = PixelColor{};
   if (!set) return;
-  mixLinked(maxValue_, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!set->contains(sheet, true)) return false;
-    if (sheet == currentSheet_) readCurrent(point, c, true);
-    else sheet->getPixel(point, c, true);
-    return true;
+  mixLinked(maxValue_, topIndex(), [&](int32_t i, PixelColor& c) {
+    return inSet(set, i) && readSheet(i, point, c, false, true);
   }, out);
 }
 
@@ -636,54 +662,34 @@ void BasePicture::getLinkedPixelFixed(const IPoint& point, PixelColor& out) cons
   const Group* set = linkedSet();
   out = PixelColor{};
   if (!set) return;
-  mixLinked(maxValue_, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!set->contains(sheet, true)) return false;
-    if (sheet == currentSheet_) readCurrentFixed(point, c, true);
-    else sheet->getPixelAt(point, c, true);
-    return true;
+  mixLinked(maxValue_, topIndex(), [&](int32_t i, PixelColor& c) {
+    return inSet(set, i) && readSheet(i, point, c, true, true);
   }, out);
 }
 
 void BasePicture::getVisiblePixel(const IPoint& point, PixelColor& out) const {
   const uint32_t tint = maskMode_ ? selection_->getMaskValue(point) : 0;
-  mixVisibleFast(maxValue_, tint, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!sheet->isVisible()) return false;
-    if (sheet == currentSheet_) readCurrent(point, c, true);
-    else sheet->getPixel(point, c, true);
-    return true;
+  mixVisibleFast(maxValue_, tint, topIndex(), [&](int32_t i, PixelColor& c) {
+    return isVisibleAt(i) && readSheet(i, point, c, false, true);
   }, out);
 }
 
 void BasePicture::getVisiblePixelFixed(const IPoint& point, PixelColor& out) const {
   const uint32_t tint = maskMode_ ? selection_->getMaskValue(IPoint(point.x() >> 16, point.y() >> 16)) : 0;
-  mixOverWhite(maxValue_, tint, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!sheet->isVisible()) return false;
-    if (sheet == currentSheet_) readCurrentFixed(point, c, true);
-    else sheet->getPixelAt(point, c, true);
-    return true;
+  mixOverWhite(maxValue_, tint, topIndex(), [&](int32_t i, PixelColor& c) {
+    return isVisibleAt(i) && readSheet(i, point, c, true, true);
   }, out, false);
 }
 
 void BasePicture::getCompositePixel(const IPoint& point, PixelColor& out) const {
-  mixOverWhite(maxValue_, 0, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!sheet->isVisible()) return false;
-    if (sheet == currentSheet_) readCurrent(point, c, true);
-    else sheet->getPixel(point, c, true);
-    return true;
+  mixOverWhite(maxValue_, 0, topIndex(), [&](int32_t i, PixelColor& c) {
+    return isVisibleAt(i) && readSheet(i, point, c, false, true);
   }, out, true);
 }
 
 void BasePicture::getCompositePixelFixed(const IPoint& point, PixelColor& out) const {
-  mixOverWhite(maxValue_, 0, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!sheet->isVisible()) return false;
-    if (sheet == currentSheet_) readCurrentFixed(point, c, true);
-    else sheet->getPixelAt(point, c, true);
-    return true;
+  mixOverWhite(maxValue_, 0, topIndex(), [&](int32_t i, PixelColor& c) {
+    return isVisibleAt(i) && readSheet(i, point, c, true, true);
   }, out, true);
 }
 
@@ -699,17 +705,28 @@ void BasePicture::getPreviewPixel(const IPoint& point, PixelColor& out) const {
   }
   const Group* set = linkedSet();
   if (!set) return;
-  mixOverWhite(maxValue_, 0, int32_t(sheets_.count()) - 1, [&](int32_t i, PixelColor& c) {
-    Sheet* sheet = sheets_[uint32_t(i)];
-    if (!set->contains(sheet, true)) return false;
-    if (sheet == currentSheet_) readCurrent(point, c, false);
-    else sheet->getPixel(point, c, false);
-    return true;
+  mixOverWhite(maxValue_, 0, topIndex(), [&](int32_t i, PixelColor& c) {
+    return inSet(set, i) && readSheet(i, point, c, false, false);
   }, out, true);
 }
 
 uint32_t BasePicture::getOutlineValue(const IPoint& point) const {
   return selectionFloating_ ? selection_->getEdgeValue(point) : maxValue_;
+}
+
+// Thumbnails.
+
+void BasePicture::drawSheetThumbnail(Sheet* sheet, IGraphicContext& context, const IPoint& at) const {
+  if (sheet == currentSheet_ && selectionFloating_) selection_->drawThumbnail(context, at);
+  else sheet->drawThumbnail(context, at);
+}
+
+void BasePicture::drawChannelThumbnail(Channel* channel, IGraphicContext& context, const IPoint& at) const {
+  channel->drawThumbnail(context, at);
+}
+
+void BasePicture::drawGroupThumbnail(Group* group, IGraphicContext& context, const IPoint& at) const {
+  group->drawThumbnail(context, at);
 }
 
 // Previews.

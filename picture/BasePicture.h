@@ -191,6 +191,12 @@ public:
   void getPreviewPixel(const IPoint& point, PixelColor& out) const;
   uint32_t getOutlineValue(const IPoint& point) const;
 
+  // The layer list's thumbnails, lower-left corner at `at`. The current
+  // sheet shows the floating selection's while one floats.
+  void drawSheetThumbnail(Sheet* sheet, IGraphicContext& context, const IPoint& at) const;
+  void drawChannelThumbnail(Channel* channel, IGraphicContext& context, const IPoint& at) const;
+  void drawGroupThumbnail(Group* group, IGraphicContext& context, const IPoint& at) const;
+
   // Previews of the adjustment and perspective dialogs.
   void makeAlphaPreview(GrayScaleBitmap& preview) const;
   void makeColorPreview(ColorBitmap& preview) const;
@@ -213,6 +219,10 @@ private:
   const Group* linkedSet() const;
   void readCurrent(const IPoint& point, PixelColor& out, bool withOpacity) const;
   void readCurrentFixed(const IPoint& point, PixelColor& out, bool withOpacity) const;
+  bool readSheet(int32_t index, const IPoint& point, PixelColor& out, bool fixed, bool withOpacity) const;
+  bool inSet(const Group* set, int32_t index) const;
+  bool isVisibleAt(int32_t index) const;
+  int32_t topIndex() const { return int32_t(sheets_.count()) - 1; }
   // Takes a sheet out of the linked group and every group.
   void forgetSheet(Sheet* sheet);
   void attachSelection(Sheet* sheet);

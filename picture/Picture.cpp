@@ -3,7 +3,7 @@
 #include <malloc.h>
 
 #include "imagestore/Vore.h"
-#include "picture/FileFormats.h"
+#include "picture/FilePlugIn.h"
 #include "picture/DisplayUpdate.h"
 #include "picture/PictureJob.h"
 #include "tools/Tool.h"
@@ -122,9 +122,9 @@ void Picture::initDisplay() {
 void Picture::load() {
   progress(0, 1);
   notify(NotifyDisable);
-  switch (fileFormats().getFileKind(name())) {
-    case 1: loadPicture(); break;
-    case 2: loadBitmap(); break;
+  switch (FilePlugIn::getFileKind(name())) {
+    case kNativeFile: loadPicture(); break;
+    case kPlugInFile: loadBitmap(); break;
     default: postEvent(kEventLoadFailed); break;
   }
   notify(NotifyEnable);
@@ -272,21 +272,16 @@ void Picture::restore(BasePicture* taken) {
   notify(NotifyChangeSize);
 }
 
-void Picture::undo() {
-  notify(NotifyDisable);
-  try {
-    if (BasePicture* snapshot = undoHistory_->popUndo(*this)) restore(snapshot);
-  } catch (...) {
-    notify(NotifyEnable);
-    throw;
-  }
-  notify(NotifyEnable);
-}
+void Picture::undo() { exchange(&UndoHistory::popUndo); }
 
-void Picture::redo() {
+void Picture::redo() { exchange(&UndoHistory::popRedo); }
+
+// Undo and redo: the snapshot taken from one list is restored, between the
+// disable and enable notices even when the restore raises.
+void Picture::exchange(BasePicture* (UndoHistory::*pop)(const BasePicture&)) {
   notify(NotifyDisable);
   try {
-    if (BasePicture* snapshot = undoHistory_->popRedo(*this)) restore(snapshot);
+    if (BasePicture* snapshot = (undoHistory_->*pop)(*this)) restore(snapshot);
   } catch (...) {
     notify(NotifyEnable);
     throw;

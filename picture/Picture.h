@@ -97,6 +97,7 @@ private:
   void releaseMembers();
   void keepCurrentSheet();
   void restore(BasePicture* snapshot);
+  void exchange(BasePicture* (UndoHistory::*pop)(const BasePicture&));
   void finishConstruction();
 
   PoolBitmap* coverage_ = nullptr;

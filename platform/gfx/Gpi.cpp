@@ -152,7 +152,8 @@ HPS GpiCreatePS(HDC dc, const SIZEL& size, uint32_t options) {
 }
 
 bool GpiDestroyPS(HPS ps) {
-  if (!ps || injectedFailure("GpiDestroyPS")) return fail(PMERR_INV_HPS, false);
+  // A window's presentation spaces go with their window.
+  if (!ps || ps->window || injectedFailure("GpiDestroyPS")) return fail(PMERR_INV_HPS, false);
   if (ps->bitmap) ps->bitmap->selectedInto = nullptr;
   if (ps->dc) ps->dc->ps = nullptr;
   delete ps;
@@ -167,29 +168,29 @@ HBITMAP GpiCreateBitmap(HPS ps, const BITMAPINFOHEADER2* header) {
     return fail<HBITMAP>(PMERR_INV_BITMAP_DIMENSION, nullptr);
   GpiBitmap* bitmap = new GpiBitmap;
   bitmap->bitCount = header->cBitCount;
-  bitmap->image = QImage(static_cast<int>(header->cx), static_cast<int>(header->cy), surfaceFormat(header->cBitCount));
-  if (bitmap->image.isNull()) {
+  QImage& image = bitmap->surface.image;
+  image = QImage(static_cast<int>(header->cx), static_cast<int>(header->cy), surfaceFormat(header->cBitCount));
+  if (image.isNull()) {
     delete bitmap;
     return fail<HBITMAP>(PMERR_INSUFFICIENT_MEMORY, nullptr);
   }
   if (header->cBitCount == 1) {
-    bitmap->image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    bitmap->image.fill(0);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.fill(0);
   } else {
-    bitmap->image.fill(Qt::black);
+    image.fill(Qt::black);
   }
   return bitmap;
 }
 
 HBITMAP GpiSetBitmap(HPS ps, HBITMAP bitmap) {
   if (!ps || injectedFailure("GpiSetBitmap")) return fail(PMERR_INV_HPS, HBM_ERROR);
+  if (ps->window) return fail(PMERR_INV_DC_TYPE, HBM_ERROR);
   if (bitmap && bitmap->selectedInto && bitmap->selectedInto != ps) return fail(PMERR_BITMAP_IS_SELECTED, HBM_ERROR);
-  std::unique_lock<std::mutex> lock;
-  if (ps->guard) lock = std::unique_lock<std::mutex>(*ps->guard);
   HBITMAP previous = ps->bitmap;
   if (previous) previous->selectedInto = nullptr;
   ps->bitmap = bitmap;
-  ps->surface = bitmap ? &bitmap->image : nullptr;
+  ps->surface = bitmap ? &bitmap->surface : nullptr;
   if (bitmap) bitmap->selectedInto = ps;
   return previous;
 }
@@ -206,8 +207,8 @@ bool GpiQueryBitmapInfoHeader(HBITMAP bitmap, BITMAPINFOHEADER2* header) {
   if (!header) return fail(PMERR_INV_INFO_TABLE, false);
   std::memset(header, 0, sizeof *header);
   header->cbFix = sizeof *header;
-  header->cx = static_cast<uint32_t>(bitmap->image.width());
-  header->cy = static_cast<uint32_t>(bitmap->image.height());
+  header->cx = static_cast<uint32_t>(bitmap->surface.image.width());
+  header->cy = static_cast<uint32_t>(bitmap->surface.image.height());
   header->cPlanes = 1;
   header->cBitCount = bitmap->bitCount;
   return true;
@@ -221,9 +222,8 @@ int32_t GpiQueryBitmapBits(HPS ps, int32_t firstRow, int32_t rows, unsigned char
     return fail(PMERR_INV_INFO_TABLE, GPI_ALTERROR);
   if (firstRow < 0) return fail(PMERR_INV_SCAN_START, GPI_ALTERROR);
   if (rows < 0) return fail(PMERR_INV_LENGTH_OR_COUNT, GPI_ALTERROR);
-  std::unique_lock<std::mutex> lock;
-  if (ps->guard) lock = std::unique_lock<std::mutex>(*ps->guard);
-  return imageToBits(ps->bitmap->image, firstRow, rows, buffer, info);
+  std::lock_guard<std::mutex> lock(ps->surface->lock);
+  return imageToBits(ps->surface->image, firstRow, rows, buffer, info);
 }
 
 int32_t GpiDrawBits(HPS ps, const void* bits, const BITMAPINFO2* info, int32_t count, const POINTL* points,
@@ -241,16 +241,24 @@ int32_t GpiDrawBits(HPS ps, const void* bits, const BITMAPINFO2* info, int32_t c
   if (t1.x < t0.x || t1.y < t0.y || s1.x <= s0.x || s1.y <= s0.y) return fail(PMERR_INV_COORDINATE, GPI_ERROR);
   QImage source = imageFromBits(bits, info);
   if (source.isNull()) return fail(PMERR_INV_INFO_TABLE, GPI_ERROR);
-  std::unique_lock<std::mutex> lock;
-  if (ps->guard) lock = std::unique_lock<std::mutex>(*ps->guard);
-  if (!ps->surface || ps->surface->isNull()) return GPI_OK;
-  const int height = ps->surface->height();
-  // 64-bit corners: the inclusive upper-right plus one cannot overflow.
-  const QRectF target(t0.x, height - (int64_t{t1.y} + 1), int64_t{t1.x} - t0.x + 1, int64_t{t1.y} - t0.y + 1);
-  const QRectF from(s0.x, source.height() - int64_t{s1.y}, int64_t{s1.x} - s0.x, int64_t{s1.y} - s0.y);
-  QPainter painter(ps->surface);
-  painter.setCompositionMode(mode);
-  painter.drawImage(target, source, from);
+  if (!ps->surface) return GPI_OK;
+  QRect touched;
+  {
+    std::lock_guard<std::mutex> lock(ps->surface->lock);
+    QImage& image = ps->surface->image;
+    if (image.isNull()) return GPI_OK;
+    const int height = image.height();
+    // 64-bit corners: the inclusive upper-right plus one cannot overflow.
+    const QRectF target(t0.x, height - (int64_t{t1.y} + 1), int64_t{t1.x} - t0.x + 1, int64_t{t1.y} - t0.y + 1);
+    const QRectF from(s0.x, source.height() - int64_t{s1.y}, int64_t{s1.x} - s0.x, int64_t{s1.y} - s0.y);
+    touched = (target & QRectF(image.rect())).toAlignedRect() & ps->drawable().boundingRect();
+    if (touched.isEmpty()) return GPI_OK;
+    QPainter painter(&image);
+    ps->clipPainter(painter);
+    painter.setCompositionMode(mode);
+    painter.drawImage(target, source, from);
+  }
+  ps->changed(touched);
   return GPI_OK;
 }
 

@@ -109,6 +109,7 @@ inline constexpr uint32_t PMERR_BITMAP_IS_SELECTED = 0x200C;
 inline constexpr uint32_t PMERR_BITMAP_NOT_SELECTED = 0x200D;
 inline constexpr uint32_t PMERR_DC_IS_ASSOCIATED = 0x200E;
 inline constexpr uint32_t PMERR_INSUFFICIENT_MEMORY = 0x200F;
+inline constexpr uint32_t PMERR_INV_HWND = 0x2010;
 
 // A memory device context ("*" as the token); null on failure.
 HDC DevOpenDC(int32_t type, const char* token);
@@ -118,14 +119,16 @@ bool DevCloseDC(HDC dc);
 // A presentation space of `size` associated with `dc` (GPIA_ASSOC), in
 // pixel units; null on failure.
 HPS GpiCreatePS(HDC dc, const SIZEL& size, uint32_t options);
-// Destroys a presentation space; its bitmap is deselected, not deleted.
+// Destroys a presentation space; its bitmap is deselected, not deleted. A
+// window's presentation space is refused: it goes with its window.
 bool GpiDestroyPS(HPS ps);
 
 // A bitmap of the header's size and depth (1, 24 or 32 bits a pixel, one
 // plane), all bits clear (black); null on failure.
 HBITMAP GpiCreateBitmap(HPS ps, const BITMAPINFOHEADER2* header);
 // Selects `bitmap` (null deselects) into a memory presentation space and
-// answers the bitmap it held before (null for none), HBM_ERROR on failure.
+// answers the bitmap it held before (null for none), HBM_ERROR on failure
+// (a window's presentation space among them).
 HBITMAP GpiSetBitmap(HPS ps, HBITMAP bitmap);
 // Deletes a bitmap that no presentation space holds.
 bool GpiDeleteBitmap(HBITMAP bitmap);

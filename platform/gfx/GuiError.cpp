@@ -23,6 +23,7 @@ const char* errorText(uint32_t code) {
     case PMERR_BITMAP_NOT_SELECTED: return "No bitmap is selected into the presentation space.";
     case PMERR_DC_IS_ASSOCIATED: return "The device context is already associated.";
     case PMERR_INSUFFICIENT_MEMORY: return "There is not enough memory.";
+    case PMERR_INV_HWND: return "The window handle is not valid.";
     default: return "The call failed.";
   }
 }

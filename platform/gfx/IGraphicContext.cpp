@@ -1,10 +1,19 @@
 #include "platform/gfx/IGraphicContext.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
+#include <QPolygonF>
 
+#include "platform/gfx/GuiError.h"
 #include "platform/gfx/Surface.h"
+#include "platform/system/WinError.h"
+#include "platform/ui/IWindow.h"
 
 namespace {
 QColor toQt(const IColor& color) { return QColor(color.redMix(), color.greenMix(), color.blueMix()); }
@@ -17,27 +26,105 @@ QPainter::CompositionMode compositionOf(IGraphicContext::MixMode mode) {
   }
 }
 
-// Runs `draw` with a painter on the presentation space's surface (under its
-// guard) and the surface's height; nothing without a surface.
+// The centre of pixel p in Qt's coordinates: lines and outlines through
+// pixel centres light exactly the pixels they name.
+QPointF pixelCentre(const IPoint& p, int height) { return QPointF(p.x() + 0.5, height - p.y() - 0.5); }
+
+// Runs `draw` with a painter on the presentation space's surface, under the
+// surface's lock and inside the space's clip; `draw` answers the rectangle
+// it may have touched (image coordinates), which is then announced. Nothing
+// happens without a surface.
 template <class Draw>
 void paint(HPS ps, IGraphicContext::MixMode mode, Draw draw) {
-  if (!ps) return;
-  std::unique_lock<std::mutex> lock;
-  if (ps->guard) lock = std::unique_lock<std::mutex>(*ps->guard);
-  if (!ps->surface || ps->surface->isNull()) return;
-  QPainter painter(ps->surface);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setCompositionMode(compositionOf(mode));
-  draw(painter, ps->surface->height());
+  if (!ps || !ps->surface) return;
+  QRect touched;
+  {
+    std::lock_guard<std::mutex> lock(ps->surface->lock);
+    QImage& image = ps->surface->image;
+    if (image.isNull()) return;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    ps->clipPainter(painter);
+    painter.setCompositionMode(compositionOf(mode));
+    touched = draw(painter, image.height()) & ps->drawable().boundingRect();
+  }
+  ps->changed(touched);
+}
+
+uint32_t lineWidth(uint32_t penWidth) { return std::max<uint32_t>(penWidth, 1); }
+
+// The pixels of a one-pixel line from a to b, both ends included
+// (Bresenham), in Qt's coordinates, appended to `out`.
+void appendLinePixels(const IPoint& a, const IPoint& b, int height, QPolygon& out) {
+  int64_t x = a.x(), y = a.y();
+  const int64_t dx = std::abs(int64_t{b.x()} - x), dy = -std::abs(int64_t{b.y()} - y);
+  const int64_t sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+  int64_t error = dx + dy;
+  for (;;) {
+    out << QPoint(static_cast<int>(x), static_cast<int>(height - 1 - y));
+    if (x == b.x() && y == b.y()) break;
+    const int64_t twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+}
+
+// Lights each pixel once, so that exclusive-or and invert outlines show
+// their corners too.
+void drawPixels(QPainter& painter, QPolygon pixels, const IColor& color) {
+  std::sort(pixels.begin(), pixels.end(), [](const QPoint& l, const QPoint& r) {
+    return l.y() != r.y() ? l.y() < r.y() : l.x() < r.x();
+  });
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  painter.setPen(QPen(toQt(color), 0));
+  painter.drawPoints(pixels);
+}
+
+// A cosmetic pen for one-pixel lines, else a pen of that width.
+QPen penOf(const IColor& color, uint32_t width) {
+  QPen pen(toQt(color), width <= 1 ? 0 : width);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+// The pixels a figure through `bounds` may reach with a pen of `width`.
+QRect reach(const QRectF& bounds, uint32_t width) {
+  const qreal grow = lineWidth(width) / 2.0 + 1;
+  return bounds.adjusted(-grow, -grow, grow, grow).toAlignedRect();
 }
 }  // namespace
 
 IGraphicContext::IGraphicContext(HPS ps) : ps_(ps) {}
 
+IGraphicContext::IGraphicContext(const IWindowHandle& window) : ps_(nullptr) {
+  IWindow* target = IWindow::windowWithHandle(window);
+  ps_ = target ? target->presSpace() : nullptr;
+  if (!ps_) {
+    WinSetLastError(PMERR_INV_HWND);
+    throwGuiError("WinGetPS", ILOCATION("IGraphicContext", "IGraphicContext::IGraphicContext(const IWindowHandle&)"));
+  }
+}
+
 IGraphicContext& IGraphicContext::drawLine(const IPoint& from, const IPoint& to) {
   paint(ps_, mix_, [&](QPainter& painter, int height) {
-    painter.setPen(QPen(toQt(pen_), penWidth_ <= 1 ? 0 : penWidth_));
-    painter.drawLine(::toQt(from, height), ::toQt(to, height));
+    const QPointF a = pixelCentre(from, height), b = pixelCentre(to, height);
+    if (penWidth_ <= 1) {
+      QPolygon pixels;
+      appendLinePixels(from, to, height, pixels);
+      drawPixels(painter, pixels, pen_);
+    } else {
+      QPen pen = penOf(pen_, penWidth_);
+      pen.setCapStyle(Qt::SquareCap);
+      painter.setPen(pen);
+      painter.drawLine(a, b);
+    }
+    return reach(QRectF(a, b).normalized(), penWidth_);
   });
   return *this;
 }
@@ -51,19 +138,68 @@ IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& rectangle) {
     auto area = [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb, const QColor& color) {
       if (xa < xb && ya < yb) painter.fillRect(QRect(xa, height - yb, xb - xa, yb - ya), color);
     };
-    const int32_t border = operation_ == fill ? 0 : static_cast<int32_t>(std::max<uint32_t>(penWidth_, 1));
+    const int32_t border = operation_ == fill ? 0 : static_cast<int32_t>(lineWidth(penWidth_));
     const int32_t x0 = rectangle.minX(), y0 = rectangle.minY(), x1 = rectangle.maxX(), y1 = rectangle.maxY();
     const int32_t left = x0 + std::min(border, rectangle.width());
     const int32_t right = std::max(left, x1 - border);
     const int32_t bottom = y0 + std::min(border, rectangle.height());
     const int32_t top = std::max(bottom, y1 - border);
     if (operation_ != frame) area(left, bottom, right, top, toQt(fill_));
-    if (border == 0) return;
-    const QColor pen = toQt(pen_);
-    area(x0, y0, x1, bottom, pen);
-    area(x0, top, x1, y1, pen);
-    area(x0, bottom, left, top, pen);
-    area(right, bottom, x1, top, pen);
+    if (border > 0) {
+      const QColor pen = toQt(pen_);
+      area(x0, y0, x1, bottom, pen);
+      area(x0, top, x1, y1, pen);
+      area(x0, bottom, left, top, pen);
+      area(right, bottom, x1, top, pen);
+    }
+    return toQt(rectangle, height);
+  });
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& points) {
+  if (points.empty()) return *this;
+  paint(ps_, mix_, [&](QPainter& painter, int height) {
+    QPolygonF polygon;
+    for (const IPoint& p : points) polygon << pixelCentre(p, height);
+    if (operation_ != frame) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(toQt(fill_));
+      painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    if (operation_ != fill) {
+      if (penWidth_ <= 1) {
+        QPolygon pixels;
+        for (std::size_t i = 0; i < points.size(); ++i)
+          appendLinePixels(points[i], points[(i + 1) % points.size()], height, pixels);
+        drawPixels(painter, pixels, pen_);
+      } else {
+        painter.setPen(penOf(pen_, penWidth_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(polygon);
+      }
+    }
+    return reach(polygon.boundingRect(), penWidth_);
+  });
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::drawString(const IString& text, const IPoint& at) {
+  if (text.isEmpty()) return *this;
+  paint(ps_, mix_, [&](QPainter& painter, int height) {
+    QFont font(QString::fromUtf8(font_.name().c_str()));
+    if (font_.pointSize() > 0) font.setPointSize(font_.pointSize());
+    font.setBold(font_.isBold());
+    // Blended edges would not come back under exclusive-or or invert.
+    if (mix_ != overPaint) font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(toQt(pen_));
+    const QString string = QString::fromUtf8(text.c_str());
+    // The baseline lies below the row of `at` in Qt's coordinates, so the
+    // glyphs stand on that row.
+    const QPoint origin(at.x(), height - at.y());
+    painter.drawText(origin, string);
+    return QFontMetrics(font).boundingRect(string).translated(origin).adjusted(-2, -2, 2, 2);
   });
   return *this;
 }

@@ -1,17 +1,23 @@
 #pragma once
-// The framework's graphic context: pen, fill, mix mode and drawing
+// The framework's graphic context: pen, fill, mix mode, font and drawing
 // primitives over a presentation space, in lower-left coordinates.
 //
-// A context belongs to the thread that made it. It draws into whatever
-// surface its presentation space holds (the bitmap selected into a memory
-// presentation space, a window's backing image); a surface that another
-// thread may show is guarded by its presentation space's lock for each call.
+// A context draws into whatever surface its presentation space holds: the
+// bitmap selected into a memory presentation space, or a window's backing
+// image (the window's own presentation space, or a paint event's, which is
+// clipped to the rectangle to paint). A context belongs to the thread that
+// made it; any thread may draw on a window, each call under the surface's
+// lock, and the screen follows on the GUI thread without the caller waiting.
 #include <cstdint>
 
 #include "platform/base/IPoint.h"
 #include "platform/base/IRectangle.h"
+#include "platform/base/IString.h"
 #include "platform/gfx/Gpi.h"
 #include "platform/gfx/IColor.h"
+#include "platform/gfx/IFont.h"
+
+class IWindowHandle;
 
 class IGraphicContext {
 public:
@@ -21,6 +27,10 @@ public:
   enum DrawOperation { fill, frame, fillAndFrame };
 
   explicit IGraphicContext(HPS ps);
+  // Draws into the window's backing image, outside paint events as well;
+  // valid while the window lives. Raises IAccessError naming "WinGetPS" for
+  // a handle without a live custom-painted window.
+  explicit IGraphicContext(const IWindowHandle& window);
   IGraphicContext(const IGraphicContext&) = delete;
   IGraphicContext& operator=(const IGraphicContext&) = delete;
 
@@ -37,12 +47,20 @@ public:
   // 1 and 0 both draw one-pixel lines.
   IGraphicContext& setPenWidth(uint32_t width) { penWidth_ = width; return *this; }
   uint32_t penWidth() const { return penWidth_; }
+  IGraphicContext& setCurrentFont(const IFont& font) { font_ = font; return *this; }
+  const IFont& currentFont() const { return font_; }
 
   // A line through both end points.
   IGraphicContext& drawLine(const IPoint& from, const IPoint& to);
   // The pixels from the rectangle's minimum corner (included) to its maximum
   // (excluded), filled and/or framed by the draw operation.
   IGraphicContext& drawRectangle(const IRectangle& rectangle);
+  // The closed polygon through the points (pixels), filled and/or framed by
+  // the draw operation; the frame passes through every point.
+  IGraphicContext& drawPolygon(const IPointArray& points);
+  // The text (process code page) in the pen colour and the current font,
+  // its baseline on the row of `at`, starting at its column.
+  IGraphicContext& drawString(const IString& text, const IPoint& at);
 
 private:
   HPS ps_;
@@ -51,4 +69,5 @@ private:
   MixMode mix_ = overPaint;
   DrawOperation operation_ = frame;
   uint32_t penWidth_ = 1;
+  IFont font_;
 };

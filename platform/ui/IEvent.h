@@ -5,10 +5,10 @@
 
 #include "platform/base/IPoint.h"
 #include "platform/base/IRectangle.h"
+#include "platform/gfx/Gpi.h"
 #include "platform/gfx/IColor.h"
 
 class IWindow;
-class IGraphicSurface;
 
 class IEvent {
 public:
@@ -73,21 +73,22 @@ private:
   Notification notification_;
 };
 
-// The part of a window to paint. Its surface is the window's backing image,
-// which a graphic context draws into.
+// The part of a window to paint. A graphic context made on its presentation
+// space draws into the window's backing image, clipped to what is to be
+// painted.
 class IPaintEvent : public IEvent {
 public:
-  IPaintEvent(IWindow* window, const IRectangle& rect, IGraphicSurface* surface)
-      : IEvent(paint, window), rect_(rect), surface_(surface) {}
+  IPaintEvent(IWindow* window, const IRectangle& rect, HPS ps)
+      : IEvent(paint, window), rect_(rect), ps_(ps) {}
   const IRectangle& rect() const { return rect_; }
-  IGraphicSurface* surface() const { return surface_; }
+  HPS presSpaceHandle() const { return ps_; }
   // Fills the rectangle to paint (or `rect`) with `color`.
   IPaintEvent& clearBackground(const IColor& color);
   IPaintEvent& clearBackground(const IRectangle& rect, const IColor& color);
 
 private:
   IRectangle rect_;
-  IGraphicSurface* surface_;
+  HPS ps_;
 };
 
 // Modifier keys held during a pointer or keyboard event.

@@ -15,6 +15,7 @@
 #include <QTimerEvent>
 
 #include "platform/base/IException.h"
+#include "platform/gfx/IGraphicContext.h"
 #include "platform/system/DosMessage.h"
 #include "platform/system/WinError.h"
 #include "platform/ui/GuiThread.h"
@@ -154,8 +155,10 @@ WindowBridge::WindowBridge(IWindow* window, QWidget* widget, bool customPainted)
   widget->installEventFilter(this);
   if (customPainted) {
     surface_ = std::make_unique<IGraphicSurface>();
+    space_.surface = surface_.get();
+    space_.window = true;
     // Drawing may happen on any thread; the screen follows on the GUI thread.
-    surface_->changed = [this](const QRect& rect) {
+    surface_->onChange = [this](const QRect& rect) {
       QMetaObject::invokeMethod(this, [this, rect] {
         if (widget_) widget_->update(rect);
       }, Qt::QueuedConnection);
@@ -189,8 +192,20 @@ void WindowBridge::paintInvalid(const QRegion& region) {
   QRegion todo = invalid_ & region;
   if (todo.isEmpty()) return;
   invalid_ -= todo;
-  IRectangle rect = surface_->fromImage(todo.boundingRect());
-  IPaintEvent event(window_, rect, surface_.get());
+  // The handlers draw only what is to be painted; the paint that follows
+  // copies it to the screen.
+  PresSpace space;
+  space.surface = surface_.get();
+  space.window = true;
+  space.quiet = true;
+  space.clipped = true;
+  space.clip = todo;
+  int height;
+  {
+    std::lock_guard<std::mutex> guard(surface_->lock);
+    height = surface_->image.height();
+  }
+  IPaintEvent event(window_, fromQt(todo.boundingRect(), height), &space);
   window_->dispatch(event);
 }
 
@@ -205,7 +220,12 @@ void WindowBridge::paint(QPaintEvent* event) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
-  if (bridge) bridge->paint(event);
+  // The handlers run inside their guard; nothing else may cross Qt's
+  // event dispatch either.
+  try {
+    if (bridge) bridge->paint(event);
+  } catch (...) {
+  }
 }
 
 bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
@@ -439,7 +459,7 @@ QWidget* IWindow::widget() const {
   return bridge_ ? bridge_->widget() : nullptr;
 }
 
-IGraphicSurface* IWindow::surface() const { return bridge_ ? bridge_->surface() : nullptr; }
+HPS IWindow::presSpace() const { return bridge_ ? bridge_->presSpace() : nullptr; }
 
 void IWindow::placeWidget() {
   QWidget* w = widget();
@@ -766,7 +786,7 @@ bool IWindow::defaultProcessing(IEvent& event) {
     }
     case IEvent::paint: {
       auto& paint = static_cast<IPaintEvent&>(event);
-      if (paint.surface()) paint.clearBackground(bridge_ ? bridge_->background : IColor(IColor::white));
+      if (paint.presSpaceHandle()) paint.clearBackground(bridge_ ? bridge_->background : IColor(IColor::white));
       return true;
     }
     default:
@@ -777,14 +797,7 @@ bool IWindow::defaultProcessing(IEvent& event) {
 IPaintEvent& IPaintEvent::clearBackground(const IColor& color) { return clearBackground(rect_, color); }
 
 IPaintEvent& IPaintEvent::clearBackground(const IRectangle& rect, const IColor& color) {
-  if (!surface_) return *this;
-  QRect area;
-  {
-    std::lock_guard<std::mutex> guard(surface_->lock);
-    area = surface_->toImage(rect) & surface_->image.rect();
-    QPainter painter(&surface_->image);
-    painter.fillRect(area, QColor(color.redMix(), color.greenMix(), color.blueMix()));
-  }
-  surface_->notifyChanged(area);
+  IGraphicContext context(ps_);
+  context.setFillColor(color).setDrawOperation(IGraphicContext::fill).drawRectangle(rect);
   return *this;
 }

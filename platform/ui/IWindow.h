@@ -158,8 +158,10 @@ public:
 
   // The layer's widget; only inside the layer, on the GUI thread.
   QWidget* widget() const;
-  // The backing image of a custom-painted window, or null.
-  IGraphicSurface* surface() const;
+  // The presentation space on the backing image of a custom-painted window
+  // (null for other windows): a graphic context made on it draws at any
+  // moment, from any thread. It lives as long as the window.
+  HPS presSpace() const;
 
 protected:
   IWindow();

@@ -9,7 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "platform/gfx/GraphicSurface.h"
+#include "platform/gfx/Surface.h"
 #include "platform/ui/IWindow.h"
 
 class WindowBridge : public QObject {
@@ -20,12 +20,14 @@ public:
   IWindow* window() const { return window_; }
   QWidget* widget() const { return widget_.data(); }
   IGraphicSurface* surface() const { return surface_.get(); }
+  // The presentation space on the backing image, or null.
+  HPS presSpace() { return surface_ ? &space_ : nullptr; }
   int height() const { return widget_ ? widget_->height() : 0; }
 
   // Framework point of a Qt widget point, and back.
-  IPoint toFramework(const QPoint& p) const { return IPoint(p.x(), height() - 1 - p.y()); }
-  QPoint toQt(const IPoint& p) const { return QPoint(p.x(), height() - 1 - p.y()); }
-  QRect toQt(const IRectangle& r) const { return QRect(r.minX(), height() - r.maxY(), r.width(), r.height()); }
+  IPoint toFramework(const QPoint& p) const { return fromQt(p, height()); }
+  QPoint toQt(const IPoint& p) const { return ::toQt(p, height()); }
+  QRect toQt(const IRectangle& r) const { return ::toQt(r, height()); }
 
   void invalidate(const QRegion& region);
   // Dispatches the paint events for what is invalid inside `region`.
@@ -53,6 +55,7 @@ private:
   IWindow* window_;
   QPointer<QWidget> widget_;
   std::unique_ptr<IGraphicSurface> surface_;
+  PresSpace space_;
   QRegion invalid_;
   Qt::MouseButton pressed_ = Qt::NoButton;
   QPoint pressedAt_;

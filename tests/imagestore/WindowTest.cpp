@@ -13,6 +13,7 @@
 #include "imagestore/MainWindowInterface.h"
 #include "imagestore/Vore.h"
 #include "platform/testing/TempDir.h"
+#include "platform/gfx/IGraphicContext.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IFrameWindow.h"
@@ -95,6 +96,59 @@ TEST_F(VoreWindowTest, ANewWindowPaintsWhiteWhereNoHandlerPaints) {
   EXPECT_EQ(shot.count(white, IRectangle(0, 0, 30, 20)), 30 * 20);
   Window second(8, &window, &window, IRectangle(0, 0, 5, 5), IWindow::visible);
   EXPECT_EQ(second.owner(), &window);
+}
+
+// Paints a red rectangle wherever it is told to.
+class RectanglePainter : public Window {
+public:
+  explicit RectanglePainter(const IRectangle& rect)
+      : Window(2, nullptr, nullptr, rect, IWindow::visible), paintHandler(this) {
+    paintHandler.handleEventsFor(this);
+  }
+  ~RectanglePainter() override { paintHandler.stopHandlingEventsFor(this); }
+  bool paintWindow(IPaintEvent& event) {
+    event.clearBackground(white);
+    IGraphicContext context(event.presSpaceHandle());
+    context.setFillColor(IColor::red).setDrawOperation(IGraphicContext::fill).drawRectangle(box);
+    return true;
+  }
+  IRectangle box;
+  PaintHandler<RectanglePainter> paintHandler;
+};
+
+TEST_F(VoreWindowTest, APaintHandlersRectangleLandsInLowerLeftCoordinates) {
+  RectanglePainter window(IRectangle(0, 0, 40, 30));
+  const IColor red(IColor::red);
+  struct Case { IRectangle box; };
+  for (const Case& c : {Case{IRectangle(0, 0, 1, 1)}, Case{IRectangle(5, 2, 15, 6)}, Case{IRectangle(30, 25, 40, 30)}}) {
+    window.box = c.box;
+    window.refresh();
+    Screenshot shot = grab(window);
+    EXPECT_EQ(shot.count(red, IRectangle(0, 0, 40, 30)), c.box.width() * c.box.height());
+    EXPECT_EQ(shot.count(red, c.box), c.box.width() * c.box.height());
+  }
+  // Window (0, 0) is the bottom-left pixel of the picture file.
+  window.box = IRectangle(0, 0, 1, 1);
+  window.refresh();
+  Screenshot file = readPng(grabToPng(window, "window-origin"));
+  EXPECT_EQ(file.atRow(0, 29), red);
+  EXPECT_EQ(file.atRow(0, 0), white);
+}
+
+TEST_F(VoreWindowTest, AnExclusiveOrRubberBandDrawnTwiceLeavesTheWindowAsItWas) {
+  RectanglePainter window(IRectangle(0, 0, 60, 40));
+  window.box = IRectangle(10, 10, 35, 30);
+  window.refresh();
+  Screenshot before = grab(window);
+  for (IRectangle band : {IRectangle(5, 5, 50, 20), IRectangle(0, 0, 60, 40), IRectangle(20, 15, 21, 16)}) {
+    IGraphicContext context(window.handle());
+    context.setPenColor(white).setPenWidth(1).setMixMode(IGraphicContext::exclusiveOr).drawRectangle(band);
+    Screenshot drawn = grab(window);
+    EXPECT_NE(drawn, before);
+    EXPECT_EQ(drawn.at(band.minX(), band.minY()), before.at(band.minX(), band.minY()) == white ? IColor(0, 0, 0) : IColor(0, 255, 255));
+    context.drawRectangle(band);
+    EXPECT_EQ(grab(window), before);
+  }
 }
 
 TEST_F(VoreWindowTest, AClickReachesTheOwnerAsDownUpAndClickWithTheModifierFlags) {

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "PictureFixture.h"
-#include "picture/FileFormats.h"
+#include "imagestore/MemPS.h"
+#include "platform/gfx/IGraphicContext.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -244,9 +245,24 @@ TEST_F(SnapshotTest, KindFourAlsoRestoresTheSelection) {
   EXPECT_EQ(snapshot.selection()->getMaskValue(IPoint(2, 2)), 255u);
   p->selection()->setMaskPixel(IPoint(2, 2), 0);
   p->selection()->setMaskPixel(IPoint(4, 4), 255);
+  // The path sheet's pixels, the selection and its source go back; the
+  // other sheets and the channel keep their present state.
+  p->currentSheet()->setPixel(IPoint(1, 1), rgba(99, 99, 99, 255));
+  p->getSheetAtIndex(0)->setPixel(IPoint(1, 1), rgba(77, 77, 77, 255));
+  p->getChannelAtIndex(0)->plane().setValue(1, 1, 42);
+  Sheet* current = p->currentSheet();
+  p->setCurrentSheet(p->getSheetAtIndex(1));
   p->restoreCurrentSheetAndSelection(snapshot);
+  EXPECT_EQ(p->currentSheet(), current);
+  EXPECT_EQ(p->selection()->source(), current);
   EXPECT_EQ(p->getMaskValue(IPoint(2, 2)), 255u);
   EXPECT_EQ(p->getMaskValue(IPoint(4, 4)), 0u);
+  PixelColor c;
+  current->getPixel(IPoint(1, 1), c, false);
+  EXPECT_EQ(c, rgba(10, 20, 30, 255));
+  p->getSheetAtIndex(0)->getPixel(IPoint(1, 1), c, false);
+  EXPECT_EQ(c, rgba(77, 77, 77, 255));
+  EXPECT_EQ(p->getChannelAtIndex(0)->plane().value(1, 1), 42u);
 }
 
 TEST_F(SnapshotTest, KindOneAssignedBackRestoresEverything) {
@@ -379,25 +395,6 @@ TEST_F(BasePictureTest, ScannedPicture) {
   EXPECT_EQ(errorOf([&] { BasePicture(info, TW_IMAGEMEMXFER{8, 10}, TW_PALETTE8{}, data, false); }), 18u);
 }
 
-namespace {
-
-// A plug-in host that knows "*.raw" files and answers the given resolution;
-// "bad.raw" it cannot describe.
-class RawFormats : public FileFormats {
-public:
-  uint32_t getFileKind(const char* name) const override {
-    return std::string(name).ends_with(".raw") ? 2 : FileFormats::getFileKind(name);
-  }
-  bool getPlugInFileInfo(const char* name, PlugInFileInfo& out) const override {
-    if (std::string(name).ends_with("bad.raw")) return false;
-    out = PlugInFileInfo{5, 3, resolution};
-    return true;
-  }
-  uint32_t resolution = 0;
-};
-
-}  // namespace
-
 TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {
   TempDir dir;
   std::string header(48, '\0');
@@ -410,18 +407,7 @@ TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {
   EXPECT_FALSE(p.isModified());
   EXPECT_STREQ(p.name(), native.c_str());
 
-  RawFormats formats;
-  installFileFormats(&formats);
-  struct Case { uint32_t reported; uint32_t resolution; };
-  for (const Case& c : {Case{0, 200}, Case{1, 200}, Case{2, 2}, Case{300, 300}}) {
-    formats.resolution = c.reported;
-    BasePicture raw("/x/scan.raw", 72, kColorMode8, false);
-    EXPECT_EQ(raw.size(), ISize(5, 3));
-    EXPECT_EQ(raw.resolution(), c.resolution) << c.reported;
-  }
-  EXPECT_EQ(errorOf([&] { BasePicture("/x/bad.raw", 72, kColorMode8, false); }), 2u);
-  installFileFormats(nullptr);
-  EXPECT_EQ(errorOf([&] { BasePicture("/x/scan.raw", 72, kColorMode8, false); }), 2u);  // no kind known
+  EXPECT_EQ(errorOf([&] { BasePicture("/x/scan.xyz", 72, kColorMode8, false); }), 2u);  // no kind known
   EXPECT_EQ(errorOf([&] { BasePicture(dir.file("missing.dav").c_str(), 72, kColorMode8, false); }), 2u);
 }
 
@@ -502,4 +488,39 @@ TEST_F(BasePictureTest, PerspectivePreviewCentresOrScalesTheSelection) {
     EXPECT_EQ(greyAt(mask, inside.x(), inside.y()), 255);
     EXPECT_EQ(greyAt(mask, 0, 0), 0);
   }
+}
+
+TEST_F(BasePictureTest, ThumbnailsDrawnForTheLayerList) {
+  // A red sheet below a transparent current one; the current one shows the
+  // floating selection's thumbnail (its pixels over the source) while one floats.
+  auto p = blank(40, 40);
+  Sheet* red = p->currentSheet();
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) red->setPixel(IPoint(x, y), rgba(255, 0, 0, 255));
+  red->makeThumbnail();
+  Sheet* top = p->newSheet(nullptr, kRasterSheet, 1);
+  top->makeThumbnail();
+  Group* group = p->newGroup();
+  p->addChannel(new Channel(ISize(40, 40), 0, IString("c")));
+
+  MemPS ps(ISize(160, 40), MemPS::color24);
+  IGraphicContext context(ps.hps());
+  p->drawSheetThumbnail(red, context, IPoint(0, 0));
+  p->setMaskValue(IPoint(20, 20), 255);
+  p->setSelectionFloating(true);
+  p->setCurrentPixel(IPoint(20, 20), rgba(0, 0, 255, 255));
+  p->selection()->makeThumbnail();
+  p->drawSheetThumbnail(top, context, IPoint(40, 0));
+  p->drawGroupThumbnail(group, context, IPoint(80, 0));
+  p->drawChannelThumbnail(p->getChannelAtIndex(0), context, IPoint(120, 0));
+  ColorBitmap screen(ISize(160, 40));
+  screen.queryBitmapBits(context, 0, 40);
+  auto at = [&](int32_t x, int32_t y) {
+    const unsigned char* b = screen.bits() + std::size_t(y) * screen.stride() + 3 * x;
+    return rgba(b[2], b[1], b[0], 0);
+  };
+  EXPECT_EQ(at(5, 5), rgba(255, 0, 0, 0));
+  EXPECT_EQ(at(60, 20), rgba(0, 0, 255, 0));    // the selection's pixel
+  EXPECT_EQ(at(45, 5), rgba(255, 255, 255, 0));  // the transparent sheet over white
+  EXPECT_EQ(at(85, 5), rgba(255, 255, 255, 0));  // a group's white thumbnail
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "imagestore/AppModelInterface.h"
-#include "platform/base/IResourceLibrary.h"
 #include "imagestore/Channel.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/PoolBitmap.h"
@@ -14,30 +13,16 @@
 #include "imagestore/SelectedArea.h"
 #include "imagestore/Sheet.h"
 #include "picture/Picture.h"
+#include "picture/PicturePools.h"
+#include "platform/base/IResourceLibrary.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IMessageBox.h"
 
 class PictureTest : public UiTest {
 protected:
-  static void SetUpTestSuite() {
-    Picture::createPool();
-    Sheet::createPool();
-    SelectedArea::createPool();
-    Channel::createPool();
-    PoolBitmap::createPools(4194604);
-    RgbaBitmap::createPools(16777216);
-    PathSheet::createPool();
-  }
-  static void TearDownTestSuite() {
-    PathSheet::deletePool();
-    RgbaBitmap::destroyPools();
-    PoolBitmap::destroyPools();
-    Channel::destroyPool();
-    SelectedArea::destroyPool();
-    Sheet::destroyPool();
-    Picture::deletePool();
-  }
+  static void SetUpTestSuite() { createPicturePools(); }
+  static void TearDownTestSuite() { destroyPicturePools(); }
   void SetUp() override {
     setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
     installAppModel(&model_);

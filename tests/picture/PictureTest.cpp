@@ -5,28 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "FakeTool.h"
 #include "PictureFixture.h"
-#include "tools/Tool.h"
+#include "Recorder.h"
 
 namespace {
 
-// Records every notification: its id and event data.
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    events.emplace_back(event.notificationId(), event.eventData().value());
-    return *this;
-  }
-  std::vector<std::string> ids() const {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.push_back(e.first);
-    return out;
-  }
-  std::vector<std::pair<std::string, uintptr_t>> events;
-};
-
-struct SelectTool : Tool {
-  bool isSelectTool() const override { return true; }
+struct SelectTool : FakeTool {
+  SelectTool() { selects = true; }
 };
 
 std::unique_ptr<Picture> blank(int32_t w = 8, int32_t h = 8) {
@@ -148,16 +134,22 @@ TEST_F(PictureUndoTest, ReopenedChangeKeepsOnlyTheNewerSnapshot) {
   EXPECT_EQ(p->undoHistory()->undoCount(), 1);
 }
 
-TEST_F(PictureUndoTest, StructuralUndoRestoresTheSheetsAndTheSize) {
+TEST_F(PictureUndoTest, StructuralAndPaintChangesUndoAndRedoByTheirOwnKinds) {
   auto p = blank();
   p->openChange(1);
   p->newSheet(nullptr, kRasterSheet, 1);
   p->closeChange();
-  EXPECT_EQ(p->sheetCount(), 2u);
+  paint(*p, 40);
+  p->undo();
   p->undo();
   EXPECT_EQ(p->sheetCount(), 1u);
+  // The redo of the new sheet was taken while the picture came from a
+  // paint change; it still restores the whole picture.
   p->redo();
   EXPECT_EQ(p->sheetCount(), 2u);
+  EXPECT_EQ(redAt(*p), 255u);
+  p->redo();
+  EXPECT_EQ(redAt(*p), 40u);
 }
 
 TEST_F(PictureDisplayTest, UpdateDisplayIsClippedAndSheetLimited) {
@@ -234,4 +226,50 @@ TEST_F(PictureNotifyTest, LoadPostsItsOutcomeBetweenDisableAndEnable) {
     EXPECT_EQ(p->sheetCount(), 1u);
     p->removeObserver(r);
   }
+}
+
+TEST_F(PictureUndoTest, UndoTwiceRedoTwiceRestoresFlagsAndSelection) {
+  auto p = blank();
+  p->setModified(false);
+  paint(*p, 10);
+  // A selection change: the mask floats and the stroke goes into it.
+  p->openChange(4);
+  p->setMaskValue(IPoint(0, 0), 255);
+  p->recalcSelectionBounds();
+  p->setSelectionFloating(true);
+  p->setCurrentPixel(IPoint(0, 0), rgba(20, 0, 0, 255));
+  p->closeChange();
+  p->undo();
+  EXPECT_FALSE(p->isSelectionFloating());
+  EXPECT_EQ(p->getMaskValue(IPoint(0, 0)), 0u);
+  p->undo();
+  EXPECT_FALSE(p->isModified());
+  EXPECT_EQ(redAt(*p), 255u);
+  p->redo();
+  p->redo();
+  EXPECT_TRUE(p->isModified());
+  EXPECT_TRUE(p->isSelectionFloating());
+  EXPECT_EQ(p->getMaskValue(IPoint(0, 0)), 255u);
+  PixelColor c;
+  p->getCurrentPixel(IPoint(0, 0), c, false);
+  EXPECT_EQ(c, rgba(20, 0, 0, 255));
+}
+
+TEST_F(PictureUndoTest, UndoOfAnotherSizeReplacesCacheAndCoverage) {
+  auto p = blank(8, 8);
+  p->openChange(1);
+  static_cast<BasePicture&>(*p) = BasePicture(ISize(16, 4), 72, kColorMode8, false);
+  p->closeChange();
+  Recorder r;
+  p->addObserver(r);
+  p->undo();
+  EXPECT_EQ(p->size(), ISize(8, 8));
+  EXPECT_EQ(p->displayCache()->width(), 8u);
+  EXPECT_EQ(p->coverage()->height(), 8u);
+  EXPECT_EQ(p->displayCache()->fillColor(), 0x00FFFFFFu);
+  p->redo();
+  EXPECT_EQ(p->displayCache()->width(), 16u);
+  EXPECT_EQ(p->coverage()->height(), 4u);
+  EXPECT_EQ(r.ids().back(), "NotifyEnable");
+  p->removeObserver(r);
 }

@@ -1,0 +1,241 @@
+// Graphic contexts on a window's backing image: the primitives, the mixes,
+// paint events and drawing from another thread, as the screen shows them.
+#include "platform/gfx/IGraphicContext.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/IException.h"
+#include "platform/system/WinError.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/ICanvas.h"
+#include "platform/ui/IHandler.h"
+#include "platform/ui/IPushButton.h"
+
+namespace {
+const IColor white(IColor::white);
+const IColor red(IColor::red);
+const IColor blue(IColor::blue);
+
+// A white canvas, painted once, so that later drawing is not painted over.
+struct Canvas {
+  explicit Canvas(const ISize& size) : window(1, nullptr, nullptr, IRectangle(size)) {
+    window.setBackgroundColor(white);
+    window.flushPaint();
+  }
+  ICanvas window;
+};
+
+// Stripes of four colours under everything, so a mix shows against each.
+void stripes(IWindow& window) {
+  IGraphicContext context(window.handle());
+  context.setDrawOperation(IGraphicContext::fill);
+  const IColor colours[] = {IColor(10, 200, 30), IColor(250, 250, 0), IColor(0, 0, 0), IColor(90, 20, 160)};
+  for (int32_t i = 0; i < 8; ++i)
+    context.setFillColor(colours[i % 4]).drawRectangle(IRectangle(0, 4 * i, 40, 4 * i + 4));
+}
+
+IPointArray triangle() { return {IPoint(2, 2), IPoint(12, 2), IPoint(2, 12)}; }
+
+// One 24-bit pixel row of a bitmap info block with its pixels.
+struct Bits {
+  Bits(uint32_t width, uint32_t height) : header{}, pixels(bitmapStride(24, width) * height) {
+    header.cbFix = sizeof header;
+    header.cx = width;
+    header.cy = height;
+    header.cPlanes = 1;
+    header.cBitCount = 24;
+  }
+  void set(uint32_t x, uint32_t y, const IColor& c) {
+    unsigned char* p = pixels.data() + y * bitmapStride(24, header.cx) + 3 * x;
+    p[0] = c.blueMix();
+    p[1] = c.greenMix();
+    p[2] = c.redMix();
+  }
+  BITMAPINFOHEADER2 header;
+  std::vector<unsigned char> pixels;
+};
+}  // namespace
+
+class GraphicContextTest : public UiTest {};
+
+TEST_F(GraphicContextTest, PrimitivesLightThePixelsTheyName) {
+  struct Case {
+    const char* name;
+    std::function<void(IGraphicContext&)> draw;
+    std::vector<IPoint> pen, fill, untouched;
+  };
+  using G = IGraphicContext;
+  const std::vector<Case> cases = {
+      {"horizontal line, both ends", [](G& g) { g.drawLine(IPoint(2, 3), IPoint(8, 3)); },
+       {IPoint(2, 3), IPoint(5, 3), IPoint(8, 3)}, {}, {IPoint(1, 3), IPoint(9, 3), IPoint(5, 4), IPoint(5, 2)}},
+      {"vertical line", [](G& g) { g.drawLine(IPoint(4, 1), IPoint(4, 6)); },
+       {IPoint(4, 1), IPoint(4, 6)}, {}, {IPoint(4, 0), IPoint(4, 7), IPoint(3, 3)}},
+      {"a line three wide", [](G& g) { g.setPenWidth(3).drawLine(IPoint(2, 10), IPoint(12, 10)); },
+       {IPoint(7, 9), IPoint(7, 10), IPoint(7, 11)}, {}, {IPoint(7, 8), IPoint(7, 12)}},
+      {"rectangle frame", [](G& g) { g.drawRectangle(IRectangle(2, 2, 10, 8)); },
+       {IPoint(2, 2), IPoint(9, 7), IPoint(5, 2), IPoint(2, 5)}, {}, {IPoint(5, 5), IPoint(10, 8), IPoint(1, 2)}},
+      {"rectangle filled and framed",
+       [](G& g) { g.setDrawOperation(G::fillAndFrame).drawRectangle(IRectangle(2, 2, 10, 8)); },
+       {IPoint(2, 2), IPoint(9, 7)}, {IPoint(3, 3), IPoint(8, 6)}, {IPoint(10, 8)}},
+      {"polygon frame", [](G& g) { g.drawPolygon(triangle()); },
+       {IPoint(2, 2), IPoint(12, 2), IPoint(2, 12), IPoint(7, 2), IPoint(2, 7)}, {}, {IPoint(5, 5), IPoint(13, 2)}},
+      {"polygon filled", [](G& g) { g.setDrawOperation(G::fill).drawPolygon(triangle()); },
+       {}, {IPoint(4, 4), IPoint(3, 9)}, {IPoint(10, 10), IPoint(13, 2)}},
+      {"polygon filled and framed", [](G& g) { g.setDrawOperation(G::fillAndFrame).drawPolygon(triangle()); },
+       {IPoint(2, 2), IPoint(12, 2)}, {IPoint(4, 4)}, {IPoint(10, 10)}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(ISize(20, 16));
+    IGraphicContext context(canvas.window.handle());
+    context.setPenColor(red).setFillColor(blue);
+    c.draw(context);
+    Screenshot shot = grab(canvas.window);
+    for (IPoint p : c.pen) EXPECT_EQ(shot.at(p.x(), p.y()), red) << c.name << " at " << p.x() << "," << p.y();
+    for (IPoint p : c.fill) EXPECT_EQ(shot.at(p.x(), p.y()), blue) << c.name << " at " << p.x() << "," << p.y();
+    for (IPoint p : c.untouched)
+      EXPECT_EQ(shot.at(p.x(), p.y()), white) << c.name << " at " << p.x() << "," << p.y();
+  }
+}
+
+TEST_F(GraphicContextTest, TextStandsOnItsBaselineInThePenColour) {
+  Canvas canvas(ISize(80, 40));
+  IGraphicContext context(canvas.window.handle());
+  context.setPenColor(red).setCurrentFont(IFont("Sans", 14)).drawString("HI", IPoint(5, 10));
+  Screenshot shot = grab(canvas.window);
+  int32_t lowest = 40, highest = -1, leftmost = 80;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 80; ++x)
+      if (shot.at(x, y) != white) {
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        leftmost = std::min(leftmost, x);
+      }
+  ASSERT_GE(highest, 0) << "no text drawn";
+  EXPECT_EQ(lowest, 10);
+  EXPECT_GE(highest, 18);
+  EXPECT_GE(leftmost, 5);
+  EXPECT_GT(shot.count(red, IRectangle(0, 0, 80, 40)), 10);
+}
+
+TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow) {
+  using G = IGraphicContext;
+  struct Figure {
+    const char* name;
+    std::function<void(G&)> draw;
+  };
+  const std::vector<Figure> figures = {
+      {"line", [](G& g) { g.drawLine(IPoint(1, 1), IPoint(30, 25)); }},
+      {"wide line", [](G& g) { g.setPenWidth(4).drawLine(IPoint(3, 20), IPoint(35, 4)); }},
+      {"rubber band", [](G& g) { g.drawRectangle(IRectangle(3, 4, 33, 28)); }},
+      {"filled box", [](G& g) { g.setDrawOperation(G::fillAndFrame).setPenWidth(2).drawRectangle(IRectangle(5, 5, 20, 30)); }},
+      {"polygon", [](G& g) { g.setDrawOperation(G::fillAndFrame).drawPolygon(triangle()); }},
+      {"text", [](G& g) { g.setCurrentFont(IFont("Sans", 12)).drawString("Xy", IPoint(4, 8)); }},
+  };
+  for (G::MixMode mix : {G::exclusiveOr, G::invert}) {
+    for (const Figure& figure : figures) {
+      Canvas canvas(ISize(40, 32));
+      stripes(canvas.window);
+      Screenshot before = grab(canvas.window);
+      G context(canvas.window.handle());
+      context.setMixMode(mix).setPenColor(white).setFillColor(IColor(200, 100, 50));
+      figure.draw(context);
+      EXPECT_NE(grab(canvas.window), before) << figure.name << " mix " << mix;
+      figure.draw(context);
+      EXPECT_EQ(grab(canvas.window), before) << figure.name << " mix " << mix;
+    }
+  }
+}
+
+TEST_F(GraphicContextTest, BitmapsDrawThroughTheirFourPointsOnAWindow) {
+  Bits bits(2, 2);
+  bits.set(0, 0, red);
+  bits.set(1, 0, blue);
+  bits.set(0, 1, IColor(0, 255, 0));
+  bits.set(1, 1, white);
+  struct Case { int32_t rop; IColor lowerLeft, lowerRight, upperRight; };
+  for (const Case& c : {Case{ROP_SRCCOPY, red, blue, white},
+                        Case{ROP_NOTSRCCOPY, IColor(0, 255, 255), IColor(255, 255, 0), IColor(0, 0, 0)}}) {
+    Canvas canvas(ISize(20, 20));
+    // The 2 x 2 source stretched to 4 x 4 at (10, 10).
+    const POINTL points[4] = {{10, 10}, {13, 13}, {0, 0}, {2, 2}};
+    ASSERT_EQ(GpiDrawBits(canvas.window.presSpace(), bits.pixels.data(), &bits.header, 4, points, c.rop, BBO_IGNORE),
+              GPI_OK);
+    Screenshot shot = grab(canvas.window);
+    EXPECT_EQ(shot.at(10, 10), c.lowerLeft);
+    EXPECT_EQ(shot.at(11, 11), c.lowerLeft);
+    EXPECT_EQ(shot.at(13, 10), c.lowerRight);
+    EXPECT_EQ(shot.at(13, 13), c.upperRight);
+    EXPECT_EQ(shot.at(14, 14), white);
+    EXPECT_EQ(shot.at(9, 10), white);
+  }
+}
+
+TEST_F(GraphicContextTest, APaintEventDrawsOnlyWhatIsToBePainted) {
+  Canvas canvas(ISize(30, 20));
+  struct Painter : IPaintHandler {
+    IColor colour = red;
+    std::vector<IRectangle> rects;
+    bool paintWindow(IPaintEvent& event) override {
+      rects.push_back(event.rect());
+      IGraphicContext context(event.presSpaceHandle());
+      context.setFillColor(colour).setDrawOperation(IGraphicContext::fill).drawRectangle(IRectangle(0, 0, 30, 20));
+      return true;
+    }
+  } painter;
+  painter.handleEventsFor(&canvas.window);
+  canvas.window.refresh();
+  EXPECT_EQ(grab(canvas.window).count(red, IRectangle(0, 0, 30, 20)), 30 * 20);
+
+  painter.colour = blue;
+  painter.rects.clear();
+  canvas.window.refresh(IRectangle(5, 2, 9, 12));
+  Screenshot shot = grab(canvas.window);
+  EXPECT_EQ(painter.rects, std::vector<IRectangle>{IRectangle(5, 2, 9, 12)});
+  EXPECT_EQ(shot.count(blue, IRectangle(0, 0, 30, 20)), 4 * 10);
+  EXPECT_EQ(shot.count(blue, IRectangle(5, 2, 9, 12)), 4 * 10);
+  painter.stopHandlingEventsFor(&canvas.window);
+}
+
+TEST_F(GraphicContextTest, AWorkerDrawsOnAWindowWithoutWaitingForTheGuiThread) {
+  Canvas canvas(ISize(30, 20));
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    IGraphicContext context(canvas.window.handle());
+    context.setFillColor(red).setDrawOperation(IGraphicContext::fill).drawRectangle(IRectangle(10, 5, 20, 15));
+    done = true;
+  });
+  // The GUI thread does not serve anything while the worker draws.
+  worker.join();
+  EXPECT_TRUE(done);
+  Screenshot shot = grab(canvas.window);
+  EXPECT_EQ(shot.count(red, IRectangle(0, 0, 30, 20)), 10 * 10);
+  EXPECT_EQ(shot.at(10, 5), red);
+  EXPECT_EQ(shot.at(19, 14), red);
+}
+
+TEST_F(GraphicContextTest, OnlyCustomPaintedWindowsHaveAPresentationSpace) {
+  Canvas canvas(ISize(30, 20));
+  IPushButton button(3, &canvas.window, &canvas.window, IRectangle(0, 0, 20, 10));
+  EXPECT_EQ(button.presSpace(), nullptr);
+  for (IWindowHandle handle : {button.handle(), IWindowHandle()}) {
+    try {
+      IGraphicContext context(handle);
+      ADD_FAILURE() << "no exception";
+    } catch (const IAccessError& e) {
+      EXPECT_EQ(std::string(e.text(0)).rfind("WinGetPS", 0), 0u) << e.text(0);
+    }
+  }
+  // A window's presentation space goes with the window.
+  HPS ps = canvas.window.presSpace();
+  ASSERT_NE(ps, nullptr);
+  EXPECT_FALSE(GpiDestroyPS(ps));
+  EXPECT_EQ(WinGetLastError(), PMERR_INV_HPS);
+  EXPECT_EQ(GpiSetBitmap(ps, nullptr), HBM_ERROR);
+}
