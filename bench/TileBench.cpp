@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "MemoryStreams.h"
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
@@ -19,31 +19,6 @@
 namespace {
 constexpr int32_t kSide = 4096;
 constexpr std::size_t kTileBytes = RgbaBitmap::kTileBytes;
-
-// An output buffer that appends to a string reserved once.
-class StringOut : public std::streambuf {
-public:
-  std::string bytes;
-
-protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) bytes.push_back(char(c));
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    bytes.append(s, std::size_t(n));
-    return n;
-  }
-};
-
-// An input buffer over bytes that it does not copy.
-class BytesIn : public std::streambuf {
-public:
-  explicit BytesIn(const std::string& bytes) {
-    char* begin = const_cast<char*>(bytes.data());
-    setg(begin, begin, begin + bytes.size());
-  }
-};
 
 // Gradients plus noise, as badly compressible as a noisy photograph.
 struct Picture {

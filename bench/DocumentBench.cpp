@@ -1,0 +1,203 @@
+// Saving and opening a 4000 x 3000 document of 8 painted sheets, beside
+// zlib on one thread over the same tiles. The one-thread run assembles the
+// document as a sequential writer would, and the writer's bytes must equal
+// it.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MemoryStreams.h"
+#include "imagestore/AppModelInterface.h"
+#include "imagestore/Channel.h"
+#include "imagestore/PoolBitmap.h"
+#include "imagestore/RgbaBitmap.h"
+#include "imagestore/Sheet.h"
+#include "imagestore/SheetRecord.h"
+#include "imagestore/TileGeometry.h"
+#include "picture/NativeDocument.h"
+
+namespace {
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+constexpr int kSheets = 8;
+constexpr std::size_t kTileBytes = RgbaBitmap::kTileBytes;
+
+struct Document {
+  Document() : display(ISize(kWidth, kHeight), Sheet::kFillColor) {
+    installAppModel(&model);
+    source.size = ISize(kWidth, kHeight);
+    source.resolution = 300;
+    source.display = &display;
+    uint32_t noise = 12345;
+    for (int s = 0; s < kSheets; ++s) {
+      Sheet* sheet = new Sheet(source.size, kColorMode8);
+      sheet->setName(("Sheet " + std::to_string(s + 1)).c_str(), true);
+      // Gradients plus noise, like a photograph.
+      for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+          noise = noise * 1664525u + 1013904223u;
+          const uint32_t n = (noise >> 24) & 31;
+          const uint32_t r = (uint32_t(x + 97 * s) * 255 / kWidth + n) & 255;
+          const uint32_t g = (uint32_t(y) * 255 / kHeight + (n >> 1)) & 255;
+          const uint32_t b = (uint32_t(x + y) * 127 / kWidth + n) & 255;
+          sheet->bitmap().setPixel(x, y, 0xFF000000u | r << 16 | g << 8 | b);
+        }
+      source.sheets.push_back(sheet);
+    }
+    StringOut out;
+    std::ostream stream(&out);
+    writeDocument(stream, source);
+    bytes = std::move(out.bytes);
+  }
+  ~Document() {
+    for (Sheet* s : source.sheets) delete s;
+  }
+
+  SimpleAppModel model;
+  RgbaBitmap display;
+  DocumentSource source;
+  std::string bytes;
+};
+
+Document& document() {
+  static struct Pools {
+    Pools() {
+      RgbaBitmap::createPools(16777216);
+      PoolBitmap::createPools(4194604);
+      Sheet::createPool();
+      Channel::createPool();
+    }
+  } pools;
+  static Document d;
+  return d;
+}
+
+void setBytes(benchmark::State& state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSheets * kWidth * kHeight * 4);
+}
+
+void put(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+
+// The document as a writer that compresses one tile after the other.
+std::string sequentialDocument(const Document& d) {
+  StringOut head;
+  std::ostream stream(&head);
+  DocumentSource empty = d.source;
+  empty.sheets.clear();
+  DocumentHeader header;
+  header.width = kWidth;
+  header.height = kHeight;
+  header.resolution = d.source.resolution;
+  header.sheetCount = kSheets;
+  uint8_t fields[DocumentHeader::kSize];
+  header.write(fields);
+  std::string out(reinterpret_cast<const char*>(fields), sizeof fields);
+  savePreview(stream, *d.source.display, d.source.size);
+  out += head.bytes;
+  std::vector<uint8_t> buffer(compressBound(kTileBytes));
+  for (std::size_t k = d.source.sheets.size(); k-- > 0;) {
+    const Sheet& sheet = *d.source.sheets[k];
+    const RgbaBitmap& bitmap = sheet.bitmap();
+    out.push_back(char(kRasterSheet));
+    SheetRecord record;
+    record.width = sheet.width();
+    record.height = sheet.height();
+    record.opacity = sheet.opacity();
+    record.visible = sheet.isVisible();
+    std::strcpy(record.name, sheet.rawName());
+    StringOut recordBytes;
+    std::ostream recordStream(&recordBytes);
+    record.write(recordStream);
+    out += recordBytes.bytes;
+    uint32_t present = 0;
+    for (uint32_t t = 0; t < bitmap.tileCount(); ++t) present += bitmap.tile(t) != nullptr;
+    for (uint32_t v : {bitmap.width(), bitmap.height(), bitmap.tilesAcross(), bitmap.tilesDown(), bitmap.tileCount(),
+                       bitmap.fillColor(), present})
+      put(out, v);
+    std::string name(32, '\0');
+    std::memcpy(name.data(), bitmap.name(), std::min<std::size_t>(std::strlen(bitmap.name()), 16));
+    name[16] = 1;  // the byte order
+    out += name;
+    for (uint32_t t = 0; t < bitmap.tileCount(); ++t) {
+      if (!bitmap.tile(t)) continue;
+      uLongf length = uLongf(buffer.size());
+      compress(buffer.data(), &length, reinterpret_cast<const Bytef*>(bitmap.tile(t)), kTileBytes);
+      put(out, t);
+      put(out, uint32_t(length));
+      out.append(reinterpret_cast<const char*>(buffer.data()), length);
+    }
+  }
+  return out;
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+  Document& d = document();
+  StringOut out;
+  out.bytes.reserve(d.bytes.size());
+  for (auto _ : state) {
+    out.bytes.clear();
+    std::ostream stream(&out);
+    writeDocument(stream, d.source);
+  }
+  if (out.bytes != d.bytes) state.SkipWithError("the writer's bytes changed");
+  setBytes(state);
+}
+
+void BM_ZlibSequentialWriterOneThread(benchmark::State& state) {
+  Document& d = document();
+  std::string out;
+  for (auto _ : state) out = sequentialDocument(d);
+  if (out != d.bytes) state.SkipWithError("the writer's bytes differ from a sequential writer's");
+  setBytes(state);
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+  Document& d = document();
+  for (auto _ : state) {
+    BytesIn in(d.bytes);
+    std::istream stream(&in);
+    LoadedDocument read;
+    readDocument(stream, read, [](SheetType) { return new Sheet; });
+    benchmark::DoNotOptimize(read.sheets.data());
+  }
+  setBytes(state);
+}
+
+// Every tile record of the document expanded on one thread.
+void BM_ZlibUncompressOneThread(benchmark::State& state) {
+  Document& d = document();
+  std::vector<std::pair<const Bytef*, uLong>> records;
+  std::size_t at = DocumentHeader::kSize + 64 + previewRowLength(512) * 384;
+  for (int s = 0; s < kSheets; ++s) {
+    at += 1 + SheetRecord::kCurrentSize;
+    const uint32_t present = readField(reinterpret_cast<const uint8_t*>(d.bytes.data()), at + 24);
+    at += kBlockHeaderSize;
+    for (uint32_t t = 0; t < present; ++t) {
+      const uint32_t length = readField(reinterpret_cast<const uint8_t*>(d.bytes.data()), at + 4);
+      records.emplace_back(reinterpret_cast<const Bytef*>(d.bytes.data() + at + 8), length);
+      at += 8 + length;
+    }
+  }
+  std::vector<uint8_t> tile(kTileBytes);
+  for (auto _ : state) {
+    for (const auto& [data, length] : records) {
+      uLongf size = kTileBytes;
+      uncompress(tile.data(), &size, data, length);
+    }
+  }
+  setBytes(state);
+}
+}  // namespace
+
+BENCHMARK(BM_SaveDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibSequentialWriterOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompressOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+#include "picture/FilePreview.h"
+
+#include <atomic>
+#include <fstream>
+#include <vector>
+
+#include "imagestore/BlockIo.h"
+#include "picture/NativeDocument.h"
+#include "platform/system/DosFind.h"
+
+namespace {
+std::atomic<const PreviewCancel*> openDialog{nullptr};
+
+// Draws the rows into a new bitmap of the header's size and depth; null
+// when a step fails, with what it made released.
+HBITMAP makeBitmap(const BITMAPINFOHEADER2& header, const std::vector<uint8_t>& rows) {
+  HDC dc = DevOpenDC(OD_MEMORY, "*");
+  if (!dc) return nullptr;
+  const SIZEL size{int32_t(header.cx), int32_t(header.cy)};
+  HPS ps = GpiCreatePS(dc, size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  if (!ps) {
+    DevCloseDC(dc);
+    return nullptr;
+  }
+  BITMAPINFOHEADER2 info{};
+  info.cbFix = sizeof info;
+  info.cx = header.cx;
+  info.cy = header.cy;
+  info.cPlanes = 1;
+  info.cBitCount = header.cBitCount;
+  HBITMAP bitmap = GpiCreateBitmap(ps, &info);
+  bool ok = bitmap && GpiSetBitmap(ps, bitmap) != HBM_ERROR;
+  if (ok) {
+    const POINTL points[4] = {{0, 0}, {size.cx - 1, size.cy - 1}, {0, 0}, {size.cx, size.cy}};
+    ok = GpiDrawBits(ps, rows.data(), &info, 4, points, ROP_SRCCOPY, BBO_IGNORE) == GPI_OK;
+    GpiSetBitmap(ps, nullptr);
+  }
+  GpiDestroyPS(ps);
+  DevCloseDC(dc);
+  if (!ok && bitmap) {
+    GpiDeleteBitmap(bitmap);
+    bitmap = nullptr;
+  }
+  return bitmap;
+}
+
+HBITMAP loadNativePreview(const char* fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return nullptr;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0);
+  uint8_t bytes[DocumentHeader::kSize];
+  DocumentHeader header;
+  if (!readBytes(in, bytes, sizeof bytes)) return nullptr;
+  header.read(bytes);
+  if (!header.knownVersion() || !header.hasPreview()) return nullptr;
+  BITMAPINFOHEADER2 preview;
+  if (!readBytes(in, &preview, sizeof preview) || !previewHeaderIsSound(preview)) return nullptr;
+  // The size is checked before the rows are allocated.
+  if (length < std::streamoff(DocumentHeader::kSize + sizeof preview + preview.cbImage)) return nullptr;
+  std::vector<uint8_t> rows(preview.cbImage);
+  if (!readBytes(in, rows.data(), rows.size())) return nullptr;
+  return makeBitmap(preview, rows);
+}
+}  // namespace
+
+void setOpenFileDialog(const PreviewCancel* dialog) { openDialog = dialog; }
+
+int32_t checkPreviewCancel() {
+  const PreviewCancel* dialog = openDialog.load();
+  return dialog && dialog->isCancelRequested() ? 1 : 0;
+}
+
+HBITMAP loadFilePreview(const char* fileName) {
+  if (!fileName) return nullptr;
+  try {
+    if (matchesFileMask("*.DAV", fileName)) return loadNativePreview(fileName);
+  } catch (...) {
+    // A preview that cannot be made is simply not shown.
+  }
+  // Other kinds are read by the file-format plug-ins.
+  return nullptr;
+}

@@ -1,0 +1,347 @@
+#include "picture/NativeDocument.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "imagestore/BlockIo.h"
+#include "imagestore/GroupMembers.h"
+#include "imagestore/TileGeometry.h"
+#include "imagestore/Vore.h"
+#include "picture/IconData.h"
+#include "platform/shell/WinShell.h"
+#include "platform/system/ReplacementFile.h"
+
+namespace {
+constexpr const char* kUnit = "Picture";
+constexpr const char* kSave = "Picture::saveFile()";
+constexpr const char* kPreview = "Picture::savePreview(ofstream&)";
+constexpr const char* kLoad = "Picture::loadFile()";
+constexpr const char* kKnownVersions[] = {"010000", "020000", "030000", "040000", "050000"};
+constexpr int32_t kIconSide = 120;
+constexpr std::size_t kReadBufferBytes = 1 << 20;
+
+[[noreturn]] void fail(uint32_t message, const char* function, uint32_t line,
+                       std::initializer_list<const char*> inserts = {}) {
+  throwMessage<IAccessError>(message, IExceptionLocation{kUnit, function, line}, inserts);
+}
+
+// How group records name sheets and groups: by their index in the
+// document's stack and group list.
+class DocumentMembers final : public GroupMembers {
+public:
+  DocumentMembers(const std::vector<Sheet*>& sheets, const std::vector<Group*>& groups)
+      : sheets_(sheets), groups_(groups) {}
+
+  uint32_t memberIndex(const SheetItem& member) const override {
+    if (member.isGroup()) return indexIn(groups_, &member);
+    return indexIn(sheets_, &member);
+  }
+  SheetItem* memberAt(bool isGroup, uint32_t index) override {
+    const std::size_t count = isGroup ? groups_.size() : sheets_.size();
+    if (index >= count)
+      throwMessage<IAccessError>(5, ILOCATION(kUnit, "Picture::memberAt(Boolean,unsigned long)"));
+    if (isGroup) return groups_[index];
+    return sheets_[index];
+  }
+
+private:
+  template <class T>
+  static uint32_t indexIn(const std::vector<T*>& items, const SheetItem* member) {
+    for (std::size_t k = 0; k < items.size(); ++k)
+      if (items[k] == member) return uint32_t(k);
+    throwMessage<IAccessError>(1, ILOCATION(kUnit, "Picture::memberIndex(const SheetItem&)"));
+  }
+
+  const std::vector<Sheet*>& sheets_;
+  const std::vector<Group*>& groups_;
+};
+
+void report(const DocumentProgress& progress, uint32_t done, uint32_t total) {
+  if (progress) progress(done, total);
+}
+
+// The name part after the last "/".
+IString namePart(const char* fileName) {
+  const char* slash = std::strrchr(fileName, '/');
+  return IString(slash ? slash + 1 : fileName);
+}
+
+// The desktop title the saved file keeps: the long name of the file it
+// replaces, else its name part.
+IString titleFor(const char* fileName) {
+  if (::access(fileName, F_OK) != 0) return namePart(fileName);
+  try {
+    return getLongName(fileName);
+  } catch (const IException&) {
+    return namePart(fileName);
+  }
+}
+}  // namespace
+
+// ---- header
+
+void DocumentHeader::write(uint8_t (&bytes)[kSize]) const {
+  std::memset(bytes, 0, kSize);
+  std::memcpy(bytes, version, std::min<std::size_t>(std::strlen(version), 8));
+  writeField(bytes, 8, uint32_t(width));
+  writeField(bytes, 12, uint32_t(height));
+  writeField(bytes, 16, resolution);
+  writeField(bytes, 20, sheetCount);
+  writeField(bytes, 24, currentSheet);
+  writeField(bytes, 28, colorMode);
+  writeField(bytes, 32, channelCount);
+  writeField(bytes, 36, formatFlag);
+  writeField(bytes, 44, groupCount);
+}
+
+bool DocumentHeader::read(const uint8_t (&bytes)[kSize]) {
+  std::memset(version, 0, sizeof version);
+  std::memcpy(version, bytes, 8);
+  width = int32_t(readField(bytes, 8));
+  height = int32_t(readField(bytes, 12));
+  resolution = readField(bytes, 16);
+  sheetCount = readField(bytes, 20);
+  currentSheet = readField(bytes, 24);
+  // Mode 2 pictures are never made; a stored mode is read as the only one.
+  colorMode = kColorMode8;
+  channelCount = readField(bytes, 32);
+  formatFlag = bytes[36];
+  groupCount = readField(bytes, 44);
+  auto sideOk = [](int32_t side) { return side > 0 && side <= int32_t(kMaxPictureSide); };
+  return knownVersion() && sideOk(width) && sideOk(height) && sheetCount > 0 && sheetCount <= kMaxSheets &&
+         currentSheet < sheetCount && channelCount <= kMaxChannels && groupCount <= kMaxGroups;
+}
+
+bool DocumentHeader::knownVersion() const {
+  return std::any_of(std::begin(kKnownVersions), std::end(kKnownVersions),
+                     [this](const char* v) { return std::strcmp(version, v) == 0; });
+}
+
+bool DocumentHeader::hasPreview() const { return std::strcmp(version, "040000") >= 0; }
+bool DocumentHeader::hasTypeBytes() const { return std::strcmp(version, "050000") >= 0; }
+
+// ---- preview
+
+PreviewSize previewSize(const ISize& picture) {
+  const int32_t width = picture.width();
+  const int32_t height = picture.height();
+  if (width <= kMaxPreviewSide && height <= kMaxPreviewSide) return PreviewSize{width, height, 1.0};
+  const double fw = double(width) / kMaxPreviewSide;
+  const double fh = double(height) / kMaxPreviewSide;
+  if (fh < fw) return PreviewSize{kMaxPreviewSide, int32_t(height / fw), fw};
+  return PreviewSize{int32_t(width / fh), kMaxPreviewSide, fh};
+}
+
+bool previewHeaderIsSound(const BITMAPINFOHEADER2& header) {
+  return header.cbFix == sizeof(BITMAPINFOHEADER2) && header.cPlanes == 1 && header.cBitCount == 24 &&
+         header.cx > 0 && header.cx <= uint32_t(kMaxPreviewSide) && header.cy > 0 &&
+         header.cy <= uint32_t(kMaxPreviewSide) && header.cbImage == previewRowLength(int32_t(header.cx)) * header.cy;
+}
+
+void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& picture) {
+  const PreviewSize size = previewSize(picture);
+  const uint32_t rowLength = previewRowLength(size.cx);
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = sizeof header;
+  header.cx = uint32_t(size.cx);
+  header.cy = uint32_t(size.cy);
+  header.cPlanes = 1;
+  header.cBitCount = 24;
+  header.cbImage = rowLength * uint32_t(size.cy);
+  if (!writeBytes(out, &header, sizeof header)) fail(3, kPreview, 1451);
+  std::vector<uint8_t> rows(header.cbImage, 0);
+  for (int32_t j = 0; j < size.cy; ++j) {
+    uint8_t* row = rows.data() + std::size_t(j) * rowLength;
+    for (int32_t i = 0; i < size.cx; ++i) {
+      const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
+      const uint32_t word = display.getPixelAt(at);
+      row[3 * i] = uint8_t(word);
+      row[3 * i + 1] = uint8_t(word >> 8);
+      row[3 * i + 2] = uint8_t(word >> 16);
+    }
+  }
+  if (!writeBytes(out, rows.data(), rows.size())) fail(3, kPreview, 1474);
+}
+
+// ---- loaded document
+
+LoadedDocument::~LoadedDocument() {
+  for (Sheet* sheet : sheets) delete sheet;
+  for (Channel* channel : channels) delete channel;
+  for (Group* group : groups) delete group;
+}
+
+void LoadedDocument::release() {
+  sheets.clear();
+  linked.clear();
+  channels.clear();
+  groups.clear();
+}
+
+// ---- writer
+
+void writeDocument(std::ostream& out, const DocumentSource& source) {
+  DocumentHeader header;
+  header.width = source.size.width();
+  header.height = source.size.height();
+  header.resolution = source.resolution;
+  header.sheetCount = uint32_t(source.sheets.size());
+  header.currentSheet = source.currentSheet;
+  header.colorMode = source.colorMode;
+  header.channelCount = uint32_t(source.channels.size());
+  header.groupCount = uint32_t(source.groups.size());
+  uint8_t bytes[DocumentHeader::kSize];
+  header.write(bytes);
+  if (!writeBytes(out, bytes, sizeof bytes)) fail(3, kSave, 983);
+
+  if (source.display) {
+    savePreview(out, *source.display, source.size);
+  } else {
+    const RgbaBitmap white(source.size, Sheet::kFillColor);
+    savePreview(out, white, source.size);
+  }
+
+  const uint32_t total = header.sheetCount + header.channelCount;
+  uint32_t done = 0;
+  for (std::size_t k = source.sheets.size(); k-- > 0;) {
+    Sheet* sheet = source.sheets[k];
+    const char type = char(sheet->getType());
+    if (!writeBytes(out, &type, 1)) fail(3, kSave, 991);
+    sheet->save(out, source.linkedGroup && source.linkedGroup->contains(sheet, true));
+    report(source.progress, ++done, total);
+  }
+  for (const Channel* channel : source.channels) {
+    channel->save(out);
+    report(source.progress, ++done, total);
+  }
+  const DocumentMembers members(source.sheets, source.groups);
+  for (const Group* group : source.groups) group->save(out, members);
+  // The last records' failures show only in the stream.
+  if (!out.flush()) fail(3, kSave, 1004);
+}
+
+void saveDocument(const char* fileName, const DocumentSource& source) {
+  const IString title = titleFor(fileName);
+  {
+    ReplacementFile file;
+    if (!file.open(fileName)) {
+      // A file that could be written in place but not replaced is a failed
+      // write; anything else cannot be used at all.
+      if (file.error() != EISDIR && ::access(fileName, W_OK) == 0) fail(3, kSave, 960);
+      fail(2, kSave, 960, {fileName});
+    }
+    writeDocument(file.stream(), source);
+    if (!file.commit()) fail(3, kSave, 1008);
+  }
+  // The file is complete: what follows is the desktop's view of it.
+  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
+  if (source.visiblePixel) {
+    const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), source.size, source.visiblePixel);
+    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
+    WinSetFileIcon(fileName, &info);
+  }
+}
+
+// ---- reader
+
+namespace {
+// Reads entries into `into`, top sheet first; the caller puts them in
+// stack order.
+void readSheets(std::istream& in, LoadedDocument& into, const SheetMaker& makeSheet, const DocumentProgress& progress,
+                uint32_t total) {
+  const DocumentHeader& header = into.header;
+  for (uint32_t entry = 0; entry < header.sheetCount; ++entry) {
+    SheetType type = kRasterSheet;
+    if (header.hasTypeBytes()) {
+      char stored = 0;
+      if (!readBytes(in, &stored, 1) || (stored != char(kRasterSheet) && stored != char(kPathSheet)))
+        fail(4, kLoad, 1268);
+      type = SheetType(stored);
+    }
+    std::unique_ptr<Sheet> sheet(makeSheet(type));
+    int32_t linked = 0;
+    try {
+      sheet->load(in, header.version, header.formatFlag != 0, linked);
+      if (sheet->width() != uint32_t(header.width) || sheet->height() != uint32_t(header.height))
+        fail(4, kLoad, 1283);
+    } catch (IException& e) {
+      e.addLocation(IExceptionLocation{kUnit, kLoad, 1283});
+      throw;
+    }
+    into.sheets.push_back(sheet.release());
+    into.linked.push_back(linked != 0);
+    report(progress, entry + 1, total);
+  }
+  std::reverse(into.sheets.begin(), into.sheets.end());
+  std::reverse(into.linked.begin(), into.linked.end());
+}
+
+void readChannels(std::istream& in, LoadedDocument& into, const DocumentProgress& progress, uint32_t total) {
+  const DocumentHeader& header = into.header;
+  const ISize size(header.width, header.height);
+  for (uint32_t index = 0; index < header.channelCount; ++index) {
+    std::unique_ptr<Channel> channel(new Channel(size, 0));
+    try {
+      channel->load(in, header.version, header.formatFlag != 0);
+      if (channel->size() != size) fail(4, kLoad, 1305);
+    } catch (IException& e) {
+      e.addLocation(IExceptionLocation{kUnit, kLoad, 1305});
+      throw;
+    }
+    into.channels.push_back(channel.release());
+    report(progress, header.sheetCount + index + 1, total);
+  }
+}
+
+void readGroups(std::istream& in, LoadedDocument& into) {
+  // Records name groups by index, so every group exists before the first.
+  for (uint32_t k = 0; k < into.header.groupCount; ++k) into.groups.push_back(new Group);
+  DocumentMembers members(into.sheets, into.groups);
+  for (Group* group : into.groups) {
+    group->load(in, members);
+    if (!in) fail(4, kLoad, 1320);
+  }
+}
+}  // namespace
+
+void readDocument(std::istream& in, LoadedDocument& into, const SheetMaker& makeSheet,
+                  const DocumentProgress& progress) {
+  try {
+    uint8_t bytes[DocumentHeader::kSize];
+    if (!readBytes(in, bytes, sizeof bytes) || !into.header.read(bytes)) fail(4, kLoad, 1238);
+    const DocumentHeader& header = into.header;
+    if (header.hasPreview()) {
+      BITMAPINFOHEADER2 preview;
+      if (!readBytes(in, &preview, sizeof preview) || !previewHeaderIsSound(preview)) fail(4, kLoad, 1245);
+      // Skipped in one step; a file too short for it fails here.
+      if (!in.ignore(std::streamsize(preview.cbImage)) || in.gcount() != std::streamsize(preview.cbImage))
+        fail(4, kLoad, 1245);
+    }
+    const uint32_t total = header.sheetCount + header.channelCount;
+    readSheets(in, into, makeSheet, progress, total);
+    readChannels(in, into, progress, total);
+    readGroups(in, into);
+  } catch (...) {
+    LoadedDocument discarded;
+    std::swap(discarded.sheets, into.sheets);
+    std::swap(discarded.channels, into.channels);
+    std::swap(discarded.groups, into.groups);
+    into.linked.clear();
+    throw;
+  }
+}
+
+void loadDocument(const char* fileName, LoadedDocument& into, const SheetMaker& makeSheet,
+                  const DocumentProgress& progress) {
+  std::vector<char> buffer(kReadBufferBytes);
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
+  in.open(fileName, std::ios::binary);
+  if (!in) fail(2, kLoad, 1231, {fileName});
+  readDocument(in, into, makeSheet, progress);
+}

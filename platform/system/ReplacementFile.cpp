@@ -1,0 +1,163 @@
+#include "platform/system/ReplacementFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+constexpr std::size_t kBufferBytes = 1 << 20;
+constexpr int kNameAttempts = 100;
+
+std::atomic<const char*> failingStep{nullptr};
+std::atomic<int> failingError{0};
+
+// The error the test hook gives this step, or 0.
+int injectedError(const char* step) {
+  const char* failing = failingStep.load();
+  return failing && std::strcmp(failing, step) == 0 ? failingError.load() : 0;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return path.substr(0, slash + 1);
+}
+
+std::string baseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+void ReplacementFile::setFailureForTesting(const char* step, int error) {
+  failingError = error;
+  failingStep = step;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+bool ReplacementFile::fail(int error) {
+  if (error_ == 0) error_ = error;
+  return false;
+}
+
+void ReplacementFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
+  discard();
+  target_ = target;
+  error_ = 0;
+  stream_.clear();
+  if (const int e = injectedError("open")) return fail(e);
+  struct stat existing {};
+  const bool replaces = ::stat(target.c_str(), &existing) == 0;
+  if (replaces && !S_ISREG(existing.st_mode)) return fail(EISDIR);
+  // A hidden name beside the target; O_EXCL never reuses another file.
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const std::string prefix = folderOf(target) + "." + baseOf(target) + ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%06x", unsigned(random() & 0xFFFFFF));
+    const std::string name = prefix + suffix;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(newFileMode));
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fail(errno);
+    }
+    fd_ = fd;
+    temporary_ = name;
+    if (replaces && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+      const int e = errno;
+      discard();
+      return fail(e);
+    }
+    buffer_.start();
+    return true;
+  }
+  return fail(EEXIST);
+}
+
+bool ReplacementFile::writeAll(const char* bytes, std::size_t count) {
+  if (fd_ < 0) return fail(EBADF);
+  if (const int e = injectedError("write")) return fail(e);
+  while (count > 0) {
+    const ssize_t written = ::write(fd_, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    bytes += written;
+    count -= std::size_t(written);
+  }
+  return true;
+}
+
+bool ReplacementFile::commit() {
+  if (fd_ < 0) return fail(EBADF);
+  bool ok = stream_.flush() && error_ == 0;
+  if (ok) {
+    if (const int e = injectedError("fsync")) ok = fail(e);
+    else if (::fsync(fd_) != 0) ok = fail(errno);
+  }
+  int e = injectedError("close");
+  if (::close(fd_) != 0 && e == 0) e = errno;
+  fd_ = -1;
+  if (e != 0) ok = fail(e);
+  if (ok) {
+    if ((e = injectedError("rename")) != 0) ok = fail(e);
+    else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) ok = fail(errno);
+  }
+  if (!ok) {
+    discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+void ReplacementFile::Buffer::start() {
+  bytes_.resize(kBufferBytes);
+  setp(bytes_.data(), bytes_.data() + bytes_.size());
+}
+
+bool ReplacementFile::Buffer::drain() {
+  const std::size_t used = std::size_t(pptr() - pbase());
+  setp(bytes_.data(), bytes_.data() + bytes_.size());
+  return used == 0 || file_.writeAll(bytes_.data(), used);
+}
+
+ReplacementFile::Buffer::int_type ReplacementFile::Buffer::overflow(int_type c) {
+  if (bytes_.empty() || !drain()) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+std::streamsize ReplacementFile::Buffer::xsputn(const char* s, std::streamsize n) {
+  if (bytes_.empty()) return 0;
+  const std::size_t room = std::size_t(epptr() - pptr());
+  if (std::size_t(n) <= room) {
+    std::memcpy(pptr(), s, std::size_t(n));
+    pbump(int(n));
+    return n;
+  }
+  // Large pieces go straight to the file.
+  if (!drain() || !file_.writeAll(s, std::size_t(n))) return 0;
+  return n;
+}
+
+int ReplacementFile::Buffer::sync() { return !bytes_.empty() && drain() ? 0 : -1; }

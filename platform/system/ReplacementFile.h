@@ -1,0 +1,64 @@
+#pragma once
+// A file written beside its target and renamed over it only when every byte
+// has reached the disk, so a failed write never destroys the file it
+// replaces. The temporary file is removed unless the commit succeeds.
+//
+// Threads: one object belongs to the thread that writes it.
+#include <cstddef>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+class ReplacementFile {
+public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates the temporary file in the target's folder, with the target's
+  // permissions when it exists, else `newFileMode` less the umask. False on
+  // failure, with the reason in error().
+  bool open(const std::string& target, unsigned newFileMode = 0666);
+  // Buffered output to the temporary file; a failed write sets its bad bit.
+  std::ostream& stream() { return stream_; }
+  // Flushes, syncs and closes the temporary file and renames it over the
+  // target. False when any step failed; the target is then unchanged.
+  bool commit();
+  // The errno of the first failed step.
+  int error() const { return error_; }
+  const std::string& temporaryPath() const { return temporary_; }
+
+  // Makes the next calls of a step fail with `error` as the system would:
+  // "open", "write", "fsync", "close" or "rename" (null for none).
+  static void setFailureForTesting(const char* step, int error);
+
+private:
+  class Buffer : public std::streambuf {
+  public:
+    explicit Buffer(ReplacementFile& file) : file_(file) {}
+    void start();
+
+  protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+  private:
+    bool drain();
+    ReplacementFile& file_;
+    std::vector<char> bytes_;
+  };
+
+  bool writeAll(const char* bytes, std::size_t count);
+  bool fail(int error);
+  void discard();
+
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+  Buffer buffer_{*this};
+  std::ostream stream_{&buffer_};
+};

@@ -1,0 +1,75 @@
+// The document reader on arbitrary bytes. A document it accepts must be
+// within the picture's limits, and must come back the same through the
+// writer.
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "imagestore/Channel.h"
+#include "imagestore/PoolBitmap.h"
+#include "imagestore/RgbaBitmap.h"
+#include "imagestore/Sheet.h"
+#include "picture/NativeDocument.h"
+
+namespace {
+struct Pools {
+  Pools() {
+    PoolBitmap::createPools(4194604);
+    RgbaBitmap::createPools(16777216);
+    Sheet::createPool();
+    Channel::createPool();
+  }
+};
+
+class TypedSheet : public Sheet {
+public:
+  SheetType getType() const override { return kPathSheet; }
+};
+Sheet* makeSheet(SheetType type) { return type == kPathSheet ? new TypedSheet : new Sheet; }
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Pools pools;
+  LoadedDocument read;
+  try {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    readDocument(in, read, makeSheet);
+  } catch (const IException&) {
+    check(read.sheets.empty() && read.channels.empty() && read.groups.empty());
+    return 0;
+  }
+  const DocumentHeader& h = read.header;
+  check(read.sheets.size() == h.sheetCount && h.sheetCount >= 1 && h.sheetCount <= 256);
+  check(h.currentSheet < h.sheetCount && read.channels.size() <= 16 && read.groups.size() <= 30);
+  for (const Sheet* s : read.sheets) check(s->width() == uint32_t(h.width) && s->height() == uint32_t(h.height));
+  for (const Channel* c : read.channels) check(c->size() == ISize(h.width, h.height));
+
+  Group linked;
+  DocumentSource source;
+  source.size = ISize(h.width, h.height);
+  source.sheets = read.sheets;
+  source.currentSheet = h.currentSheet;
+  source.channels = read.channels;
+  source.groups = read.groups;
+  for (std::size_t k = 0; k < read.sheets.size(); ++k)
+    if (read.linked[k]) linked.add(read.sheets[k]);
+  source.linkedGroup = &linked;
+  std::ostringstream out;
+  writeDocument(out, source);
+  LoadedDocument again;
+  std::istringstream back(out.str());
+  readDocument(back, again, makeSheet);
+  check(again.sheets.size() == read.sheets.size() && again.linked == read.linked);
+  check(again.channels.size() == read.channels.size() && again.groups.size() == read.groups.size());
+  for (std::size_t k = 0; k < read.sheets.size(); ++k) {
+    check(again.sheets[k]->getType() == read.sheets[k]->getType());
+    check(std::strcmp(again.sheets[k]->rawName(), read.sheets[k]->rawName()) == 0);
+  }
+  for (std::size_t k = 0; k < read.groups.size(); ++k) check(again.groups[k]->count() == read.groups[k]->count());
+  return 0;
+}

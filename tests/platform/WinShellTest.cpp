@@ -1,0 +1,148 @@
+#include "platform/shell/WinShell.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/ReplacementFile.h"
+#include "platform/system/WinError.h"
+#include "platform/testing/TempDir.h"
+
+namespace {
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put32(std::vector<uint8_t>& d, std::size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
+
+// A W x W icon of palette entry 1 (red) in the single-icon form.
+std::vector<uint8_t> redIcon(uint32_t w) {
+  const uint32_t maskRow = (w + 31) / 32 * 4, colorRow = (8 * w + 31) / 32 * 4;
+  std::vector<uint8_t> d(1188 + 2 * w * maskRow + w * colorRow, 0);
+  for (std::size_t at : {std::size_t(0), std::size_t(86)}) {
+    d[at] = 'C';
+    d[at + 1] = 'I';
+    put32(d, at + 2, 78);
+  }
+  put32(d, 14, 64);
+  put32(d, 18, w);
+  put32(d, 22, 2 * w);
+  d[26] = 1;
+  d[28] = 1;
+  std::memset(d.data() + 82, 255, 3);
+  put32(d, 100, 64);
+  put32(d, 104, w);
+  put32(d, 108, w);
+  d[112] = 1;
+  d[114] = 8;
+  d[164 + 4 + 2] = 255;  // entry 1: red
+  std::memset(d.data() + 1188 + 2 * w * maskRow, 1, w * colorRow);
+  return d;
+}
+
+ICONINFO infoOf(const std::vector<uint8_t>& data) {
+  return ICONINFO{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(data.size()), data.data()};
+}
+
+class WinShellTest : public testing::Test {
+protected:
+  void SetUp() override { ::setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1); }
+  TempDir cache_;
+  TempDir files_;
+};
+}  // namespace
+
+TEST_F(WinShellTest, IconBecomesTheFilesThumbnail) {
+  const std::string file = files_.write("My picture.dav", "document");
+  const std::vector<uint8_t> icon = redIcon(120);
+  const ICONINFO info = infoOf(icon);
+  ASSERT_TRUE(WinSetFileIcon(file.c_str(), &info));
+  const IString path = queryThumbnailPath(file.c_str());
+  EXPECT_EQ(path.str().rfind(cache_.path() + "/thumbnails/normal/", 0), 0u);
+  EXPECT_EQ(path.str().size(), cache_.path().size() + 19 + 32 + 4);
+  const std::string png = contentOf(path.str());
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const std::string uri = "file://" + files_.path() + "/My%20picture.dav";
+  EXPECT_NE(png.find("Thumb::URI" + std::string(1, '\0') + uri), std::string::npos);
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_NE(png.find("Thumb::MTime" + std::string(1, '\0') + std::to_string(st.st_mtime)), std::string::npos);
+  struct stat thumb {};
+  ::stat(path.c_str(), &thumb);
+  EXPECT_EQ(thumb.st_mode & 0777, 0600u);
+}
+
+TEST_F(WinShellTest, RefusedIconsLeaveNoThumbnail) {
+  const std::string file = files_.write("a.dav", "document");
+  const std::vector<uint8_t> good = redIcon(16);
+  std::vector<uint8_t> eightBitMask = good;
+  eightBitMask[28] = 8;
+  std::vector<uint8_t> tooLarge = redIcon(130);
+  struct Case {
+    const char* name;
+    const char* file;
+    ICONINFO info;
+    uint32_t error;
+  };
+  ICONINFO wrongSize = infoOf(good);
+  wrongSize.cb = 24;
+  ICONINFO truncated = infoOf(good);
+  truncated.cbIconData -= 1;
+  const Case cases[] = {
+      {"record size", file.c_str(), wrongSize, PMERR_INVALID_PARAMETER},
+      {"missing file", "/nonexistent/a.dav", infoOf(good), PMERR_FILE_NOT_FOUND},
+      {"truncated data", file.c_str(), truncated, PMERR_INVALID_ICON_DATA},
+      {"mask of 8 bits", file.c_str(), infoOf(eightBitMask), PMERR_INVALID_ICON_DATA},
+      {"larger than the cache's thumbnails", file.c_str(), infoOf(tooLarge), PMERR_INVALID_ICON_DATA},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WinSetFileIcon(c.file, &c.info)) << c.name;
+    EXPECT_EQ(WinGetLastError(), c.error) << c.name;
+  }
+  EXPECT_TRUE(contentOf(queryThumbnailPath(file.c_str()).str()).empty());
+}
+
+TEST_F(WinShellTest, TitleIsTheLongNameAttribute) {
+  const std::string file = files_.write("a.dav", "document");
+  if (::setxattr(file.c_str(), "user.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  ASSERT_TRUE(WinSetObjectData(file.c_str(), "TITLE=Summer \xc3\xa9"));
+  char value[64] = {};
+  EXPECT_EQ(::getxattr(file.c_str(), "user.LONGNAME", value, sizeof value), 9);
+  EXPECT_STREQ(value, "Summer \xc3\xa9");
+  EXPECT_FALSE(WinSetObjectData(file.c_str(), "ICONFILE=x"));
+  EXPECT_FALSE(WinSetObjectData(files_.file("missing").c_str(), "TITLE=x"));
+  EXPECT_EQ(WinGetLastError(), PMERR_FILE_NOT_FOUND);
+}
+
+TEST(ReplacementFile, ReplacesWithTheTargetsModeOrLeavesItAlone) {
+  TempDir folder;
+  const std::string target = folder.write("t", "old");
+  ::chmod(target.c_str(), 0640);
+  {
+    ReplacementFile file;
+    ASSERT_TRUE(file.open(target));
+    file.stream() << "abandoned";
+  }
+  EXPECT_EQ(contentOf(target), "old");
+  ReplacementFile file;
+  ASSERT_TRUE(file.open(target));
+  const std::string temporary = file.temporaryPath();
+  EXPECT_EQ(temporary.rfind(folder.path() + "/.t.", 0), 0u);
+  file.stream() << std::string(3 << 20, 'x');  // beyond the buffer
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(contentOf(target), std::string(3 << 20, 'x'));
+  struct stat st {};
+  ::stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_NE(::access(temporary.c_str(), F_OK), 0);
+}
