@@ -7,6 +7,7 @@
 #include "imagestore/Vore.h"
 #include "picture/CompositeReads.h"
 #include "picture/FilePlugIn.h"
+#include "picture/NativeDocument.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/ui/IMessageBox.h"
 
@@ -20,10 +21,6 @@ constexpr IMessageBoxStyle kLimitStyle = IMessageBox::okButton | IMessageBox::wa
 const char* const kScannerSignature =
     "BasePicture::BasePicture(const TW_IMAGEINFO&,const TW_IMAGEMEMXFER&,const TW_PALETTE8&,PBYTE,::Boolean)";
 const char* const kFileSignature = "BasePicture::BasePicture(const char*,unsigned long,ColorMode,::Boolean)";
-
-uint32_t readLittle32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -113,9 +110,33 @@ ISize BasePicture::getPictureSize(const IString& fileName) {
   const IExceptionLocation location = ILOCATION(kUnit, "BasePicture::getPictureSize(const IString&)");
   std::ifstream in(fileName.c_str(), std::ios::binary);
   if (!in) throwMessage<IAccessError>(2, location, {fileName.c_str()});
-  unsigned char header[48];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) throwMessage<IAccessError>(4, location);
-  return ISize(int32_t(readLittle32(header + 8)), int32_t(readLittle32(header + 12)));
+  uint8_t bytes[DocumentHeader::kSize];
+  DocumentHeader header;
+  // The picture is made at this size before the file is read: only a
+  // header the reader would accept sizes it.
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes) || !header.read(bytes))
+    throwMessage<IAccessError>(4, location);
+  return ISize(header.width, header.height);
+}
+
+void BasePicture::takeDocument(LoadedDocument& document) {
+  const DocumentHeader& header = document.header;
+  if (ISize(header.width, header.height) != size_)
+    throwMessage<IAccessError>(4, ILOCATION(kUnit, "BasePicture::takeDocument(LoadedDocument&)"));
+  discardSheets();
+  resolution_ = header.resolution;
+  colorMode_ = header.colorMode;
+  maxValue_ = maxValueOf(colorMode_);
+  formatFlag_ = header.formatFlag;
+  // The reader keeps to the picture's limits, so every item finds a slot.
+  for (Sheet* sheet : document.sheets) sheets_.append(sheet);
+  for (std::size_t k = 0; k < document.sheets.size(); ++k)
+    if (document.linked[k]) linkedGroup_->add(document.sheets[k]);
+  for (Channel* channel : document.channels) channels_.append(channel);
+  for (Group* group : document.groups) groups_.append(group);
+  document.release();
+  setCurrentSheet(sheets_[header.currentSheet]);
+  currentGroup_ = groups_.count() ? groups_[groups_.count() - 1] : nullptr;
 }
 
 // Snapshots.
@@ -733,11 +754,6 @@ void BasePicture::drawGroupThumbnail(Group* group, IGraphicContext& context, con
 
 namespace {
 
-// A sample of 0 to M as a byte of an 8-bit preview.
-uint8_t previewByte(uint32_t value, uint32_t maxValue) {
-  return uint8_t(maxValue == 255 ? value : uint64_t(value) * 255 / maxValue);
-}
-
 // The colour over white by its alpha, as a preview shows it.
 PixelColor overWhite(PixelColor c, uint32_t maxValue) {
   if (c.alpha < maxValue) {
@@ -746,8 +762,8 @@ PixelColor overWhite(PixelColor c, uint32_t maxValue) {
     c.green = uint32_t((uint64_t(c.alpha) * c.green + rest) / maxValue);
     c.red = uint32_t((uint64_t(c.alpha) * c.red + rest) / maxValue);
   }
-  if (maxValue != 255) c = PixelColor{previewByte(c.blue, maxValue), previewByte(c.green, maxValue),
-                                      previewByte(c.red, maxValue), previewByte(c.alpha, maxValue)};
+  if (maxValue != 255) c = PixelColor{sampleToByte(c.blue, maxValue), sampleToByte(c.green, maxValue),
+                                      sampleToByte(c.red, maxValue), sampleToByte(c.alpha, maxValue)};
   return c;
 }
 
@@ -787,7 +803,7 @@ void BasePicture::makeAlphaPreview(GrayScaleBitmap& preview) const {
       }
     }
     if (selectionFloating_) coverage = uint32_t(uint64_t(coverage) * selection_->getMaskValue(p) / m);
-    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = previewByte(coverage, m);
+    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = sampleToByte(coverage, m);
   });
 }
 

@@ -25,6 +25,8 @@
 
 using AddPosition = uint8_t;  // 0 below the reference, 1 above it
 
+class LoadedDocument;
+
 class BasePicture : public GroupMembers {
 public:
   static constexpr uint32_t kMaxSheets = 256;
@@ -137,6 +139,12 @@ public:
   // destroys it; no current sheet remains. The document reader calls it
   // before the file's sheets go in, so that they alone fill the stack.
   void discardSheets();
+  // Makes the picture the read document's: its sheets alone in the stack
+  // (the linked ones joined to the linked group once they are in it), its
+  // channels and groups, the current sheet of its header and the last group
+  // current. The document's size must be the picture's (message 4
+  // otherwise). The picture takes every item; the document holds none.
+  void takeDocument(LoadedDocument& document);
 
   // Current items.
   void setCurrentSheet(Sheet* sheet);

@@ -20,6 +20,7 @@
 #include "picture/PictureNotifications.h"
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
+#include "platform/ui/IWindow.h"
 #include "tools/FixedLocation.h"
 
 class SheetJob;
@@ -61,6 +62,18 @@ public:
   void loadBitmap();
   // The native reader: fills the picture from its file; raises on failure.
   void loadFile();
+
+  // Saving under the picture's name, on the save job's thread: the outcome
+  // is posted, 0x2002 saved, 0x2005 failed (and shown). Each answers true
+  // when the picture was saved.
+  bool save();
+  // Takes `fileName` (at most 255 bytes) as the picture's name, then saves;
+  // when the save fails, the picture keeps its old name.
+  void saveAs(const IString& fileName);
+  bool savePicture();
+  bool saveBitmap();
+  // The native writer; raises on failure and leaves a previous file intact.
+  void saveFile();
 
   void notify(INotificationId id) { notifyObservers(id, IEventData(this)); }
   void progress(int32_t done, int32_t total) { notifyObservers(NotifyUpdateProgress, progressEventData(done, total)); }
@@ -176,5 +189,17 @@ private:
 
   FixedLocation dragStart_;
   std::atomic<int32_t> runningJobs_{0};
+
+  // ---- The plug-in hosts on the picture: filters and file formats.
+  //
+  // Each runs on a job thread while the main window is disabled; the
+  // transfers through file-format plug-ins are loadBitmap and saveBitmap.
+public:
+  // Runs filter `commandId` on the current sheet, on the set of sheets it
+  // walks, or on the floating selection, between "NotifyDisable" and
+  // "NotifyEnable". A channel target, or a group target without a sheet,
+  // runs nothing. When a host callback failed, the picture is put back as
+  // it was before the filter, the error is shown and the answer is false.
+  bool runFilterPlugIn(uint32_t commandId, IWindowHandle owner);
 };
 

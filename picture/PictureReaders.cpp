@@ -1,10 +1,13 @@
-// The readers of picture files: the native document and the formats of the
-// file-format plug-ins. Neither is built yet; both refuse.
+// The reader of the native document. The formats of the file-format
+// plug-ins are read in FileFormatIo.cpp.
+#include "imagestore/PathSheet.h"
+#include "picture/NativeDocument.h"
 #include "picture/Picture.h"
 
-void Picture::loadFile() { throw IInvalidRequest("The native document reader is not built yet."); }
-
-void Picture::loadBitmap() {
-  setHasFileName(true);
-  postEvent(kEventLoadFailed);
+void Picture::loadFile() {
+  LoadedDocument document;
+  loadDocument(
+      name(), document, [](SheetType type) -> Sheet* { return type == kPathSheet ? new PathSheet : new Sheet; },
+      [this](uint32_t done, uint32_t total) { progress(int32_t(done), int32_t(total)); });
+  takeDocument(document);
 }

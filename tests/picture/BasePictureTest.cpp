@@ -184,11 +184,10 @@ TEST_F(BasePictureTest, LinksChannelsAndGroups) {
 
 TEST_F(BasePictureTest, PictureSizeFromTheNativeHeader) {
   TempDir dir;
-  std::string header(48, '\0');
-  header[8] = char(0x34);
-  header[9] = char(0x12);
-  header[12] = char(7);
-  EXPECT_EQ(BasePicture::getPictureSize(IString(dir.write("a.vlm", header).c_str())), ISize(0x1234, 7));
+  EXPECT_EQ(BasePicture::getPictureSize(IString(dir.write("a.vlm", nativeHeader(0x1234, 7)).c_str())), ISize(0x1234, 7));
+  // Only a header that the reader would take sizes a picture.
+  for (const std::string& bad : {nativeHeader(0, 7), nativeHeader(32768, 7), std::string(48, '\0')})
+    EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.write("bad.vlm", bad).c_str())); }), 4u);
   EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.write("short.vlm", "abc").c_str())); }), 4u);
   EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.file("missing.vlm").c_str())); }), 2u);
 }
@@ -397,10 +396,7 @@ TEST_F(BasePictureTest, ScannedPicture) {
 
 TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {
   TempDir dir;
-  std::string header(48, '\0');
-  header[8] = 9;
-  header[12] = 4;
-  const std::string native = dir.write("a.DAV", header);
+  const std::string native = dir.write("a.DAV", nativeHeader(9, 4));
   BasePicture p(native.c_str(), 72, kColorMode8, false);
   EXPECT_EQ(p.size(), ISize(9, 4));
   EXPECT_EQ(p.sheetCount(), 1u);

@@ -1,6 +1,7 @@
 #pragma once
 // Pools, the application model and a message-box recorder for the tests
 // of the document.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,18 @@ protected:
   SimpleAppModel model_;
   TempDir messages_;
 };
+
+// The 48-byte header of a native document of one sheet, and nothing after it.
+inline std::string nativeHeader(uint32_t width, uint32_t height) {
+  std::string header(48, '\0');
+  header.replace(0, 6, "050000");
+  for (int k = 0; k < 4; ++k) {
+    header[8 + k] = char(width >> (8 * k));
+    header[12 + k] = char(height >> (8 * k));
+  }
+  header[20] = 1;
+  return header;
+}
 
 inline PixelColor rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return PixelColor{b, g, r, a}; }
 

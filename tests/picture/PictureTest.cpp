@@ -202,9 +202,7 @@ TEST_F(PictureDisplayTest, TitleOfANewPicture) {
 
 TEST_F(PictureNotifyTest, LoadPostsItsOutcomeBetweenDisableAndEnable) {
   TempDir dir;
-  std::string header(48, '\0');
-  header[8] = 2;
-  header[12] = 2;
+  const std::string header = nativeHeader(2, 2);
   struct Case { std::string name; bool fileName; };
   for (const Case& c : {Case{dir.write("bad.dav", header), true}, Case{dir.write("what.xyz", header), false}}) {
     std::unique_ptr<Picture> p;

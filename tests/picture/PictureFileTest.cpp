@@ -1,0 +1,140 @@
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PictureFixture.h"
+#include "imagestore/PathSheet.h"
+#include "picture/Picture.h"
+#include "platform/system/ReplacementFile.h"
+
+namespace {
+// The codes of the posted events.
+class Posts : public IObserver {
+public:
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    if (std::string(event.notificationId()) == "NotifyPostEvent") codes.push_back(uint32_t(event.eventData().value()));
+    return *this;
+  }
+  std::vector<uint32_t> codes;
+};
+
+std::vector<uint32_t> saveAs(Picture& p, const std::string& path) {
+  Posts posts;
+  p.addObserver(posts);
+  p.saveAs(IString(path.c_str()));
+  p.removeObserver(posts);
+  return posts.codes;
+}
+
+std::unique_ptr<Picture> opened(const std::string& path, std::vector<uint32_t>& codes) {
+  auto p = std::make_unique<Picture>(path.c_str(), 120, kColorMode8, false);
+  Posts posts;
+  p->addObserver(posts);
+  p->load();
+  p->removeObserver(posts);
+  codes = posts.codes;
+  return p;
+}
+
+class PictureFileTest : public PictureTest {
+protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    ::setenv("XDG_CACHE_HOME", folder_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    ReplacementFile::setFailureForTesting(nullptr, 0);
+    PictureTest::TearDown();
+  }
+  TempDir folder_;
+};
+}  // namespace
+
+TEST_F(PictureFileTest, SavedPictureOpensWithEveryPixelNameFlagChannelAndGroup) {
+  Picture p(ISize(70, 40), 150, kColorMode8, false);
+  Sheet* bottom = p.currentSheet();
+  Sheet* path = p.newSheet(bottom, kPathSheet, 1);
+  Sheet* top = p.newSheet(path, kRasterSheet, 1);
+  p.setSheetName(top, "Top");
+  for (int32_t x = 0; x < 70; ++x) bottom->setPixelValue(IPoint(x, x % 40), 0xFF000000u | uint32_t(x) << 16);
+  top->setPixelValue(IPoint(69, 39), 0x80FFFFFF);
+  top->setOpacity(77);
+  path->setVisible(false);
+  Channel* mask = new Channel(p.size(), 0, IString("Mask"));
+  mask->plane().setValue(5, 6, 99);
+  ASSERT_TRUE(p.addChannel(mask));
+  Group* outer = p.newGroup();
+  Group* inner = p.newGroup();
+  outer->add(bottom);
+  outer->add(inner);
+  inner->add(top);
+  p.setLinked(path, true);
+  p.setLinked(top, true);
+  p.setCurrentSheet(path);
+  p.updateDisplay(IRectangle(p.size()), nullptr);
+  const std::string file = folder_.file("whole.dav");
+  EXPECT_EQ(saveAs(p, file), std::vector<uint32_t>{kEventSaved});
+  EXPECT_FALSE(p.isModified());
+  EXPECT_EQ(p.formatFlag(), 1);
+
+  std::vector<uint32_t> codes;
+  auto q = opened(file, codes);
+  EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoaded});
+  ASSERT_EQ(q->sheetCount(), 3u);
+  EXPECT_EQ(q->resolution(), 150u);
+  for (uint32_t k = 0; k < 3; ++k) {
+    const Sheet& a = *p.getSheetAtIndex(k);
+    const Sheet& b = *q->getSheetAtIndex(k);
+    EXPECT_STREQ(a.rawName(), b.rawName()) << k;
+    EXPECT_EQ(a.getType(), b.getType()) << k;
+    EXPECT_EQ(a.opacity(), b.opacity()) << k;
+    EXPECT_EQ(a.isVisible(), b.isVisible()) << k;
+    EXPECT_EQ(p.isLinked(p.getSheetAtIndex(k)), q->isLinked(q->getSheetAtIndex(k))) << k;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 70; ++x)
+        ASSERT_EQ(a.getPixelValue(IPoint(x, y)), b.getPixelValue(IPoint(x, y))) << k << " " << x << " " << y;
+  }
+  EXPECT_EQ(q->getCurrentSheetIndex(), 1u);
+  ASSERT_EQ(q->channelCount(), 1u);
+  EXPECT_STREQ(q->getChannelAtIndex(0)->rawName(), "Mask");
+  EXPECT_EQ(q->getChannelAtIndex(0)->plane().value(5, 6), 99u);
+  ASSERT_EQ(q->groupCount(), 2u);
+  const Group* g0 = q->getGroupAtIndex(0);
+  ASSERT_EQ(g0->count(), 2u);
+  EXPECT_EQ(g0->getMember(0), q->getSheetAtIndex(0));
+  EXPECT_EQ(g0->getMember(1), q->getGroupAtIndex(1));
+  EXPECT_EQ(q->getGroupAtIndex(1)->getMember(0), q->getSheetAtIndex(2));
+  EXPECT_EQ(q->currentGroup(), q->getGroupAtIndex(1));
+  EXPECT_EQ(q->formatFlag(), 1);
+}
+
+TEST_F(PictureFileTest, PictureOf256SheetsOpensAgain) {
+  Picture p(ISize(2, 2), 72, kColorMode8, false);
+  while (p.sheetCount() < 256) p.newSheet(nullptr, kRasterSheet, 1);
+  const std::string file = folder_.file("full.dav");
+  ASSERT_EQ(saveAs(p, file), std::vector<uint32_t>{kEventSaved});
+  std::vector<uint32_t> codes;
+  auto q = opened(file, codes);
+  EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoaded});
+  EXPECT_EQ(q->sheetCount(), 256u);
+  EXPECT_EQ(q->getCurrentSheetIndex(), p.getCurrentSheetIndex());
+}
+
+TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
+  Picture p(ISize(2, 2), 72, kColorMode8, false);
+  const std::string file = folder_.write("old.dav", "old");
+  ReplacementFile::setFailureForTesting("write", ENOSPC);
+  MessageBoxResponder answer(1);
+  const std::string oldName = p.name();
+  EXPECT_EQ(saveAs(p, file), std::vector<uint32_t>{kEventSaveFailed});
+  EXPECT_EQ(std::string(p.name()), oldName) << "a failed save keeps the old name";
+  EXPECT_FALSE(p.hasFileName());
+  const std::string tooLong = folder_.file(std::string(300, 'n') + ".dav");
+  EXPECT_EQ(saveAs(p, tooLong), std::vector<uint32_t>{kEventSaveFailed});
+  EXPECT_EQ(std::string(p.name()), oldName) << "a name that does not fit is not cut";
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
