@@ -20,6 +20,16 @@ int32_t FilterHost::topmostMember(const Picture& picture, const Group& set, int3
   return kNone;
 }
 
+template <class Body>
+auto FilterHost::guarded(Body body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
+}
+
 uint32_t FilterHost::maxSampleValue() const { return picture_.maxValue(); }
 
 bool FilterHost::inside(int32_t x, int32_t y) const {
@@ -27,20 +37,24 @@ bool FilterHost::inside(int32_t x, int32_t y) const {
 }
 
 void FilterHost::getPixel(int32_t x, int32_t y, PixelColor& color, uint32_t& coverage) {
-  const bool floating = picture_.isSelectionFloating();
-  if (!inside(x, y)) {
-    color = PixelColor{};
-    // Nothing of a floating selection lies outside the picture.
-    coverage = floating ? 0 : 255;
-    return;
-  }
-  const IPoint point(x, y);
-  picture_.getCurrentPixel(point, color, false);
-  coverage = floating ? picture_.getMaskValue(point) : 255;
+  guarded([&] {
+    const bool floating = picture_.isSelectionFloating();
+    if (!inside(x, y)) {
+      color = PixelColor{};
+      // Nothing of a floating selection lies outside the picture.
+      coverage = floating ? 0 : 255;
+      return;
+    }
+    const IPoint point(x, y);
+    picture_.getCurrentPixel(point, color, false);
+    coverage = floating ? picture_.getMaskValue(point) : 255;
+  });
 }
 
 void FilterHost::putPixel(int32_t x, int32_t y, const PixelColor& color) {
-  if (inside(x, y)) picture_.paintPixel(IPoint(x, y), color, kSetMode, picture_.maxValue());
+  guarded([&] {
+    if (inside(x, y)) picture_.paintPixel(IPoint(x, y), color, kSetMode, picture_.maxValue());
+  });
 }
 
 const Group* FilterHost::walkedSet() const {
@@ -56,6 +70,10 @@ void FilterHost::moveTo(int32_t index) {
 }
 
 void FilterHost::firstLinkedSheet() {
+  guarded([&] { walkFromTop(); });
+}
+
+void FilterHost::walkFromTop() {
   picture_.coverage()->clear();
   cursor_ = kNone;
   const Group* set = walkedSet();
@@ -71,6 +89,10 @@ void FilterHost::firstLinkedSheet() {
 }
 
 bool FilterHost::nextLinkedSheet() {
+  return guarded([&] { return walkDown(); });
+}
+
+bool FilterHost::walkDown() {
   picture_.coverage()->clear();
   if (cursor_ == kNone) return false;
   const Group* set = walkedSet();
@@ -83,14 +105,26 @@ bool FilterHost::nextLinkedSheet() {
   return true;
 }
 
-void FilterHost::resetIndicator() { picture_.progress(0, 1); }
+void FilterHost::resetIndicator() {
+  guarded([&] { picture_.progress(0, 1); });
+}
 
-void FilterHost::progressIndicator(int32_t percent) { picture_.progress(percent, 100); }
+void FilterHost::progressIndicator(int32_t percent) {
+  guarded([&] { picture_.progress(percent, 100); });
+}
 
 void FilterHost::notifyEvent(int32_t event) {
+  guarded([&] { takeEvent(event); });
+}
+
+void FilterHost::takeEvent(int32_t event) {
   picture_.progress(0, 1);
   switch (event) {
     case PP_EVENT_COMMIT:
+      if (failed_) {
+        picture_.restoreBackup();
+        break;
+      }
       if (startSheet_ < picture_.sheetCount()) picture_.setCurrentSheet(picture_.getSheetAtIndex(startSheet_));
       picture_.notify(NotifyChangeSheet);
       if (picture_.isSelectionFloating()) picture_.selection()->makeThumbnail();

@@ -27,7 +27,9 @@ public:
   void resetIndicator() override;
   void progressIndicator(int32_t percent) override;
   // 0 commits, 1 cancels, 2 puts the picture back before a run, 3 shows a
-  // run's result; every event first resets the progress display.
+  // run's result; every event first resets the progress display. Once an
+  // operation of the run has raised, the commit puts the picture back
+  // instead: a half-done result never becomes an undo step.
   void notifyEvent(int32_t event) override;
 
   // The index of the topmost sheet that `set` holds (members of member
@@ -36,13 +38,20 @@ public:
   static int32_t topmostMember(const Picture& picture, const Group& set, int32_t from);
 
 private:
+  // Runs `body`, noting whether it raised.
+  template <class Body>
+  auto guarded(Body body) -> decltype(body());
   bool inside(int32_t x, int32_t y) const;
   // The set the run walks: the linked group for a sheet target, the current
   // group for a group target.
   const Group* walkedSet() const;
   void moveTo(int32_t index);
+  void walkFromTop();
+  bool walkDown();
+  void takeEvent(int32_t event);
 
   Picture& picture_;
   uint32_t startSheet_;
   int32_t cursor_ = kNone;  // the walked sheet's index
+  bool failed_ = false;
 };
