@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagestore/BlockIo.h"
+#include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
 #include "platform/system/DosFind.h"
 
@@ -13,7 +14,7 @@ std::atomic<const PreviewCancel*> openDialog{nullptr};
 
 // Draws the rows into a new bitmap of the header's size and depth; null
 // when a step fails, with what it made released.
-HBITMAP makeBitmap(const BITMAPINFOHEADER2& header, const std::vector<uint8_t>& rows) {
+HBITMAP makeBitmap(const BITMAPINFOHEADER2& header, const uint8_t* rows) {
   HDC dc = DevOpenDC(OD_MEMORY, "*");
   if (!dc) return nullptr;
   const SIZEL size{int32_t(header.cx), int32_t(header.cy)};
@@ -32,7 +33,7 @@ HBITMAP makeBitmap(const BITMAPINFOHEADER2& header, const std::vector<uint8_t>& 
   bool ok = bitmap && GpiSetBitmap(ps, bitmap) != HBM_ERROR;
   if (ok) {
     const POINTL points[4] = {{0, 0}, {size.cx - 1, size.cy - 1}, {0, 0}, {size.cx, size.cy}};
-    ok = GpiDrawBits(ps, rows.data(), &info, 4, points, ROP_SRCCOPY, BBO_IGNORE) == GPI_OK;
+    ok = GpiDrawBits(ps, rows, &info, 4, points, ROP_SRCCOPY, BBO_IGNORE) == GPI_OK;
     GpiSetBitmap(ps, nullptr);
   }
   GpiDestroyPS(ps);
@@ -61,7 +62,26 @@ HBITMAP loadNativePreview(const char* fileName) {
   if (length < std::streamoff(DocumentHeader::kSize + sizeof preview + preview.cbImage)) return nullptr;
   std::vector<uint8_t> rows(preview.cbImage);
   if (!readBytes(in, rows.data(), rows.size())) return nullptr;
-  return makeBitmap(preview, rows);
+  return makeBitmap(preview, rows.data());
+}
+
+// The whole image as the file's plug-in reads it, unless the dialog has
+// moved on meanwhile.
+HBITMAP loadPlugInPreview(const char* fileName) {
+  const FilePlugIn* plugIn = FilePlugIn::findByFileName(fileName);
+  if (!plugIn) return nullptr;
+  const int32_t version = plugIn->interfaceVersion();
+  if (version != FP_VERSION_RGB && version != FP_VERSION_RGBA) return nullptr;
+  const FileImageInfo info = plugIn->getFileInfo(IString(fileName));
+  FileImageBuffer image(info.width, info.height, version);
+  int32_t resolution = info.resolution;
+  plugIn->read(IString(fileName), image, resolution);
+  if (checkPreviewCancel()) return nullptr;
+  BITMAPINFOHEADER2 header{};
+  header.cx = uint32_t(image.width());
+  header.cy = uint32_t(image.height());
+  header.cBitCount = version == FP_VERSION_RGB ? 24 : 32;
+  return makeBitmap(header, image.data());
 }
 }  // namespace
 
@@ -76,9 +96,9 @@ HBITMAP loadFilePreview(const char* fileName) {
   if (!fileName) return nullptr;
   try {
     if (matchesFileMask("*.DAV", fileName)) return loadNativePreview(fileName);
+    return loadPlugInPreview(fileName);
   } catch (...) {
     // A preview that cannot be made is simply not shown.
   }
-  // Other kinds are read by the file-format plug-ins.
   return nullptr;
 }

@@ -27,7 +27,9 @@ void setOpenFileDialog(const PreviewCancel* dialog);
 // 1 when a file dialog is open and has asked its preview to stop, else 0.
 int32_t checkPreviewCancel();
 
-// A 24-bit bitmap of the preview stored in a native document ("*.DAV"),
-// owned by the caller; null when the file has none or it is damaged. It
-// raises nothing.
+// A bitmap of the preview stored in a native document ("*.DAV"), or of the
+// whole image of a file that a file-format plug-in reads (24 or 32 bits by
+// its interface version), owned by the caller; null when the file has none,
+// is damaged, or the dialog cancelled the preview meanwhile. It raises
+// nothing.
 HBITMAP loadFilePreview(const char* fileName);

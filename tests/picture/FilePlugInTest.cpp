@@ -9,14 +9,6 @@
 
 namespace {
 
-// A raw test file: "VRAW", width, height, resolution, channels, pixels.
-std::string rawFile(int32_t width, int32_t height, int32_t resolution, int32_t channels, const std::string& pixels) {
-  std::string bytes = "VRAW";
-  for (int32_t value : {width, height, resolution, channels})
-    bytes.append(reinterpret_cast<const char*>(&value), 4);
-  return bytes + pixels;
-}
-
 template <class E>
 uint32_t errorIdOf(auto&& call) {
   try {

@@ -1,6 +1,10 @@
 #include "picture/FilePreview.h"
 
+#include <filesystem>
+
 #include "DocumentFixture.h"
+#include "PlugInFolder.h"
+#include "picture/FilePlugIn.h"
 
 namespace {
 class Dialog final : public PreviewCancel {
@@ -71,6 +75,31 @@ TEST_F(DocumentTest, PreviewOfANativeDocument) {
   };
   for (const Case& c : refused) EXPECT_FALSE(loadFilePreview(cache_.write(c.fileName, c.bytes).c_str())) << c.name;
   EXPECT_FALSE(loadFilePreview(cache_.file("missing.dav").c_str()));
+}
+
+TEST_F(DocumentTest, PreviewThroughAFilePlugInUnlessCancelled) {
+  PlugInFolder folder;
+  std::filesystem::create_directory(folder.file("plugins"));
+  folder.add("raw2", "plugins/raw.so");
+  {
+    ProgramFolders program(folder);
+    FilePlugIn::loadPlugIn();
+  }
+  const std::string file = cache_.write("a.vraw", rawFile(3, 2, 72, 4, std::string(24, '\x7f')));
+  HBITMAP bitmap = loadFilePreview(file.c_str());
+  ASSERT_TRUE(bitmap);
+  BITMAPINFOHEADER2 header{};
+  ASSERT_TRUE(GpiQueryBitmapInfoHeader(bitmap, &header));
+  EXPECT_EQ(header.cx, 3u);
+  EXPECT_EQ(header.cy, 2u);
+  EXPECT_EQ(header.cBitCount, 32);
+  GpiDeleteBitmap(bitmap);
+  Dialog dialog;
+  dialog.cancelled = true;
+  setOpenFileDialog(&dialog);
+  EXPECT_FALSE(loadFilePreview(file.c_str()));
+  setOpenFileDialog(nullptr);
+  EXPECT_FALSE(loadFilePreview(cache_.write("b.vraw", "VRAW").c_str()));
 }
 
 TEST(PreviewCancel, AnswersForTheOpenDialog) {

@@ -12,6 +12,15 @@
 #include "platform/system/DosFind.h"
 #include "platform/testing/TempDir.h"
 
+// A raw test file: "VRAW", width, height, resolution, channels, pixels.
+inline std::string rawFile(int32_t width, int32_t height, int32_t resolution, int32_t channels,
+                           const std::string& pixels) {
+  std::string bytes = "VRAW";
+  for (int32_t value : {width, height, resolution, channels})
+    bytes.append(reinterpret_cast<const char*>(&value), 4);
+  return bytes + pixels;
+}
+
 class PlugInFolder {
 public:
   // The folder as the loaders take it: ending in "/".
