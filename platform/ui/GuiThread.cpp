@@ -38,8 +38,14 @@ void runOnGuiThread(const std::function<void()>& work) {
     return;
   }
   auto handOver = std::make_shared<HandOver>();
-  handOver->work = work;
+  {
+    std::lock_guard<std::mutex> guard(handOver->lock);
+    handOver->work = work;
+  }
   QMetaObject::invokeMethod(app, [handOver] {
+    // Taking the lock orders the work after everything the caller did
+    // before handing it over, in a way race checkers can see.
+    { std::lock_guard<std::mutex> guard(handOver->lock); }
     // The work's exception travels back to the waiting thread; it never
     // enters Qt's event dispatch.
     try {
