@@ -4,34 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "DocumentFixture.h"
 #include "PictureFixture.h"
 #include "PlugInFolder.h"
+#include "PostedEvents.h"
 #include "picture/FilePlugIn.h"
 
 namespace {
-
-// The codes of the posted events.
-class Posts : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    if (std::string(event.notificationId()) == "NotifyPostEvent") codes.push_back(uint32_t(event.eventData().value()));
-    return *this;
-  }
-  std::vector<uint32_t> codes;
-};
-
-// A raw test file: "VRAW", width, height, resolution, channels, then the
-// pixels, rows from the bottom, unpadded.
-std::string rawFile(int32_t width, int32_t height, int32_t resolution, int32_t channels, const std::string& pixels) {
-  std::string bytes = "VRAW";
-  for (int32_t value : {width, height, resolution, channels}) bytes.append(reinterpret_cast<const char*>(&value), 4);
-  return bytes + pixels;
-}
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class FileFormatIoTest : public PictureTest {
 protected:
@@ -56,22 +35,6 @@ protected:
   void TearDown() override {
     answers_.reset();
     PictureTest::TearDown();
-  }
-
-  static std::vector<uint32_t> posted(Picture& p, void (*call)(Picture&, const std::string&), const std::string& path) {
-    Posts posts;
-    p.addObserver(posts);
-    call(p, path);
-    p.removeObserver(posts);
-    return posts.codes;
-  }
-  static std::vector<uint32_t> saveAs(Picture& p, const std::string& path) {
-    return posted(p, [](Picture& q, const std::string& to) { q.saveAs(IString(to.c_str())); }, path);
-  }
-  static std::unique_ptr<Picture> opened(const std::string& path, std::vector<uint32_t>& codes) {
-    auto p = std::make_unique<Picture>(path.c_str(), 120, kColorMode8, false);
-    codes = posted(*p, [](Picture& q, const std::string&) { q.load(); }, path);
-    return p;
   }
 
   static PlugInFolder* folder_;

@@ -6,38 +6,12 @@
 #include <vector>
 
 #include "PictureFixture.h"
+#include "PostedEvents.h"
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
-// The codes of the posted events.
-class Posts : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    if (std::string(event.notificationId()) == "NotifyPostEvent") codes.push_back(uint32_t(event.eventData().value()));
-    return *this;
-  }
-  std::vector<uint32_t> codes;
-};
-
-std::vector<uint32_t> saveAs(Picture& p, const std::string& path) {
-  Posts posts;
-  p.addObserver(posts);
-  p.saveAs(IString(path.c_str()));
-  p.removeObserver(posts);
-  return posts.codes;
-}
-
-std::unique_ptr<Picture> opened(const std::string& path, std::vector<uint32_t>& codes) {
-  auto p = std::make_unique<Picture>(path.c_str(), 120, kColorMode8, false);
-  Posts posts;
-  p->addObserver(posts);
-  p->load();
-  p->removeObserver(posts);
-  codes = posts.codes;
-  return p;
-}
 
 class PictureFileTest : public PictureTest {
 protected:
