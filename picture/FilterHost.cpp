@@ -32,20 +32,16 @@ auto FilterHost::guarded(Body body) -> decltype(body()) {
 
 uint32_t FilterHost::maxSampleValue() const { return picture_.maxValue(); }
 
-bool FilterHost::inside(int32_t x, int32_t y) const {
-  return x >= 0 && y >= 0 && x < picture_.size().width() && y < picture_.size().height();
-}
-
 void FilterHost::getPixel(int32_t x, int32_t y, PixelColor& color, uint32_t& coverage) {
   guarded([&] {
     const bool floating = picture_.isSelectionFloating();
-    if (!inside(x, y)) {
+    const IPoint point(x, y);
+    if (!IRectangle(picture_.size()).contains(point)) {
       color = PixelColor{};
       // Nothing of a floating selection lies outside the picture.
       coverage = floating ? 0 : 255;
       return;
     }
-    const IPoint point(x, y);
     picture_.getCurrentPixel(point, color, false);
     coverage = floating ? picture_.getMaskValue(point) : 255;
   });
@@ -53,7 +49,8 @@ void FilterHost::getPixel(int32_t x, int32_t y, PixelColor& color, uint32_t& cov
 
 void FilterHost::putPixel(int32_t x, int32_t y, const PixelColor& color) {
   guarded([&] {
-    if (inside(x, y)) picture_.paintPixel(IPoint(x, y), color, kSetMode, picture_.maxValue());
+    const IPoint point(x, y);
+    if (IRectangle(picture_.size()).contains(point)) picture_.paintPixel(point, color, kSetMode, picture_.maxValue());
   });
 }
 

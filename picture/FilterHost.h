@@ -41,7 +41,6 @@ private:
   // Runs `body`, noting whether it raised.
   template <class Body>
   auto guarded(Body body) -> decltype(body());
-  bool inside(int32_t x, int32_t y) const;
   // The set the run walks: the linked group for a sheet target, the current
   // group for a group target.
   const Group* walkedSet() const;
