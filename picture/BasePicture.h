@@ -9,6 +9,8 @@
 // thread, or the one job or tool-worker thread of a command while the main
 // window stays disabled.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "imagestore/Bitmap.h"
 #include "imagestore/GrayScaleBitmap.h"
@@ -26,6 +28,18 @@
 using AddPosition = uint8_t;  // 0 below the reference, 1 above it
 
 class LoadedDocument;
+
+// What a change of the picture's size puts in place of its items: one
+// sheet for each sheet and one channel for each channel, in stack order,
+// and both selection objects. Once exchanged it holds the old items, which
+// go with it.
+struct PictureContent {
+  ISize size;
+  std::vector<std::unique_ptr<Sheet>> sheets;
+  std::vector<std::unique_ptr<Channel>> channels;
+  std::unique_ptr<SelectedArea> selection;
+  std::unique_ptr<SelectedArea> transformSource;
+};
 
 class BasePicture : public GroupMembers {
 public:
@@ -215,6 +229,13 @@ public:
   // Undo restores of kinds 3 and 4.
   void restoreCurrentSheet(const BasePicture& snapshot);
   void restoreCurrentSheetAndSelection(const BasePicture& snapshot);
+
+  // ---- Changes of size: the replacements are built first, then swapped
+  // in at once. Each new item takes its old one's place in the stack, in
+  // every group and the linked group, and as current item; both selections
+  // take the new current sheet as their source. `content` must hold one
+  // sheet and one channel for each of the picture's. Raises nothing.
+  void exchangeContent(PictureContent& content);
 
 protected:
   void allocMember();

@@ -9,6 +9,7 @@
 // main window stays disabled between "NotifyDisable" and "NotifyEnable".
 // updateDisplay spreads its tiles over worker threads and returns when all
 // have ended.
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -18,11 +19,15 @@
 #include "picture/BasePicture.h"
 #include "picture/PictureJob.h"
 #include "picture/PictureNotifications.h"
+#include "picture/PrinterInterface.h"
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/IWindow.h"
 #include "tools/FixedLocation.h"
 
+class FilterMatrix;
+class Histgram;
+class LookupTable;
 class SheetJob;
 
 // A captured screen: 24-bit rows from the bottom, `rowLength` bytes apart,
@@ -189,6 +194,169 @@ private:
 
   FixedLocation dragStart_;
   std::atomic<int32_t> runningJobs_{0};
+
+  // ---- Selection and clipboard, merging, importing and displacement,
+  // and the transforms. Each command is one undo step unless it says
+  // otherwise; the selection, clipboard, merge and import commands run on
+  // the main thread, the displacement and the transforms on job threads.
+public:
+  void selectAll();
+  // Nothing, and no undo step, without a floating selection.
+  void selectNone();
+  void invertSelection();
+  // The channel at `index` as the selection; IAccessError (message 5)
+  // before anything changes when there is none.
+  void loadSelectionFromChannel(int32_t index);
+  // The mask from the edit target: 0 its alpha, 1 the brightness of its
+  // covered pixels, 2 the brightness weighted by the alpha. A set (the
+  // current group, or the linked sheets) counts as one composite.
+  void selectByAlpha(uint8_t mode);
+  // The picture cut down to the selection's bounds.
+  void crop();
+  // Puts the selection's pixel block on the clipboard; no undo step.
+  void copy();
+  // Moves the selection to the clipboard; the sheet keeps its own pixels.
+  void cutSelection();
+  // Moves the selection to the clipboard and leaves its area transparent.
+  void cut();
+  // The clipboard's block as a new floating selection at its own place.
+  void paste();
+  // The selection's pixels, or the current sheet, made transparent;
+  // nothing while a path tool is current.
+  void clear();
+
+  // The merge dialog's modes.
+  static constexpr int32_t kMergeNormal = 6679;
+  static constexpr int32_t kMergeAdd = 6680;
+  static constexpr int32_t kMergeSubtract = 6681;
+  static constexpr int32_t kMergeMultiply = 6682;
+  // Sheet `second` merged into sheet `first`, or into a new sheet below
+  // the current one that starts as a copy of `first`; `second` stays as it
+  // is. Other modes merge nothing. A bad index raises IAccessError before
+  // anything changes.
+  void margeSheet(uint32_t first, uint32_t second, int32_t mode, bool intoNewSheet);
+  // The import layouts.
+  enum : uint8_t { kImportCentred = 0, kImportStretched = 1, kImportFitHeight = 2, kImportFitWidth = 3,
+                   kImportTiled = 4 };
+  // New sheets above the current one from the source's sheets at
+  // `indexes`, the last first, so that the first ends on top. The source
+  // may be this picture. A bad index raises IAccessError before anything
+  // changes.
+  void importSheet(const BasePicture& source, int32_t count, const int32_t* indexes, uint8_t layout);
+  // One source sheet as a new sheet above the current one, by layout.
+  void importSheetAt(const BasePicture& source, uint32_t index);
+  void importSheetStretched(const BasePicture& source, uint32_t index);
+  void importSheetFitHeight(const BasePicture& source, uint32_t index);
+  void importSheetFitWidth(const BasePicture& source, uint32_t index);
+  void importSheetTiled(const BasePicture& source, uint32_t index);
+  // The source's visible composite over white as a new opaque sheet.
+  void importPicture(const BasePicture& source, uint8_t layout);
+  // A new sheet below the current one holding the linked composite;
+  // nothing without linked sheets.
+  void newSheetFromLinked();
+  // The displacement map: each pixel of the paint target taken from the
+  // neighbour that the map's brightness moves nearest to it. Direction 1
+  // horizontal, 2 vertical, else both; fit 1 stretches the map, else it
+  // repeats; edge 2 clamps at the border, else it wraps. The step of a
+  // sheet job; nothing on a path sheet.
+  void dispose(const BasePicture& map, int32_t amountX, int32_t amountY, int32_t direction, int32_t fit,
+               int32_t edge);
+
+  // The whole picture rotated (degrees) and scaled into the bounding box
+  // of the result, and the current (or every linked) sheet with the
+  // floating selection moved by a fraction of a pixel. Each brackets
+  // itself with "NotifyDisable" and "NotifyEnable"; a failure puts the
+  // picture back, is shown, and answers false.
+  bool affine(double angle, double scaleX, double scaleY, double offsetX, double offsetY);
+  bool move(double dx, double dy);
+  // The floating selection replaced by its perspective view: the step of
+  // a sheet job; nothing on a path sheet. The last argument is not used.
+  void perspective(const std::array<double, 10>& parameters, bool smooth, int32_t unused);
+  // The floating selection replaced by the four-corner distortion of the
+  // saved selection; the tool's release calls it, and it is no undo step.
+  void distortSelection();
+
+private:
+  // A selection floats and its bounds hold a pixel.
+  bool selectionHasArea() const;
+  // The selection from a channel's values, the old one written first.
+  void selectChannel(const Channel& channel);
+  // Puts the clipboard block of the selection in place of the old content.
+  void copySelectionBlock();
+  void cutInto(bool clearArea);
+  void importSheetLaid(const BasePicture& source, uint32_t index, uint8_t layout);
+  // The closing steps of a merge: the whole picture dirty and refreshed.
+  void finishSheetMerge();
+  // The replacement items of a new size, and the display cache and
+  // coverage plane that go with it, swapped in at once.
+  void exchangeContent(PictureContent& content);
+
+  // ---- Colour adjustments, the custom filter, and the sheet, group and
+  // channel commands.
+  //
+  // The adjustments and the filter are the bodies of sheet jobs: they run
+  // on the job's thread inside applyJob, which brackets them, and change
+  // only the paint target. The structural commands run on the main thread
+  // and are one undo step each; cmdPrint runs on the print job's thread and
+  // only reads the picture.
+public:
+  void gamma(double exponent);
+  void hue(int32_t degrees);
+  void contrast(int32_t amount);
+  void brightness(int32_t percent);
+  void saturation(int32_t percent);
+  void invert();
+  void density(const LookupTable& curve, bool channel);
+  // false mirrors left-right, true top-bottom.
+  void flip(bool direction);
+  // Through the value histogram of the display cache.
+  void equalize();
+  // Every pixel of a raster target becomes the matrix's weighted mean of
+  // its neighbourhood (edge pixels repeat), written back through the
+  // compositor; with `grey` each neighbour counts as the mean of its red,
+  // green and blue. Nothing on a path sheet.
+  void customFilter(const FilterMatrix& matrix, bool grey, int32_t offset);
+  // The value (largest component) of every display-cache pixel.
+  void countHistgram(Histgram& histogram) const;
+
+  using BasePicture::newSheet;
+  // Above `reference` (null: the current sheet); null at 256 sheets.
+  Sheet* newSheet(Sheet* reference, SheetType type);
+  // Null deletes the current sheet, after which the bottom one is current.
+  void deleteSheet(Sheet* sheet);
+  void duplicateSheet(Sheet* sheet);
+  void selectSheet(Sheet* sheet);
+  void moveSheet(Sheet* sheet, Sheet* reference);
+  void moveSheetToBottom(Sheet* sheet);
+  void newGroup();
+  // A new group of the linked sheets, top first.
+  void groupLinkedSheets();
+  // Empties the linked set.
+  void removeFromGroup();
+  using BasePicture::deleteGroup;
+  // The current group; group 0 (or none) becomes current.
+  void deleteGroup();
+  void selectGroup(Group* group);
+  // A new channel from the floating selection's mask; message 12 at 16.
+  void selectionToChannel();
+  void deleteChannel(Channel* channel);
+  // The channel's values become the floating selection's coverage.
+  void loadSelectionFromChannelObject(Channel* channel);
+  void changeResolution(int32_t resolution);
+  // Prints at idle priority; the end is posted as 0x200A (done, or failed
+  // after a message box), 0x200B or 0x200C by the printer's answer.
+  void cmdPrint(const char* queueName, const RGBGammaValue& gamma, const Margin& margin, PageOrientation orientation,
+                int32_t copies, bool smoothing, PrintType type);
+
+private:
+  // The common body of the adjustments: `op` on the floating selection
+  // over a raster sheet, else on the current sheet (a path sheet is then
+  // drawn again); the paint target's thumbnail follows.
+  template <class Op>
+  void adjustPaintTarget(Op op);
+  // Clears the current path sheet's raster and renders its paths into it;
+  // nonzero when something was drawn.
+  int32_t redrawPathSheet(Sheet& sheet);
 
   // ---- The plug-in hosts on the picture: filters and file formats.
   //

@@ -8,11 +8,6 @@
 #include "picture/Picture.h"
 #include "platform/ui/GuiThread.h"
 
-namespace {
-
-// The end of a job that failed: the picture as it was before the job, the
-// main window enabled again, the error in front of the user. Nothing here
-// raises.
 void recoverFromFailure(Picture& picture, const IException& error) {
   try {
     picture.restoreBackup();
@@ -24,6 +19,8 @@ void recoverFromFailure(Picture& picture, const IException& error) {
   }
   showProductMessage(error);
 }
+
+namespace {
 
 IException describe(const std::exception& error) { return IException(error.what(), 0, IException::recoverable); }
 

@@ -12,7 +12,13 @@
 #include <atomic>
 #include <thread>
 
+class IException;
 class Picture;
+
+// The end of a job that failed: the picture as it was before the job (from
+// its pending snapshot), the main window enabled again, the error in front
+// of the user. Nothing here raises.
+void recoverFromFailure(Picture& picture, const IException& error);
 
 class PictureJob {
 public:

@@ -3,6 +3,7 @@
 #include "imagestore/PathSheet.h"
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
+#include "picture/PictureJobs.h"
 
 void Picture::loadFile() {
   LoadedDocument document;
@@ -11,3 +12,5 @@ void Picture::loadFile() {
       [this](uint32_t done, uint32_t total) { progress(int32_t(done), int32_t(total)); });
   takeDocument(document);
 }
+
+void LoadJob::execute() { picture()->load(); }

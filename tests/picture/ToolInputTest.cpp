@@ -188,18 +188,6 @@ protected:
 
 using SelectionDrag = SelectionDragFixture;
 
-// Settling a drag shifts the selection with its resampling move, which may
-// not be built into this tree yet.
-bool selectionsMove() {
-  SelectedArea probe(ISize(1, 1), kColorMode8);
-  try {
-    probe.move(0, 0);
-    return true;
-  } catch (const IInvalidRequest&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 TEST_F(SelectionDrag, MovesOnlyAfterTheDelayAndCountsAcrossTheWrap) {
@@ -239,10 +227,8 @@ TEST_F(SelectionDrag, ReleaseTable) {
       {"ctrl leaves a copy", true, 500, 2, IPoint(9, 9), 1, 1, true, moved},
       {"ctrl and shift do not", true, 500, 3, IPoint(9, 9), 1, 1, false, moved},
   };
-  const bool movable = selectionsMove();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.bounds != home && !movable) continue;  // settling needs the selection's move
     fresh();
     Picture& p = *picture_;
     for (int32_t y = 2; y < 4; ++y)
