@@ -174,7 +174,7 @@ TEST_F(FilterHostTest, ARunFiltersItsSheetsAndCommitsOrPutsThePictureBack) {
 }
 
 TEST_F(FilterHostTest, AGroupTargetWalksItsSheetsFromTheTopmost) {
-  Group* group = picture_->newGroup();
+  Group* group = picture_->BasePicture::newGroup();
   group->add(sheet(0));
   group->add(sheet(2));
   picture_->setCurrentGroup(group);
@@ -200,7 +200,7 @@ TEST_F(FilterHostTest, ATargetWithoutASheetRunsNothingAndEnablesAgain) {
       {"a group target without a group", [](Picture& p) { p.setEditTarget(2); }},
       {"a group without a sheet",
        [](Picture& p) {
-         p.setCurrentGroup(p.newGroup());
+         p.setCurrentGroup(p.BasePicture::newGroup());
          p.setEditTarget(2);
        }},
   };
