@@ -130,7 +130,8 @@ void BasePicture::takeDocument(LoadedDocument& document) {
   formatFlag_ = header.formatFlag;
   // The reader keeps to the picture's limits, so every item finds a slot.
   for (Sheet* sheet : document.sheets) sheets_.append(sheet);
-  for (std::size_t k = 0; k < document.sheets.size(); ++k)
+  // Linked sheets join in the order of the file, top sheet first.
+  for (std::size_t k = document.sheets.size(); k-- > 0;)
     if (document.linked[k]) linkedGroup_->add(document.sheets[k]);
   for (Channel* channel : document.channels) channels_.append(channel);
   for (Group* group : document.groups) groups_.append(group);

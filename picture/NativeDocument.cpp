@@ -269,7 +269,7 @@ void readSheets(std::istream& in, LoadedDocument& into, const SheetMaker& makeSh
     std::unique_ptr<Sheet> sheet(makeSheet(type));
     int32_t linked = 0;
     try {
-      sheet->load(in, header.version, header.formatFlag != 0, linked);
+      sheet->load(in, header.version, header.formatFlag == 1, linked);
       if (sheet->width() != uint32_t(header.width) || sheet->height() != uint32_t(header.height))
         fail(4, kLoad, 1283);
     } catch (IException& e) {
@@ -290,7 +290,7 @@ void readChannels(std::istream& in, LoadedDocument& into, const DocumentProgress
   for (uint32_t index = 0; index < header.channelCount; ++index) {
     std::unique_ptr<Channel> channel(new Channel(size, 0));
     try {
-      channel->load(in, header.version, header.formatFlag != 0);
+      channel->load(in, header.version, header.formatFlag == 1);
       if (channel->size() != size) fail(4, kLoad, 1305);
     } catch (IException& e) {
       e.addLocation(IExceptionLocation{kUnit, kLoad, 1305});

@@ -84,6 +84,11 @@ TEST_F(PictureFileTest, SavedPictureOpensWithEveryPixelNameFlagChannelAndGroup) 
   EXPECT_EQ(g0->getMember(1), q->getGroupAtIndex(1));
   EXPECT_EQ(q->getGroupAtIndex(1)->getMember(0), q->getSheetAtIndex(2));
   EXPECT_EQ(q->currentGroup(), q->getGroupAtIndex(1));
+  // The linked set is rebuilt as the entries are read, top sheet first.
+  const Group* linked = q->linkedGroup();
+  ASSERT_EQ(linked->count(), 2u);
+  EXPECT_EQ(linked->getMember(0), q->getSheetAtIndex(2));
+  EXPECT_EQ(linked->getMember(1), q->getSheetAtIndex(1));
   EXPECT_EQ(q->formatFlag(), 1);
 }
 
