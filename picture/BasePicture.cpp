@@ -262,6 +262,7 @@ BasePicture& BasePicture::operator=(const BasePicture& other) {
   BasePicture copy(other, 1);
   const uint8_t format = formatFlag_;
   copyPlainFields(copy);
+  changeKind_ = other.changeKind_;  // the copy was made as kind 1
   formatFlag_ = format;
   std::swap(sheets_, copy.sheets_);
   std::swap(channels_, copy.channels_);

@@ -277,7 +277,12 @@ TEST_F(SnapshotTest, KindOneAssignedBackRestoresEverything) {
   p->deleteSheet(p->getSheetAtIndex(1));
   p->deleteGroup(outer);
   p->deleteChannel(p->currentChannel());
+  // The change kind comes with the rest; the format flag stays.
+  snapshot.setChangeKind(3);
+  snapshot.setFormatFlag(1);
   *p = snapshot;
+  EXPECT_EQ(p->changeKind(), 3);
+  EXPECT_EQ(p->formatFlag(), 0);
   EXPECT_EQ(p->sheetCount(), 6u);
   EXPECT_EQ(p->getCurrentSheetIndex(), 3u);
   EXPECT_EQ(p->currentSheet()->getType(), kPathSheet);
