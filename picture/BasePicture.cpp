@@ -429,8 +429,14 @@ void BasePicture::deleteSheet(Sheet* sheet) {
     refreshAll(sheet);
   }
   sheets_.removeAt(i);
-  if (sheet == currentSheet_) currentSheet_ = sheets_[i < sheets_.count() ? i : i - 1];
-  attachSelection(currentSheet_);
+  if (sheet == currentSheet_) {
+    currentSheet_ = sheets_[i < sheets_.count() ? i : i - 1];
+    attachSelection(currentSheet_);
+  } else {
+    // The current sheet stays: a copy of it would wipe what the floating
+    // selection holds.
+    selection_->setSourceSheet(currentSheet_);
+  }
   forgetSheet(sheet);
   delete sheet;
   modified_ = true;

@@ -117,6 +117,21 @@ TEST_F(BasePictureTest, DeletingSheetsChoosesTheNextCurrent) {
   EXPECT_EQ(single->sheetCount(), 1u);
 }
 
+TEST_F(BasePictureTest, DeletingAnotherSheetKeepsTheFloatingSelection) {
+  auto p = blank();
+  Sheet* below = p->currentSheet();
+  Sheet* current = p->newSheet(nullptr, kRasterSheet, 1);
+  p->setMaskValue(IPoint(2, 2), 255);
+  p->recalcSelectionBounds();
+  p->setSelectionFloating(true);
+  p->setCurrentPixel(IPoint(2, 2), rgba(0, 0, 255, 255));
+  p->deleteSheet(below);
+  EXPECT_EQ(p->selection()->source(), current);
+  PixelColor c;
+  p->getCurrentPixel(IPoint(2, 2), c, false);
+  EXPECT_EQ(c, rgba(0, 0, 255, 255));
+}
+
 TEST_F(BasePictureTest, ReferencesOutsideTheStackRaise) {
   auto p = blank();
   Sheet* s2 = p->newSheet(nullptr, kRasterSheet, 1);
