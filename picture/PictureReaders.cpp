@@ -3,6 +3,7 @@
 #include "imagestore/PathSheet.h"
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
+#include "picture/PictureJobs.h"
 
 void Picture::loadFile() {
   LoadedDocument document;
@@ -16,3 +17,5 @@ void Picture::loadBitmap() {
   setHasFileName(true);
   postEvent(kEventLoadFailed);
 }
+
+void LoadJob::execute() { picture()->load(); }

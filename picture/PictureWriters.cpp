@@ -8,6 +8,7 @@
 #include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
+#include "picture/PictureJobs.h"
 
 void Picture::save() {
   progress(0, 1);
@@ -72,3 +73,6 @@ void Picture::saveFile() {
   setFormatFlag(1);
   setModified(false);
 }
+
+void SaveJob::execute() { picture()->save(); }
+void SaveAsJob::execute() { picture()->saveAs(fileName_); }

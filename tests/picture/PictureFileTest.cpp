@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "PictureFixture.h"
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
+#include "picture/PictureJobs.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
@@ -66,8 +68,8 @@ TEST_F(PictureFileTest, SavedPictureOpensWithEveryPixelNameFlagChannelAndGroup) 
   Channel* mask = new Channel(p.size(), 0, IString("Mask"));
   mask->plane().setValue(5, 6, 99);
   ASSERT_TRUE(p.addChannel(mask));
-  Group* outer = p.newGroup();
-  Group* inner = p.newGroup();
+  Group* outer = p.BasePicture::newGroup();
+  Group* inner = p.BasePicture::newGroup();
   outer->add(bottom);
   outer->add(inner);
   inner->add(top);
@@ -121,6 +123,31 @@ TEST_F(PictureFileTest, PictureOf256SheetsOpensAgain) {
   EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoaded});
   EXPECT_EQ(q->sheetCount(), 256u);
   EXPECT_EQ(q->getCurrentSheetIndex(), p.getCurrentSheetIndex());
+}
+
+// The file commands run as jobs on threads of their own and leave no undo step.
+TEST_F(PictureFileTest, SaveAsAndLoadJobsRunOnTheirOwnThreads) {
+  Picture p(ISize(3, 2), 72, kColorMode8, false);
+  p.setCurrentPixel(IPoint(1, 1), rgba(10, 20, 30, 255));
+  const std::string file = folder_.file("job.dav");
+  Posts saved;
+  p.addObserver(saved);
+  launchJob(new SaveAsJob(&p, IString(file.c_str())));
+  p.waitForJobs();
+  p.removeObserver(saved);
+  EXPECT_NE(std::find(saved.codes.begin(), saved.codes.end(), kEventSaved), saved.codes.end());
+
+  Picture q(file.c_str(), 120, kColorMode8, false);
+  Posts loaded;
+  q.addObserver(loaded);
+  launchJob(new LoadJob(&q));
+  q.waitForJobs();
+  q.removeObserver(loaded);
+  EXPECT_NE(std::find(loaded.codes.begin(), loaded.codes.end(), kEventLoaded), loaded.codes.end());
+  PixelColor c;
+  q.currentSheet()->getPixel(IPoint(1, 1), c, false);
+  EXPECT_EQ(c, rgba(10, 20, 30, 255));
+  EXPECT_EQ(q.undoHistory()->undoCount(), 0);
 }
 
 TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
