@@ -261,6 +261,7 @@ BasePicture& BasePicture::operator=(const BasePicture& other) {
   BasePicture copy(other, 1);
   const uint8_t format = formatFlag_;
   copyPlainFields(copy);
+  changeKind_ = other.changeKind_;  // the copy was made as kind 1
   formatFlag_ = format;
   std::swap(sheets_, copy.sheets_);
   std::swap(channels_, copy.channels_);
@@ -427,8 +428,14 @@ void BasePicture::deleteSheet(Sheet* sheet) {
     refreshAll(sheet);
   }
   sheets_.removeAt(i);
-  if (sheet == currentSheet_) currentSheet_ = sheets_[i < sheets_.count() ? i : i - 1];
-  attachSelection(currentSheet_);
+  if (sheet == currentSheet_) {
+    currentSheet_ = sheets_[i < sheets_.count() ? i : i - 1];
+    attachSelection(currentSheet_);
+  } else {
+    // The current sheet stays: a copy of it would wipe what the floating
+    // selection holds.
+    selection_->setSourceSheet(currentSheet_);
+  }
   forgetSheet(sheet);
   delete sheet;
   modified_ = true;
