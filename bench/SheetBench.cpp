@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "OnePass.h"
 #include "imagestore/HistogramRatios.h"
 #include "imagestore/LookupTable.h"
 #include "imagestore/PixelAdjust.h"
@@ -70,16 +71,6 @@ struct ColourOperation {
   std::function<void(Sheet&)> reference;
 };
 
-// Every pixel of alpha above 0 (all transparentToo) through `pixel`.
-template <class Pixel>
-void onePass(Sheet& sheet, bool transparentToo, Pixel pixel) {
-  for (int32_t y = 0; y < kSide; ++y)
-    for (int32_t x = 0; x < kSide; ++x) {
-      const IPoint p(x, y);
-      const uint32_t w = sheet.getPixelValue(p);
-      if (transparentToo || (w >> 24)) sheet.setPixelValue(p, pixel(w));
-    }
-}
 
 void swapPass(Sheet& sheet, bool horizontal) {
   for (int32_t y = 0; y < (horizontal ? kSide : kSide / 2); ++y)

@@ -61,7 +61,7 @@ void writeTileRecords(std::ostream& out, const TileTable<Word>& table, std::size
 template <class Word>
 void readTileRecords(std::istream& in, uint32_t stored, TileTable<Word>& table, std::size_t longestStream,
                      bool swapWords, const BlockSteps& steps) {
-  TileExpander expander(TileTable<Word>::kTileBytes);
+  TileExpander expander(TileTable<Word>::kTileBytes, stored);
   auto fail = [&](uint32_t line) {
     if (expander.finish() != TileExpander::npos) line = steps.codecLine;
     failBlock(4, steps.unit, steps.function, line);

@@ -7,10 +7,15 @@
 #include "imagestore/Pool.h"
 #include "imagestore/Sheet.h"
 
+class Picture;
+
 // The paths of one path sheet; empty for now.
 class PathContainer {
 public:
   uint32_t count() const { return 0; }
+  // Draws every path into the picture's current path sheet; nonzero when
+  // something was drawn.
+  int32_t renderPaths(Picture&) { return 0; }
 };
 
 class PathSheet : public Sheet {
@@ -28,6 +33,9 @@ public:
 
   SheetType getType() const override { return kPathSheet; }
   const PathContainer& paths() const { return paths_; }
+  PathContainer& paths() { return paths_; }
+  // The source's paths, moved by -offset; the raster is not touched.
+  void assignTransformed(const PathSheet& source, const IPoint&, uint32_t) { paths_ = source.paths_; }
 
   // The path-sheet pool: 513 elements a block.
   static void createPool();

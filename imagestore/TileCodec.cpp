@@ -8,6 +8,12 @@ namespace {
 // Jobs of one batch for each thread: enough that the wait for the last job
 // of a batch costs little, few enough that the buffers stay small.
 constexpr std::size_t kBatchPerWorker = 32;
+// Record buffers of the expander's ring for each thread: the caller reads
+// far faster than one thread expands, and a deep ring keeps the workers fed
+// while the caller is off the processor on a busy machine. The cap holds the
+// ring to about 34 MB of data on any number of cores.
+constexpr std::size_t kSlotsPerThread = 128;
+constexpr std::size_t kMostSlots = 2048;
 
 std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -131,58 +137,128 @@ bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t
   return rc == Z_OK && size == tileBytes;
 }
 
-TileExpander::TileExpander(std::size_t tileBytes)
-    : tileBytes_(tileBytes), batchSize_(kBatchPerWorker * workerCount()), team_(workerCount() - 1) {
-  for (Batch& batch : batches_) batch.jobs.resize(batchSize_);
+TileExpander::TileExpander(std::size_t tileBytes, std::size_t records) : tileBytes_(tileBytes) {
+  const std::size_t threads = std::max<std::size_t>(1, std::min(workerCount(), records));
+  slots_ = std::vector<Slot>(std::max<std::size_t>(1, std::min({kSlotsPerThread * threads, kMostSlots, records})));
+  for (std::size_t k = 0; k < slots_.size(); ++k) slots_[k].freeFor.store(static_cast<uint32_t>(k));
+  try {
+    for (std::size_t k = 1; k < threads; ++k) workers_.emplace_back([this] { work(); });
+  } catch (...) {
+    close();
+    throw;
+  }
 }
 
-TileExpander::~TileExpander() {
-  // An exception may leave a batch running; its workers must end first.
-  team_.wait();
+// After an exception records may be left: the workers expand them and end.
+TileExpander::~TileExpander() { close(); }
+
+void TileExpander::close() {
+  added_.value.fetch_or(kClosed, std::memory_order_release);
+  added_.value.notify_all();
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 uint8_t* TileExpander::reserve(std::size_t length) {
-  Job& job = batches_[filling_].jobs[batches_[filling_].used];
-  if (job.data.size() < length) job.data.resize(length);
-  return job.data.data();
+  const uint32_t number = added_.value.load(std::memory_order_relaxed);
+  Slot& slot = slots_[number % slots_.size()];
+  helpUntil([&] { return slot.freeFor.load(std::memory_order_acquire) == number; });
+  if (slot.capacity < length) {
+    slot.data = std::make_unique_for_overwrite<uint8_t[]>(length);
+    slot.capacity = length;
+  }
+  return slot.data.get();
 }
 
 void TileExpander::add(std::size_t length, void* tile, bool swapWords) {
-  Batch& batch = batches_[filling_];
-  Job& job = batch.jobs[batch.used];
-  job.length = length;
-  job.tile = tile;
-  job.swapWords = swapWords;
-  if (batch.used++ == 0) batch.firstNumber = added_;
-  ++added_;
-  if (batch.used < batchSize_) return;
-  // The other batch has been expanding while this one was read.
-  team_.wait();
-  expand(batch);
-  filling_ ^= 1;
-  batches_[filling_].used = 0;
+  const uint32_t number = added_.value.load(std::memory_order_relaxed);
+  Slot& slot = slots_[number % slots_.size()];
+  slot.length = length;
+  slot.tile = tile;
+  slot.swapWords = swapWords;
+  // Sequentially consistent with the worker's count of itself as idle and
+  // its look at added_: either it sees this record or the caller sees it.
+  added_.value.store(number + 1);
+  wakeOne();
+}
+
+void TileExpander::wakeOne() {
+  // One wake at a time: a wake costs more than reading a record, and the
+  // worker woken wakes the next one while records wait.
+  if (idle_.value.load() > 0 && waking_.value.load() == 0 && waking_.value.exchange(1) == 0)
+    added_.value.notify_one();
 }
 
 std::size_t TileExpander::finish() {
-  team_.wait();
-  Batch& batch = batches_[filling_];
-  if (batch.used) {
-    expand(batch);
-    team_.wait();
-    batch.used = 0;
-  }
+  const uint32_t added = added_.value.load(std::memory_order_relaxed) & ~kClosed;
+  helpUntil([&] { return expanded_.value.load(std::memory_order_acquire) == added; });
   std::lock_guard<std::mutex> guard(failureLock_);
   return firstFailure_;
 }
 
-void TileExpander::expand(Batch& batch) {
-  team_.start(batch.used, [this, &batch](std::size_t k) {
-    const Job& job = batch.jobs[k];
-    const bool ok = expandTile(job.data.data(), job.length, job.tile, tileBytes_);
-    if (ok && job.swapWords) swapEveryWord(job.tile, tileBytes_);
-    if (!ok) {
-      std::lock_guard<std::mutex> guard(failureLock_);
-      firstFailure_ = std::min(firstFailure_, batch.firstNumber + k);
+bool TileExpander::claim(uint32_t& number) {
+  number = taken_.value.load(std::memory_order_relaxed);
+  while (number < (added_.value.load(std::memory_order_acquire) & ~kClosed)) {
+    if (taken_.value.compare_exchange_weak(number, number + 1, std::memory_order_relaxed)) return true;
+  }
+  return false;
+}
+
+void TileExpander::expand(uint32_t number) {
+  Slot& slot = slots_[number % slots_.size()];
+  const bool ok = expandTile(slot.data.get(), slot.length, slot.tile, tileBytes_);
+  if (ok && slot.swapWords) swapEveryWord(slot.tile, tileBytes_);
+  if (!ok) {
+    std::lock_guard<std::mutex> guard(failureLock_);
+    firstFailure_ = std::min<std::size_t>(firstFailure_, number);
+  }
+  slot.freeFor.store(number + static_cast<uint32_t>(slots_.size()), std::memory_order_release);
+  // Sequentially consistent with the caller's flag and its look at the
+  // count, as in add.
+  expanded_.value.fetch_add(1);
+  if (callerWaiting_.value.load()) expanded_.value.notify_one();
+}
+
+template <class Done>
+void TileExpander::helpUntil(Done done) {
+  for (uint32_t number; !done();) {
+    if (claim(number)) {
+      expand(number);
+      continue;
     }
-  });
+    // Every record added is taken: the one awaited ends on another thread.
+    callerWaiting_.value.store(1);
+    const uint32_t seen = expanded_.value.load();
+    if (!done()) expanded_.value.wait(seen);
+    callerWaiting_.value.store(0);
+  }
+}
+
+void TileExpander::work() {
+  for (uint32_t number;;) {
+    if (claim(number)) {
+      expand(number);
+      continue;
+    }
+    // Counted as idle before the last look, so that add wakes this thread
+    // for any record it does not see here.
+    idle_.value.fetch_add(1);
+    const uint32_t added = added_.value.load();
+    bool claimed = claim(number);
+    if (!claimed && !(added & kClosed)) {
+      added_.value.wait(added);
+      claimed = claim(number);
+    }
+    idle_.value.fetch_sub(1);
+    // Cleared on every way out, so that a wake which found no sleeper
+    // does not keep the next one from being sent.
+    waking_.value.store(0);
+    if (!claimed) {
+      if (added & kClosed) return;
+      continue;
+    }
+    // More records waiting than this one: pass the wake on.
+    if ((added_.value.load() & ~kClosed) > taken_.value.load()) wakeOne();
+    expand(number);
+  }
 }

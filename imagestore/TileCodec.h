@@ -6,11 +6,12 @@
 // Threads: the calling thread owns both helpers; the workers touch only the
 // tiles handed to them, and every worker has ended when a call returns or
 // a helper is destroyed.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -79,14 +80,21 @@ private:
   std::condition_variable done_;
 };
 
-// Expands the records of a block on worker threads in batches: while the
-// team expands one batch, the caller reads the next. Record buffers are
-// allocated once and reused.
+// Expands the records of a block on worker threads while the caller reads
+// the next ones. Records go into a ring of reused buffers; each is taken by
+// the first free thread as soon as it is added, so no thread waits for a
+// batch to fill or to drain. When the ring is full the caller expands too.
+//
+// Threads: reserve, add and finish are called by the one thread that owns
+// the expander. A record's buffer and tile belong to the thread that took
+// it until it is expanded; the counters are atomics, each on a cache line
+// of its own. Every worker has ended when the expander is destroyed.
 class TileExpander {
 public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  explicit TileExpander(std::size_t tileBytes);
+  // `records`, the count to come, bounds the threads and buffers.
+  TileExpander(std::size_t tileBytes, std::size_t records);
   ~TileExpander();
   TileExpander(const TileExpander&) = delete;
   TileExpander& operator=(const TileExpander&) = delete;
@@ -103,26 +111,42 @@ public:
   std::size_t finish();
 
 private:
-  struct Job {
-    std::vector<uint8_t> data;
+  struct alignas(64) Slot {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t capacity = 0;
     std::size_t length = 0;
     void* tile = nullptr;
     bool swapWords = false;
+    // The number of the record this slot may take next: set once the
+    // record before it in this slot is expanded.
+    std::atomic<uint32_t> freeFor{0};
   };
-  struct Batch {
-    std::vector<Job> jobs;
-    std::size_t used = 0;
-    std::size_t firstNumber = 0;  // of its job 0
+  struct alignas(64) Counter {
+    std::atomic<uint32_t> value{0};
   };
+  // Set in added_ once no more records come, so that a worker waiting for
+  // a record sees the end in the same word.
+  static constexpr uint32_t kClosed = 0x80000000u;
 
-  void expand(Batch& batch);
+  void close();
+  void wakeOne();
+  void work();
+  // Claims the oldest record added and not yet taken; false when none is.
+  bool claim(uint32_t& number);
+  void expand(uint32_t number);
+  // Expands records until `done` holds; waits only when none is left to take.
+  template <class Done>
+  void helpUntil(Done done);
 
   std::size_t tileBytes_;
-  std::size_t batchSize_;
-  Batch batches_[2];
-  std::size_t filling_ = 0;  // the batch being read; the other may be expanding
-  std::size_t added_ = 0;
+  std::vector<Slot> slots_;  // record n lives in slots_[n % size]
+  Counter added_;            // with kClosed
+  Counter taken_;            // records are taken in the order added
+  Counter expanded_;         // and end in any order
+  Counter idle_;             // workers waiting for a record
+  Counter waking_;           // 1 from a wake until a worker leaves idle
+  Counter callerWaiting_;    // 1 while the caller waits for expanded_
   std::mutex failureLock_;
   std::size_t firstFailure_ = npos;
-  WorkerTeam team_;  // last: its workers end before the batches go
+  std::vector<std::thread> workers_;
 };

@@ -1,7 +1,5 @@
 #include "picture/BasePicture.h"
 
-#include "picture/NativeDocument.h"
-
 #include <cstring>
 #include <fstream>
 
@@ -756,11 +754,6 @@ void BasePicture::drawGroupThumbnail(Group* group, IGraphicContext& context, con
 
 namespace {
 
-// A sample of 0 to M as a byte of an 8-bit preview.
-uint8_t previewByte(uint32_t value, uint32_t maxValue) {
-  return uint8_t(maxValue == 255 ? value : uint64_t(value) * 255 / maxValue);
-}
-
 // The colour over white by its alpha, as a preview shows it.
 PixelColor overWhite(PixelColor c, uint32_t maxValue) {
   if (c.alpha < maxValue) {
@@ -769,8 +762,8 @@ PixelColor overWhite(PixelColor c, uint32_t maxValue) {
     c.green = uint32_t((uint64_t(c.alpha) * c.green + rest) / maxValue);
     c.red = uint32_t((uint64_t(c.alpha) * c.red + rest) / maxValue);
   }
-  if (maxValue != 255) c = PixelColor{previewByte(c.blue, maxValue), previewByte(c.green, maxValue),
-                                      previewByte(c.red, maxValue), previewByte(c.alpha, maxValue)};
+  if (maxValue != 255) c = PixelColor{sampleToByte(c.blue, maxValue), sampleToByte(c.green, maxValue),
+                                      sampleToByte(c.red, maxValue), sampleToByte(c.alpha, maxValue)};
   return c;
 }
 
@@ -810,7 +803,7 @@ void BasePicture::makeAlphaPreview(GrayScaleBitmap& preview) const {
       }
     }
     if (selectionFloating_) coverage = uint32_t(uint64_t(coverage) * selection_->getMaskValue(p) / m);
-    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = previewByte(coverage, m);
+    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = sampleToByte(coverage, m);
   });
 }
 

@@ -17,6 +17,12 @@ void Histgram::add(uint32_t level) {
   ++total_;
 }
 
+void Histgram::add(uint32_t level, uint32_t count) {
+  if (level >= kLevels) throw Exception();
+  counters_[level] += count;
+  total_ += count;
+}
+
 uint32_t Histgram::at(uint32_t level) const {
   if (level >= kLevels) throw Exception();
   return counters_[level];

@@ -20,6 +20,8 @@ public:
 
   void clear();
   void add(uint32_t level);
+  // `count` pixels of one level at once.
+  void add(uint32_t level, uint32_t count);
   uint32_t at(uint32_t level) const;
   // The largest counter, 0 when nothing was counted.
   uint32_t max() const;

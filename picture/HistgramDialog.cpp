@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "imagestore/Vore.h"
+#include "picture/Picture.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/gfx/IGraphicContext.h"
 
@@ -38,6 +39,11 @@ HistgramDialog::HistgramDialog(IWindow* owner, const Counter& count)
   histgram_ = histgram.release();
   paintHandler_.handleEventsFor(&canvas_);
   commandHandler_.handleEventsFor(this);
+}
+
+HistgramDialog::HistgramDialog(IWindow* owner, Picture* picture)
+    : HistgramDialog(owner, [picture](Histgram& h) { picture->countHistgram(h); }) {
+  picture_ = picture;
 }
 
 HistgramDialog::~HistgramDialog() {

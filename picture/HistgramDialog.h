@@ -14,6 +14,8 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IPushButton.h"
 
+class Picture;
+
 class HistgramDialog : public IFrameWindow {
 public:
   static constexpr uint32_t kTitleId = 4390;
@@ -27,6 +29,8 @@ public:
 
   // The dialog centred on `owner`, filled and placed, not yet shown.
   HistgramDialog(IWindow* owner, const Counter& count);
+  // The same for the levels of what the image windows show of `picture`.
+  HistgramDialog(IWindow* owner, Picture* picture);
   ~HistgramDialog() override;
 
   // Draws the bars when the event is the histogram canvas's.
@@ -37,6 +41,7 @@ public:
   bool command(ICommandEvent& event);
 
   const Histgram& histgram() const { return *histgram_; }
+  Picture* picture() const { return picture_; }
 
 private:
   ICanvas client_;
@@ -46,4 +51,5 @@ private:
   PaintHandler<HistgramDialog> paintHandler_;
   CommandHandler<HistgramDialog> commandHandler_;
   Histgram* histgram_;
+  Picture* picture_ = nullptr;
 };

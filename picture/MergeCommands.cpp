@@ -161,19 +161,6 @@ void Picture::newSheetFromLinked() {
 
 // Importing.
 
-void Picture::importSheetAt(const BasePicture& source, uint32_t index) {
-  const Sheet& from = *source.getSheetAtIndex(index);
-  const IPoint offset((source.size().width() - size().width()) / 2, (source.size().height() - size().height()) / 2);
-  if (Sheet* made = newSheet(currentSheet(), from.getType(), 1)) {
-    // A path sheet's paths come over with the path container.
-    if (from.getType() == kRasterSheet) {
-      made->copyFrom(from, offset);
-      if (isSelectionFloating()) selection()->setSource(*made);
-    }
-  }
-  notify(NotifySetupSheet);
-}
-
 void Picture::importSheetLaid(const BasePicture& source, uint32_t index, uint8_t layout) {
   const Sheet& from = *source.getSheetAtIndex(index);
   const SheetType type = layout == kImportTiled ? kRasterSheet : from.getType();

@@ -71,9 +71,9 @@ IString namePart(const char* fileName) {
   return IString(slash ? slash + 1 : fileName);
 }
 
-// The desktop title the saved file keeps: the long name of the file it
-// replaces, else its name part.
-IString titleFor(const char* fileName) {
+}  // namespace
+
+IString savedFileTitle(const char* fileName) {
   if (::access(fileName, F_OK) != 0) return namePart(fileName);
   try {
     return getLongName(fileName);
@@ -81,7 +81,15 @@ IString titleFor(const char* fileName) {
     return namePart(fileName);
   }
 }
-}  // namespace
+
+void showSavedFile(const char* fileName, const IString& title, const ISize& size, const VisiblePixel& visiblePixel) {
+  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
+  if (visiblePixel) {
+    const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), size, visiblePixel);
+    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
+    WinSetFileIcon(fileName, &info);
+  }
+}
 
 // ---- header
 
@@ -226,7 +234,7 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
 }
 
 void saveDocument(const char* fileName, const DocumentSource& source) {
-  const IString title = titleFor(fileName);
+  const IString title = savedFileTitle(fileName);
   {
     ReplacementFile file;
     if (!file.open(fileName)) {
@@ -239,12 +247,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     if (!file.commit()) fail(3, kSave, 1008);
   }
   // The file is complete: what follows is the desktop's view of it.
-  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
-  if (source.visiblePixel) {
-    const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), source.size, source.visiblePixel);
-    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
-    WinSetFileIcon(fileName, &info);
-  }
+  showSavedFile(fileName, title, source.size, source.visiblePixel);
 }
 
 // ---- reader

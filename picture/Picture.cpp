@@ -264,6 +264,8 @@ void Picture::restore(BasePicture* taken) {
     else restoreCurrentSheet(*snapshot);
     setSelectionFloating(snapshot->isSelectionFloating());
     setModified(snapshot->isModified());
+    // The resolution command records a partial snapshot.
+    setResolution(snapshot->resolution());
     setChangeKind(snapshot->changeKind());
     notify(NotifySetupSheet);
     if (snapshot->changedRectValid()) refreshRect(snapshot->changedRect(), nullptr);

@@ -19,10 +19,15 @@
 #include "picture/BasePicture.h"
 #include "picture/PictureJob.h"
 #include "picture/PictureNotifications.h"
+#include "picture/PrinterInterface.h"
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
+#include "platform/ui/IWindow.h"
 #include "tools/FixedLocation.h"
 
+class FilterMatrix;
+class Histgram;
+class LookupTable;
 class SheetJob;
 
 // A captured screen: 24-bit rows from the bottom, `rowLength` bytes apart,
@@ -64,12 +69,14 @@ public:
   void loadFile();
 
   // Saving under the picture's name, on the save job's thread: the outcome
-  // is posted, 0x2002 saved, 0x2005 failed (and shown).
-  void save();
-  // Takes `fileName` (at most 255 bytes) as the picture's name, then saves.
+  // is posted, 0x2002 saved, 0x2005 failed (and shown). Each answers true
+  // when the picture was saved.
+  bool save();
+  // Takes `fileName` (at most 255 bytes) as the picture's name, then saves;
+  // when the save fails, the picture keeps its old name.
   void saveAs(const IString& fileName);
-  void savePicture();
-  void saveBitmap();
+  bool savePicture();
+  bool saveBitmap();
   // The native writer; raises on failure and leaves a previous file intact.
   void saveFile();
 
@@ -283,5 +290,84 @@ private:
   // The replacement items of a new size, and the display cache and
   // coverage plane that go with it, swapped in at once.
   void exchangeContent(PictureContent& content);
+
+  // ---- Colour adjustments, the custom filter, and the sheet, group and
+  // channel commands.
+  //
+  // The adjustments and the filter are the bodies of sheet jobs: they run
+  // on the job's thread inside applyJob, which brackets them, and change
+  // only the paint target. The structural commands run on the main thread
+  // and are one undo step each; cmdPrint runs on the print job's thread and
+  // only reads the picture.
+public:
+  void gamma(double exponent);
+  void hue(int32_t degrees);
+  void contrast(int32_t amount);
+  void brightness(int32_t percent);
+  void saturation(int32_t percent);
+  void invert();
+  void density(const LookupTable& curve, bool channel);
+  // false mirrors left-right, true top-bottom.
+  void flip(bool direction);
+  // Through the value histogram of the display cache.
+  void equalize();
+  // Every pixel of a raster target becomes the matrix's weighted mean of
+  // its neighbourhood (edge pixels repeat), written back through the
+  // compositor; with `grey` each neighbour counts as the mean of its red,
+  // green and blue. Nothing on a path sheet.
+  void customFilter(const FilterMatrix& matrix, bool grey, int32_t offset);
+  // The value (largest component) of every display-cache pixel.
+  void countHistgram(Histgram& histogram) const;
+
+  using BasePicture::newSheet;
+  // Above `reference` (null: the current sheet); null at 256 sheets.
+  Sheet* newSheet(Sheet* reference, SheetType type);
+  // Null deletes the current sheet, after which the bottom one is current.
+  void deleteSheet(Sheet* sheet);
+  void duplicateSheet(Sheet* sheet);
+  void selectSheet(Sheet* sheet);
+  void moveSheet(Sheet* sheet, Sheet* reference);
+  void moveSheetToBottom(Sheet* sheet);
+  void newGroup();
+  // A new group of the linked sheets, top first.
+  void groupLinkedSheets();
+  // Empties the linked set.
+  void removeFromGroup();
+  using BasePicture::deleteGroup;
+  // The current group; group 0 (or none) becomes current.
+  void deleteGroup();
+  void selectGroup(Group* group);
+  // A new channel from the floating selection's mask; message 12 at 16.
+  void selectionToChannel();
+  void deleteChannel(Channel* channel);
+  // The channel's values become the floating selection's coverage.
+  void loadSelectionFromChannelObject(Channel* channel);
+  void changeResolution(int32_t resolution);
+  // Prints at idle priority; the end is posted as 0x200A (done, or failed
+  // after a message box), 0x200B or 0x200C by the printer's answer.
+  void cmdPrint(const char* queueName, const RGBGammaValue& gamma, const Margin& margin, PageOrientation orientation,
+                int32_t copies, bool smoothing, PrintType type);
+
+private:
+  // The common body of the adjustments: `op` on the floating selection
+  // over a raster sheet, else on the current sheet (a path sheet is then
+  // drawn again); the paint target's thumbnail follows.
+  template <class Op>
+  void adjustPaintTarget(Op op);
+  // Clears the current path sheet's raster and renders its paths into it;
+  // nonzero when something was drawn.
+  int32_t redrawPathSheet(Sheet& sheet);
+
+  // ---- The plug-in hosts on the picture: filters and file formats.
+  //
+  // Each runs on a job thread while the main window is disabled; the
+  // transfers through file-format plug-ins are loadBitmap and saveBitmap.
+public:
+  // Runs filter `commandId` on the current sheet, on the set of sheets it
+  // walks, or on the floating selection, between "NotifyDisable" and
+  // "NotifyEnable". A channel target, or a group target without a sheet,
+  // runs nothing. When a host callback failed, the picture is put back as
+  // it was before the filter, the error is shown and the answer is false.
+  bool runFilterPlugIn(uint32_t commandId, IWindowHandle owner);
 };
 

@@ -11,6 +11,7 @@
 #include "imagestore/LookupTable.h"
 #include "imagestore/PixelColor.h"
 #include "picture/PictureJob.h"
+#include "picture/PrinterInterface.h"
 #include "platform/base/IString.h"
 #include "platform/ui/IWindow.h"
 
@@ -49,6 +50,25 @@ public:
 
 private:
   IString fileName_;
+};
+
+class PrintJob : public PictureJob {
+public:
+  static constexpr bool kOwnThread = true;
+  PrintJob(Picture* picture, const IString& queueName, const RGBGammaValue& gamma, const Margin& margin,
+           PageOrientation orientation, int32_t copies, bool smoothing, PrintType type)
+      : PictureJob(picture), queueName_(queueName), gamma_(gamma), margin_(margin), orientation_(orientation),
+        copies_(copies), smoothing_(smoothing), type_(type) {}
+  void execute() override;
+
+private:
+  IString queueName_;
+  RGBGammaValue gamma_;
+  Margin margin_;
+  PageOrientation orientation_;
+  int32_t copies_;
+  bool smoothing_;
+  PrintType type_;
 };
 
 // ---- The clipboard: at once.

@@ -1,8 +1,9 @@
-// The readers of picture files: the native document and the formats of the
-// file-format plug-ins. The plug-in reader is not built yet and refuses.
+// The reader of the native document. The formats of the file-format
+// plug-ins are read in FileFormatIo.cpp.
 #include "imagestore/PathSheet.h"
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
+#include "picture/PictureJobs.h"
 
 void Picture::loadFile() {
   LoadedDocument document;
@@ -12,7 +13,4 @@ void Picture::loadFile() {
   takeDocument(document);
 }
 
-void Picture::loadBitmap() {
-  setHasFileName(true);
-  postEvent(kEventLoadFailed);
-}
+void LoadJob::execute() { picture()->load(); }

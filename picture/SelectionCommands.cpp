@@ -20,7 +20,7 @@ uint8_t maskByte(uint32_t value, uint32_t maxValue) {
 
 // The brightness of a colour: mode 1 of the pixels with any alpha, mode 2
 // weighted by the alpha.
-uint32_t brightness(const PixelColor& c, uint32_t alpha, uint8_t mode) {
+uint32_t maskBrightness(const PixelColor& c, uint32_t alpha, uint8_t mode) {
   const uint64_t sum = uint64_t(c.red) + c.green + c.blue;
   if (mode == 1) return alpha ? uint32_t(sum / 3) : 0;
   return uint32_t(uint64_t(alpha) * sum / 765);
@@ -123,12 +123,12 @@ void Picture::selectByAlpha(uint8_t mode) {
         } else {
           PixelColor c;
           getLinkedPixel(p, c);
-          v = brightness(c, A, mode);
+          v = maskBrightness(c, A, mode);
         }
       } else {
         PixelColor c;
         currentSheet()->getPixel(p, c, false);
-        v = mode == 0 ? c.alpha : brightness(c, c.alpha, mode);
+        v = mode == 0 ? c.alpha : maskBrightness(c, c.alpha, mode);
       }
       setMaskValue(p, maskByte(v, M));
       if (v == 0) continue;

@@ -99,6 +99,44 @@ TEST_F(RgbaBitmapBlockTest, ParallelWriterWritesTheSequentialBytes) {
   EXPECT_TRUE(save(bitmap) == expected.str());
 }
 
+// Far more records than the reader keeps in flight, stored in descending
+// index: every tile lands where its index says, and the first bad record in
+// the order of the block is the one reported.
+TEST_F(RgbaBitmapBlockTest, ManyRecordsInAnyOrder) {
+  constexpr uint32_t kSide = 2048, kTiles = 32 * 32;
+  std::vector<std::string> records(kTiles);
+  for (uint32_t k = 0; k < kTiles; ++k) records[k] = BlockBytes().compressedRecord(k, patternTile(k).data(), 16384).str();
+  auto block = [&](uint32_t notZlib, uint32_t badIndexAt) {
+    BlockBytes b = currentHeader(kSide, kSide, 0, kTiles);
+    for (uint32_t n = 0; n < kTiles; ++n) {
+      std::string r = records[kTiles - 1 - n];
+      if (n == notZlib) r.replace(8, 4, "junk");
+      if (n == badIndexAt) r.replace(0, 4, std::string(4, '\xFF'));
+      b.raw(r.data(), r.size());
+    }
+    return b.str();
+  };
+  const uint32_t none = kTiles;
+  auto read = load(block(none, none), "050000");
+  for (uint32_t k = 0; k < kTiles; ++k) {
+    ASSERT_NE(read->tile(k), nullptr) << k;
+    ASSERT_EQ(std::memcmp(read->tile(k), patternTile(k).data(), RgbaBitmap::kTileBytes), 0) << k;
+  }
+  read.reset();
+  struct Case { std::string what; uint32_t notZlib; uint32_t badIndexAt; uint32_t line; };
+  const Case cases[] = {
+      {"bad data late", 1000, none, 330},
+      {"bad data before a bad index", 700, 900, 330},
+      {"bad index before bad data", 900, 700, 317},
+  };
+  const std::size_t tiles = RgbaBitmap::tilePool()->bytesInUse();
+  for (const Case& c : cases) {
+    const std::string bytes = block(c.notZlib, c.badIndexAt);
+    expectBlockFailure([&] { load(bytes, "050000"); }, 4, c.line, c.what);
+    EXPECT_EQ(RgbaBitmap::tilePool()->bytesInUse(), tiles) << c.what;
+  }
+}
+
 TEST_F(RgbaBitmapBlockTest, OtherVersionsReadTheHeaderOnly) {
   RgbaBitmap bitmap(ISize(64, 64), 7);
   fillTile(bitmap, 0, 3);

@@ -11,6 +11,8 @@
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Sheet.h"
 #include "imagestore/Vore.h"
+#include "PictureFixture.h"
+#include "picture/Picture.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/testing/UiTest.h"
 
@@ -132,4 +134,17 @@ TEST_F(HistgramDialogTest, AnEmptyHistogramDrawsBarsOfHeightOne) {
   dialog.show();
   std::vector<int32_t> heights = barHeights(histogramCanvas(dialog));
   EXPECT_EQ(heights, std::vector<int32_t>(256, 1));
+}
+
+// The picture form counts what the image windows show: the display cache.
+class HistgramDialogOfPictureTest : public PictureTest {};
+
+TEST_F(HistgramDialogOfPictureTest, CountsThePicturesDisplayCache) {
+  Picture picture(ISize(4, 4), 72, kColorMode8, false);
+  for (int32_t x = 0; x < 4; ++x) picture.setCurrentPixel(IPoint(x, 0), rgba(0, 0, 64, 255));
+  picture.updateDisplay(IRectangle(picture.size()), nullptr);
+  HistgramDialog dialog(nullptr, &picture);
+  EXPECT_EQ(dialog.picture(), &picture);
+  EXPECT_EQ(dialog.histgram().at(64), 4u);
+  EXPECT_EQ(dialog.histgram().at(255), 12u);
 }

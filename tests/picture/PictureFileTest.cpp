@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -6,38 +7,13 @@
 #include <vector>
 
 #include "PictureFixture.h"
+#include "PostedEvents.h"
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
+#include "picture/PictureJobs.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
-// The codes of the posted events.
-class Posts : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    if (std::string(event.notificationId()) == "NotifyPostEvent") codes.push_back(uint32_t(event.eventData().value()));
-    return *this;
-  }
-  std::vector<uint32_t> codes;
-};
-
-std::vector<uint32_t> saveAs(Picture& p, const std::string& path) {
-  Posts posts;
-  p.addObserver(posts);
-  p.saveAs(IString(path.c_str()));
-  p.removeObserver(posts);
-  return posts.codes;
-}
-
-std::unique_ptr<Picture> opened(const std::string& path, std::vector<uint32_t>& codes) {
-  auto p = std::make_unique<Picture>(path.c_str(), 120, kColorMode8, false);
-  Posts posts;
-  p->addObserver(posts);
-  p->load();
-  p->removeObserver(posts);
-  codes = posts.codes;
-  return p;
-}
 
 class PictureFileTest : public PictureTest {
 protected:
@@ -66,8 +42,8 @@ TEST_F(PictureFileTest, SavedPictureOpensWithEveryPixelNameFlagChannelAndGroup) 
   Channel* mask = new Channel(p.size(), 0, IString("Mask"));
   mask->plane().setValue(5, 6, 99);
   ASSERT_TRUE(p.addChannel(mask));
-  Group* outer = p.newGroup();
-  Group* inner = p.newGroup();
+  Group* outer = p.BasePicture::newGroup();
+  Group* inner = p.BasePicture::newGroup();
   outer->add(bottom);
   outer->add(inner);
   inner->add(top);
@@ -123,16 +99,43 @@ TEST_F(PictureFileTest, PictureOf256SheetsOpensAgain) {
   EXPECT_EQ(q->getCurrentSheetIndex(), p.getCurrentSheetIndex());
 }
 
+// The file commands run as jobs on threads of their own and leave no undo step.
+TEST_F(PictureFileTest, SaveAsAndLoadJobsRunOnTheirOwnThreads) {
+  Picture p(ISize(3, 2), 72, kColorMode8, false);
+  p.setCurrentPixel(IPoint(1, 1), rgba(10, 20, 30, 255));
+  const std::string file = folder_.file("job.dav");
+  Posts saved;
+  p.addObserver(saved);
+  launchJob(new SaveAsJob(&p, IString(file.c_str())));
+  p.waitForJobs();
+  p.removeObserver(saved);
+  EXPECT_NE(std::find(saved.codes.begin(), saved.codes.end(), kEventSaved), saved.codes.end());
+
+  Picture q(file.c_str(), 120, kColorMode8, false);
+  Posts loaded;
+  q.addObserver(loaded);
+  launchJob(new LoadJob(&q));
+  q.waitForJobs();
+  q.removeObserver(loaded);
+  EXPECT_NE(std::find(loaded.codes.begin(), loaded.codes.end(), kEventLoaded), loaded.codes.end());
+  PixelColor c;
+  q.currentSheet()->getPixel(IPoint(1, 1), c, false);
+  EXPECT_EQ(c, rgba(10, 20, 30, 255));
+  EXPECT_EQ(q.undoHistory()->undoCount(), 0);
+}
+
 TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
   Picture p(ISize(2, 2), 72, kColorMode8, false);
   const std::string file = folder_.write("old.dav", "old");
   ReplacementFile::setFailureForTesting("write", ENOSPC);
   MessageBoxResponder answer(1);
+  const std::string oldName = p.name();
   EXPECT_EQ(saveAs(p, file), std::vector<uint32_t>{kEventSaveFailed});
-  EXPECT_EQ(std::string(p.name()), file);
+  EXPECT_EQ(std::string(p.name()), oldName) << "a failed save keeps the old name";
+  EXPECT_FALSE(p.hasFileName());
   const std::string tooLong = folder_.file(std::string(300, 'n') + ".dav");
   EXPECT_EQ(saveAs(p, tooLong), std::vector<uint32_t>{kEventSaveFailed});
-  EXPECT_EQ(std::string(p.name()), file) << "a name that does not fit is not cut";
+  EXPECT_EQ(std::string(p.name()), oldName) << "a name that does not fit is not cut";
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }

@@ -125,7 +125,7 @@ TEST_F(SelectionCommandsTest, CropKeepsGroupsChannelsAndTheCurrentItems) {
   path->setPixel(IPoint(10, 20), rgba(1, 2, 3, 255));
   Sheet* top = p->newSheet(nullptr, kRasterSheet, 1);
   p->setLinked(top, true);
-  Group* group = p->newGroup();
+  Group* group = p->BasePicture::newGroup();
   group->add(top);
   group->add(p->getSheetAtIndex(0));
   p->addChannel(new Channel(p->size(), 0, "a"));

@@ -44,7 +44,7 @@ TEST_F(TransformCommandsTest, AffineReplacesEverySheetInItsGroups) {
   auto p = picture(20, 10);
   Sheet* top = p->newSheet(nullptr, kRasterSheet, 1);
   p->setLinked(top, true);
-  Group* group = p->newGroup();
+  Group* group = p->BasePicture::newGroup();
   group->add(p->getSheetAtIndex(0));
   group->add(top);
   select(*p, IRectangle(2, 2, 6, 6));
