@@ -103,6 +103,7 @@ int32_t Picture::moveSelectionDrag(const FixedLocation& location) {
 }
 
 int32_t Picture::endSelectionDrag(const FixedLocation& location) {
+  if (editTarget() != 0) return 0;
   dragPending_ = false;
   if (!acceptsSelectionDrag()) return 0;
   if (!isSelectionFloating() || transforming()) return 0;

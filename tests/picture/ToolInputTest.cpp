@@ -116,6 +116,7 @@ TEST_F(ToolInputTest, ChangesMadeOnReleaseAreRedrawnByUndo) {
 
 TEST_F(ToolInputTest, OnlyASheetTargetTakesInput) {
   Picture& p = *picture_;
+  EXPECT_EQ(p.beginSelectionDrag(at(2, 2)), 1);
   p.addChannel(new Channel(ISize(kSide, kSide), 0));
   p.setCurrentChannel(0);
   const Pixels before = pixelsOf(p);
@@ -124,7 +125,9 @@ TEST_F(ToolInputTest, OnlyASheetTargetTakesInput) {
   EXPECT_EQ(p.toolButtonRepeat(at(5, 5)), 0);
   EXPECT_EQ(p.toolButtonUp(at(5, 5)), 0);
   EXPECT_EQ(p.beginSelectionDrag(at(5, 5)), 0);
+  EXPECT_EQ(p.endSelectionDrag(at(5, 5)), 0);
   EXPECT_EQ(p.cancelToolAction(), 0);
+  EXPECT_TRUE(p.dragPending());  // the drag pressed on the sheet is left as it was
   EXPECT_EQ(pixelsOf(p), before);
   EXPECT_EQ(p.undoHistory()->undoCount(), 0);
   EXPECT_TRUE(recorder_.events.empty());
