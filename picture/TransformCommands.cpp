@@ -46,9 +46,10 @@ bool transformPicture(Picture& picture, const char* signature, bool resizes, Cha
     picture.notify(NotifyEnable);
     return true;
   } catch (IException& error) {
-    picture.setModified(true);
     error.addLocation(ILOCATION("Picture", signature));
     recoverFromFailure(picture, error);
+    // The restore brings back the old flag; the failure still marks the picture.
+    picture.setModified(true);
     return false;
   }
 }

@@ -83,6 +83,7 @@ TEST_F(TransformCommandsTest, AFailedTransformLeavesThePictureAsItWas) {
     const bool done = affine ? p->affine(90, 1, 1, 0, 0) : p->move(1, 0);
     EXPECT_FALSE(done);
     EXPECT_EQ(digestOf(*p), before);
+    EXPECT_TRUE(p->isModified());
     EXPECT_EQ(p->undoHistory()->undoCount(), 0);
     EXPECT_EQ(p->pendingSnapshot(), nullptr);
     EXPECT_EQ(boxes.count(), 1u);
