@@ -30,7 +30,8 @@ Matrix4 scaling(double sx, double sy) {
 // Rotation by `degrees` in the plane of axes p and q: p' = p c - q s,
 // q' = p s + q c.
 Matrix4 rotation(int p, int q, double degrees) {
-  const double c = std::cos(degrees * kDegreesToRadians), s = std::sin(degrees * kDegreesToRadians);
+  const double radians = degreesToRadians(degrees);
+  const double c = std::cos(radians), s = std::sin(radians);
   Matrix4 m;
   m.a[p][p] = c;
   m.a[p][q] = s;

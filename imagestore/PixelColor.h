@@ -22,6 +22,15 @@ inline constexpr ColorMode kColorMode16 = 2;
 
 constexpr uint32_t maxValueOf(ColorMode mode) { return mode == kColorMode16 ? 65535u : 255u; }
 
+// A sample of 0 to `maxValue` as a byte (as previews and the plug-ins take
+// it), and a byte back as a sample.
+constexpr uint8_t sampleToByte(uint32_t value, uint32_t maxValue) {
+  return uint8_t(maxValue == 255 ? value : uint64_t(value) * 255 / maxValue);
+}
+constexpr uint32_t byteToSample(uint8_t byte, uint32_t maxValue) {
+  return maxValue == 255 ? byte : uint32_t(uint64_t(byte) * maxValue / 255);
+}
+
 // The answer of Sheet::getType and the type byte in the native document.
 using SheetType = uint8_t;
 inline constexpr SheetType kRasterSheet = 1;

@@ -16,9 +16,9 @@
 inline constexpr double kSubSamples[3] = {0.0, 0.33333, 0.66666};
 
 // Degrees to radians with the constant the program has always used. The
-// ratio serves the channel rotation and the perspective; the affine
-// transforms of sheets multiply first and divide after, which differs from
-// it in the last bit for about a third of the whole-degree angles.
+// ratio serves the channel rotation; the affine transforms and the
+// perspective multiply first and divide after, which differs from it in
+// the last bit for about a third of the whole-degree angles.
 inline constexpr double kDegreesToRadians = 3.14159265 / 180.0;
 inline double degreesToRadians(double degrees) { return degrees * 3.14159265 / 180.0; }
 

@@ -1,7 +1,5 @@
 #include "picture/BasePicture.h"
 
-#include "picture/NativeDocument.h"
-
 #include <cstring>
 #include <fstream>
 
@@ -132,7 +130,8 @@ void BasePicture::takeDocument(LoadedDocument& document) {
   formatFlag_ = header.formatFlag;
   // The reader keeps to the picture's limits, so every item finds a slot.
   for (Sheet* sheet : document.sheets) sheets_.append(sheet);
-  for (std::size_t k = 0; k < document.sheets.size(); ++k)
+  // Linked sheets join in the order of the file, top sheet first.
+  for (std::size_t k = document.sheets.size(); k-- > 0;)
     if (document.linked[k]) linkedGroup_->add(document.sheets[k]);
   for (Channel* channel : document.channels) channels_.append(channel);
   for (Group* group : document.groups) groups_.append(group);
@@ -262,6 +261,7 @@ BasePicture& BasePicture::operator=(const BasePicture& other) {
   BasePicture copy(other, 1);
   const uint8_t format = formatFlag_;
   copyPlainFields(copy);
+  changeKind_ = other.changeKind_;  // the copy was made as kind 1
   formatFlag_ = format;
   std::swap(sheets_, copy.sheets_);
   std::swap(channels_, copy.channels_);
@@ -428,8 +428,14 @@ void BasePicture::deleteSheet(Sheet* sheet) {
     refreshAll(sheet);
   }
   sheets_.removeAt(i);
-  if (sheet == currentSheet_) currentSheet_ = sheets_[i < sheets_.count() ? i : i - 1];
-  attachSelection(currentSheet_);
+  if (sheet == currentSheet_) {
+    currentSheet_ = sheets_[i < sheets_.count() ? i : i - 1];
+    attachSelection(currentSheet_);
+  } else {
+    // The current sheet stays: a copy of it would wipe what the floating
+    // selection holds.
+    selection_->setSourceSheet(currentSheet_);
+  }
   forgetSheet(sheet);
   delete sheet;
   modified_ = true;
@@ -756,11 +762,6 @@ void BasePicture::drawGroupThumbnail(Group* group, IGraphicContext& context, con
 
 namespace {
 
-// A sample of 0 to M as a byte of an 8-bit preview.
-uint8_t previewByte(uint32_t value, uint32_t maxValue) {
-  return uint8_t(maxValue == 255 ? value : uint64_t(value) * 255 / maxValue);
-}
-
 // The colour over white by its alpha, as a preview shows it.
 PixelColor overWhite(PixelColor c, uint32_t maxValue) {
   if (c.alpha < maxValue) {
@@ -769,8 +770,8 @@ PixelColor overWhite(PixelColor c, uint32_t maxValue) {
     c.green = uint32_t((uint64_t(c.alpha) * c.green + rest) / maxValue);
     c.red = uint32_t((uint64_t(c.alpha) * c.red + rest) / maxValue);
   }
-  if (maxValue != 255) c = PixelColor{previewByte(c.blue, maxValue), previewByte(c.green, maxValue),
-                                      previewByte(c.red, maxValue), previewByte(c.alpha, maxValue)};
+  if (maxValue != 255) c = PixelColor{sampleToByte(c.blue, maxValue), sampleToByte(c.green, maxValue),
+                                      sampleToByte(c.red, maxValue), sampleToByte(c.alpha, maxValue)};
   return c;
 }
 
@@ -810,7 +811,7 @@ void BasePicture::makeAlphaPreview(GrayScaleBitmap& preview) const {
       }
     }
     if (selectionFloating_) coverage = uint32_t(uint64_t(coverage) * selection_->getMaskValue(p) / m);
-    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = previewByte(coverage, m);
+    preview.bits()[std::size_t(j) * preview.stride() + uint32_t(i)] = sampleToByte(coverage, m);
   });
 }
 

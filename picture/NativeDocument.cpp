@@ -71,9 +71,9 @@ IString namePart(const char* fileName) {
   return IString(slash ? slash + 1 : fileName);
 }
 
-// The desktop title the saved file keeps: the long name of the file it
-// replaces, else its name part.
-IString titleFor(const char* fileName) {
+}  // namespace
+
+IString savedFileTitle(const char* fileName) {
   if (::access(fileName, F_OK) != 0) return namePart(fileName);
   try {
     return getLongName(fileName);
@@ -81,7 +81,15 @@ IString titleFor(const char* fileName) {
     return namePart(fileName);
   }
 }
-}  // namespace
+
+void showSavedFile(const char* fileName, const IString& title, const ISize& size, const VisiblePixel& visiblePixel) {
+  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
+  if (visiblePixel) {
+    const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), size, visiblePixel);
+    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
+    WinSetFileIcon(fileName, &info);
+  }
+}
 
 // ---- header
 
@@ -226,7 +234,7 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
 }
 
 void saveDocument(const char* fileName, const DocumentSource& source) {
-  const IString title = titleFor(fileName);
+  const IString title = savedFileTitle(fileName);
   {
     ReplacementFile file;
     if (!file.open(fileName)) {
@@ -239,12 +247,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     if (!file.commit()) fail(3, kSave, 1008);
   }
   // The file is complete: what follows is the desktop's view of it.
-  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
-  if (source.visiblePixel) {
-    const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), source.size, source.visiblePixel);
-    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
-    WinSetFileIcon(fileName, &info);
-  }
+  showSavedFile(fileName, title, source.size, source.visiblePixel);
 }
 
 // ---- reader
@@ -266,7 +269,7 @@ void readSheets(std::istream& in, LoadedDocument& into, const SheetMaker& makeSh
     std::unique_ptr<Sheet> sheet(makeSheet(type));
     int32_t linked = 0;
     try {
-      sheet->load(in, header.version, header.formatFlag != 0, linked);
+      sheet->load(in, header.version, header.formatFlag == 1, linked);
       if (sheet->width() != uint32_t(header.width) || sheet->height() != uint32_t(header.height))
         fail(4, kLoad, 1283);
     } catch (IException& e) {
@@ -287,7 +290,7 @@ void readChannels(std::istream& in, LoadedDocument& into, const DocumentProgress
   for (uint32_t index = 0; index < header.channelCount; ++index) {
     std::unique_ptr<Channel> channel(new Channel(size, 0));
     try {
-      channel->load(in, header.version, header.formatFlag != 0);
+      channel->load(in, header.version, header.formatFlag == 1);
       if (channel->size() != size) fail(4, kLoad, 1305);
     } catch (IException& e) {
       e.addLocation(IExceptionLocation{kUnit, kLoad, 1305});

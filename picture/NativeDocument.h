@@ -24,6 +24,7 @@
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Sheet.h"
 #include "platform/base/IPoint.h"
+#include "platform/base/IString.h"
 #include "platform/gfx/Gpi.h"
 
 struct DocumentHeader {
@@ -138,6 +139,14 @@ void readDocument(std::istream& in, LoadedDocument& into, const SheetMaker& make
 // message 2 with the name when the file cannot be written at all, message
 // 3 when writing fails.
 void saveDocument(const char* fileName, const DocumentSource& source);
+// The desktop title a saved file keeps: the long name of the file it
+// replaces, else its name part. Asked before the file is written.
+IString savedFileTitle(const char* fileName);
+// The desktop's view of a file just written: `title` (none when empty) and
+// the 120 x 120 icon of a picture of `size` read through `visiblePixel`
+// (none when empty). A refusal fails nothing.
+void showSavedFile(const char* fileName, const IString& title, const ISize& size,
+                   const std::function<void(const IPoint&, PixelColor&)>& visiblePixel);
 // Opens and reads `fileName`; message 2 with the name when it cannot be
 // opened, else as readDocument.
 void loadDocument(const char* fileName, LoadedDocument& into, const SheetMaker& makeSheet,

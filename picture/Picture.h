@@ -22,6 +22,7 @@
 #include "picture/PrinterInterface.h"
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
+#include "platform/ui/IWindow.h"
 #include "tools/FixedLocation.h"
 
 class FilterMatrix;
@@ -68,12 +69,14 @@ public:
   void loadFile();
 
   // Saving under the picture's name, on the save job's thread: the outcome
-  // is posted, 0x2002 saved, 0x2005 failed (and shown).
-  void save();
-  // Takes `fileName` (at most 255 bytes) as the picture's name, then saves.
+  // is posted, 0x2002 saved, 0x2005 failed (and shown). Each answers true
+  // when the picture was saved.
+  bool save();
+  // Takes `fileName` (at most 255 bytes) as the picture's name, then saves;
+  // when the save fails, the picture keeps its old name.
   void saveAs(const IString& fileName);
-  void savePicture();
-  void saveBitmap();
+  bool savePicture();
+  bool saveBitmap();
   // The native writer; raises on failure and leaves a previous file intact.
   void saveFile();
 
@@ -355,5 +358,17 @@ private:
   // Clears the current path sheet's raster and renders its paths into it;
   // nonzero when something was drawn.
   int32_t redrawPathSheet(Sheet& sheet);
+
+  // ---- The plug-in hosts on the picture: filters and file formats.
+  //
+  // Each runs on a job thread while the main window is disabled; the
+  // transfers through file-format plug-ins are loadBitmap and saveBitmap.
+public:
+  // Runs filter `commandId` on the current sheet, on the set of sheets it
+  // walks, or on the floating selection, between "NotifyDisable" and
+  // "NotifyEnable". A channel target, or a group target without a sheet,
+  // runs nothing. When a host callback failed, the picture is put back as
+  // it was before the filter, the error is shown and the answer is false.
+  bool runFilterPlugIn(uint32_t commandId, IWindowHandle owner);
 };
 

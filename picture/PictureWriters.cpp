@@ -1,5 +1,5 @@
-// The writers of picture files: the native document and the formats of the
-// file-format plug-ins. The plug-in writer is not built yet and refuses.
+// The writers of picture files: the save dispatch and the native document.
+// The formats of the file-format plug-ins are written in FileFormatIo.cpp.
 #include <malloc.h>
 
 #include <cstring>
@@ -10,15 +10,17 @@
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
-void Picture::save() {
+bool Picture::save() {
   progress(0, 1);
   notify(NotifyDisable);
+  bool saved = false;
   switch (FilePlugIn::getFileKind(name())) {
-    case kNativeFile: savePicture(); break;
-    case kPlugInFile: saveBitmap(); break;
+    case kNativeFile: saved = savePicture(); break;
+    case kPlugInFile: saved = saveBitmap(); break;
     default: postEvent(kEventSaveFailed); break;
   }
   notify(NotifyEnable);
+  return saved;
 }
 
 void Picture::saveAs(const IString& fileName) {
@@ -32,11 +34,16 @@ void Picture::saveAs(const IString& fileName) {
     postEvent(kEventSaveFailed);
     return;
   }
+  // A save that fails leaves the picture under its old name.
+  const IString oldName(name());
+  const bool hadFileName = hasFileName();
   setName(fileName.c_str());
-  save();
+  if (save()) return;
+  setName(oldName.c_str());
+  setHasFileName(hadFileName);
 }
 
-void Picture::savePicture() {
+bool Picture::savePicture() {
   setHasFileName(true);
   try {
     saveFile();
@@ -44,16 +51,12 @@ void Picture::savePicture() {
     e.addText("Picture::savePicture()");
     showProductMessage(e);
     postEvent(kEventSaveFailed);
-    return;
+    return false;
   }
   progress(0, 1);
   malloc_trim(0);
   postEvent(kEventSaved);
-}
-
-void Picture::saveBitmap() {
-  setHasFileName(true);
-  postEvent(kEventSaveFailed);
+  return true;
 }
 
 void Picture::saveFile() {

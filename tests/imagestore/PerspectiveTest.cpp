@@ -98,6 +98,17 @@ TEST(Perspective, InvertsTheForwardChain) {
     }
 }
 
+// Degrees become radians as angle x 3.14159265 / 180.0, multiplied first:
+// at 42 degrees the ratio taken first gives another cosine and sine.
+TEST(Perspective, TurnTakesAngleTimesPiOver180) {
+  Params p;
+  p.turn = 42;
+  p.distance = p.focal = 1;
+  const PerspectiveMatrix m = matrixOf(p, 1);
+  EXPECT_EQ(m.m[3], std::cos(42 * 3.14159265 / 180.0));
+  EXPECT_EQ(m.m[6], -std::sin(42 * 3.14159265 / 180.0));
+}
+
 TEST(Perspective, ZeroDivisorGivesNoFinitePosition) {
   Params p;
   PerspectiveMatrix m = matrixOf(p, 0);  // half of a one-pixel-wide picture

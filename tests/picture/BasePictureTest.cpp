@@ -117,6 +117,21 @@ TEST_F(BasePictureTest, DeletingSheetsChoosesTheNextCurrent) {
   EXPECT_EQ(single->sheetCount(), 1u);
 }
 
+TEST_F(BasePictureTest, DeletingAnotherSheetKeepsTheFloatingSelection) {
+  auto p = blank();
+  Sheet* below = p->currentSheet();
+  Sheet* current = p->newSheet(nullptr, kRasterSheet, 1);
+  p->setMaskValue(IPoint(2, 2), 255);
+  p->recalcSelectionBounds();
+  p->setSelectionFloating(true);
+  p->setCurrentPixel(IPoint(2, 2), rgba(0, 0, 255, 255));
+  p->deleteSheet(below);
+  EXPECT_EQ(p->selection()->source(), current);
+  PixelColor c;
+  p->getCurrentPixel(IPoint(2, 2), c, false);
+  EXPECT_EQ(c, rgba(0, 0, 255, 255));
+}
+
 TEST_F(BasePictureTest, ReferencesOutsideTheStackRaise) {
   auto p = blank();
   Sheet* s2 = p->newSheet(nullptr, kRasterSheet, 1);
@@ -277,7 +292,12 @@ TEST_F(SnapshotTest, KindOneAssignedBackRestoresEverything) {
   p->deleteSheet(p->getSheetAtIndex(1));
   p->deleteGroup(outer);
   p->deleteChannel(p->currentChannel());
+  // The change kind comes with the rest; the format flag stays.
+  snapshot.setChangeKind(3);
+  snapshot.setFormatFlag(1);
   *p = snapshot;
+  EXPECT_EQ(p->changeKind(), 3);
+  EXPECT_EQ(p->formatFlag(), 0);
   EXPECT_EQ(p->sheetCount(), 6u);
   EXPECT_EQ(p->getCurrentSheetIndex(), 3u);
   EXPECT_EQ(p->currentSheet()->getType(), kPathSheet);

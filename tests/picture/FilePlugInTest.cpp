@@ -101,12 +101,16 @@ TEST_F(FilePlugInTest, TheLoaderKeepsVersionsOneAndTwoAndSkipsTheRest) {
 TEST_F(FilePlugInTest, StartUpLoadsThePlugInFolderOfTheProgramDirectory) {
   std::filesystem::create_directory(folder.file("plugins"));
   folder.add("raw2", "plugins/raw.so");
+  // Other suites may have filled the program's table before.
+  const std::size_t before = filePlugInTable().count();
   {
     ProgramFolders program(folder);
     FilePlugIn::loadPlugIn();
   }
 
-  EXPECT_EQ(FilePlugIn::getMaskList(), ";*.VR2;*.VRAW");
+  ASSERT_EQ(filePlugInTable().count(), before + 1);
+  EXPECT_EQ(filePlugInTable().at(before)->fileName(), folder.file("plugins/raw.so").c_str());
+  EXPECT_TRUE(FilePlugIn::getMaskList().str().ends_with(";*.VR2;*.VRAW"));
   EXPECT_EQ(FilePlugIn::getFileKind("/a/picture.vraw"), kPlugInFile);
   EXPECT_EQ(FilePlugIn::getFileKind("/a/picture.dav"), kNativeFile);
   EXPECT_EQ(FilePlugIn::getFileKind("/a/picture.png"), kUnknownFile);

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../plugins/TestFilter.h"
+#include "FilterProbe.h"
 #include "PlugInFolder.h"
 #include "picture/FilterRun.h"
 
@@ -65,17 +65,6 @@ public:
   PixelColor lastPut;
   std::vector<int32_t> visited, progress, events;
   int resets = 0;
-};
-
-// The test filter's own report and configuration, bound from its library.
-struct FilterProbe {
-  explicit FilterProbe(const FilterPlugIn& record) : library(record.fileName()) {
-    configure = library.entryPoint<TestFilterConfigureFn>("TestFilterConfigure");
-    report = library.entryPoint<TestFilterReportFn>("TestFilterResults");
-  }
-  IDynamicLinkLibrary library;
-  TestFilterConfigureFn configure;
-  TestFilterReportFn report;
 };
 
 class FilterPlugInTest : public ::testing::Test {

@@ -257,6 +257,16 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
            .blockHeader(3, 1, 9, 0)
            .str(),
        {"P"}, 0xFF445566u, {false}, 9, 0},
+      {"040000 with format flag 2: the oldest records",
+       DocBytes()
+           .docHeader("040000", 3, 1, 1, 0, 1, 2, 0)
+           .preview(3, 1)
+           .sheet52(3, 1, "Two", 2)
+           .rgbaBlock(3, 1, 0xFF010203)
+           .channel52("Old")
+           .blockHeader(3, 1, 5, 0)
+           .str(),
+       {"Two"}, 0xFF010203u, {true}, 5, 0},
       {"050000: type bytes and current records, colour mode 2 read as 1",
        DocBytes()
            .docHeader("050000", 3, 1, 2, 1, 0, 1, 0, 2)
@@ -290,7 +300,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
     }
   }
   LoadedDocument d;
-  ASSERT_EQ(readFails(cases[3].bytes, d), 0u);
+  ASSERT_EQ(readFails(cases[std::size(cases) - 1].bytes, d), 0u);
   EXPECT_EQ(d.sheets[1]->getType(), kPathSheet);
   EXPECT_EQ(d.header.currentSheet, 1u);
 }

@@ -7,39 +7,13 @@
 #include <vector>
 
 #include "PictureFixture.h"
+#include "PostedEvents.h"
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
-// The codes of the posted events.
-class Posts : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    if (std::string(event.notificationId()) == "NotifyPostEvent") codes.push_back(uint32_t(event.eventData().value()));
-    return *this;
-  }
-  std::vector<uint32_t> codes;
-};
-
-std::vector<uint32_t> saveAs(Picture& p, const std::string& path) {
-  Posts posts;
-  p.addObserver(posts);
-  p.saveAs(IString(path.c_str()));
-  p.removeObserver(posts);
-  return posts.codes;
-}
-
-std::unique_ptr<Picture> opened(const std::string& path, std::vector<uint32_t>& codes) {
-  auto p = std::make_unique<Picture>(path.c_str(), 120, kColorMode8, false);
-  Posts posts;
-  p->addObserver(posts);
-  p->load();
-  p->removeObserver(posts);
-  codes = posts.codes;
-  return p;
-}
 
 class PictureFileTest : public PictureTest {
 protected:
@@ -110,6 +84,11 @@ TEST_F(PictureFileTest, SavedPictureOpensWithEveryPixelNameFlagChannelAndGroup) 
   EXPECT_EQ(g0->getMember(1), q->getGroupAtIndex(1));
   EXPECT_EQ(q->getGroupAtIndex(1)->getMember(0), q->getSheetAtIndex(2));
   EXPECT_EQ(q->currentGroup(), q->getGroupAtIndex(1));
+  // The linked set is rebuilt as the entries are read, top sheet first.
+  const Group* linked = q->linkedGroup();
+  ASSERT_EQ(linked->count(), 2u);
+  EXPECT_EQ(linked->getMember(0), q->getSheetAtIndex(2));
+  EXPECT_EQ(linked->getMember(1), q->getSheetAtIndex(1));
   EXPECT_EQ(q->formatFlag(), 1);
 }
 
@@ -155,11 +134,13 @@ TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
   const std::string file = folder_.write("old.dav", "old");
   ReplacementFile::setFailureForTesting("write", ENOSPC);
   MessageBoxResponder answer(1);
+  const std::string oldName = p.name();
   EXPECT_EQ(saveAs(p, file), std::vector<uint32_t>{kEventSaveFailed});
-  EXPECT_EQ(std::string(p.name()), file);
+  EXPECT_EQ(std::string(p.name()), oldName) << "a failed save keeps the old name";
+  EXPECT_FALSE(p.hasFileName());
   const std::string tooLong = folder_.file(std::string(300, 'n') + ".dav");
   EXPECT_EQ(saveAs(p, tooLong), std::vector<uint32_t>{kEventSaveFailed});
-  EXPECT_EQ(std::string(p.name()), file) << "a name that does not fit is not cut";
+  EXPECT_EQ(std::string(p.name()), oldName) << "a name that does not fit is not cut";
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
