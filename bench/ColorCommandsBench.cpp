@@ -86,7 +86,7 @@ const Adjustment& adjustment(int64_t index) {
        [](Picture& p) { onePass(*p.currentSheet(), false, [](uint32_t w) { return saturation(w, 30); }); }},
       {"invert", [](Picture& p) { p.invert(); },
        [](Picture& p) { onePass(*p.currentSheet(), true, [](uint32_t w) { return invert(w); }); }},
-      {"density", [](Picture& p) { p.density(halfTable(), false); },
+      {"density", [](Picture& p) { p.density(halfTable(), 0); },
        [](Picture& p) { onePass(*p.currentSheet(), false, [](uint32_t w) { return density(w, halfTable().entries(), 0); }); }},
       {"flip", [](Picture& p) { p.flip(false); },
        [](Picture& p) {

@@ -64,8 +64,8 @@ void Picture::invert() {
   adjustPaintTarget([](Sheet& s) { s.invert(); });
 }
 
-void Picture::density(const LookupTable& curve, bool channel) {
-  adjustPaintTarget([&](Sheet& s) { s.changeDensity(curve, uint8_t(channel)); });
+void Picture::density(const LookupTable& curve, uint8_t channel) {
+  adjustPaintTarget([&](Sheet& s) { s.changeDensity(curve, channel); });
 }
 
 void Picture::flip(bool direction) {
@@ -182,7 +182,7 @@ void ContrastJob::executeOn() { picture()->contrast(amount_); }
 void BrightnessJob::executeOn() { picture()->brightness(amount_); }
 void SaturationJob::executeOn() { picture()->saturation(amount_); }
 void InvertJob::executeOn() { picture()->invert(); }
-void DensityJob::executeOn() { picture()->density(curve_, flag_); }
+void DensityJob::executeOn() { picture()->density(curve_, channel_); }
 void FlipJob::executeOn() { picture()->flip(direction_); }
 void EqualizeJob::executeOn() { picture()->equalize(); }
 void CustomFilterJob::executeOn() { picture()->customFilter(matrix_, grey_, offset_); }

@@ -306,7 +306,8 @@ public:
   void brightness(int32_t percent);
   void saturation(int32_t percent);
   void invert();
-  void density(const LookupTable& curve, bool channel);
+  // Channel 0 the value, 1 red, 2 green, 3 blue.
+  void density(const LookupTable& curve, uint8_t channel);
   // false mirrors left-right, true top-bottom.
   void flip(bool direction);
   // Through the value histogram of the display cache.

@@ -113,12 +113,14 @@ VL_DECLARE_PLAIN_JOB(InvertJob, SheetJob, true);
 class DensityJob : public SheetJob {
 public:
   static constexpr bool kOwnThread = true;
-  DensityJob(Picture* picture, const LookupTable& curve, bool flag) : SheetJob(picture), curve_(curve), flag_(flag) {}
+  // The tone curve on channel 0 the value, 1 red, 2 green or 3 blue.
+  DensityJob(Picture* picture, const LookupTable& curve, uint8_t channel)
+      : SheetJob(picture), curve_(curve), channel_(channel) {}
   void executeOn() override;
 
 private:
   LookupTable curve_;
-  bool flag_;
+  uint8_t channel_;
 };
 
 class FlipJob : public SheetJob {

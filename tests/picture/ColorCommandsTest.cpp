@@ -75,8 +75,10 @@ TEST_F(ColorCommandsTest, EachAdjustmentAppliesItsSheetOperationAsOneUndoStep) {
       {"brightness", [](Picture* p) { return new BrightnessJob(p, -30); }, [](Sheet& s) { s.changeBrightness(-30); }},
       {"saturation", [](Picture* p) { return new SaturationJob(p, 50); }, [](Sheet& s) { s.changeSaturation(50); }},
       {"invert", [](Picture* p) { return new InvertJob(p); }, [](Sheet& s) { s.invert(); }},
-      {"density", [&](Picture* p) { return new DensityJob(p, curve, true); },
+      {"density", [&](Picture* p) { return new DensityJob(p, curve, 1); },
        [&](Sheet& s) { s.changeDensity(curve, 1); }},
+      {"density of blue", [&](Picture* p) { return new DensityJob(p, curve, 3); },
+       [&](Sheet& s) { s.changeDensity(curve, 3); }},
       {"flip left-right", [](Picture* p) { return new FlipJob(p, false); }, [](Sheet& s) { s.flipHorizontal(); }},
       {"flip top-bottom", [](Picture* p) { return new FlipJob(p, true); }, [](Sheet& s) { s.flipVertical(); }},
   };
