@@ -215,17 +215,17 @@ void PoolBitmap::drawPlainDab(const GradientDab& dab, int32_t size, const IRecta
   const DabBox box = dabBox(static_cast<int16_t>(dab.x >> 16), static_cast<int16_t>(dab.y >> 16), size,
                             clip.minX(), clip.minY(), clip.maxX(), clip.maxY());
   if (box.isEmpty()) return;
-  const long double scale = 510.0L / size;
-  const long double fx = dab.x / 65536.0L;
-  const long double fy = dab.y / 65536.0L;
+  const double scale = 510.0 / size;
+  const double fx = dab.x / 65536.0;
+  const double fy = dab.y / 65536.0;
   auto tileAt = [this](int32_t column, int32_t row) { return table_.tile(table_.indexOf(column, row)); };
   forEachDabGroup(box, tileAt, [&](uint8_t* tile, int32_t column, int32_t row) {
-    const long double dy2 = (row - fy) * (row - fy);
+    const double dy2 = (row - fy) * (row - fy);
     const int32_t end = std::min(box.colLast, column + 3);
     for (int32_t c = std::max(column, box.colFirst); c <= end; ++c) {
       uint8_t& pixel = tile[TileTable<uint8_t>::wordOf(c, row)];
       if (pixel == 0) continue;
-      const long double v = scale * std::sqrt(dy2 + (c - fx) * (c - fx));
+      const double v = scale * std::sqrt(dy2 + (c - fx) * (c - fx));
       // A negative diameter gives negative values, which end at 0.
       if (v < pixel) pixel = v > 0 ? static_cast<uint8_t>(v) : 0;
     }

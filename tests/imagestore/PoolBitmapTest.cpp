@@ -166,6 +166,11 @@ TEST_F(PoolBitmapTest, PlainDabFalloff) {
   EXPECT_EQ(plane.value(10, 13), 20u);  // already lower than 76
   EXPECT_EQ(plane.value(10, 12), 51u);
 
+  // Double precision: 510.0 / 50 x 25 is just below 255.
+  PoolBitmap edge = filledPlane(64, 64, 255);
+  edge.drawGradientDab(dab(30.0, 30.0, 50), IRectangle(0, 0, 64, 64));
+  EXPECT_EQ(edge.value(55, 30), 254u);
+
   PoolBitmap sparse(ISize(128, 128), 255);
   sparse.createTile(1);
   sparse.drawGradientDab(dab(64.0, 10.0, 20), IRectangle(0, 0, 128, 128));
