@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ext/stdio_filebuf.h>
 #include <memory>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -241,8 +242,13 @@ uint32_t showMessageWithText(uint32_t number, const char* insert, const IMessage
   try {
     IString text;
     if (insert) {
-      IString cut(insert);
-      if (cut.length() > 255) cut = cut.subString(1, 255);
+      // At most 255 bytes, never half a character.
+      std::string cut(insert);
+      if (cut.size() > 255) {
+        std::size_t end = 255;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
+        cut.resize(end);
+      }
       text = buildMessageText(number, {cut.c_str()});
     } else {
       text = buildMessageText(number);

@@ -228,6 +228,14 @@ TEST_F(VoreWindowTest, AMessageBoxFromAWorkerIsOwnedByTheMainWindowAndAnswers) {
   EXPECT_EQ(responder.seen()[1].text, "Sixteen channels.");
 }
 
+TEST_F(VoreWindowTest, ALongInsertIsCutToAWholeCharacter) {
+  MessageBoxResponder responder(IMessageBox::ok);
+  const std::string name = std::string(254, 'a') + "\xC3\xA9.vlm";  // the 255th byte starts a character
+  showMessageWithText(11, name.c_str(), IMessageBox::okButton);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(std::string(responder.seen()[0].text.c_str()), "Save " + std::string(254, 'a') + "?");
+}
+
 TEST_F(VoreWindowTest, ClampEntrySelectionPutsAnOutOfRangeNumberToTheNearerLimit) {
   Window owner(1, nullptr, nullptr, IRectangle(0, 0, 100, 40), IWindow::visible);
   INumericSpinButton spin(2, &owner, &owner, IRectangle(0, 0, 80, 30));
