@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FilterProbe.h"
+#include "JobCommandFixture.h"
 #include "PictureFixture.h"
 #include "PlugInFolder.h"
 #include "Recorder.h"
@@ -33,10 +34,10 @@ public:
   bool armed = true;
 };
 
-class FilterHostTest : public PictureTest {
+class FilterHostTest : public JobCommandTest {
 protected:
   static void SetUpTestSuite() {
-    PictureTest::SetUpTestSuite();
+    JobCommandTest::SetUpTestSuite();
     FilterPlugIn::registerHostCallbacks();
     folder_ = new PlugInFolder;
     folder_->add("filter", "invert.so");
@@ -47,16 +48,11 @@ protected:
   static void TearDownTestSuite() {
     delete probe_;
     delete folder_;
-    PictureTest::TearDownTestSuite();
+    JobCommandTest::TearDownTestSuite();
   }
 
-  void SetUp() override {
-    PictureTest::SetUp();
-    answers_ = std::make_unique<MessageBoxResponder>(IMessageBox::ok);
-    fresh();
-  }
   // Four sheets of distinct opaque pixels, sheet 1 current.
-  void fresh() {
+  void reset() override {
     picture_.reset();
     recorder_.events.clear();
     picture_ = std::make_unique<Picture>(ISize(kWidth, kHeight), 72, kColorMode8, false);
@@ -67,13 +63,6 @@ protected:
     picture_->setCurrentSheet(sheet(1));
     picture_->addObserver(recorder_);
   }
-  void TearDown() override {
-    picture_.reset();
-    answers_.reset();
-    PictureTest::TearDown();
-  }
-
-  Sheet* sheet(uint32_t i) const { return picture_->getSheetAtIndex(i); }
   Pixels pixels() const {
     Pixels out;
     for (uint32_t i = 0; i < picture_->sheetCount(); ++i) {
@@ -108,8 +97,6 @@ protected:
   static PlugInFolder* folder_;
   static FilterProbe* probe_;
   static int32_t command_;
-  std::unique_ptr<Picture> picture_;
-  std::unique_ptr<MessageBoxResponder> answers_;
   Recorder recorder_;
 };
 
@@ -141,7 +128,7 @@ TEST_F(FilterHostTest, ARunFiltersItsSheetsAndCommitsOrPutsThePictureBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fresh();
+    reset();
     for (uint32_t i : c.linked) picture_->setLinked(sheet(i), true);
     picture_->setSheetKeepAlpha(sheet(1), c.keepsTransparency);
     picture_->setModified(false);
@@ -206,7 +193,7 @@ TEST_F(FilterHostTest, ATargetWithoutASheetRunsNothingAndEnablesAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fresh();
+    reset();
     c.prepare(*picture_);
     const Pixels before = pixels();
     EXPECT_TRUE(run(1, PP_EVENT_COMMIT));
@@ -215,7 +202,7 @@ TEST_F(FilterHostTest, ATargetWithoutASheetRunsNothingAndEnablesAgain) {
     EXPECT_EQ(picture_->undoHistory()->undoCount(), 0);
     EXPECT_EQ(pixels(), before);
   }
-  fresh();
+  reset();
   EXPECT_TRUE(picture_->runFilterPlugIn(uint32_t(command_) + 1, IWindowHandle()));  // no such filter
   EXPECT_EQ(recorder_.ids(), (std::vector<std::string>{"NotifyDisable", "NotifyEnable"}));
 }

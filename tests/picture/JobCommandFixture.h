@@ -25,6 +25,7 @@ public:
     job->start();
     picture_->waitForJobs();
   }
+  Sheet* sheet(uint32_t i) const { return picture_->getSheetAtIndex(i); }
   // 0 without an undo step.
   uint8_t newestKind() const {
     const UndoHistory& h = *picture_->undoHistory();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "JobCommandFixture.h"
 #include "PictureFixture.h"
 #include "Recorder.h"
 #include "imagestore/Vore.h"
@@ -72,40 +73,26 @@ private:
   JobLog& log_;
 };
 
-class PictureJobTest : public PictureTest {
+class PictureJobTest : public JobCommandTest {
 protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    answers_ = std::make_unique<MessageBoxResponder>(IMessageBox::ok);
+  // Three sheets: 0 at the bottom, current 1, 2 on top.
+  void reset() override {
     picture_ = std::make_unique<Picture>(ISize(4, 4), 72, kColorMode8, false);
-    // Three sheets: 0 at the bottom, current 1, 2 on top.
     picture_->newSheet(nullptr, kRasterSheet, 1);
     picture_->newSheet(nullptr, kRasterSheet, 1);
     for (uint32_t i = 0; i < 3; ++i) sheet(i)->setPixel(kAt, rgba(10 * (i + 1), 0, 0, 255));
     picture_->setCurrentSheet(sheet(1));
     picture_->addObserver(recorder_);
   }
-  void TearDown() override {
-    picture_.reset();
-    answers_.reset();
-    PictureTest::TearDown();
-  }
-  Sheet* sheet(uint32_t i) const { return picture_->getSheetAtIndex(i); }
   uint32_t redOf(uint32_t i, const IPoint& at = kAt) const {
     PixelColor c;
     sheet(i)->getPixel(at, c, false);
     return c.red;
   }
   std::vector<uint32_t> reds() const { return {redOf(0), redOf(1), redOf(2)}; }
-  void startAndWait(PictureJob* job) {
-    job->start();
-    picture_->waitForJobs();
-  }
 
-  std::unique_ptr<Picture> picture_;
   Recorder recorder_;
   JobLog log_;
-  std::unique_ptr<MessageBoxResponder> answers_;
 };
 
 }  // namespace
