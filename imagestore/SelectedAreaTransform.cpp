@@ -8,8 +8,8 @@
 
 #include "imagestore/DPoint.h"
 #include "imagestore/FixedPoint.h"
-#include "imagestore/Perspective.h"
 #include "imagestore/PoolBitmap.h"
+#include "imagestore/Projection.h"
 #include "imagestore/Resampling.h"
 #include "imagestore/SelectedArea.h"
 #include "platform/base/IException.h"

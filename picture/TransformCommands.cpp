@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "imagestore/Perspective.h"
+#include "imagestore/Projection.h"
 #include "imagestore/Resampling.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"

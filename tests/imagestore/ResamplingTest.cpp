@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imagestore/Perspective.h"
+#include "imagestore/Projection.h"
 
 namespace {
 using Cells = std::map<std::pair<int32_t, int32_t>, double>;

@@ -1,4 +1,4 @@
-#include "imagestore/Perspective.h"
+#include "imagestore/Projection.h"
 
 #include <cmath>
 
