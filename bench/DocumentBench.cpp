@@ -88,8 +88,6 @@ void put(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*
 std::string sequentialDocument(const Document& d) {
   StringOut head;
   std::ostream stream(&head);
-  DocumentSource empty = d.source;
-  empty.sheets.clear();
   DocumentHeader header;
   header.width = kWidth;
   header.height = kHeight;

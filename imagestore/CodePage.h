@@ -12,6 +12,13 @@
 inline constexpr std::size_t kNameBytes = 128;
 inline constexpr std::size_t kNameUnits = 256;
 
+// The longest length of at most `length` bytes of the UTF-8 text `s` that
+// does not end inside a character (s[length] must be readable).
+inline std::size_t cutToCharacter(const char* s, std::size_t length) {
+  while (length > 0 && (static_cast<unsigned char>(s[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
+
 int ucsToCodePage(uint32_t codePage, const char16_t* text, char* output, std::size_t outputBytes = kNameBytes);
 int codePageToUcs(uint32_t codePage, const char* text, char16_t* output, std::size_t outputUnits = kNameUnits);
 int utf8ToProcessCodePage(const char* text, char* output, std::size_t outputBytes = kNameBytes);

@@ -28,8 +28,7 @@ void Sheet::formatDefaultName(const char* prefix, int32_t number, char (&out)[kD
   const std::size_t digitCount = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", number));
   const std::size_t prefixLength = std::strlen(prefix);
   std::size_t length = std::min(prefixLength, kDefaultNameBytes - 1 - digitCount);
-  if (length < prefixLength)
-    while (length > 0 && (static_cast<unsigned char>(prefix[length]) & 0xC0) == 0x80) --length;
+  if (length < prefixLength) length = cutToCharacter(prefix, length);
   std::memcpy(out, prefix, length);
   std::memcpy(out + length, digits, digitCount + 1);
 }

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "imagestore/CodePage.h"
 #include "imagestore/MainWindowInterface.h"
 #include "platform/system/DosMemory.h"
 #include "platform/system/DosMessage.h"
@@ -244,11 +245,7 @@ uint32_t showMessageWithText(uint32_t number, const char* insert, const IMessage
     if (insert) {
       // At most 255 bytes, never half a character.
       std::string cut(insert);
-      if (cut.size() > 255) {
-        std::size_t end = 255;
-        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
-        cut.resize(end);
-      }
+      if (cut.size() > 255) cut.resize(cutToCharacter(cut.c_str(), 255));
       text = buildMessageText(number, {cut.c_str()});
     } else {
       text = buildMessageText(number);

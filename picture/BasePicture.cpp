@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "imagestore/PathSheet.h"
+#include "imagestore/SheetCompositing.h"
 #include "imagestore/Vore.h"
 #include "picture/CompositeReads.h"
 #include "picture/FilePlugIn.h"
@@ -764,12 +765,7 @@ namespace {
 
 // The colour over white by its alpha, as a preview shows it.
 PixelColor overWhite(PixelColor c, uint32_t maxValue) {
-  if (c.alpha < maxValue) {
-    const uint64_t rest = uint64_t(maxValue) * (maxValue - c.alpha);
-    c.blue = uint32_t((uint64_t(c.alpha) * c.blue + rest) / maxValue);
-    c.green = uint32_t((uint64_t(c.alpha) * c.green + rest) / maxValue);
-    c.red = uint32_t((uint64_t(c.alpha) * c.red + rest) / maxValue);
-  }
+  compositing::overWhite(c, c.alpha, maxValue);
   if (maxValue != 255) c = PixelColor{sampleToByte(c.blue, maxValue), sampleToByte(c.green, maxValue),
                                       sampleToByte(c.red, maxValue), sampleToByte(c.alpha, maxValue)};
   return c;

@@ -56,8 +56,8 @@ FilePlugIn::FilePlugIn(const IString& fileName)
   interfaceVersion_ = askInterfaceVersion(versionCheck_, FP_HOST_VERSION);
   if (interfaceVersion_ != FP_VERSION_RGB && interfaceVersion_ != FP_VERSION_RGBA) throw Error();
   FilePlugInInfo info = queryPlugInInfo<FilePlugInInfo>(infoQuery_, interfaceVersion_);
-  extensionWords_ = plugInText(info.extensions);
-  formatText_ = plugInText(info.format);
+  extensionWords_ = IString(info.extensions);
+  formatText_ = IString(info.format);
   setTexts(info.version, info.description, info.copyright, info.name);
 }
 

@@ -14,7 +14,7 @@ FilterPlugIn::FilterPlugIn(const IString& fileName, int32_t position)
   if (interfaceVersion_ != 1) throw Error();
   PlugInInfo info = queryPlugInInfo<PlugInInfo>(infoQuery_, interfaceVersion_);
   setTexts(info.version, info.description, info.copyright, info.name);
-  menuText_ = plugInText(info.menuText);
+  menuText_ = IString(info.menuText);
 }
 
 FilterPlugIn::~FilterPlugIn() = default;

@@ -54,12 +54,6 @@ void PictureJob::run() {
 }
 
 void PictureJob::start() {
-  if (thread_.joinable()) {
-    serveUntil([this] { return bodyDone_.load(std::memory_order_acquire); });
-    thread_.join();
-  }
-  bodyDone_.store(false, std::memory_order_relaxed);
-  failed_ = false;
   picture_->jobThreadStarted();
   // The thread waits until thread_ holds it, so that a job that ends at
   // once finds its own thread object.

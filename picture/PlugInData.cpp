@@ -8,10 +8,10 @@ PlugInData::PlugInData(const IString& fileName) : fileName_(fileName), library_(
 PlugInData::~PlugInData() = default;
 
 void PlugInData::setTexts(const char* version, const char* description, const char* copyright, const char* name) {
-  versionText_ = plugInText(version);
-  descriptionText_ = plugInText(description);
-  copyrightText_ = plugInText(copyright);
-  nameText_ = plugInText(name);
+  versionText_ = IString(version);
+  descriptionText_ = IString(description);
+  copyrightText_ = IString(copyright);
+  nameText_ = IString(name);
 }
 
 namespace {

@@ -47,8 +47,6 @@ protected:
   IDynamicLinkLibrary library_;
 };
 
-// A text a plug-in handed over; null reads as empty.
-inline IString plugInText(const char* text) { return IString(text); }
 
 // The interface version a plug-in's version check answers for
 // `hostVersion`; 0 when it writes none.

@@ -259,7 +259,7 @@ void Picture::paste() {
 void Picture::clear() {
   if (currentTool && currentTool->isPathTool()) return;
   openChange(targetKind());
-  Sheet* target = isSelectionFloating() ? selection() : currentSheet();
+  Sheet* target = paintTarget();
   target->clear();
   target->makeThumbnail();
   refreshAll(nullptr);

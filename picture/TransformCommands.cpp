@@ -103,8 +103,7 @@ void Picture::perspective(const std::array<double, 10>& p, bool smooth, int32_t)
   viewed->setSourceSheet(currentSheet());
   viewed->makeEdgeMap();
   setSelection(viewed.release());
-  if (isSelectionFloating()) selection()->makeThumbnail();
-  else currentSheet()->makeThumbnail();
+  paintTarget()->makeThumbnail();
 }
 
 void Picture::distortSelection() {

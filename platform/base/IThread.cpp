@@ -16,8 +16,5 @@ void IThread::setPriority(PriorityClass priority, int32_t) {
   const sched_param parameter{};
   const int rc = pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameter);
   if (rc == 0) return;
-  IAccessError error(messageText(21, {"pthread_setschedparam", IString(uint32_t(rc))}), 21, IException::recoverable);
-  error.setErrorCodeGroup(kErrorGroup);
-  error.addLocation(ILOCATION("IThread", "IThread::setPriority(PriorityClass,int32_t)"));
-  throw error;
+  throwSystemError("pthread_setschedparam", uint32_t(rc), ILOCATION("IThread", "IThread::setPriority(PriorityClass,int32_t)"));
 }
