@@ -104,9 +104,7 @@ void SelectedArea::putSample(const IPoint& p, const PixelColor& colour, uint32_t
 SelectedArea* SelectedArea::move(double dx, double dy) {
   std::unique_ptr<SelectedArea> moved(new SelectedArea(size(), colorMode()));
   // The working copy keeps what the sheet part would otherwise lose.
-  moved->setName(rawName(), true);
-  moved->setVisible(isVisible());
-  moved->setOpacity(opacity());
+  moved->takeLookOf(*this);
 
   const SubPixelShift shift(dx, dy);
   const ISize limit = sourceSize();

@@ -364,10 +364,14 @@ void Sheet::flipVertical() {
 
 // ---- copy and thumbnail
 
-void Sheet::copyFrom(const Sheet& source, const IPoint& offset) {
-  opacity_ = source.opacity_;
+void Sheet::takeLookOf(const Sheet& source) {
   setName(source.rawName(), true);
   visible_ = source.visible_;
+  opacity_ = source.opacity_;
+}
+
+void Sheet::copyFrom(const Sheet& source, const IPoint& offset) {
+  takeLookOf(source);
   preserveTransparency_ = 0;
   for (uint32_t y = 0; y < height_; ++y)
     for (uint32_t x = 0; x < width_; ++x) {

@@ -106,6 +106,8 @@ public:
   void setOpacity(uint32_t opacity);
   bool isVisible() const { return visible_ != 0; }
   void setVisible(bool visible) { visible_ = visible ? 1 : 0; }
+  // The stored name, visibility and opacity of `source`.
+  void takeLookOf(const Sheet& source);
   bool preservesTransparency() const { return preserveTransparency_ != 0; }
   void setPreserveTransparency(bool on) { preserveTransparency_ = on ? 1 : 0; }
   RgbaBitmap& bitmap() const { return *bitmap_; }

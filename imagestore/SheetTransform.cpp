@@ -15,9 +15,7 @@ namespace {
 // preserve-transparency flag off, so that every write lands.
 std::unique_ptr<Sheet> newResultSheet(const Sheet& source, const ISize& size) {
   std::unique_ptr<Sheet> result(new Sheet(size, source.colorMode()));
-  result->setName(source.rawName(), true);
-  result->setVisible(source.isVisible());
-  result->setOpacity(source.opacity());
+  result->takeLookOf(source);
   return result;
 }
 }  // namespace

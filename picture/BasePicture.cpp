@@ -255,6 +255,11 @@ BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
   }
 }
 
+static_assert(DocumentHeader::kMaxSheets == BasePicture::kMaxSheets &&
+                  DocumentHeader::kMaxChannels == BasePicture::kMaxChannels &&
+                  DocumentHeader::kMaxGroups == BasePicture::kMaxGroups,
+              "a document the reader accepts fits the picture's slots");
+
 // The copy is made first, so that a failing copy leaves this picture as it
 // was; then its items change places with this picture's, which go with it.
 BasePicture& BasePicture::operator=(const BasePicture& other) {

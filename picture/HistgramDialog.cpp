@@ -27,16 +27,14 @@ HistgramDialog::HistgramDialog(IWindow* owner, const Counter& count)
       ok_(kOkId, &client_, &client_, place(10, 10, 80, 30)),
       paintHandler_(this),
       commandHandler_(this),
-      histgram_(nullptr) {
-  auto histgram = std::make_unique<Histgram>();
+      histgram_(std::make_unique<Histgram>()) {
   setProgramFont(client_);
   sizeTo(frameRectFor(client_.rect()).size());
   setClient(&client_);
   centerOn(owner);
-  count(*histgram);
+  count(*histgram_);
   ok_.setText(userResourceLibrary().loadString(kOkId));
   cancel_.setText(userResourceLibrary().loadString(kCancelId));
-  histgram_ = histgram.release();
   paintHandler_.handleEventsFor(&canvas_);
   commandHandler_.handleEventsFor(this);
 }
@@ -49,7 +47,6 @@ HistgramDialog::HistgramDialog(IWindow* owner, Picture* picture)
 HistgramDialog::~HistgramDialog() {
   paintHandler_.stopHandlingEventsFor(&canvas_);
   commandHandler_.stopHandlingEventsFor(this);
-  delete histgram_;
 }
 
 bool HistgramDialog::paint(IPaintEvent& event) {

@@ -7,6 +7,7 @@
 // Threads: made, shown and destroyed on the main thread, on the caller's
 // stack.
 #include <functional>
+#include <memory>
 
 #include "imagestore/Handlers.h"
 #include "picture/Histgram.h"
@@ -50,6 +51,6 @@ private:
   IPushButton ok_;
   PaintHandler<HistgramDialog> paintHandler_;
   CommandHandler<HistgramDialog> commandHandler_;
-  Histgram* histgram_;
+  std::unique_ptr<Histgram> histgram_;
   Picture* picture_ = nullptr;
 };

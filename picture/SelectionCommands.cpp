@@ -243,9 +243,7 @@ void Picture::paste() {
   auto pasted = std::make_unique<SelectedArea>(room, colorMode());
   Sheet& sheet = *currentSheet();
   pasted->setSourceSheet(&sheet);
-  pasted->setName(sheet.rawName(), true);
-  pasted->setOpacity(sheet.opacity());
-  pasted->setVisible(sheet.isVisible());
+  pasted->takeLookOf(sheet);
   pasted->setPreserveTransparency(sheet.preservesTransparency());
   pasted->pasteBlock(*block);
   setSelection(pasted.release());
