@@ -14,7 +14,8 @@ class IEvent {
 public:
   enum Kind {
     command, systemCommand, control, paint, mouseClick, mouseMove, pointerChange,
-    key, resize, focus, timer
+    key, resize, focus, timer,
+    scroll
   };
   IEvent(Kind kind, IWindow* window) : kind_(kind), window_(window) {}
   virtual ~IEvent() = default;
@@ -56,11 +57,16 @@ inline constexpr uint32_t SC_MAXIMIZE = 0x8003;
 inline constexpr uint32_t SC_CLOSE = 0x8004;
 inline constexpr uint32_t SC_RESTORE = 0x8008;
 
-// A notice from a control to its owner (a spin button's arrows, the end of
-// a held arrow, a changed value).
+// A notice from a control, to its own handlers and then its owner's (a spin
+// button's arrows, the end of a held arrow, a changed value or text, a
+// selection, a slider's arm).
 class IControlEvent : public IEvent {
 public:
-  enum Notification { changed, arrowUp, arrowDown, spinEnded, pageSelected };
+  enum Notification {
+    changed, arrowUp, arrowDown, spinEnded, pageSelected,
+    // selection controls, sliders and owner-drawn list boxes
+    selected, enter, armMoving, armPositionChanged, measureItem, drawItem
+  };
   IControlEvent(IWindow* owner, IWindow* control, uint32_t controlId, Notification notification)
       : IEvent(IEvent::control, owner), id_(controlId), notification_(notification) {
     setControlWindow(control);
@@ -196,4 +202,61 @@ public:
 
 private:
   uint32_t id_;
+};
+
+// ---------------------------------------------------------------- controls
+
+// An owner-drawn list box asks for the size of its items.
+class IListBoxSizeItemEvent : public IControlEvent {
+public:
+  IListBoxSizeItemEvent(IWindow* control, uint32_t controlId)
+      : IControlEvent(control, control, controlId, measureItem) {}
+  const ISize& itemSize() const { return size_; }
+  IListBoxSizeItemEvent& setItemSize(const ISize& size) { size_ = size; return *this; }
+
+private:
+  ISize size_;
+};
+
+// An owner-drawn list box item to draw: its index, its rectangle in the
+// list box's lower-left coordinates, and a presentation space that draws
+// into it.
+class IListBoxDrawItemEvent : public IControlEvent {
+public:
+  enum State { draw, select, deselect };
+  IListBoxDrawItemEvent(IWindow* control, uint32_t controlId, int32_t index, const IRectangle& rect, HPS ps,
+                        bool isSelected, State state)
+      : IControlEvent(control, control, controlId, drawItem), index_(index), rect_(rect), ps_(ps),
+        selected_(isSelected), state_(state) {}
+  int32_t itemIndex() const { return index_; }
+  const IRectangle& itemRect() const { return rect_; }
+  HPS itemPresSpaceHandle() const { return ps_; }
+  bool isSelected() const { return selected_; }
+  State state() const { return state_; }
+
+private:
+  int32_t index_;
+  IRectangle rect_;
+  HPS ps_;
+  bool selected_;
+  State state_;
+};
+
+// A scroll bar's action at its owner: the message (WM_HSCROLL or
+// WM_VSCROLL), the bar's id, the scroll code (1 to 7) and the box position.
+class IScrollEvent : public IEvent {
+public:
+  IScrollEvent(IWindow* window, uint32_t message, uint32_t scrollBarId, uint32_t code, int32_t position)
+      : IEvent(scroll, window), message_(message), id_(scrollBarId), code_(code), position_(position) {}
+  uint32_t message() const { return message_; }
+  bool isVertical() const { return message_ == 0x0031; }
+  uint32_t scrollBarId() const { return id_; }
+  uint32_t scrollCode() const { return code_; }
+  int32_t scrollBoxPosition() const { return position_; }
+
+private:
+  uint32_t message_;
+  uint32_t id_;
+  uint32_t code_;
+  int32_t position_;
 };
