@@ -16,6 +16,7 @@ constexpr int kHandleRole = Qt::UserRole;
 class ComboHost : public QWidget {
 public:
   ComboHost(QWidget* parent, bool editable) : QWidget(parent), box(new QComboBox(this)) {
+    box->setObjectName("vlInput");
     box->setEditable(editable);
     box->setInsertPolicy(QComboBox::NoInsert);
   }

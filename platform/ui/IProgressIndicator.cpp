@@ -28,11 +28,11 @@ protected:
                      palette().color(QPalette::Highlight));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(groove.adjusted(0, 0, -1, -1));
-    // Ticks evenly along the shaft, below it when there is room.
-    if (ticks > 1 && top + groove.height() < height())
+    // Ticks evenly along the shaft, above it when there is room.
+    if (ticks > 1 && top > 1)
       for (uint32_t i = 0; i < ticks; ++i) {
         int x = groove.left() + static_cast<int>(static_cast<int64_t>(groove.width() - 1) * i / (ticks - 1));
-        painter.drawLine(x, top + groove.height(), x, height() - 1);
+        painter.drawLine(x, std::max(0, top - 4), x, top - 1);
       }
   }
 };
