@@ -35,7 +35,9 @@ INumericSpinButton::INumericSpinButton(uint32_t id, IWindow* parent, IWindow* ow
     box->setKeyboardTracking(false);
     applyStyle(box, style);
     adopt(box, "INumericSpinButton", id, parent, owner, rect, style);
-    QObject::connect(box, &QSpinBox::valueChanged, box, [box] { box->notify(IControlEvent::changed); });
+    // Every change of the field's text notifies: typed, spun or set.
+    QObject::connect(box, &QSpinBox::textChanged, box, [box] { box->notify(IControlEvent::changed); });
+    QObject::connect(box->edit(), &QLineEdit::textEdited, box, [box] { box->notify(IControlEvent::changed); });
     QObject::connect(box, &QSpinBox::editingFinished, box, [box] { box->notify(IControlEvent::spinEnded); });
   });
 }

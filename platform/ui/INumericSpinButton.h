@@ -1,8 +1,8 @@
 #pragma once
 // A numeric spin button: an entry field for a whole number with up and down
 // arrows. Its handlers and its owner's spin handlers hear of each arrow
-// step, of a changed value and of the end of a spin (arrow released, entry
-// finished). The field accepts any number typed in; isValid says whether it
+// step, of every change of the field's text (typed, spun or set: the edit
+// notice) and of the end of a spin (arrow released, entry finished). The field accepts any number typed in; isValid says whether it
 // lies in the range.
 #include <cstdint>
 

@@ -43,7 +43,9 @@ ITextSpinButton::ITextSpinButton(uint32_t id, IWindow* parent, IWindow* owner, c
     box->setKeyboardTracking(false);
     applyStyle(box, style);
     adopt(box, "ITextSpinButton", id, parent, owner, rect, style);
-    QObject::connect(box, &QSpinBox::valueChanged, box, [box] { box->notify(IControlEvent::changed); });
+    // Every change of the field's text notifies: typed, spun or set.
+    QObject::connect(box, &QSpinBox::textChanged, box, [box] { box->notify(IControlEvent::changed); });
+    QObject::connect(box->edit(), &QLineEdit::textEdited, box, [box] { box->notify(IControlEvent::changed); });
     QObject::connect(box, &QSpinBox::editingFinished, box, [box] { box->notify(IControlEvent::spinEnded); });
   });
 }

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/IScrollBar.h"
 
 namespace {
 // Keeps the view window where the scroll bars put it, whatever the window
@@ -33,7 +34,34 @@ protected:
 };
 
 ViewArea* areaOf(const IViewPort& port) { return controlWidget<ViewArea>(port); }
+
+uint32_t scrollCode(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderMove: return SB_SLIDERTRACK;
+    default: return 0;
+  }
+}
 }  // namespace
+
+// The view port's scroll bars offer their actions to the view window's
+// handlers first; one that takes an action keeps the view where it is.
+void IViewPort::offerScroll(QScrollBar* bar, bool vertical, int action) {
+  uint32_t code = scrollCode(action);
+  IWindow* view = viewWindow();
+  if (!code || !view) return;
+  IScrollEvent event(view, vertical ? WM_VSCROLL : WM_HSCROLL, id(), code,
+                     code == SB_SLIDERTRACK ? bar->sliderPosition() : bar->value());
+  bool handled = false;
+  try {
+    handled = view->dispatch(event);
+  } catch (...) {
+  }
+  if (handled && code != SB_SLIDERTRACK) bar->setSliderPosition(bar->value());
+}
 
 IViewPort::IViewPort(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect, const Style& style) {
   runOnGuiThread([&] {
@@ -43,6 +71,10 @@ IViewPort::IViewPort(uint32_t id, IWindow* parent, IWindow* owner, const IRectan
       area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     adopt(area, "IViewPort", id, parent, owner, rect, style);
+    QObject::connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, area,
+                     [this, area](int action) { offerScroll(area->verticalScrollBar(), true, action); });
+    QObject::connect(area->horizontalScrollBar(), &QScrollBar::actionTriggered, area,
+                     [this, area](int action) { offerScroll(area->horizontalScrollBar(), false, action); });
   });
 }
 

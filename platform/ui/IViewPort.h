@@ -3,10 +3,14 @@
 // window made in it). The scrolling range is the view window's minimum
 // size (IWindow::setMinimumSize) when set, else its size; the view window
 // is kept at that size. Offsets are measured from the view window's top
-// left corner to the top left corner of its visible part.
+// left corner to the top left corner of its visible part. The actions of
+// its scroll bars (IScrollEvent, with the view port's id) go to the view
+// window's handlers first; an action they take does not scroll the view.
 #include <cstdint>
 
 #include "platform/ui/IWindow.h"
+
+class QScrollBar;
 
 class IViewPort : public IWindow {
 public:
@@ -28,4 +32,7 @@ public:
 protected:
   void layoutChildren() override;
   void childAdded(IWindow* child) override;
+
+private:
+  void offerScroll(QScrollBar* bar, bool vertical, int action);
 };

@@ -355,8 +355,11 @@ TEST_F(ControlsTest, SpinButtonsStepTheirValuesAndEndAHeldArrowOnRelease) {
   EXPECT_EQ(number.limit(), 3u);
   number.setFocus();
   number.setText("");
+  notices.log.clear();
   typeText(number, "12345");
   EXPECT_EQ(number.text(), IString("123"));
+  // Each typed character is an edit, out of range or not.
+  EXPECT_EQ(notices.count("changed:80"), 3u);
 
   INumericSpinButton servant(81, owner.get(), owner.get(), IRectangle(10, 50, 90, 75),
                              IWindow::visible | INumericSpinButton::servant);
@@ -492,6 +495,21 @@ TEST_F(ControlsTest, AViewPortScrollsOverItsViewWindowsMinimumSize) {
   EXPECT_EQ(port.viewOffset(), IPoint(40, 300));
   port.scrollViewVerticallyTo(100000);
   EXPECT_EQ(port.viewOffset(), IPoint(40, 900 - visible.height()));
+
+  // The view window's scroll handler may take the bars' steps.
+  struct TakeLines : Scrolls {
+    bool lineDown(IScrollEvent& e) override { return record(e); }
+    bool lineUp(IScrollEvent& e) override { return record(e); }
+    bool pageUp(IScrollEvent& e) override { return record(e), false; }
+  } take;
+  take.handleEventsFor(&view);
+  port.scrollViewVerticallyTo(100);
+  pressKey(port, IKeyboardEvent::up);
+  EXPECT_EQ(port.viewOffset().y(), 100);
+  pressKey(port, IKeyboardEvent::pageUp);
+  EXPECT_LT(port.viewOffset().y(), 100);
+  EXPECT_EQ(take.log, (Log{"v1@100", "v3@100"}));
+  take.stopHandlingEventsFor(&view);
 }
 
 TEST_F(ControlsTest, ABitmapControlShowsABitmapObjectsPixels) {
