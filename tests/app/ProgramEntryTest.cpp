@@ -64,9 +64,14 @@ int runMain(const ProgramFolder& folder, MainWindowRun run, std::vector<std::str
   });
 }
 
-bool startsNormally(AppModel&) { return true; }
+// Each run changes the resolution, which only the model's destruction writes.
+bool startsNormally(AppModel& model) {
+  model.setResolution(72);
+  return true;
+}
 
-bool failsToBuildTheMainWindow(AppModel&) {
+bool failsToBuildTheMainWindow(AppModel& model) {
+  model.setResolution(72);
   IAccessError error("The main window cannot be built.");
   error.addText("MainWindow::MainWindow(AppModel&)");
   throw error;
@@ -82,7 +87,7 @@ TEST(ProgramEntryTest, ANormalEndWritesTheSettingsAndNoLog) {
   EXPECT_EQ(runMain(folder, &startsNormally, {"-w"}), 0);
   EXPECT_EQ(readAll(folder.root() + "/error.log"), "");
   IProfile settings = folder.settings();
-  EXPECT_EQ(settings.integerWithKey("Resolution"), 120);
+  EXPECT_EQ(settings.integerWithKey("Resolution"), 72);
   EXPECT_EQ(settings.integerWithKey("SSE2Check"), 0);
   EXPECT_EQ(settings.integerWithKey("CurrentBrushIndex"), 0);
 }
@@ -94,14 +99,13 @@ TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
     MainWindowRun run;
     std::string log;   // empty: only its first line is checked
     const char* firstLine;
-    bool writtenAtExit;  // "SSE2Check" is written only by the model's destruction
   };
   const Case cases[] = {
-      {"a brush file missing", {.plugIns = true, .missingBrush = 7}, &startsNormally, "Exception 2\n", nullptr, false},
+      {"a brush file missing", {.plugIns = true, .missingBrush = 7}, &startsNormally, "Exception 2\n", nullptr},
       {"the main window fails", {}, &failsToBuildTheMainWindow,
-       "Exception 1\nThe main window cannot be built.\nMainWindow::MainWindow(AppModel&)\n", nullptr, false},
-      {"no plug-in folder", {.plugIns = false, .missingBrush = 0}, &startsNormally, "", "Exception 1", false},
-      {"the settings cannot be written at exit", {}, &failsToWriteAtExit, "Exception 2\n", nullptr, false},
+       "Exception 1\nThe main window cannot be built.\nMainWindow::MainWindow(AppModel&)\n", nullptr},
+      {"no plug-in folder", {.plugIns = false, .missingBrush = 0}, &startsNormally, "", "Exception 1"},
+      {"the settings cannot be written at exit", {}, &failsToWriteAtExit, "Exception 2\n", nullptr},
   };
   for (const Case& c : cases) {
     ProgramFolder folder(c.options);
@@ -113,8 +117,12 @@ TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
       EXPECT_EQ(log.substr(0, log.find('\n')), c.firstLine) << c.name;
       EXPECT_NE(log.find("DosFindFirst"), std::string::npos) << c.name << ": " << log;
     }
-    const bool written = access(folder.settingsFile().c_str(), F_OK) == 0 && folder.settings().containsKeyName("SSE2Check");
-    EXPECT_EQ(written, c.writtenAtExit) << c.name;
+    // "SSE2Check" and the changed "Resolution" come only from the model's
+    // destruction, which did not run or could not write.
+    IProfile settings = folder.settings();
+    EXPECT_FALSE(settings.containsKeyName("SSE2Check")) << c.name;
+    EXPECT_EQ(settings.containsKeyName("Resolution") ? settings.integerWithKey("Resolution") : 0,
+              120) << c.name;  // as the first start wrote it
   }
 }
 
