@@ -188,6 +188,11 @@ TEST(AppModelTest, TheOpenPictureListHoldsTenAndFindsNamesExactly) {
   EXPECT_EQ(model.removePicture(upper), upper);  // not there: nothing happens
   EXPECT_EQ(model.pictureAt(0), lower);
   delete upper;
+  // The tool-bar switch reaches every open picture.
+  model.setToolLock(true);
+  EXPECT_TRUE(model.toolLock());
+  for (std::size_t i = 0; i < model.pictureCount(); ++i) EXPECT_TRUE(model.pictureAt(i)->maskMode()) << i;
+  EXPECT_FALSE(eleventh->maskMode());
   // The model deletes the nine still open.
 }
 
