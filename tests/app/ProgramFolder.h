@@ -57,15 +57,17 @@ public:
         locale_(std::setlocale(LC_ALL, nullptr)) {
     const std::string bin = VELMORA_BIN_DIR;
     mkdir(directory_.c_str(), 0700);
-    link(bin + "/lang", "lang");
-    if (options.plugIns) link(bin + "/plugins", "plugins");
-    link(bin + "/Texture", "Texture");
+    linkTo(bin + "/lang", "lang");
+    if (options.plugIns) linkTo(bin + "/plugins", "plugins");
+    linkTo(bin + "/Texture", "Texture");
     if (options.missingBrush) {
       mkdir((directory_ + "Brush").c_str(), 0700);
-      for (int n = 1; n <= 32; ++n)
-        if (n != options.missingBrush) link(bin + "/Brush/brush" + std::to_string(n) + ".bmp", "Brush/brush" + std::to_string(n) + ".bmp");
+      for (int n = 1; n <= 32; ++n) {
+        const std::string file = "Brush/brush" + std::to_string(n) + ".bmp";
+        if (n != options.missingBrush) linkTo(bin + "/" + file, file);
+      }
     } else {
-      link(bin + "/Brush", "Brush");
+      linkTo(bin + "/Brush", "Brush");
     }
     setProgramFilePathForTesting((directory_ + "velmora").c_str());
   }
@@ -82,7 +84,7 @@ public:
   std::string settingsFolder() const { return config_ + "/Velmora"; }
   std::string settingsFile() const { return settingsFolder() + "/Velmora.ini"; }
   // A symbolic link `name` in the program folder to `target`.
-  void link(const std::string& target, const std::string& name) const {
+  void linkTo(const std::string& target, const std::string& name) const {
     (void)symlink(target.c_str(), (directory_ + name).c_str());
   }
   // The settings file, its folder made first so that a test can seed it.
