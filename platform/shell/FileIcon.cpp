@@ -1,0 +1,151 @@
+// The icon calls of WinShell.h over the desktop's icon theme.
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QStyle>
+
+#include "platform/base/IException.h"
+#include "platform/base/IResourceLibrary.h"
+#include "platform/gfx/Surface.h"
+#include "platform/shell/WinShell.h"
+#include "platform/system/Drives.h"
+#include "platform/system/WinError.h"
+#include "platform/ui/GuiThread.h"
+
+// Both sizes drawn once, so that drawing needs no GUI thread.
+struct FileIcon {
+  QImage normal;
+  QImage mini;
+};
+
+namespace {
+const char* driveThemeName(DriveKind kind) {
+  switch (kind) {
+    case DriveKind::removable: return "drive-removable-media";
+    case DriveKind::optical: return "drive-optical";
+    case DriveKind::network: return "folder-remote";
+    case DriveKind::fixedDisk: break;
+  }
+  return "drive-harddisk";
+}
+
+QStyle::StandardPixmap driveStandardIcon(DriveKind kind) {
+  switch (kind) {
+    case DriveKind::removable: return QStyle::SP_DriveFDIcon;
+    case DriveKind::optical: return QStyle::SP_DriveCDIcon;
+    case DriveKind::network: return QStyle::SP_DriveNetIcon;
+    case DriveKind::fixedDisk: break;
+  }
+  return QStyle::SP_DriveHDIcon;
+}
+
+// The program's own icon of that id, when its resource library has one.
+QIcon resourceIcon(uint32_t id) {
+  try {
+    IResourceLibrary& library = userResourceLibrary();
+    if (!library.hasResource(ResourceType::icon, id)) return QIcon();
+    const ImageResource image = library.loadIcon(id);
+    const QImage decoded = QImage::fromData(image.bytes.data(), int(image.bytes.size()));
+    return decoded.isNull() ? QIcon() : QIcon(QPixmap::fromImage(decoded));
+  } catch (const IException&) {
+    return QIcon();
+  }
+}
+
+QIcon styleIcon(QStyle::StandardPixmap which) {
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  return application ? application->style()->standardIcon(which) : QIcon();
+}
+
+QIcon themeIcon(const QMimeType& type) {
+  QIcon icon = QIcon::fromTheme(type.iconName());
+  return icon.isNull() ? QIcon::fromTheme(type.genericIconName()) : icon;
+}
+
+const DriveInfo* driveAt(const std::vector<DriveInfo>& drives, const QString& path) {
+  const std::string wanted = QFileInfo(path).absoluteFilePath().toStdString();
+  for (const DriveInfo& drive : drives)
+    if (drive.mountPoint.str() == wanted) return &drive;
+  return nullptr;
+}
+
+QIcon iconOf(const QString& path, bool isFolder) {
+  const std::vector<DriveInfo> drives = queryDrives();
+  if (const DriveInfo* drive = driveAt(drives, path)) {
+    QIcon icon = QIcon::fromTheme(driveThemeName(drive->kind));
+    if (icon.isNull()) icon = resourceIcon(driveIconId(drive->kind));
+    return icon.isNull() ? styleIcon(driveStandardIcon(drive->kind)) : icon;
+  }
+  QIcon icon = themeIcon(QMimeDatabase().mimeTypeForFile(path));
+  if (icon.isNull()) icon = QIcon::fromTheme(isFolder ? "folder" : "text-x-generic");
+  return icon.isNull() ? styleIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon) : icon;
+}
+
+// The icon at `side` pixels square, centred when the theme has it smaller.
+QImage drawn(const QIcon& icon, int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const QPixmap pixmap = icon.pixmap(QSize(side, side));
+  QPainter painter(&image);
+  const QSize size = pixmap.size().scaled(side, side, Qt::KeepAspectRatio).boundedTo(QSize(side, side));
+  painter.drawPixmap(QRect(QPoint((side - size.width()) / 2, (side - size.height()) / 2), size), pixmap);
+  return image;
+}
+}  // namespace
+
+HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
+  struct stat info;
+  if (!path || !*path || ::lstat(path, &info) != 0) {
+    WinSetLastError(PMERR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  const QString name = QString::fromLocal8Bit(path);
+  const bool isFolder = QFileInfo(name).isDir();
+  HPOINTER icon = callOnGuiThread([&]() -> HPOINTER {
+    const QIcon found = iconOf(name, isFolder);
+    if (found.isNull()) return nullptr;
+    return new FileIcon{drawn(found, kIconSize), drawn(found, kMiniIconSize)};
+  });
+  if (!icon) WinSetLastError(PMERR_NO_ICON);
+  return icon;
+}
+
+bool WinFreeFileIcon(HPOINTER icon) {
+  if (!icon) {
+    WinSetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  delete icon;
+  return true;
+}
+
+bool WinDrawPointer(HPS ps, int32_t x, int32_t y, HPOINTER icon, uint32_t flags) {
+  if (!ps || !ps->surface) {
+    WinSetLastError(PMERR_INV_HPS);
+    return false;
+  }
+  if (!icon) {
+    WinSetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  const QImage& image = (flags & DP_MINI) ? icon->mini : icon->normal;
+  QRect touched;
+  {
+    std::lock_guard<std::mutex> lock(ps->surface->lock);
+    QImage& surface = ps->surface->image;
+    if (surface.isNull()) return true;
+    const QRect target(x, surface.height() - (y + image.height()), image.width(), image.height());
+    touched = target & surface.rect() & ps->drawable().boundingRect();
+    if (touched.isEmpty()) return true;
+    QPainter painter(&surface);
+    ps->clipPainter(painter);
+    painter.drawImage(target.topLeft(), image);
+  }
+  ps->changed(touched);
+  return true;
+}
