@@ -24,6 +24,34 @@ struct FileIcon {
 };
 
 namespace {
+// Where the platform names no icon theme (no desktop session, the
+// offscreen platform), the freedesktop folders are searched and the first
+// of the common themes found there is used.
+void ensureIconTheme() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!QIcon::themeName().isEmpty()) return;
+  QStringList paths = QIcon::themeSearchPaths();
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+  if (dataDirs.isEmpty()) dataDirs = "/usr/local/share:/usr/share";
+  if (!dataHome.isEmpty()) paths << QString::fromLocal8Bit(dataHome) + "/icons";
+  else if (!home.isEmpty()) paths << QString::fromLocal8Bit(home) + "/.local/share/icons";
+  if (!home.isEmpty()) paths << QString::fromLocal8Bit(home) + "/.icons";
+  for (const QByteArray& dir : dataDirs.split(':'))
+    if (!dir.isEmpty()) paths << QString::fromLocal8Bit(dir) + "/icons";
+  QIcon::setThemeSearchPaths(paths);
+  for (const char* theme : {"Adwaita", "breeze", "oxygen", "Tango", "hicolor"})
+    for (const QString& path : paths)
+      if (QFileInfo::exists(path + "/" + theme + "/index.theme")) {
+        QIcon::setThemeName(theme);
+        if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName("hicolor");
+        return;
+      }
+}
+
 const char* driveThemeName(DriveKind kind) {
   switch (kind) {
     case DriveKind::removable: return "drive-removable-media";
@@ -107,6 +135,7 @@ HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
   const QString name = QString::fromLocal8Bit(path);
   const bool isFolder = QFileInfo(name).isDir();
   HPOINTER icon = callOnGuiThread([&]() -> HPOINTER {
+    ensureIconTheme();
     const QIcon found = iconOf(name, isFolder);
     if (found.isNull()) return nullptr;
     return new FileIcon{drawn(found, kIconSize), drawn(found, kMiniIconSize)};
