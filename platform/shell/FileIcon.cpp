@@ -1,7 +1,11 @@
 // The icon calls of WinShell.h over the desktop's icon theme.
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -14,6 +18,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/Drives.h"
+#include "platform/system/FileStatus.h"
 #include "platform/system/WinError.h"
 #include "platform/ui/GuiThread.h"
 
@@ -95,21 +100,35 @@ QIcon themeIcon(const QMimeType& type) {
   return icon.isNull() ? QIcon::fromTheme(type.genericIconName()) : icon;
 }
 
-const DriveInfo* driveAt(const std::vector<DriveInfo>& drives, const QString& path) {
-  const std::string wanted = QFileInfo(path).absoluteFilePath().toStdString();
-  for (const DriveInfo& drive : drives)
-    if (drive.mountPoint.str() == wanted) return &drive;
-  return nullptr;
+// A folder on another device than its parent (or the root) may be where a
+// file system is mounted; only then is the mount table read.
+bool mayBeMountPoint(const std::string& path, const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return false;
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return false;
+  struct stat parent;
+  return path == "/" || ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &parent) != 0 ||
+         parent.st_dev != info.st_dev;
 }
 
-QIcon iconOf(const QString& path, bool isFolder) {
-  const std::vector<DriveInfo> drives = queryDrives();
-  if (const DriveInfo* drive = driveAt(drives, path)) {
-    QIcon icon = QIcon::fromTheme(driveThemeName(drive->kind));
-    if (icon.isNull()) icon = resourceIcon(driveIconId(drive->kind));
-    return icon.isNull() ? styleIcon(driveStandardIcon(drive->kind)) : icon;
+// The drive mounted at `path`, if any.
+std::optional<DriveKind> driveKindAt(const std::string& path, const struct stat& info) {
+  if (!mayBeMountPoint(path, info)) return std::nullopt;
+  for (const DriveInfo& drive : queryDrives())
+    if (drive.mountPoint.str() == path) return drive.kind;
+  return std::nullopt;
+}
+
+QIcon iconOf(const QString& path, std::optional<DriveKind> drive, bool isFolder, bool targetExists) {
+  if (drive) {
+    QIcon icon = QIcon::fromTheme(driveThemeName(*drive));
+    if (icon.isNull()) icon = resourceIcon(driveIconId(*drive));
+    return icon.isNull() ? styleIcon(driveStandardIcon(*drive)) : icon;
   }
-  QIcon icon = themeIcon(QMimeDatabase().mimeTypeForFile(path));
+  // A link without a target (or behind too long a chain) is known by its
+  // name alone.
+  QIcon icon = themeIcon(targetExists ? QMimeDatabase().mimeTypeForFile(path)
+                                      : QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension));
   if (icon.isNull()) icon = QIcon::fromTheme(isFolder ? "folder" : "text-x-generic");
   return icon.isNull() ? styleIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon) : icon;
 }
@@ -132,11 +151,16 @@ HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
     WinSetLastError(PMERR_FILE_NOT_FOUND);
     return nullptr;
   }
+  struct stat target;
+  const bool targetExists = statThroughLinks(path, target);
+  const bool isFolder = targetExists && S_ISDIR(target.st_mode);
+  const std::optional<DriveKind> drive = targetExists ? driveKindAt(path, target) : std::nullopt;
   const QString name = QString::fromLocal8Bit(path);
-  const bool isFolder = QFileInfo(name).isDir();
   HPOINTER icon = callOnGuiThread([&]() -> HPOINTER {
+    // Icons are pixmaps, which need the application.
+    if (!QGuiApplication::instance()) return nullptr;
     ensureIconTheme();
-    const QIcon found = iconOf(name, isFolder);
+    const QIcon found = iconOf(name, drive, isFolder, targetExists);
     if (found.isNull()) return nullptr;
     return new FileIcon{drawn(found, kIconSize), drawn(found, kMiniIconSize)};
   });

@@ -96,12 +96,14 @@ using HPOINTER = FileIcon*;
 inline constexpr int32_t kIconSize = 32;
 inline constexpr int32_t kMiniIconSize = 16;
 
-// The icon of a file or folder: the icon theme's icon of its MIME type
-// ("inode/directory" for folders), a drive's icon for the mount point of a
-// file system, else the program's resource icons 4101 to 4105 for drives
-// and the style's own file and folder icons. 0 for a path that does not
-// exist. `privateCopy` is accepted for the caller's bookkeeping; every
-// icon is freed with WinFreeFileIcon.
+// The icon of an object, in both sizes: at the mount point of a drive the
+// theme's drive icon of its kind, else the program's resource icon 4101 to
+// 4105, else the style's; for anything else the theme's icon of its MIME
+// type ("inode/directory" for folders), else the style's file or folder
+// icon. 0 for a path that does not exist (PMERR_FILE_NOT_FOUND) and while
+// no application runs to draw icons (PMERR_NO_ICON). `privateCopy` is
+// accepted for the caller's bookkeeping; every icon is freed with
+// WinFreeFileIcon.
 HPOINTER WinLoadFileIcon(const char* path, bool privateCopy);
 bool WinFreeFileIcon(HPOINTER icon);
 

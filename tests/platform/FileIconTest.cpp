@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ TEST_F(FileIconTest, TheThemeGivesEachTypeItsOwnIcon) {
 TEST_F(FileIconTest, MissingFilesAndBadHandlesAreRefused) {
   EXPECT_EQ(WinLoadFileIcon(dir_.file("missing").c_str(), false), nullptr);
   EXPECT_EQ(WinGetLastError(), PMERR_FILE_NOT_FOUND);
+  ASSERT_EQ(::symlink("nowhere.png", dir_.file("dangling.png").c_str()), 0);
+  const HPOINTER dangling = WinLoadFileIcon(dir_.file("dangling.png").c_str(), false);
+  EXPECT_NE(dangling, nullptr);
+  WinFreeFileIcon(dangling);
+
   const HPOINTER icon = WinLoadFileIcon(dir_.path().c_str(), true);
   ASSERT_NE(icon, nullptr);
   EXPECT_FALSE(WinDrawPointer(nullptr, 0, 0, icon, DP_NORMAL));
