@@ -34,7 +34,12 @@ uint32_t ISlider::armPixelOffset() const {
 }
 
 ISlider& ISlider::moveArmToPixel(uint32_t offset) {
-  withControl<QSlider>(*this, [&](QSlider* s) { s->setValue(static_cast<int>(std::min(offset, armRange()))); });
+  withControl<QSlider>(*this, [&](QSlider* s) {
+    int to = static_cast<int>(std::min(offset, armRange()));
+    // A move by the program notifies even when the arm is there already.
+    if (s->value() == to) notifyControl(this, IControlEvent::armPositionChanged);
+    else s->setValue(to);
+  });
   return *this;
 }
 

@@ -4,7 +4,8 @@
 // as the ticks span ((tick count - 1) x tick spacing pixels; one pixel a
 // tick without a spacing), so every offset in that range is exact. While
 // the user drags the arm its handlers (ISliderArmHandler) hear `moving`;
-// once the arm has moved, by the user or the program, `positionChanged`.
+// once the arm has moved, by the user or the program, `positionChanged` (a
+// move by the program notifies even when the arm stays where it was).
 #include <cstdint>
 
 #include "platform/ui/IWindow.h"

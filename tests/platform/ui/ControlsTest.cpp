@@ -326,9 +326,7 @@ TEST_F(ControlsTest, SlidersAreSetAndReadByExactPixelOffsetsAndTicks) {
       notices.log.clear();
       slider.moveArmToPixel(p);
       EXPECT_EQ(slider.armPixelOffset(), p) << c.ticks;
-      if (p != 0) {
-        EXPECT_EQ(notices.log, Log{"armPosition:70"}) << c.ticks << " " << p;
-      }
+      EXPECT_EQ(notices.log, Log{"armPosition:70"}) << c.ticks << " " << p;
     }
     slider.moveArmToPixel(c.range + 50);
     EXPECT_EQ(slider.armPixelOffset(), c.range);
