@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 
 #include "platform/ui/ControlSupport.h"
 
@@ -73,9 +72,7 @@ IComboBox::IComboBox(uint32_t id, IWindow* parent, IWindow* owner, const IRectan
     QObject::connect(box, &QComboBox::currentIndexChanged, box,
                      [this] { notifyControl(this, IControlEvent::selected); });
     QObject::connect(box, &QComboBox::activated, box, [this] { notifyControl(this, IControlEvent::enter); });
-    if (box->lineEdit())
-      QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
-                       [this] { notifyControl(this, IControlEvent::changed); });
+    QObject::connect(box, &QComboBox::editTextChanged, box, [this] { notifyControl(this, IControlEvent::changed); });
   });
 }
 

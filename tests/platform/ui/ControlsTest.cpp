@@ -1,5 +1,7 @@
 // The standard controls and the layout canvases on the offscreen platform.
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "platform/gfx/Gpi.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/IBitmapControl.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/ICheckBox.h"
@@ -215,6 +218,20 @@ TEST_F(ControlsTest, ListBoxItemsCarryPointersAndReportTheirSelection) {
     list.removeAll();
     EXPECT_EQ(list.count(), 0u);
   }
+
+  // A worker's calls run on the GUI thread while it waits.
+  IListBox list(52, owner.get(), owner.get(), IRectangle(10, 10, 150, 150));
+  std::atomic<bool> done = false;
+  uintptr_t handle = 0;
+  std::thread worker([&] {
+    list.addAsLast("from a worker", reinterpret_cast<uintptr_t>(&objects[2]));
+    list.select(0);
+    handle = list.itemHandle(static_cast<uint32_t>(list.selection()));
+    done = true;
+  });
+  serveUntil([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(reinterpret_cast<int*>(handle), &objects[2]);
 }
 
 TEST_F(ControlsTest, OwnerDrawnListItemsAreSizedAndDrawnByTheHandler) {
@@ -303,8 +320,10 @@ TEST_F(ControlsTest, ComboBoxesSelectByIndexAndOpenTheirListOnAClick) {
 
   IComboBox editable(61, owner.get(), owner.get(), IRectangle(200, 100, 350, 250),
                      IWindow::visible | IComboBox::dropDownType);
+  notices.log.clear();
   editable.setText("typed");
   EXPECT_EQ(editable.text(), IString("typed"));
+  EXPECT_EQ(notices.log, Log{"changed:61"});
   EXPECT_EQ(editable.selection(), IComboBox::notFound);
 }
 
