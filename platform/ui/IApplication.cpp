@@ -21,3 +21,8 @@ void IApplication::quit(int exitCode) {
 
 bool IApplication::isQuitRequested() { return quitRequested.load(); }
 int IApplication::exitCode() { return requestedExitCode.load(); }
+
+void IApplication::clearQuitForTesting() {
+  quitRequested.store(false);
+  requestedExitCode.store(0);
+}

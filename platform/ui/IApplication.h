@@ -6,4 +6,6 @@ public:
   static void quit(int exitCode);
   static bool isQuitRequested();
   static int exitCode();
+  // Tests that end a loop withdraw the request again.
+  static void clearQuitForTesting();
 };

@@ -6,8 +6,6 @@
 
 #include "platform/ui/IWindow.h"
 
-class QEventLoop;
-
 class IFrameWindow : public IWindow {
 public:
   // The frame styles.
@@ -33,10 +31,12 @@ public:
   IRectangle clientRectFor(const IRectangle& frameRect) const { return frameRect; }
 
   // Shows the frame modally to its owner (or the application) and returns
-  // the result of dismiss. From another thread the run is on the GUI thread
-  // and the caller waits.
+  // the result of dismiss. The run dispatches the program's queue, so timer
+  // ticks and posted messages arrive while it lasts; it also ends when the
+  // application is asked to quit. From another thread the run is on the
+  // GUI thread and the caller waits.
   uint32_t showModally();
-  bool isModal() const { return loop_ != nullptr; }
+  bool isModal() const { return run_ != nullptr; }
   // Ends the modal run with `result`, or hides a modeless frame.
   IFrameWindow& dismiss(uint32_t result);
   uint32_t result() const { return result_; }
@@ -57,8 +57,12 @@ protected:
 private:
   void build(const IString& title, uint32_t id, IWindow* owner, const Style& style);
 
+  struct ModalRun {
+    bool ended = false;
+    bool destroyed = false;
+  };
   IWindow* client_ = nullptr;
-  QEventLoop* loop_ = nullptr;
+  ModalRun* run_ = nullptr;
   uint32_t result_ = 0;
   bool closing_ = false;
 };

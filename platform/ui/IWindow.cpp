@@ -20,6 +20,7 @@
 #include "platform/system/WinError.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IHandler.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinClass.h"
 #include "platform/ui/WindowBridge.h"
 
@@ -363,6 +364,7 @@ IWindow::~IWindow() {
       for (const IWindow* w : registry())
         if (w->owner_ == this) const_cast<IWindow*>(w)->owner_ = nullptr;
     }
+    discardWindowMessages(handle().asUnsigned());
     for (IHandler* h : handlers_) std::erase(h->windows_, this);
     handlers_.clear();
     std::vector<IWindow*> children = children_;
