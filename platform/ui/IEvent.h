@@ -224,3 +224,23 @@ public:
 private:
   uint32_t id_;
 };
+
+class ISubmenu;
+
+// Menus: a submenu or pop-up menu is about to be shown (`submenu` is it),
+// or the user asked for a pop-up menu (the right button, the menu key) at
+// `mousePosition` in the window's coordinates.
+class IMenuEvent : public IEvent {
+public:
+  enum Reason { showing, popUpRequest };
+  IMenuEvent(IWindow* window, Reason reason, const IPoint& position = IPoint(), ISubmenu* submenu = nullptr)
+      : IEvent(menu, window), reason_(reason), position_(position), submenu_(submenu) {}
+  Reason reason() const { return reason_; }
+  const IPoint& mousePosition() const { return position_; }
+  ISubmenu* submenu() const { return submenu_; }
+
+private:
+  Reason reason_;
+  IPoint position_;
+  ISubmenu* submenu_;
+};

@@ -1,5 +1,7 @@
 #include "platform/ui/IFrameWindow.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "platform/base/IResourceLibrary.h"
@@ -51,7 +53,14 @@ IFrameWindow& IFrameWindow::setClient(IWindow* client) {
 }
 
 void IFrameWindow::layoutChildren() {
-  if (client_ && client_->parent() == this) client_->moveSizeTo(IRectangle(size()));
+  int32_t barHeight = 0;
+  if (menuBar_ && widget()) {
+    barHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, widget()->width(), barHeight);
+  }
+  ISize area = size();
+  if (client_ && client_->parent() == this)
+    client_->moveSizeTo(IRectangle(0, 0, area.width(), std::max(area.height() - barHeight, 0)));
   IWindow::layoutChildren();
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/ui/IWindow.h"
 
+class QWidget;
+
 class IFrameWindow : public IWindow {
 public:
   // The frame styles.
@@ -51,7 +53,7 @@ protected:
   // Unhandled commands end here.
   bool defaultProcessing(IEvent& event) override;
 
-  // The client fills the frame.
+  // The menu bar runs along the top; the client fills the rest.
   void layoutChildren() override;
 
 private:
@@ -61,7 +63,9 @@ private:
     bool ended = false;
     bool destroyed = false;
   };
+  friend class IMenuBar;
   IWindow* client_ = nullptr;
+  QWidget* menuBar_ = nullptr;
   ModalRun* run_ = nullptr;
   uint32_t result_ = 0;
   bool closing_ = false;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -279,6 +280,12 @@ bool WindowBridge::filter(QEvent* event) {
     }
     case QEvent::Timer: {
       ITimerEvent frameworkEvent(window_, static_cast<uint32_t>(static_cast<QTimerEvent*>(event)->timerId()));
+      window_->dispatch(frameworkEvent);
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      IMenuEvent frameworkEvent(window_, IMenuEvent::popUpRequest, toFramework(request->pos()));
       window_->dispatch(frameworkEvent);
       return true;
     }
@@ -785,6 +792,16 @@ bool IWindow::defaultProcessing(IEvent& event) {
       if (!next || next == this) return false;
       event.setWindow(next);
       return next->dispatch(event);
+    }
+    case IEvent::menu: {
+      // A request for a pop-up menu goes on to the owner, in its
+      // coordinates; the window where it arose stays the control window.
+      auto& request = static_cast<IMenuEvent&>(event);
+      IWindow* next = owner_ ? owner_ : parent_;
+      if (request.reason() != IMenuEvent::popUpRequest || !next || next == this) return false;
+      IMenuEvent passed(next, IMenuEvent::popUpRequest, mapPoint(request.mousePosition(), this, next));
+      passed.setControlWindow(request.controlWindow());
+      return next->dispatch(passed);
     }
     case IEvent::paint: {
       auto& paint = static_cast<IPaintEvent&>(event);

@@ -1,0 +1,91 @@
+#include "platform/testing/MenuTest.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPainter>
+
+#include "platform/testing/UiTest.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IPopUpMenu.h"
+#include "platform/ui/MenuModel.h"
+#include "platform/ui/WindowBridge.h"
+
+namespace {
+MenuNode* nodeOf(IMenu& menu, uint32_t itemId) {
+  MenuModel& model = MenuAccess::model(menu);
+  MenuNode* from = model.scope(MenuAccess::scope(menu));
+  return from ? MenuModel::find(*from, itemId) : nullptr;
+}
+}  // namespace
+
+void chooseMenuItem(IMenu& menu, uint32_t itemId) {
+  runOnGuiThread([&] {
+    MenuNode* node = nodeOf(menu, itemId);
+    if (!node) return;
+    if (node->submenu) MenuAccess::model(menu).choose(*node);
+    else if (node->action->isEnabled()) node->action->trigger();
+  });
+}
+
+void openSubmenu(IMenu& menu, uint32_t itemId) {
+  runOnGuiThread([&] {
+    MenuNode* node = nodeOf(menu, itemId);
+    if (node && node->submenu) node->submenu->popup(QPoint(0, 0));
+  });
+  processEvents();
+}
+
+bool isSubmenuShowing(IMenu& menu, uint32_t itemId) {
+  return callOnGuiThread([&] {
+    MenuNode* node = nodeOf(menu, itemId);
+    return node && node->submenu && node->submenu->isVisible();
+  });
+}
+
+void requestPopUpMenu(IWindow& window, const IPoint& at) {
+  runOnGuiThread([&] {
+    QWidget* w = window.widget();
+    if (!w) return;
+    QPoint local(at.x(), w->height() - 1 - at.y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
+    QCoreApplication::sendEvent(w, &event);
+  });
+}
+
+IPoint popUpTopLeft(IPopUpMenu& menu) {
+  return callOnGuiThread([&] {
+    QWidget* top = MenuAccess::model(menu).top;
+    QPoint p = top ? top->geometry().topLeft() : QPoint();
+    return IPoint(p.x(), desktopHeight() - p.y());
+  });
+}
+
+bool isDefaultItem(IMenu& menu, uint32_t itemId) {
+  return callOnGuiThread([&] {
+    MenuNode* node = nodeOf(menu, itemId);
+    auto* container = node && node->parent ? qobject_cast<QMenu*>(MenuAccess::model(menu).container(*node->parent)) : nullptr;
+    return container && container->defaultAction() == node->action;
+  });
+}
+
+IString grabWithPopUpToPng(IWindow& window, IPopUpMenu& menu, const char* name) {
+  std::filesystem::create_directories(VELMORA_TEST_OUTPUT);
+  IString path = IString(VELMORA_TEST_OUTPUT) + "/" + name + ".png";
+  runOnGuiThread([&] {
+    processEvents();
+    QWidget* w = window.widget();
+    QWidget* popUp = MenuAccess::model(menu).top;
+    if (!w) return;
+    QImage image = w->grab().toImage();
+    if (popUp && popUp->isVisible()) {
+      QPainter painter(&image);
+      painter.drawPixmap(popUp->geometry().topLeft() - w->mapToGlobal(QPoint(0, 0)), popUp->grab());
+    }
+    image.save(QString::fromUtf8(path.c_str()), "PNG");
+  });
+  return path;
+}
