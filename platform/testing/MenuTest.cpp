@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 #include "platform/testing/UiTest.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IPopUpMenu.h"
 #include "platform/ui/MenuModel.h"
+#include "platform/ui/WinMessage.h"
 #include "platform/ui/WindowBridge.h"
 
 namespace {
@@ -44,6 +46,20 @@ bool isSubmenuShowing(IMenu& menu, uint32_t itemId) {
     MenuNode* node = nodeOf(menu, itemId);
     return node && node->submenu && node->submenu->isVisible();
   });
+}
+
+void dispatchPostedMessages() {
+  processEvents();
+  QMSG m;
+  while (WinPeekMsg(WinQueryAnchorBlock(), &m, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(WinQueryAnchorBlock(), &m);
+}
+
+void pressChord(IWindow& window, char character, IKeyState keys) {
+  Qt::KeyboardModifiers modifiers;
+  if (keys.shift) modifiers |= Qt::ShiftModifier;
+  if (keys.ctrl) modifiers |= Qt::ControlModifier;
+  if (keys.alt) modifiers |= Qt::AltModifier;
+  runOnGuiThread([&] { QTest::keyClick(window.widget(), character, modifiers); });
 }
 
 void requestPopUpMenu(IWindow& window, const IPoint& at) {

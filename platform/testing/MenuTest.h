@@ -1,6 +1,9 @@
 #pragma once
-// Menu tests: choosing items and opening submenus as the user would.
+// Menu and accelerator tests: choosing items, opening submenus and
+// pressing chords as the user would.
 #include <cstdint>
+
+#include "platform/ui/IEvent.h"
 
 #include "platform/base/IPoint.h"
 #include "platform/base/IString.h"
@@ -15,6 +18,12 @@ void chooseMenuItem(IMenu& menu, uint32_t itemId);
 // Opens the submenu of the item; its owner's menu handlers see it first.
 void openSubmenu(IMenu& menu, uint32_t itemId);
 bool isSubmenuShowing(IMenu& menu, uint32_t itemId);
+// Dispatches the messages waiting in the main thread's queue (the posted
+// menu and accelerator commands), after Qt's pending events.
+void dispatchPostedMessages();
+// Presses and releases a character key with modifiers.
+void pressChord(IWindow& window, char character, IKeyState keys);
+
 // What the window system sends for a click of button 2 or the menu key at
 // a window point.
 void requestPopUpMenu(IWindow& window, const IPoint& at);

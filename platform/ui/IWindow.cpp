@@ -33,10 +33,13 @@ std::set<const IWindow*>& registry() {
 }
 
 HandlerExceptionReporter reporter = nullptr;
+}  // namespace
 
 IKeyState keyState(Qt::KeyboardModifiers m) {
   return IKeyState{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
 }
+
+namespace {
 
 IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
   switch (b) {
@@ -45,6 +48,8 @@ IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
     default: return IMouseClickEvent::button1;
   }
 }
+
+}  // namespace
 
 IKeyboardEvent::VirtualKey virtualKey(int key) {
   switch (key) {
@@ -74,6 +79,8 @@ IKeyboardEvent::VirtualKey virtualKey(int key) {
       return IKeyboardEvent::noVirtualKey;
   }
 }
+
+namespace {
 
 Qt::CursorShape cursorShape(IPointer pointer) {
   switch (pointer) {

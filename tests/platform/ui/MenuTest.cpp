@@ -7,6 +7,7 @@
 
 #include "platform/base/IResourceLibrary.h"
 #include "platform/testing/MenuTest.h"
+#include "MenuOwner.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/ICanvas.h"
@@ -15,52 +16,8 @@
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/IPopUpMenu.h"
 #include "platform/ui/ISystemMenu.h"
-#include "platform/ui/WinMessage.h"
 
 namespace {
-// Commands with their source, and the menus shown, as the owner sees them.
-class Owner : public IMenuHandler {
-public:
-  struct Command {
-    uint32_t id;
-    bool system;
-    ICommandEvent::Source source;
-    friend bool operator==(const Command&, const Command&) = default;
-  };
-  std::vector<Command> commands;
-  std::vector<uint32_t> shown;
-  std::vector<IPoint> requests;
-  // Runs when a submenu is about to show.
-  std::function<void(ISubmenu&)> onShowing;
-
-  bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.kind() == IEvent::command || event.kind() == IEvent::systemCommand) {
-      auto& command = static_cast<ICommandEvent&>(event);
-      commands.push_back({command.commandId(), event.kind() == IEvent::systemCommand, command.source()});
-      return true;
-    }
-    return IMenuHandler::dispatchHandlerEvent(event);
-  }
-
-protected:
-  bool menuShowing(IMenuEvent&, ISubmenu& submenu) override {
-    shown.push_back(submenu.id());
-    if (onShowing) onShowing(submenu);
-    return true;
-  }
-  bool makePopUpMenu(IMenuEvent& event) override {
-    requests.push_back(event.mousePosition());
-    return true;
-  }
-};
-
-// Dispatches what waits in the main queue (the posted menu commands).
-void dispatchWaiting() {
-  processEvents();
-  QMSG m;
-  while (WinPeekMsg(WinQueryAnchorBlock(), &m, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(WinQueryAnchorBlock(), &m);
-}
-
 class MenuTest : public UiTest {
 protected:
   void SetUp() override {
@@ -76,7 +33,7 @@ protected:
     bar.reset();
     client.reset();
     frame.reset();
-    dispatchWaiting();
+    dispatchPostedMessages();
     UiTest::TearDown();
   }
 
@@ -84,7 +41,7 @@ protected:
   std::unique_ptr<IFrameWindow> frame;
   std::unique_ptr<ICanvas> client;
   std::unique_ptr<IMenuBar> bar;
-  Owner owner;
+  MenuOwner owner;
 };
 
 TEST_F(MenuTest, LoadsTheBarWithItsNestedSubmenus) {
@@ -159,8 +116,8 @@ TEST_F(MenuTest, ItemsReachTheOwnersCommandHandlerWithTheMenuSource) {
   chooseMenuItem(*bar, 111);
   chooseMenuItem(*bar, 112);  // disabled
   chooseMenuItem(*bar, 115);
-  dispatchWaiting();
-  EXPECT_EQ(owner.commands, (std::vector<Owner::Command>{{111, false, ICommandEvent::menuSource},
+  dispatchPostedMessages();
+  EXPECT_EQ(owner.commands, (std::vector<MenuOwner::Command>{{111, false, ICommandEvent::menuSource},
                                                         {115, false, ICommandEvent::menuSource}}));
   // The check is the program's to change.
   EXPECT_TRUE(bar->isItemChecked(115));
@@ -171,7 +128,7 @@ TEST_F(MenuTest, APopUpMenuShowsAtALowerLeftPointAndCascadesToItsDefault) {
   popUp.setConditionalCascade(302, 304);
   EXPECT_EQ(popUp.conditionalCascadeDefault(302), 304u);
   EXPECT_TRUE(isDefaultItem(popUp, 304));
-  Owner clientOwner;
+  MenuOwner clientOwner;
   clientOwner.handleEventsFor(client.get());
   popUp.show(IPoint(20, 150));
   processEvents();
@@ -179,9 +136,12 @@ TEST_F(MenuTest, APopUpMenuShowsAtALowerLeftPointAndCascadesToItsDefault) {
   EXPECT_EQ(clientOwner.shown, std::vector<uint32_t>{300});
   EXPECT_EQ(popUpTopLeft(popUp), IWindow::mapPoint(IPoint(20, 150), client.get(), nullptr));
   grabWithPopUpToPng(*frame, popUp, "menu-bar-and-pop-up");
+  popUp.hide();
+  popUp.showBelow(*client);
+  EXPECT_EQ(popUpTopLeft(popUp), IWindow::mapPoint(IPoint(0, 0), client.get(), nullptr));
   chooseMenuItem(popUp, 302);
-  dispatchWaiting();
-  EXPECT_EQ(clientOwner.commands, (std::vector<Owner::Command>{{304, false, ICommandEvent::menuSource}}));
+  dispatchPostedMessages();
+  EXPECT_EQ(clientOwner.commands, (std::vector<MenuOwner::Command>{{304, false, ICommandEvent::menuSource}}));
 }
 
 TEST_F(MenuTest, AnAutoDeletedPopUpMenuGoesAfterItCloses) {
@@ -191,7 +151,7 @@ TEST_F(MenuTest, AnAutoDeletedPopUpMenuGoesAfterItCloses) {
   processEvents();
   chooseMenuItem(*popUp, 301);
   processEvents();
-  dispatchWaiting();
+  dispatchPostedMessages();
   // ASan reports the leak when it stays.
   ASSERT_EQ(owner.commands.size(), 1u);
   EXPECT_EQ(owner.commands[0].id, 301u);
@@ -210,8 +170,8 @@ TEST_F(MenuTest, TheSystemMenuPostsSystemCommands) {
   system.deleteItem(SC_HIDE).addText(7817, "Keep on ~top").setText(SC_CLOSE, "Close it");
   chooseMenuItem(system, SC_MAXIMIZE);
   chooseMenuItem(system, 7817);
-  dispatchWaiting();
-  EXPECT_EQ(owner.commands, (std::vector<Owner::Command>{{SC_MAXIMIZE, true, ICommandEvent::menuSource},
+  dispatchPostedMessages();
+  EXPECT_EQ(owner.commands, (std::vector<MenuOwner::Command>{{SC_MAXIMIZE, true, ICommandEvent::menuSource},
                                                         {7817, false, ICommandEvent::menuSource}}));
 }
 
