@@ -28,8 +28,13 @@ void chooseMenuItem(IMenu& menu, uint32_t itemId) {
   runOnGuiThread([&] {
     MenuNode* node = nodeOf(menu, itemId);
     if (!node) return;
-    if (node->submenu) MenuAccess::model(menu).choose(*node);
-    else if (node->action->isEnabled()) node->action->trigger();
+    if (!node->submenu && !node->action->isEnabled()) return;
+    // As a click does: the open menus close, then the item acts.
+    MenuModel& model = MenuAccess::model(menu);
+    for (MenuNode* n = node->parent; n; n = n->parent)
+      if (auto* open = qobject_cast<QMenu*>(model.container(*n)); open && open->isVisible()) open->hide();
+    if (node->submenu) model.choose(*node);
+    else node->action->trigger();
   });
 }
 

@@ -141,7 +141,7 @@ void MenuModel::choose(const MenuNode& node) {
 }
 
 void MenuModel::showing(MenuNode& node) {
-  if (!owner) return;
+  if (!owner || !IWindow::windowWithHandle(owner->handle())) return;
   ISubmenu submenu(shared_from_this(), node.id);
   IMenuEvent event(owner, IMenuEvent::showing, IPoint(), &submenu);
   owner->dispatch(event);

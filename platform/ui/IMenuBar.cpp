@@ -21,7 +21,8 @@ IMenuBar::IMenuBar(uint32_t menuId, IFrameWindow* frame, const IResourceLibrary*
 
 IMenuBar::~IMenuBar() {
   runOnGuiThread([&] {
-    if (frame_->menuBar_ == model_->top.data()) {
+    // The bar is the frame's child: while it lives, so does the frame.
+    if (model_->top && frame_->menuBar_ == model_->top.data()) {
       frame_->menuBar_ = nullptr;
       if (model_->top) model_->top->deleteLater();
       frame_->layoutChildren();
