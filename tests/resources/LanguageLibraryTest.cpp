@@ -40,6 +40,9 @@ TEST_F(LanguageLibraryTest, ReadsEveryKindById) {
   EXPECT_EQ(about.format, ImageFormat::bmp);
   EXPECT_GT(about.bytes.size(), 54u);
 
+  for (uint32_t drive = 4101; drive <= 4105; ++drive)
+    EXPECT_EQ(library.loadIcon(drive).format, ImageFormat::png) << drive;
+
   HelpTable help = library.loadHelpTable(8192);
   ASSERT_FALSE(help.windows.empty());
   EXPECT_EQ(help.windows[0].windowId, 4096u);
