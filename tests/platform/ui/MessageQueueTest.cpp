@@ -15,6 +15,8 @@
 #include "platform/ui/IHandler.h"
 #include "platform/ui/WinMessage.h"
 
+extern "C" MRESULT sendAndPostFromC(HWND window, uint32_t message, MPARAM mp1);
+
 namespace {
 // Records every message that reaches its window: id and both parameters.
 class MessageLog : public IHandler {
@@ -213,6 +215,17 @@ TEST_F(MessageQueueTest, SendRunsOnTheWindowsThreadAndAnswers) {
   EXPECT_TRUE(log.seen[0].onGuiThread);
   EXPECT_EQ(WinSendMsg(0, WM_USER, 0, 0), 0u);
   EXPECT_EQ(WinPostMsg(hwnd + 1, WM_USER, 0, 0), 0);
+}
+
+TEST_F(MessageQueueTest, CCallersPostAndSendThroughTheSameQueue) {
+  log.answer = 7;
+  EXPECT_EQ(sendAndPostFromC(hwnd, WM_USER + 3, 11), 7u);
+  ASSERT_EQ(log.seen.size(), 1u);
+  EXPECT_EQ(log.seen[0].mp2, 1u);
+  QMSG m;
+  ASSERT_TRUE(WinPeekMsg(hab, &m, hwnd, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+  EXPECT_EQ(m.mp1, 11u);
+  EXPECT_EQ(sendAndPostFromC(0, WM_USER, 0), 0u);
 }
 
 TEST_F(MessageQueueTest, AMessageOfADestroyedWindowIsDropped) {
