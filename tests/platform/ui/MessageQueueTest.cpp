@@ -257,3 +257,16 @@ TEST_F(MessageQueueTest, AModalRunDispatchesPostedMessages) {
   EXPECT_TRUE(dismisser.sawModal);
 }
 }  // namespace
+
+namespace {
+TEST_F(MessageQueueTest, AQuitRequestEndsAModalRun) {
+  IFrameWindow dialog("Modal", 21, nullptr);
+  runWhenIdle([this] { WinPostMsg(hwnd, WM_QUIT, 4, 0); });
+  dialog.showModally();
+  EXPECT_FALSE(dialog.isModal());
+  EXPECT_EQ(IApplication::exitCode(), 4);
+  QMSG m;
+  EXPECT_FALSE(WinGetMsg(hab, &m, 0, 0, 0));
+  IApplication::clearQuitForTesting();
+}
+}  // namespace
