@@ -7,6 +7,7 @@
 #include "platform/base/IRectangle.h"
 #include "platform/gfx/Gpi.h"
 #include "platform/gfx/IColor.h"
+#include "plugins/WinCalls.h"
 
 class IWindow;
 
@@ -15,6 +16,11 @@ public:
   enum Kind {
     command, systemCommand, control, paint, mouseClick, mouseMove, pointerChange,
     key, resize, focus, timer,
+    // A message without an event class of its own (WinDispatchMsg).
+    userMessage,
+    // A menu about to be shown, or a request for a pop-up menu (IMenuEvent).
+    menu,
+    // A scroll bar's action (IScrollEvent).
     scroll
   };
   IEvent(Kind kind, IWindow* window) : kind_(kind), window_(window) {}
@@ -28,10 +34,28 @@ public:
   IWindow* controlWindow() const { return control_ ? control_ : window_; }
   IEvent& setControlWindow(IWindow* window) { control_ = window; return *this; }
 
+  // The message behind the event: its id and both parameters, for the
+  // generic handlers; the result goes back to WinSendMsg.
+  uint32_t eventId() const { return eventId_; }
+  MPARAM parameter1() const { return parameter1_; }
+  MPARAM parameter2() const { return parameter2_; }
+  IEvent& setMessage(uint32_t eventId, MPARAM parameter1, MPARAM parameter2) {
+    eventId_ = eventId;
+    parameter1_ = parameter1;
+    parameter2_ = parameter2;
+    return *this;
+  }
+  MRESULT result() const { return result_; }
+  IEvent& setResult(MRESULT result) { result_ = result; return *this; }
+
 private:
   Kind kind_;
   IWindow* window_;
   IWindow* control_ = nullptr;
+  uint32_t eventId_ = WM_NULL;
+  MPARAM parameter1_ = 0;
+  MPARAM parameter2_ = 0;
+  MRESULT result_ = 0;
 };
 
 // A command (menu item, push button, accelerator) or a system command
@@ -40,7 +64,9 @@ class ICommandEvent : public IEvent {
 public:
   enum Source { unknownSource, pushButtonSource, menuSource, acceleratorSource };
   ICommandEvent(IWindow* window, uint32_t commandId, bool isSystem, Source source = unknownSource)
-      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {}
+      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {
+    setMessage(isSystem ? WM_SYSCOMMAND : WM_COMMAND, commandId, static_cast<MPARAM>(source));
+  }
   uint32_t commandId() const { return id_; }
   Source source() const { return source_; }
 
@@ -197,11 +223,33 @@ private:
 
 class ITimerEvent : public IEvent {
 public:
-  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {}
+  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {
+    setMessage(WM_TIMER, timerId, 0);
+  }
   uint32_t timerId() const { return id_; }
 
 private:
   uint32_t id_;
+};
+
+class ISubmenu;
+
+// Menus: a submenu or pop-up menu is about to be shown (`submenu` is it),
+// or the user asked for a pop-up menu (the right button, the menu key) at
+// `mousePosition` in the window's coordinates.
+class IMenuEvent : public IEvent {
+public:
+  enum Reason { showing, popUpRequest };
+  IMenuEvent(IWindow* window, Reason reason, const IPoint& position = IPoint(), ISubmenu* submenu = nullptr)
+      : IEvent(menu, window), reason_(reason), position_(position), submenu_(submenu) {}
+  Reason reason() const { return reason_; }
+  const IPoint& mousePosition() const { return position_; }
+  ISubmenu* submenu() const { return submenu_; }
+
+private:
+  Reason reason_;
+  IPoint position_;
+  ISubmenu* submenu_;
 };
 
 // ---------------------------------------------------------------- controls
@@ -242,21 +290,19 @@ private:
   State state_;
 };
 
-// A scroll bar's action at its owner: the message (WM_HSCROLL or
-// WM_VSCROLL), the bar's id, the scroll code (1 to 7) and the box position.
+// A scroll bar's action at its owner: WM_HSCROLL or WM_VSCROLL with the
+// bar's id in the low 16 bits of the first parameter and, in the second,
+// the box position (signed) in the low 16 bits and the scroll code (1 to 7)
+// in the high 16 bits.
 class IScrollEvent : public IEvent {
 public:
   IScrollEvent(IWindow* window, uint32_t message, uint32_t scrollBarId, uint32_t code, int32_t position)
-      : IEvent(scroll, window), message_(message), id_(scrollBarId), code_(code), position_(position) {}
-  uint32_t message() const { return message_; }
-  bool isVertical() const { return message_ == 0x0031; }
-  uint32_t scrollBarId() const { return id_; }
-  uint32_t scrollCode() const { return code_; }
-  int32_t scrollBoxPosition() const { return position_; }
-
-private:
-  uint32_t message_;
-  uint32_t id_;
-  uint32_t code_;
-  int32_t position_;
+      : IEvent(scroll, window) {
+    setMessage(message, scrollBarId & 0xFFFF, (MPARAM{code & 0xFFFF} << 16) | (static_cast<uint32_t>(position) & 0xFFFF));
+  }
+  uint32_t message() const { return eventId(); }
+  bool isVertical() const { return eventId() == WM_VSCROLL; }
+  uint32_t scrollBarId() const { return static_cast<uint32_t>(parameter1() & 0xFFFF); }
+  uint32_t scrollCode() const { return static_cast<uint32_t>((parameter2() >> 16) & 0xFFFF); }
+  int32_t scrollBoxPosition() const { return static_cast<int16_t>(parameter2() & 0xFFFF); }
 };

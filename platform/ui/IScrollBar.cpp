@@ -4,24 +4,9 @@
 #include <QScrollBar>
 
 #include "platform/ui/ControlSupport.h"
+#include "plugins/WinCalls.h"
 
 namespace {
-// The one place where a scroll bar's messages enter its owner's queue.
-// TODO(queue): until the message queue lands this delivers the message on
-// the GUI thread's next turn; it becomes
-//   WinPostMsg(owner->handle().asUnsigned(), message, mp1, mp2);
-// and WinDispatchMsg turns WM_HSCROLL/WM_VSCROLL into IScrollEvent.
-void postScrollMessage(IWindow* owner, uint32_t message, uintptr_t mp1, uintptr_t mp2) {
-  IWindowHandle handle = owner->handle();
-  postToGuiThread([handle, message, mp1, mp2] {
-    IWindow* window = IWindow::windowWithHandle(handle);
-    if (!window) return;
-    IScrollEvent event(window, message, static_cast<uint32_t>(mp1 & 0xFFFF), static_cast<uint32_t>(mp2 >> 16),
-                       static_cast<int16_t>(mp2 & 0xFFFF));
-    window->dispatch(event);
-  });
-}
-
 class ScrollBar : public QScrollBar {
 public:
   ScrollBar(Qt::Orientation orientation, QWidget* parent, IScrollBar* window)
@@ -61,9 +46,9 @@ private:
   void post(uint16_t code, int position) {
     IWindow* owner = window_->owner() ? window_->owner() : window_->parent();
     if (!owner) return;
-    uintptr_t mp1 = window_->id() & 0xFFFF;
-    uintptr_t mp2 = (uintptr_t{code} << 16) | (static_cast<uint32_t>(position) & 0xFFFF);
-    postScrollMessage(owner, window_->isVertical() ? WM_VSCROLL : WM_HSCROLL, mp1, mp2);
+    MPARAM mp1 = window_->id() & 0xFFFF;
+    MPARAM mp2 = (MPARAM{code} << 16) | (static_cast<uint32_t>(position) & 0xFFFF);
+    WinPostMsg(owner->handle().asUnsigned(), window_->isVertical() ? WM_VSCROLL : WM_HSCROLL, mp1, mp2);
   }
 
   IScrollBar* window_;

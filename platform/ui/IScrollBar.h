@@ -1,18 +1,14 @@
 #pragma once
 // A scroll bar. Its actions are messages to its owner (its parent without
-// one): WM_HSCROLL or WM_VSCROLL with the bar's id in the first parameter
-// and, in the second, the box position in the low 16 bits and the scroll
-// code in the high 16 bits. They arrive at the owner's handlers as
-// IScrollEvent (IScrollHandler). The bar moves its box itself only while it
-// is dragged; for line and page steps the owner moves it.
+// one), posted to its queue (WinPostMsg): WM_HSCROLL or WM_VSCROLL with the
+// bar's id in the first parameter and, in the second, the box position in
+// the low 16 bits and the scroll code in the high 16 bits. WinDispatchMsg
+// hands them to the owner's handlers as IScrollEvent (IScrollHandler);
+// WinPeekMsg finds those still waiting. The bar moves its box itself only
+// while it is dragged; for line and page steps the owner moves it.
 #include <cstdint>
 
 #include "platform/ui/IWindow.h"
-
-#ifndef WM_VSCROLL
-#define WM_VSCROLL 0x0031
-#define WM_HSCROLL 0x0032
-#endif
 
 // Scroll codes; the horizontal bar's 1 to 4 are left, right, page left and
 // page right.

@@ -32,6 +32,7 @@
 #include "platform/ui/IStaticText.h"
 #include "platform/ui/ITextSpinButton.h"
 #include "platform/ui/IViewPort.h"
+#include "platform/ui/WinMessage.h"
 
 namespace {
 using Log = std::vector<std::string>;
@@ -75,6 +76,13 @@ protected:
   bool scrollBoxPosition(IScrollEvent& e) override { return record(e); }
   bool endScroll(IScrollEvent& e) override { return record(e); }
 };
+
+// Takes the scroll messages waiting in the queue and dispatches them.
+void dispatchScrollMessages() {
+  QMSG message;
+  while (WinPeekMsg(WinQueryAnchorBlock(), &message, 0, WM_VSCROLL, WM_HSCROLL, PM_REMOVE))
+    WinDispatchMsg(WinQueryAnchorBlock(), &message);
+}
 
 // A dialog-like owner: a shown canvas whose notices are recorded.
 class ControlsTest : public UiTest {
@@ -467,19 +475,29 @@ TEST_F(ControlsTest, ScrollBarActionsArriveAtTheOwnerAsScrollCodes) {
   for (const Case& c : cases) {
     scrolls.log.clear();
     click(*c.bar, c.at);
-    processEvents();
+    dispatchScrollMessages();
     EXPECT_EQ(scrolls.log, c.codes) << c.name;
   }
   // The owner moves the box for steps; a drag moves it itself.
   EXPECT_EQ(bar.scrollBoxPosition(), 500);
   scrolls.log.clear();
   drag(bar, IPoint(8, 150), IPoint(8, 100));
-  processEvents();
+  dispatchScrollMessages();
   ASSERT_GE(scrolls.log.size(), 3u);
   EXPECT_EQ(scrolls.log.front().substr(0, 3), "v5@");
   EXPECT_EQ(scrolls.log[scrolls.log.size() - 2].substr(0, 3), "v6@");
   EXPECT_EQ(scrolls.log.back().substr(0, 3), "v7@");
   EXPECT_GT(bar.scrollBoxPosition(), 500);
+
+  // Messages wait in the queue until taken: three clicks are six of them,
+  // and the owner can count them without their being processed.
+  scrolls.log.clear();
+  for (int i = 0; i < 3; ++i) click(bar, IPoint(8, 3));
+  QMSG waiting;
+  int count = 0;
+  while (WinPeekMsg(WinQueryAnchorBlock(), &waiting, 0, WM_VSCROLL, WM_VSCROLL, PM_REMOVE)) ++count;
+  EXPECT_EQ(count, 6);
+  EXPECT_TRUE(scrolls.log.empty());
   scrolls.stopHandlingEventsFor(owner.get());
 }
 
