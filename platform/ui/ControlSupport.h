@@ -16,6 +16,11 @@ W* controlWidget(const IWindow& control) {
   return static_cast<W*>(control.widget());
 }
 
+// The text alignment of a field with the right- or centre-aligned style.
+inline Qt::Alignment fieldAlignment(bool right, bool center) {
+  return (right ? Qt::AlignRight : center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 inline QString toQString(const IString& text) { return QString::fromUtf8(text.c_str()); }
 inline IString fromQString(const QString& text) { return IString(text.toStdString()); }
 

@@ -5,8 +5,7 @@
 void IBaseSpinButton::applyStyle(QWidget* widget, const Style& style) {
   auto* box = static_cast<SpinBox*>(widget);
   box->setButtonSymbols(style.has(servant) ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-  Qt::Alignment h = style.has(rightAlign) ? Qt::AlignRight : style.has(centerAlign) ? Qt::AlignHCenter : Qt::AlignLeft;
-  box->setAlignment(h | Qt::AlignVCenter);
+  box->setAlignment(fieldAlignment(style.has(rightAlign), style.has(centerAlign)));
   box->setReadOnly(style.has(readOnly));
 }
 

@@ -24,8 +24,7 @@ IEntryField::IEntryField(uint32_t id, IWindow* parent, IWindow* owner, const IRe
     auto* edit = new QLineEdit(parentWidgetOf(parent));
     edit->setReadOnly(style.has(readOnly));
     edit->setFrame(style.has(margin));
-    Qt::Alignment h = style.has(rightAlign) ? Qt::AlignRight : style.has(centerAlign) ? Qt::AlignHCenter : Qt::AlignLeft;
-    edit->setAlignment(h | Qt::AlignVCenter);
+    edit->setAlignment(fieldAlignment(style.has(rightAlign), style.has(centerAlign)));
     if (style.has(singleByte)) edit->setValidator(new SingleByteValidator(edit));
     adopt(edit, "IEntryField", id, parent, owner, rect, style);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { notifyControl(this, IControlEvent::changed); });

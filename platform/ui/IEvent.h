@@ -298,7 +298,8 @@ class IScrollEvent : public IEvent {
 public:
   IScrollEvent(IWindow* window, uint32_t message, uint32_t scrollBarId, uint32_t code, int32_t position)
       : IEvent(scroll, window) {
-    setMessage(message, scrollBarId & 0xFFFF, (MPARAM{code & 0xFFFF} << 16) | (static_cast<uint32_t>(position) & 0xFFFF));
+    MPARAM box = static_cast<uint32_t>(position) & 0xFFFF;
+    setMessage(message, scrollBarId & 0xFFFF, (MPARAM{code & 0xFFFF} << 16) | box);
   }
   uint32_t message() const { return eventId(); }
   bool isVertical() const { return eventId() == WM_VSCROLL; }

@@ -2,8 +2,9 @@
 // A numeric spin button: an entry field for a whole number with up and down
 // arrows. Its handlers and its owner's spin handlers hear of each arrow
 // step, of every change of the field's text (typed, spun or set: the edit
-// notice) and of the end of a spin (arrow released, entry finished). The field accepts any number typed in; isValid says whether it
-// lies in the range.
+// notice) and of the end of a spin (arrow released, entry finished). The
+// field accepts any number typed in; isValid says whether it lies in the
+// range.
 #include <cstdint>
 
 #include "platform/ui/IBaseSpinButton.h"

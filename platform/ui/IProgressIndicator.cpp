@@ -67,7 +67,8 @@ IProgressIndicator& IProgressIndicator::setShaftPosition(const IPoint& position)
 }
 
 IPoint IProgressIndicator::shaftPosition() const {
-  return askControl<ProgressWidget>(*this, IPoint(), [](ProgressWidget* w) { return IPoint(w->shaft.x(), w->shaft.y()); });
+  return askControl<ProgressWidget>(*this, IPoint(),
+                                    [](ProgressWidget* w) { return IPoint(w->shaft.x(), w->shaft.y()); });
 }
 
 uint32_t IProgressIndicator::armRange() const {

@@ -95,9 +95,11 @@ void ISplitCanvas::layoutChildren() {
   for (std::size_t i = 0; i < panes.size() && i < 2; ++i) {
     IRectangle rect;
     if (orientation_ == horizontal)
-      rect = i == 0 ? IRectangle(0, 0, first, s.height()) : IRectangle(first + bar, 0, first + bar + second, s.height());
+      rect = i == 0 ? IRectangle(0, 0, first, s.height())
+                    : IRectangle(first + bar, 0, first + bar + second, s.height());
     else
-      rect = i == 0 ? IRectangle(0, s.height() - first, s.width(), s.height()) : IRectangle(0, 0, s.width(), second);
+      rect = i == 0 ? IRectangle(0, s.height() - first, s.width(), s.height())
+                    : IRectangle(0, 0, s.width(), second);
     if (panes[i]->rect() != rect) panes[i]->moveSizeTo(rect);
   }
 }
