@@ -673,12 +673,12 @@ TEST_F(ControlsTest, ADialogWithEveryControlAtLowerLeftRectangles) {
   IEntryField field(202, &dialog, &dialog, IRectangle(120, 370, 250, 390),
                     IEntryField::defaultStyle | IEntryField::rightAlign);
   field.setText("1234");
-  IGroupBox group(203, &dialog, &dialog, IRectangle(10, 250, 250, 360));
+  IGroupBox group(203, &dialog, &dialog, IRectangle(10, 245, 250, 366));
   group.setText("Options");
-  ICheckBox check(204, &dialog, &dialog, IRectangle(20, 320, 240, 340));
+  ICheckBox check(204, &dialog, &dialog, IRectangle(20, 328, 240, 346));
   check.setText("Visible");
   check.select();
-  ISetCanvas radios(205, &dialog, &dialog, IRectangle(20, 255, 240, 315));
+  ISetCanvas radios(205, &dialog, &dialog, IRectangle(20, 250, 240, 326));
   radios.setDeckCount(2).setText("Unit");
   IRadioButton pixels(206, &radios, &radios, IRectangle(0, 0, 90, 18));
   pixels.setText("pixels");
