@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "platform/ui/ControlSupport.h"
 
@@ -83,7 +84,14 @@ void IComboBox::layoutChildren() {
 uint32_t IComboBox::add(int32_t index, const IString& text, uintptr_t handle) {
   return askBox(*this, 0u, [&](QComboBox* box) {
     int row = index < 0 || index > box->count() ? box->count() : index;
-    box->insertItem(row, toQString(text), QVariant::fromValue<quintptr>(handle));
+    int selected = box->currentIndex();
+    {
+      // Qt selects the first item put into an empty box; an added item
+      // changes no selection here.
+      QSignalBlocker quiet(box);
+      box->insertItem(row, toQString(text), QVariant::fromValue<quintptr>(handle));
+      box->setCurrentIndex(selected < 0 ? -1 : selected + (row <= selected ? 1 : 0));
+    }
     return row;
   });
 }

@@ -287,13 +287,20 @@ TEST_F(ControlsTest, OwnerDrawnListItemsAreSizedAndDrawnByTheHandler) {
 TEST_F(ControlsTest, ComboBoxesSelectByIndexAndOpenTheirListOnAClick) {
   int objects[2] = {};
   IComboBox combo(60, owner.get(), owner.get(), IRectangle(10, 100, 160, 250));
-  EXPECT_EQ(combo.addAsLast("first", reinterpret_cast<uintptr_t>(&objects[0])), 0u);
-  EXPECT_EQ(combo.addAsLast("second", reinterpret_cast<uintptr_t>(&objects[1])), 1u);
-  EXPECT_EQ(reinterpret_cast<int*>(combo.itemHandle(1)), &objects[1]);
   notices.log.clear();
+  EXPECT_EQ(combo.addAsLast("second", reinterpret_cast<uintptr_t>(&objects[1])), 0u);
+  EXPECT_EQ(combo.addAsFirst("first", reinterpret_cast<uintptr_t>(&objects[0])), 0u);
+  EXPECT_EQ(reinterpret_cast<int*>(combo.itemHandle(1)), &objects[1]);
+  // Adding items selects none of them.
+  EXPECT_EQ(combo.selection(), IComboBox::notFound);
+  EXPECT_TRUE(notices.log.empty());
   combo.select(1);
   EXPECT_EQ(notices.log, Log{"selected:60"});
   EXPECT_EQ(combo.selection(), 1);
+  // An item put before the selected one keeps the selection on its item.
+  combo.addAsFirst("zero");
+  EXPECT_EQ(combo.selection(), 2);
+  combo.remove(0);
   EXPECT_EQ(combo.text(), IString("second"));
   EXPECT_EQ(combo.locateText("none"), IComboBox::notFound);
   // The control keeps the rectangle with its list; the entry is at its top.
