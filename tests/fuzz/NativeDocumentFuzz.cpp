@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imagestore/Channel.h"
+#include "imagestore/PathSheet.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Sheet.h"
@@ -18,15 +19,12 @@ struct Pools {
     PoolBitmap::createPools(4194604);
     RgbaBitmap::createPools(16777216);
     Sheet::createPool();
+    PathSheet::createPool();
     Channel::createPool();
   }
 };
 
-class TypedSheet : public Sheet {
-public:
-  SheetType getType() const override { return kPathSheet; }
-};
-Sheet* makeSheet(SheetType type) { return type == kPathSheet ? new TypedSheet : new Sheet; }
+Sheet* makeSheet(SheetType type) { return type == kPathSheet ? new PathSheet : new Sheet; }
 
 void check(bool condition) {
   if (!condition) __builtin_trap();

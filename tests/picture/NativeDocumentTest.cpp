@@ -274,6 +274,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
            .u8(2)
            .sheet552(3, 1, "Path", 1)
            .blockHeader(3, 1, Sheet::kFillColor, 0, 1)
+           .u32(0)  // no paths
            .u8(1)
            .sheet552(3, 1, "Raster", 0)
            .rgbaBlock(3, 1, 0xFF778899)
