@@ -31,7 +31,10 @@ bool Group::contains(const SheetItem* item, bool recursive) const {
   return false;
 }
 
-bool Group::wouldCycle(const SheetItem* item) const { return item == this || item->contains(this, true); }
+// A member listed once more makes no new path, so it needs no new search.
+bool Group::wouldCycle(const SheetItem* item) const {
+  return item == this || (!contains(item, false) && item->contains(this, true));
+}
 
 bool Group::add(SheetItem* item) {
   if (count_ >= kMaxMembers || !item || wouldCycle(item)) return false;

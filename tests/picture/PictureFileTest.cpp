@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "PictureFixture.h"
@@ -143,4 +144,23 @@ TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
   EXPECT_EQ(std::string(p.name()), oldName) << "a name that does not fit is not cut";
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
+namespace {
+class RefusedThreadSheet : public Sheet {
+public:
+  using Sheet::Sheet;
+  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
+};
+}  // namespace
+
+// A worker thread that the system refuses fails the save like any other
+// failure: the failure is posted and the picture keeps its name.
+TEST_F(PictureFileTest, SaveWhoseWorkersCannotStartFailsAndKeepsTheName) {
+  Picture p(ISize(2, 2), 72, kColorMode8, false);
+  ASSERT_TRUE(p.addSheetAsNext(new RefusedThreadSheet(ISize(2, 2), kColorMode8), p.currentSheet()));
+  MessageBoxResponder answer(1);
+  const std::string oldName = p.name();
+  EXPECT_EQ(saveAs(p, folder_.file("new.dav")), std::vector<uint32_t>{kEventSaveFailed});
+  EXPECT_EQ(std::string(p.name()), oldName);
 }
