@@ -7,6 +7,14 @@
 // checker would otherwise report at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
+// ThreadSanitizer's defaults (VELMORA_TSAN). Qt is not built with it, so
+// the memory calls that Qt's own threads make (the raster painter's image
+// conversion) are left unchecked; every access made by our code still is,
+// and the first race fails the test.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1 halt_on_error=1"; }
+#endif
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);
