@@ -62,6 +62,9 @@ bool Picture::affine(double angle, double scaleX, double scaleY, double offsetX,
   // A result no picture can have is refused before anything changes.
   try {
     checkPictureSize(mapping.width(), mapping.height(), ILOCATION("Picture", kSignature));
+    if (AffineMapping::isReduction(angle, scaleX, scaleY, offsetX, offsetY) &&
+        !reductionSumsFit(scaleX, size().width(), size().height(), maxValue()))
+      throwMessage<IAccessError>(31, ILOCATION("Picture", kSignature));
   } catch (const IException& error) {
     showProductMessage(error);
     return false;
