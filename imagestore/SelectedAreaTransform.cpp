@@ -139,10 +139,9 @@ SelectedArea* SelectedArea::move(double dx, double dy) {
 }
 
 SelectedArea* SelectedArea::reduction(const ISize& size, double scale) {
+  const int32_t w = int32_t(width()), h = int32_t(height());
+  if (!reductionSumsFit(scale, w, h, maxValue())) throwMessage<IAccessError>(31, kReductionAt);
   return withLocation(kReductionAt, [&] {
-    const int32_t w = int32_t(width()), h = int32_t(height());
-    if (!reductionSumsFit(scale, w, h, maxValue()))
-      throwMessage<IAccessError>(31, ILOCATION("SelectedArea", "SelectedArea::reduction(const ISize&,double)"));
     std::unique_ptr<SelectedArea> result(new SelectedArea(size, colorMode()));
     const uint32_t transparent = minValue();
     bool written = false;

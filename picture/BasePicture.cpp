@@ -373,7 +373,7 @@ Sheet* BasePicture::newSheet(Sheet* reference, SheetType type, AddPosition posit
     return nullptr;
   }
   if (type != kRasterSheet && type != kPathSheet)
-    throwMessage<IAccessError>(1, ILOCATION(kUnit, "BasePicture::newSheet(Sheet*,SheetType,AddPosition)"));
+    throwMessage<IAccessError>(1, IExceptionLocation{kUnit, "BasePicture::newSheet(Sheet*,SheetType,AddPosition)", 859});
   const int32_t number = int32_t(sheets_.count()) + 1;
   Sheet* sheet = type == kPathSheet ? new PathSheet(number, size_, colorMode_) : new Sheet(number, size_, colorMode_);
   try {
