@@ -12,6 +12,7 @@
 
 #include "imagestore/BlockIo.h"
 #include "imagestore/GroupMembers.h"
+#include "imagestore/PathSheet.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
 #include "picture/IconData.h"
@@ -280,6 +281,8 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
 }
 
 // ---- reader
+
+Sheet* newEmptySheet(SheetType type) { return type == kPathSheet ? new PathSheet : new Sheet; }
 
 namespace {
 // Reads entries into `into`, top sheet first; the caller puts them in

@@ -24,8 +24,6 @@ struct Pools {
   }
 };
 
-Sheet* makeSheet(SheetType type) { return type == kPathSheet ? new PathSheet : new Sheet; }
-
 void check(bool condition) {
   if (!condition) __builtin_trap();
 }
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadedDocument read;
   try {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    readDocument(in, read, makeSheet);
+    readDocument(in, read, newEmptySheet);
   } catch (const IException&) {
     check(read.sheets.empty() && read.channels.empty() && read.groups.empty());
     return 0;
@@ -61,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeDocument(out, source);
   LoadedDocument again;
   std::istringstream back(out.str());
-  readDocument(back, again, makeSheet);
+  readDocument(back, again, newEmptySheet);
   check(again.sheets.size() == read.sheets.size() && again.linked == read.linked);
   check(again.channels.size() == read.channels.size() && again.groups.size() == read.groups.size());
   for (std::size_t k = 0; k < read.sheets.size(); ++k) {

@@ -17,8 +17,6 @@
 #include "picture/NativeDocument.h"
 #include "platform/testing/TempDir.h"
 
-inline Sheet* makeTestSheet(SheetType type) { return type == kPathSheet ? new PathSheet : new Sheet; }
-
 class DocumentTest : public SheetTest {
 protected:
   void SetUp() override {
@@ -87,7 +85,7 @@ struct TestPicture {
 inline uint32_t readFails(const std::string& bytes, LoadedDocument& into) {
   std::istringstream in(bytes);
   try {
-    readDocument(in, into, makeTestSheet);
+    readDocument(in, into, newEmptySheet);
   } catch (const IAccessError& e) {
     return e.errorId();
   }

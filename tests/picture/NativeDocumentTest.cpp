@@ -173,7 +173,7 @@ TEST_F(DocumentTest, RoundTripKeepsSheetsChannelsGroupsAndTheLinkedSet) {
   LoadedDocument d;
   std::istringstream in(bytes);
   progress.clear();
-  readDocument(in, d, makeTestSheet, [&](uint32_t done, uint32_t total) { progress.push_back(done * 100 + total); });
+  readDocument(in, d, newEmptySheet, [&](uint32_t done, uint32_t total) { progress.push_back(done * 100 + total); });
   EXPECT_EQ(progress, (std::vector<uint32_t>{105, 205, 305, 405, 505}));
   EXPECT_EQ(d.header.width, 70);
   EXPECT_EQ(d.header.resolution, 150u);
@@ -499,7 +499,7 @@ TEST_F(SavedFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
 TEST_F(DocumentTest, MissingFileCannotBeOpened) {
   LoadedDocument d;
   try {
-    loadDocument(cache_.file("missing.dav").c_str(), d, makeTestSheet);
+    loadDocument(cache_.file("missing.dav").c_str(), d, newEmptySheet);
     ADD_FAILURE() << "no exception";
   } catch (const IAccessError& e) {
     EXPECT_EQ(e.errorId(), 2u);
@@ -553,7 +553,7 @@ TEST_F(DocumentTest, OversizedEntriesAreRefusedBeforeTheirTiles) {
   std::istringstream in(wrongSize);
   LoadedDocument d;
   try {
-    readDocument(in, d, makeTestSheet);
+    readDocument(in, d, newEmptySheet);
     ADD_FAILURE() << "no exception";
   } catch (const IAccessError& e) {
     EXPECT_EQ(e.errorId(), 4u);
@@ -577,7 +577,7 @@ TEST_F(DocumentTest, OversizedEntriesAreRefusedBeforeTheirTiles) {
   std::istringstream tiles(oneTile);
   LoadedDocument none;
   try {
-    readDocument(tiles, none, makeTestSheet);
+    readDocument(tiles, none, newEmptySheet);
     ADD_FAILURE() << "no exception";
   } catch (const IOutOfMemory& e) {
     EXPECT_EQ(e.errorId(), 8u);
