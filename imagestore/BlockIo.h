@@ -38,14 +38,14 @@ inline bool writeBytes(std::ostream& out, const void* from, std::size_t count) {
   return static_cast<bool>(out);
 }
 
-// The two 32-bit fields at the stream's position (a record's or a block's
-// width and height), which is left where it was; false when the stream
-// cannot go back, and then nothing is known.
-inline bool peekSize(std::istream& in, uint32_t& width, uint32_t& height) {
+// The two 32-bit fields `skip` bytes after the stream's position (a
+// record's or a block's width and height); the position is left where it
+// was. False when the stream cannot go back, and then nothing is known.
+inline bool peekSize(std::istream& in, uint32_t& width, uint32_t& height, std::size_t skip = 0) {
   const std::istream::pos_type at = in.tellg();
   if (at == std::istream::pos_type(-1)) return false;
   uint8_t fields[8];
-  const bool read = readBytes(in, fields, sizeof fields);
+  const bool read = in.seekg(static_cast<std::streamoff>(skip), std::ios::cur) && readBytes(in, fields, sizeof fields);
   in.clear();
   in.seekg(at);
   if (!read || !in) return false;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "imagestore/BlockIo.h"
+#include "imagestore/ChannelRecord.h"
 #include "imagestore/GroupMembers.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/TileGeometry.h"
@@ -325,6 +326,12 @@ void readChannels(std::istream& in, LoadedDocument& into, const DocumentProgress
   const DocumentHeader& header = into.header;
   const ISize size(header.width, header.height);
   for (uint32_t index = 0; index < header.channelCount; ++index) {
+    // The channel's plane block follows its record: one of another size
+    // is refused before it is inflated.
+    uint32_t width = 0, height = 0;
+    const std::size_t record = header.formatFlag == 1 ? ChannelRecord::kCurrentSize : ChannelRecord::kOldSize;
+    if (peekSize(in, width, height, record) && (width != uint32_t(header.width) || height != uint32_t(header.height)))
+      fail(4, kLoad, 1305);
     std::unique_ptr<Channel> channel(new Channel(size, 0));
     try {
       channel->load(in, header.version, header.formatFlag == 1);

@@ -561,6 +561,21 @@ TEST_F(DocumentTest, OversizedEntriesAreRefusedBeforeTheirTiles) {
     EXPECT_EQ(e.locationAtIndex(0).lineNumber, 1283u);
   }
 
+  // A channel whose plane block is of another size than the document.
+  TestPicture wideChannel(ISize(2, 2));
+  wideChannel.addSheet("s");
+  wideChannel.source.channels.push_back(new Channel(ISize(3, 2), 1));
+  std::istringstream channelIn(wideChannel.bytes());
+  LoadedDocument withChannel;
+  try {
+    readDocument(channelIn, withChannel, newEmptySheet);
+    ADD_FAILURE() << "no exception";
+  } catch (const IAccessError& e) {
+    EXPECT_EQ(e.errorId(), 4u);
+    ASSERT_EQ(e.locationCount(), 1u) << "no block reader ran";
+    EXPECT_EQ(e.locationAtIndex(0).lineNumber, 1305u);
+  }
+
   // A record whose block is wider than it says.
   TestPicture p(ISize(2, 2));
   p.addSheet("s");
