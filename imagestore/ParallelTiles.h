@@ -33,7 +33,15 @@ void forEachIndexInParallel(uint32_t count, Op op) {
   };
   std::vector<std::thread> threads;
   threads.reserve(workers - 1);
-  for (uint32_t t = 1; t < workers; ++t) threads.emplace_back(work);
+  try {
+    for (uint32_t t = 1; t < workers; ++t) threads.emplace_back(work);
+  } catch (...) {
+    // A thread the system refuses: the ones started end before the error
+    // is passed on.
+    failed = true;
+    for (std::thread& t : threads) t.join();
+    throw;
+  }
   work();
   for (std::thread& t : threads) t.join();
   if (firstError) std::rethrow_exception(firstError);

@@ -32,10 +32,19 @@ void swapEveryWord(void* tile, std::size_t bytes) {
 }  // namespace
 
 WorkerTeam::WorkerTeam(std::size_t workers) {
-  for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
+  try {
+    for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
+  } catch (...) {
+    // A thread the system refuses: the ones started end before the error
+    // is passed on.
+    stop();
+    throw;
+  }
 }
 
-WorkerTeam::~WorkerTeam() {
+WorkerTeam::~WorkerTeam() { stop(); }
+
+void WorkerTeam::stop() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     stopping_ = true;

@@ -279,7 +279,8 @@ public:
 private:
   // A selection floats and its bounds hold a pixel.
   bool selectionHasArea() const;
-  // The selection from a channel's values, the old one written first.
+  // The selection from a channel's values over the whole picture, the old
+  // one written first; the steps of both channel commands.
   void selectChannel(const Channel& channel);
   // Puts the clipboard block of the selection in place of the old content.
   void copySelectionBlock();
