@@ -7,15 +7,15 @@
 #include "imagestore/Pool.h"
 #include "imagestore/Sheet.h"
 
-class Picture;
+class PixelPainter;
 
 // The paths of one path sheet; empty for now.
 class PathContainer {
 public:
   uint32_t count() const { return 0; }
-  // Draws every path into the picture's current path sheet; nonzero when
-  // something was drawn.
-  int32_t renderPaths(Picture&) { return 0; }
+  // Draws every path through the painter (the picture, into its current
+  // path sheet); nonzero when something was drawn.
+  int32_t renderPaths(PixelPainter&) { return 0; }
 };
 
 class PathSheet : public Sheet {
