@@ -13,6 +13,7 @@
 
 #include "platform/base/IRectangle.h"
 #include "platform/ui/GuiThread.h"
+#include "platform/ui/IApplication.h"
 #include "platform/ui/IWindow.h"
 
 namespace {
@@ -62,14 +63,10 @@ Qt::Key qtKey(IKeyboardEvent::VirtualKey key) {
 }  // namespace
 
 void ensureApplication() {
-  if (QApplication::instance()) return;
-  // Qt's own notices (fonts, runtime folder) are no test output.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   static int argc = 1;
   static char name[] = "velmora-test";
   static char* argv[] = {name, nullptr};
-  // Kept for the whole process: it ends with the tests.
-  new QApplication(argc, argv);
+  IApplication::start(argc, argv);
 }
 
 void UiTest::TearDown() { processEvents(); }

@@ -7,6 +7,7 @@
 #include "platform/base/IRectangle.h"
 #include "platform/gfx/Gpi.h"
 #include "platform/gfx/IColor.h"
+#include "plugins/WinCalls.h"
 
 class IWindow;
 
@@ -14,7 +15,11 @@ class IEvent {
 public:
   enum Kind {
     command, systemCommand, control, paint, mouseClick, mouseMove, pointerChange,
-    key, resize, focus, timer
+    key, resize, focus, timer,
+    // A message without an event class of its own (WinDispatchMsg).
+    userMessage,
+    // A menu about to be shown, or a request for a pop-up menu (IMenuEvent).
+    menu
   };
   IEvent(Kind kind, IWindow* window) : kind_(kind), window_(window) {}
   virtual ~IEvent() = default;
@@ -27,10 +32,28 @@ public:
   IWindow* controlWindow() const { return control_ ? control_ : window_; }
   IEvent& setControlWindow(IWindow* window) { control_ = window; return *this; }
 
+  // The message behind the event: its id and both parameters, for the
+  // generic handlers; the result goes back to WinSendMsg.
+  uint32_t eventId() const { return eventId_; }
+  MPARAM parameter1() const { return parameter1_; }
+  MPARAM parameter2() const { return parameter2_; }
+  IEvent& setMessage(uint32_t eventId, MPARAM parameter1, MPARAM parameter2) {
+    eventId_ = eventId;
+    parameter1_ = parameter1;
+    parameter2_ = parameter2;
+    return *this;
+  }
+  MRESULT result() const { return result_; }
+  IEvent& setResult(MRESULT result) { result_ = result; return *this; }
+
 private:
   Kind kind_;
   IWindow* window_;
   IWindow* control_ = nullptr;
+  uint32_t eventId_ = WM_NULL;
+  MPARAM parameter1_ = 0;
+  MPARAM parameter2_ = 0;
+  MRESULT result_ = 0;
 };
 
 // A command (menu item, push button, accelerator) or a system command
@@ -39,7 +62,9 @@ class ICommandEvent : public IEvent {
 public:
   enum Source { unknownSource, pushButtonSource, menuSource, acceleratorSource };
   ICommandEvent(IWindow* window, uint32_t commandId, bool isSystem, Source source = unknownSource)
-      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {}
+      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {
+    setMessage(isSystem ? WM_SYSCOMMAND : WM_COMMAND, commandId, static_cast<MPARAM>(source));
+  }
   uint32_t commandId() const { return id_; }
   Source source() const { return source_; }
 
@@ -191,9 +216,31 @@ private:
 
 class ITimerEvent : public IEvent {
 public:
-  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {}
+  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {
+    setMessage(WM_TIMER, timerId, 0);
+  }
   uint32_t timerId() const { return id_; }
 
 private:
   uint32_t id_;
+};
+
+class ISubmenu;
+
+// Menus: a submenu or pop-up menu is about to be shown (`submenu` is it),
+// or the user asked for a pop-up menu (the right button, the menu key) at
+// `mousePosition` in the window's coordinates.
+class IMenuEvent : public IEvent {
+public:
+  enum Reason { showing, popUpRequest };
+  IMenuEvent(IWindow* window, Reason reason, const IPoint& position = IPoint(), ISubmenu* submenu = nullptr)
+      : IEvent(menu, window), reason_(reason), position_(position), submenu_(submenu) {}
+  Reason reason() const { return reason_; }
+  const IPoint& mousePosition() const { return position_; }
+  ISubmenu* submenu() const { return submenu_; }
+
+private:
+  Reason reason_;
+  IPoint position_;
+  ISubmenu* submenu_;
 };

@@ -107,3 +107,16 @@ protected:
   virtual bool spinEnded(IControlEvent&) { return false; }
   virtual bool valueChanged(IControlEvent&) { return false; }
 };
+
+class ISubmenu;
+
+// Menus of the windows it handles: menuShowing before a submenu or pop-up
+// menu of theirs is shown, makePopUpMenu when the user asks for one.
+class IMenuHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool makePopUpMenu(IMenuEvent&) { return false; }
+  virtual bool menuShowing(IMenuEvent&, ISubmenu&) { return false; }
+};

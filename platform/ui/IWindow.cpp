@@ -6,6 +6,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "platform/system/WinError.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IHandler.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinClass.h"
 #include "platform/ui/WindowBridge.h"
 
@@ -31,10 +33,13 @@ std::set<const IWindow*>& registry() {
 }
 
 HandlerExceptionReporter reporter = nullptr;
+}  // namespace
 
 IKeyState keyState(Qt::KeyboardModifiers m) {
   return IKeyState{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
 }
+
+namespace {
 
 IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
   switch (b) {
@@ -43,6 +48,8 @@ IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
     default: return IMouseClickEvent::button1;
   }
 }
+
+}  // namespace
 
 IKeyboardEvent::VirtualKey virtualKey(int key) {
   switch (key) {
@@ -72,6 +79,8 @@ IKeyboardEvent::VirtualKey virtualKey(int key) {
       return IKeyboardEvent::noVirtualKey;
   }
 }
+
+namespace {
 
 Qt::CursorShape cursorShape(IPointer pointer) {
   switch (pointer) {
@@ -281,6 +290,12 @@ bool WindowBridge::filter(QEvent* event) {
       window_->dispatch(frameworkEvent);
       return true;
     }
+    case QEvent::ContextMenu: {
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      IMenuEvent frameworkEvent(window_, IMenuEvent::popUpRequest, toFramework(request->pos()));
+      window_->dispatch(frameworkEvent);
+      return true;
+    }
     case QEvent::Close: {
       // Closing is the system command's default processing.
       event->ignore();
@@ -363,6 +378,7 @@ IWindow::~IWindow() {
       for (const IWindow* w : registry())
         if (w->owner_ == this) const_cast<IWindow*>(w)->owner_ = nullptr;
     }
+    discardWindowMessages(handle().asUnsigned());
     for (IHandler* h : handlers_) std::erase(h->windows_, this);
     handlers_.clear();
     std::vector<IWindow*> children = children_;
@@ -783,6 +799,16 @@ bool IWindow::defaultProcessing(IEvent& event) {
       if (!next || next == this) return false;
       event.setWindow(next);
       return next->dispatch(event);
+    }
+    case IEvent::menu: {
+      // A request for a pop-up menu goes on to the owner, in its
+      // coordinates; the window where it arose stays the control window.
+      auto& request = static_cast<IMenuEvent&>(event);
+      IWindow* next = owner_ ? owner_ : parent_;
+      if (request.reason() != IMenuEvent::popUpRequest || !next || next == this) return false;
+      IMenuEvent passed(next, IMenuEvent::popUpRequest, mapPoint(request.mousePosition(), this, next));
+      passed.setControlWindow(request.controlWindow());
+      return next->dispatch(passed);
     }
     case IEvent::paint: {
       auto& paint = static_cast<IPaintEvent&>(event);

@@ -74,3 +74,6 @@ protected:
 
 // Desktop height, for the lower-left coordinates of top-level windows.
 int desktopHeight();
+// The framework's virtual key of a Qt key, and the modifiers held.
+IKeyboardEvent::VirtualKey virtualKey(int qtKey);
+IKeyState keyState(Qt::KeyboardModifiers modifiers);

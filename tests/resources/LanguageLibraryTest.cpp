@@ -29,7 +29,7 @@ TEST_F(LanguageLibraryTest, ReadsEveryKindById) {
   EXPECT_NE(menu.findItem(7253), nullptr);
   EXPECT_EQ(menu.findItem(7185)->text, "E~xit");
 
-  AccelTable accel = library.loadAccelTable(4128);
+  AccelTemplate accel = library.loadAccelTable(4128);
   auto ctrlN = std::find_if(accel.entries.begin(), accel.entries.end(), [](const AccelEntry& e) {
     return e.key == 'n' && e.flags == (kAccelChar | kAccelCtrl);
   });
