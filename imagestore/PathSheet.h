@@ -10,7 +10,7 @@
 #include "imagestore/Pool.h"
 #include "imagestore/Sheet.h"
 
-class Picture;
+class PixelPainter;
 
 // The paths of one path sheet; empty for now.
 class PathContainer {
@@ -22,9 +22,9 @@ public:
   // A short list, and one with paths (their records are not read yet),
   // raise IAccessError (message 4).
   void load(std::istream& in);
-  // Draws every path into the picture's current path sheet; nonzero when
-  // something was drawn.
-  int32_t renderPaths(Picture&) { return 0; }
+  // Draws every path through the painter (the picture, into its current
+  // path sheet); nonzero when something was drawn.
+  int32_t renderPaths(PixelPainter&) { return 0; }
 };
 
 class PathSheet : public Sheet {

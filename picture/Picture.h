@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "imagestore/FixedLocation.h"
+#include "imagestore/PixelPainter.h"
 #include "imagestore/Pool.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
@@ -23,7 +25,6 @@
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/IWindow.h"
-#include "tools/FixedLocation.h"
 
 class FilterMatrix;
 class Histgram;
@@ -38,7 +39,7 @@ struct CapturedBitmap {
   const uint8_t* bits = nullptr;
 };
 
-class Picture : public BasePicture, public INotifier {
+class Picture : public BasePicture, public INotifier, public PixelPainter {
 public:
   VL_POOLED_CLASS(Picture, pool_)
 
@@ -143,7 +144,9 @@ public:
   // inside the picture. Mode: 0 normal, 4 hue, 5 saturation, 7 colour, 8 to
   // 10 one component, 254 set, 255 erase. `strength` caps what the action
   // may lay at a pixel; `color.alpha` is this call's share of it.
-  int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength);
+  // Final, so that calls on a Picture stay direct.
+  int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength) final;
+  ISize paintSize() const final { return size(); }
   // The mean of the pre-action pixels in the square of side 2 * radius - 1
   // about `centre`, the part inside the picture; zeros when none is.
   void getAverageColor(const IPoint& centre, PixelColor& out, int32_t radius) const;
