@@ -208,6 +208,15 @@ void PathContainer::smoothAnchors(bool smooth, bool all) {
 // ---- selection mask
 
 bool PathContainer::pathToSel(const ISize& size, PoolBitmap& mask, IRectangle& covered) const {
+  try {
+    return fillSelection(size, mask, covered);
+  } catch (IException& error) {
+    error.addLocation(ILOCATION("PathContainer", "PathContainer::pathToSel(Picture&)"));
+    throw;
+  }
+}
+
+bool PathContainer::fillSelection(const ISize& size, PoolBitmap& mask, IRectangle& covered) const {
   PoolBitmap plane(ISize(2 * size.width(), 2 * size.height()), 0);
   int64_t boxMinX = std::numeric_limits<int64_t>::max(), boxMinY = boxMinX;
   int64_t boxMaxX = std::numeric_limits<int64_t>::min(), boxMaxY = boxMaxX;

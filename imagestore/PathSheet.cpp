@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "imagestore/BlockIo.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/SheetRecord.h"
 

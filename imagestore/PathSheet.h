@@ -105,6 +105,7 @@ public:
   IPoint transformFixedPoint;
 
 private:
+  bool fillSelection(const ISize& size, PoolBitmap& mask, IRectangle& covered) const;
   using Join = bool (Path::*)(bool, Path*, bool);
   void joinSelectedEnds(Join join);
   void destroyAll();
