@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "imagestore/LookupTable.h"
@@ -14,6 +13,7 @@
 #include "picture/Histgram.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
+#include "platform/base/IThread.h"
 
 namespace {
 constexpr int32_t kTileSide = 64;
@@ -129,7 +129,7 @@ void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset
   const uint32_t top = maxValue();
 
   const uint32_t tilesAcross = uint32_t((width + kTileSide - 1) / kTileSide);
-  const uint32_t workers = std::max(1u, std::min(tilesAcross, std::thread::hardware_concurrency()));
+  const uint32_t workers = std::min(tilesAcross, IThread::processorCount());
   std::vector<std::unique_ptr<FilterMatrix>> windows;
   for (uint32_t w = 0; w < workers; ++w) windows.push_back(std::make_unique<FilterMatrix>(matrix));
 
