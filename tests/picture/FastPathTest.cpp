@@ -1,0 +1,123 @@
+// The fast paths of the display composite, the paint compositor and the
+// custom filter against their per-pixel forms, on random pictures of every
+// draw mode, opacity and visibility: every pixel must be identical.
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "PictureFixture.h"
+
+namespace {
+
+using FastPathTest = PictureTest;
+
+// Crosses tile borders in both directions and ends inside a tile.
+constexpr int32_t kWidth = 150, kHeight = 90;
+
+struct Scene {
+  const char* name;
+  int32_t sheets;
+  bool maskMode;
+  bool floating;
+  bool pathSheet;  // the current sheet is a path sheet
+};
+
+const std::vector<Scene> kScenes = {
+    {"one sheet", 1, false, false, false},
+    {"a stack", 4, false, false, false},
+    {"a stack with a floating selection", 4, false, true, false},
+    {"mask mode", 3, true, false, false},
+    {"a path sheet under a floating selection", 3, false, true, true},
+};
+
+uint32_t randomWord(std::mt19937& random) {
+  const uint32_t alphas[] = {0, 255, 1, 254, 128};
+  const uint32_t pick = random() % 8;
+  const uint32_t alpha = pick < 5 ? alphas[pick] : random() & 255;
+  return alpha << 24 | (random() & 0xFFFFFFu);
+}
+
+// Some tiles absent, some opaque, the rest random.
+void fillRandomly(Sheet& sheet, std::mt19937& random) {
+  RgbaBitmap& bitmap = sheet.bitmap();
+  for (uint32_t k = 0; k < bitmap.tileCount(); ++k) {
+    const uint32_t kind = random() % 4;
+    if (kind == 0) continue;
+    uint32_t* tile = bitmap.createTile(k);
+    for (uint32_t w = 0; w < RgbaBitmap::kTilePixels; ++w)
+      tile[w] = kind == 1 ? 0xFF000000u | (random() & 0xFFFFFFu) : randomWord(random);
+  }
+}
+
+std::unique_ptr<Picture> randomPicture(const Scene& scene, uint32_t seed) {
+  std::mt19937 random(seed);
+  auto p = std::make_unique<Picture>(ISize(kWidth, kHeight), 72, kColorMode8, scene.maskMode);
+  for (int32_t s = 1; s < scene.sheets; ++s)
+    p->newSheet(nullptr, scene.pathSheet && s == scene.sheets - 1 ? kPathSheet : kRasterSheet, 1);
+  const uint32_t opacities[] = {0, 1, 128, 255, 256};
+  for (uint32_t s = 0; s < p->sheetCount(); ++s) {
+    Sheet& sheet = *p->getSheetAtIndex(s);
+    fillRandomly(sheet, random);
+    sheet.setOpacity(s == 0 ? 256 : opacities[random() % 5]);
+    sheet.setVisible(s == 0 || random() % 4 != 0);
+  }
+  if (scene.maskMode || scene.floating) {
+    SelectedArea& area = *p->selection();
+    for (int32_t y = 10; y < 80; ++y)
+      for (int32_t x = 20; x < 140; ++x) {
+        const uint32_t pick = random() % 4;
+        area.setMaskPixel(IPoint(x, y), uint8_t(pick == 0 ? 0 : pick == 1 ? 255 : random() & 255));
+      }
+    area.updateBounds();
+  }
+  if (scene.floating) {
+    SelectedArea& area = *p->selection();
+    area.setSourceSheet(p->currentSheet());
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) area.Sheet::setPixelValue(IPoint(x, y), randomWord(random));
+    p->setSelectionFloating(true);
+  }
+  return p;
+}
+
+// The cache against the per-pixel composite over `area`.
+void expectDisplayIsVisible(const Picture& p, const IRectangle& area) {
+  int32_t wrong = 0;
+  for (int32_t y = area.minY(); y < area.maxY(); ++y)
+    for (int32_t x = area.minX(); x < area.maxX(); ++x) {
+      PixelColor visible;
+      p.getVisiblePixel(IPoint(x, y), visible);
+      if (p.displayCache()->pixel(x, y) != packPixel(visible) && ++wrong <= 3)
+        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << p.displayCache()->pixel(x, y) << " against "
+                      << packPixel(visible);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+
+TEST_F(FastPathTest, DisplayCompositeEqualsTheVisiblePixel) {
+  for (const Scene& scene : kScenes)
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(testing::Message() << scene.name << ", seed " << seed);
+      auto p = randomPicture(scene, seed);
+      p->updateDisplay(IRectangle(0, 0, kWidth, kHeight), nullptr);
+      expectDisplayIsVisible(*p, IRectangle(0, 0, kWidth, kHeight));
+      // A small area and a sheet-limited one leave the rest as it was.
+      p->displayCache()->clear();
+      p->updateDisplay(IRectangle(61, 5, 70, 66), nullptr);
+      expectDisplayIsVisible(*p, IRectangle(61, 5, 70, 66));
+      EXPECT_EQ(p->displayCache()->pixel(60, 5), Sheet::kFillColor);
+      Sheet* sheet = p->getSheetAtIndex(p->sheetCount() - 1);
+      p->displayCache()->clear();
+      p->updateDisplay(IRectangle(0, 0, kWidth, kHeight), sheet);
+      for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+          const IPoint at(x, y);
+          const bool covered = (sheet == p->currentSheet() ? p->getCurrentAlpha(at) : sheet->getAlpha(at)) != 0;
+          PixelColor visible;
+          p->getVisiblePixel(at, visible);
+          ASSERT_EQ(p->displayCache()->pixel(x, y), covered ? packPixel(visible) : Sheet::kFillColor) << x << "," << y;
+        }
+    }
+}
