@@ -1,8 +1,11 @@
 #include "picture/DisplayComposite.h"
 
+#include <algorithm>
+
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/SelectedArea.h"
 #include "picture/BasePicture.h"
+#include "picture/VectorClones.h"
 
 namespace {
 constexpr int32_t kSide = 64;
@@ -12,9 +15,8 @@ struct RowSums {
 };
 
 // One sheet's tile row mixed under what lies above it; answers 0 once every
-// lane is at full coverage. Built for the wider vectors too, where the
-// processor has them: the 32-bit products are most of the work.
-__attribute__((target_clones("avx2", "default"))) uint32_t mixRow(RowSums& sums, const uint32_t* source,
+// lane is at full coverage. The 32-bit products are most of the work.
+VL_VECTOR_CLONES uint32_t mixRow(RowSums& sums, const uint32_t* source,
                                                                    uint32_t opacity) {
   uint32_t open = 0;
   for (int32_t k = 0; k < kSide; ++k) {
@@ -28,6 +30,18 @@ __attribute__((target_clones("avx2", "default"))) uint32_t mixRow(RowSums& sums,
     open |= 255u - sums.coverage[k];
   }
   return open;
+}
+
+// The sums packed into display words; with `only`, a word is replaced only
+// where only[k] is nonzero (a blend, so that the loop vectorises).
+VL_VECTOR_CLONES void storeRow(const RowSums& sums, int32_t first, int32_t count,
+                                                                  uint32_t* words, const uint8_t* only) {
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t c = first + k;
+    const uint32_t rest = 255u - sums.coverage[c];
+    const uint32_t word = (sums.red[c] + rest) << 16 | (sums.green[c] + rest) << 8 | (sums.blue[c] + rest);
+    words[k] = !only || only[k] ? word : words[k];
+  }
 }
 }  // namespace
 
@@ -59,10 +73,13 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
       sums.coverage[first + k] = sums.red[first + k] = tint;
     }
   }
-  uint32_t own[kSide] = {};
+  // A row of pixels read one by one or of a fill colour; lanes outside the
+  // columns asked for are never stored.
+  uint32_t own[kSide];
   for (const Layer& layer : layers_) {
     const uint32_t* source;
     if (layer.floating) {
+      std::fill(own, own + kSide, 0u);
       for (int32_t k = 0; k < count; ++k) {
         PixelColor c;
         layer.floating->getBlendedPixel(IPoint(x0 + k, y), c, true);
@@ -85,9 +102,5 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
     // Every lane at full coverage: the sheets below add nothing.
     if (open == 0) break;
   }
-  for (int32_t k = 0; k < count; ++k) {
-    if (only && !only[k]) continue;
-    const uint32_t c = uint32_t(first + k), rest = 255u - sums.coverage[c];
-    words[k] = (sums.red[c] + rest) << 16 | (sums.green[c] + rest) << 8 | (sums.blue[c] + rest);
-  }
+  storeRow(sums, first, count, words, only);
 }

@@ -1,6 +1,8 @@
 // The fast paths of the display composite, the paint compositor and the
 // custom filter against their per-pixel forms, on random pictures of every
 // draw mode, opacity and visibility: every pixel must be identical.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -119,5 +121,67 @@ TEST_F(FastPathTest, DisplayCompositeEqualsTheVisiblePixel) {
           p->getVisiblePixel(at, visible);
           ASSERT_EQ(p->displayCache()->pixel(x, y), covered ? packPixel(visible) : Sheet::kFillColor) << x << "," << y;
         }
+    }
+}
+
+namespace {
+
+// Same tiles present and the same words in them.
+template <class Bitmap>
+void expectSameTiles(const Bitmap& fast, const Bitmap& slow, const char* what) {
+  ASSERT_EQ(fast.tileCount(), slow.tileCount()) << what;
+  for (uint32_t k = 0; k < fast.tileCount(); ++k) {
+    ASSERT_EQ(fast.tile(k) != nullptr, slow.tile(k) != nullptr) << what << ", tile " << k;
+    if (!fast.tile(k)) continue;
+    ASSERT_EQ(std::memcmp(fast.tile(k), slow.tile(k), Bitmap::kTileBytes), 0) << what << ", tile " << k;
+  }
+}
+
+void expectSamePictures(const Picture& fast, const Picture& slow) {
+  for (uint32_t s = 0; s < fast.sheetCount(); ++s)
+    expectSameTiles(fast.getSheetAtIndex(s)->bitmap(), slow.getSheetAtIndex(s)->bitmap(), "sheet");
+  expectSameTiles(fast.selection()->bitmap(), slow.selection()->bitmap(), "selection");
+  expectSameTiles(fast.selection()->mask(), slow.selection()->mask(), "mask");
+  expectSameTiles(*fast.coverage(), *slow.coverage(), "coverage");
+  expectSameTiles(*fast.displayCache(), *slow.displayCache(), "display");
+}
+
+}  // namespace
+
+// Random dabs of every draw mode, partly outside the picture, overlapping
+// within one action: a dab and its pixels one at a time give the same
+// target, coverage and display.
+TEST_F(FastPathTest, DabEqualsItsPixels) {
+  const uint8_t modes[] = {0, 4, 5, 7, 8, 9, 10, 254, 255};
+  const uint32_t strengths[] = {1, 100, 255, 256, 70001, 4294967295u};
+  for (const Scene& scene : kScenes)
+    for (const uint8_t mode : modes) {
+      SCOPED_TRACE(testing::Message() << scene.name << ", mode " << int(mode));
+      const uint32_t seed = 7u + mode;
+      auto fast = randomPicture(scene, seed), slow = randomPicture(scene, seed);
+      for (Picture* p : {fast.get(), slow.get()}) {
+        p->currentSheet()->setPreserveTransparency(mode == 0 && (seed + uint32_t(scene.sheets)) % 2 == 0);
+        p->updateDisplay(IRectangle(0, 0, kWidth, kHeight), nullptr);
+        p->openChange(p->targetKind());
+      }
+      std::mt19937 random(seed);
+      for (int32_t dab = 0; dab < 12; ++dab) {
+        const int32_t side = 1 + int32_t(random() % 70);
+        const IRectangle area(IPoint(int32_t(random() % (kWidth + 20)) - 20, int32_t(random() % (kHeight + 20)) - 20),
+                              ISize(side, side));
+        std::vector<uint32_t> alphas(size_t(side * side));
+        for (uint32_t& a : alphas) a = random() % 3 == 0 ? 0 : randomWord(random) >> 24;
+        const PixelColor colour = unpackPixel(randomWord(random));
+        const uint32_t strength = strengths[random() % 6];
+        int32_t slowCount = 0;
+        for (int32_t y = std::max(0, area.minY()); y < std::min(kHeight, area.maxY()); ++y)
+          for (int32_t x = std::max(0, area.minX()); x < std::min(kWidth, area.maxX()); ++x) {
+            PixelColor paint = colour;
+            paint.alpha = alphas[size_t((y - area.minY()) * side + (x - area.minX()))];
+            if (paint.alpha) slowCount += slow->paintPixel(IPoint(x, y), paint, mode, strength);
+          }
+        EXPECT_EQ(fast->paintDab(area, colour, alphas.data(), side, mode, strength), slowCount);
+      }
+      expectSamePictures(*fast, *slow);
     }
 }
