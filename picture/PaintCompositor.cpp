@@ -177,7 +177,6 @@ bool Picture::paintsBySpans() const {
 // is painted at most once.
 template <class ColourAt>
 int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength) {
-  setModified(true);
   const int32_t width = area.width(), height = area.height();
   std::vector<uint8_t> written(size_t(width) * size_t(height));
   Sheet* target = paintTarget();
@@ -319,6 +318,12 @@ int32_t Picture::paintDab(const IRectangle& area, const PixelColor& color, const
       }
     return count;
   }
+  // paintPixel marks the picture modified at every call, painted or not.
+  bool touched = false;
+  for (int32_t y = inside.minY(); y < inside.maxY() && !touched; ++y)
+    for (int32_t x = inside.minX(); x < inside.maxX(); ++x) touched = touched || alphaAt(x, y) != 0;
+  if (!touched) return 0;
+  setModified(true);
   return paintSpans(inside, DabSource{color, alphas, stride, area.bottomLeft()}, mode, strength);
 }
 

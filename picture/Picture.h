@@ -197,12 +197,15 @@ private:
   // paintPixel's rule over `area` (inside the picture and, for the filter's
   // workers, inside one tile): colourAt(x, y, colour) gives each pixel's
   // paint or answers false to leave it alone. The display is updated over
-  // the pixels written; answers how many were. Defined and used in
-  // PaintCompositor.cpp.
+  // the pixels written; answers how many were. The caller marks the picture
+  // modified. Defined and used in PaintCompositor.cpp.
   template <class ColourAt>
   int32_t paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength);
   // The custom filter's write-back of `words` (a tile's packed colours,
-  // rows 64 words apart) over `area`, inside that tile, in mode 254.
+  // rows 64 words apart) over `area`, inside that tile, in mode 254; the
+  // caller has marked the picture modified. Tiles of a picture that
+  // paintsBySpans without a floating selection may be written back on
+  // several threads at once.
   int32_t paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength);
   // After a tool call that changed something: the action's change area
   // grows by the dirty rectangle and the frames are told to draw it.

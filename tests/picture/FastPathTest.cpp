@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PictureFixture.h"
+#include "picture/FilterMatrix.h"
 
 namespace {
 
@@ -182,6 +183,76 @@ TEST_F(FastPathTest, DabEqualsItsPixels) {
           }
         EXPECT_EQ(fast->paintDab(area, colour, alphas.data(), side, mode, strength), slowCount);
       }
+      expectSamePictures(*fast, *slow);
+    }
+}
+
+namespace {
+
+// The filter pixel by pixel: each window read through the picture, the
+// results kept in a copy of the sheet, then written back one pixel at a time.
+void filterPixelByPixel(Picture& p, const FilterMatrix& matrix, bool grey, int32_t offset) {
+  if (p.currentSheet()->getType() != kRasterSheet) return;  // path sheets are drawn from their paths
+  Sheet work(*p.currentSheet());
+  FilterMatrix window(matrix);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      for (int32_t r = 0; r < 7; ++r)
+        for (int32_t c = 0; c < 7; ++c) {
+          PixelColor colour;
+          p.getCurrentPixel(IPoint(std::clamp(x + c - 3, 0, kWidth - 1), std::clamp(y + r - 3, 0, kHeight - 1)),
+                            colour, false);
+          if (grey) colour.red = colour.green = colour.blue = (colour.red + colour.green + colour.blue) / 3;
+          window.setPixel(IPoint(c, r), colour);
+        }
+      PixelColor out;
+      window.apply(out, offset, p.maxValue());
+      work.setPixel(IPoint(x, y), out);
+    }
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      PixelColor colour;
+      work.getPixel(IPoint(x, y), colour, false);
+      p.paintPixel(IPoint(x, y), colour, 254, p.maxValue());
+    }
+}
+
+struct Kernel {
+  const char* name;
+  int32_t low, high;  // the weights' range
+  bool grey;
+  int32_t offset;
+};
+
+}  // namespace
+
+// Weights small enough for 32-bit sums and too large for them, summing to
+// zero or not, grey or in colour, on every scene and with the sheet's
+// transparency preserved.
+TEST_F(FastPathTest, CustomFilterEqualsThePerPixelFilter) {
+  const std::vector<Kernel> kernels = {
+      {"blur", 0, 3, false, 0},
+      {"edges in grey", -4, 4, true, 128},
+      {"large weights", -3000000, 3000000, false, -20},
+  };
+  uint32_t seed = 40;
+  for (const Scene& scene : kScenes)
+    for (const Kernel& kernel : kernels) {
+      SCOPED_TRACE(testing::Message() << scene.name << ", " << kernel.name);
+      ++seed;
+      std::mt19937 random(seed);
+      FilterMatrix matrix(ISize(7, 7));
+      for (int32_t r = 0; r < 7; ++r)
+        for (int32_t c = 0; c < 7; ++c)
+          matrix.setWeight(IPoint(c, r), kernel.low + int32_t(random() % uint32_t(kernel.high - kernel.low + 1)));
+      auto fast = randomPicture(scene, seed), slow = randomPicture(scene, seed);
+      for (Picture* p : {fast.get(), slow.get()}) {
+        p->currentSheet()->setPreserveTransparency(seed % 2 == 0);
+        p->updateDisplay(IRectangle(0, 0, kWidth, kHeight), nullptr);
+        p->openChange(p->targetKind());
+      }
+      fast->customFilter(matrix, kernel.grey, kernel.offset);
+      filterPixelByPixel(*slow, matrix, kernel.grey, kernel.offset);
       expectSamePictures(*fast, *slow);
     }
 }
