@@ -10,16 +10,17 @@
 namespace {
 constexpr int32_t kSide = 64;
 
+// The sums of the columns of one row piece, lane k for column x0 + k.
 struct RowSums {
-  uint32_t coverage[kSide] = {}, blue[kSide] = {}, green[kSide] = {}, red[kSide] = {};
+  uint32_t coverage[kSide], blue[kSide], green[kSide], red[kSide];
 };
 
-// One sheet's tile row mixed under what lies above it; answers 0 once every
-// lane is at full coverage. The 32-bit products are most of the work.
-VL_VECTOR_CLONES uint32_t mixRow(RowSums& sums, const uint32_t* source,
-                                                                   uint32_t opacity) {
+// One sheet's row piece mixed under what lies above it; answers 0 once
+// every lane is at full coverage. The 32-bit products are most of the work.
+VL_VECTOR_CLONES uint32_t mixRow(RowSums& __restrict sums, const uint32_t* __restrict source, uint32_t opacity,
+                                 int32_t count) {
   uint32_t open = 0;
-  for (int32_t k = 0; k < kSide; ++k) {
+  for (int32_t k = 0; k < count; ++k) {
     const uint32_t word = source[k];
     const uint32_t alpha = ((word >> 24) * opacity) >> 8;
     const uint32_t w = (255u - sums.coverage[k]) * alpha;
@@ -34,12 +35,11 @@ VL_VECTOR_CLONES uint32_t mixRow(RowSums& sums, const uint32_t* source,
 
 // The sums packed into display words; with `only`, a word is replaced only
 // where only[k] is nonzero (a blend, so that the loop vectorises).
-VL_VECTOR_CLONES void storeRow(const RowSums& sums, int32_t first, int32_t count,
-                                                                  uint32_t* words, const uint8_t* only) {
+VL_VECTOR_CLONES void storeRow(const RowSums& __restrict sums, int32_t count, uint32_t* __restrict words,
+                               const uint8_t* __restrict only) {
   for (int32_t k = 0; k < count; ++k) {
-    const int32_t c = first + k;
-    const uint32_t rest = 255u - sums.coverage[c];
-    const uint32_t word = (sums.red[c] + rest) << 16 | (sums.green[c] + rest) << 8 | (sums.blue[c] + rest);
+    const uint32_t rest = 255u - sums.coverage[k];
+    const uint32_t word = (sums.red[k] + rest) << 16 | (sums.green[k] + rest) << 8 | (sums.blue[k] + rest);
     words[k] = !only || only[k] ? word : words[k];
   }
 }
@@ -62,45 +62,42 @@ DisplayComposite::DisplayComposite(const BasePicture& picture) : picture_(pictur
   }
 }
 
-// The sums of a whole tile row are kept, so that every loop runs over 64
-// lanes and vectorises; only the columns asked for are stored.
 void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, const uint8_t* only) const {
   const int32_t first = x0 & (kSide - 1), count = x1 - x0;
   RowSums sums;
+  std::fill(sums.coverage, sums.coverage + count, 0u);
+  std::fill(sums.blue, sums.blue + count, 0u);
+  std::fill(sums.green, sums.green + count, 0u);
+  std::fill(sums.red, sums.red + count, 0u);
   if (mask_) {
-    for (int32_t k = 0; k < count; ++k) {
-      const uint32_t tint = mask_->getMaskValue(IPoint(x0 + k, y)) / 4;
-      sums.coverage[first + k] = sums.red[first + k] = tint;
-    }
+    for (int32_t k = 0; k < count; ++k) sums.coverage[k] = sums.red[k] = mask_->getMaskValue(IPoint(x0 + k, y)) / 4;
   }
-  // A row of pixels read one by one or of a fill colour; lanes outside the
-  // columns asked for are never stored.
+  // The row piece of a sheet read pixel by pixel or of a fill colour.
   uint32_t own[kSide];
   for (const Layer& layer : layers_) {
     const uint32_t* source;
     if (layer.floating) {
-      std::fill(own, own + kSide, 0u);
       for (int32_t k = 0; k < count; ++k) {
         PixelColor c;
         layer.floating->getBlendedPixel(IPoint(x0 + k, y), c, true);
-        own[first + k] = packPixel(c);
+        own[k] = packPixel(c);
       }
       source = own;
     } else {
       const RgbaBitmap& bitmap = *layer.bitmap;
       const uint32_t* tile = bitmap.tile((uint32_t(y) >> 6) * bitmap.tilesAcross() + (uint32_t(x0) >> 6));
       if (tile) {
-        source = tile + ((y & (kSide - 1)) << 6);
+        source = tile + ((y & (kSide - 1)) << 6) + first;
       } else {
         const uint32_t fill = bitmap.fillColor();
         if ((((fill >> 24) * layer.opacity) >> 8) == 0) continue;
-        for (uint32_t& word : own) word = fill;
+        std::fill(own, own + count, fill);
         source = own;
       }
     }
-    const uint32_t open = mixRow(sums, source, layer.opacity);
+    const uint32_t open = mixRow(sums, source, layer.opacity, count);
     // Every lane at full coverage: the sheets below add nothing.
     if (open == 0) break;
   }
-  storeRow(sums, first, count, words, only);
+  storeRow(sums, count, words, only);
 }

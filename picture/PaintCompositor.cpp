@@ -49,10 +49,10 @@ private:
 // (a product below 2^24). The first computes every lane's coverage and
 // whether it is painted (alpha above 0, strength above the coverage
 // reached), and answers how many are, or -1 for an alpha above 255.
-VL_VECTOR_CLONES int32_t dabCoverage(int32_t n, const uint32_t* alphas,
-                                                                      const uint8_t* reached, uint32_t strength,
-                                                                      uint32_t magic, uint32_t shift,
-                                                                      uint32_t* coverage, uint8_t* painted) {
+// No array of either pass overlaps another.
+VL_VECTOR_CLONES int32_t dabCoverage(int32_t n, const uint32_t* __restrict alphas, const uint8_t* __restrict reached,
+                                     uint32_t strength, uint32_t magic, uint32_t shift, uint32_t* __restrict coverage,
+                                     uint8_t* __restrict painted) {
   uint32_t over = 0;
   int32_t count = 0;
   for (int32_t k = 0; k < n; ++k) {
@@ -70,17 +70,16 @@ VL_VECTOR_CLONES int32_t dabCoverage(int32_t n, const uint32_t* alphas,
 // The second stores the painted lanes' coverage (at most 255) and, where
 // it is 255, the paint itself; it marks in `blend` the painted lanes below
 // or above 255, which need the blend.
-VL_VECTOR_CLONES void dabStore(int32_t n, const uint32_t* coverage,
-                                                                const uint8_t* painted, uint32_t paintWord,
-                                                                uint8_t* covered, uint32_t* target, uint8_t* written,
-                                                                uint8_t* blend) {
+VL_VECTOR_CLONES void dabStore(int32_t n, const uint32_t* __restrict coverage, const uint8_t* __restrict painted,
+                               uint32_t paintWord, uint8_t* __restrict covered, uint32_t* __restrict target,
+                               uint8_t* __restrict written, uint8_t* __restrict blend) {
   for (int32_t k = 0; k < n; ++k) {
-    const bool paint = painted[k] != 0;
-    const uint32_t c = coverage[k];
+    const uint32_t paint = painted[k], c = coverage[k];
+    const uint32_t full = uint32_t(c == kByteMax);
     covered[k] = paint ? uint8_t(std::min(c, kByteMax)) : covered[k];
-    target[k] = paint && c == kByteMax ? paintWord : target[k];
-    written[k] = paint ? 1 : written[k];
-    blend[k] = uint8_t(paint && c != kByteMax);
+    target[k] = paint & full ? paintWord : target[k];
+    written[k] = uint8_t(written[k] | paint);
+    blend[k] = uint8_t(paint & (full ^ 1u));
   }
 }
 
