@@ -1,7 +1,8 @@
 // Saving and opening a 4000 x 3000 document of 8 painted sheets, beside
-// zlib on one thread over the same tiles. The one-thread run assembles the
-// document as a sequential writer would, and the writer's bytes must equal
-// it.
+// zlib on one thread over the same tiles and beside plain compress and
+// uncompress loops over those tiles on every core (run under taskset to
+// compare core counts). The one-thread run assembles the document as a
+// sequential writer would, and the writer's bytes must equal it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -15,6 +16,7 @@
 #include "MemoryStreams.h"
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/Channel.h"
+#include "imagestore/ParallelTiles.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Sheet.h"
@@ -167,9 +169,8 @@ void BM_OpenDocument(benchmark::State& state) {
   setBytes(state);
 }
 
-// Every tile record of the document expanded on one thread.
-void BM_ZlibUncompressOneThread(benchmark::State& state) {
-  Document& d = document();
+// The tile records of the document, in file order.
+std::vector<std::pair<const Bytef*, uLong>> tileRecords(const Document& d) {
   std::vector<std::pair<const Bytef*, uLong>> records;
   std::size_t at = DocumentHeader::kSize + 64 + previewRowLength(512) * 384;
   for (int s = 0; s < kSheets; ++s) {
@@ -182,6 +183,13 @@ void BM_ZlibUncompressOneThread(benchmark::State& state) {
       at += 8 + length;
     }
   }
+  return records;
+}
+
+// Every tile record of the document expanded on one thread.
+void BM_ZlibUncompressOneThread(benchmark::State& state) {
+  Document& d = document();
+  const auto records = tileRecords(d);
   std::vector<uint8_t> tile(kTileBytes);
   for (auto _ : state) {
     for (const auto& [data, length] : records) {
@@ -191,11 +199,48 @@ void BM_ZlibUncompressOneThread(benchmark::State& state) {
   }
   setBytes(state);
 }
+
+// Every tile record expanded into a tile of its own, on every core.
+void BM_ZlibUncompressAllCores(benchmark::State& state) {
+  Document& d = document();
+  const auto records = tileRecords(d);
+  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  for (auto _ : state) {
+    forEachIndexInParallel(uint32_t(records.size()), [&](uint32_t k) {
+      uLongf size = kTileBytes;
+      uncompress(tiles.data() + std::size_t(k) * kTileBytes, &size, records[k].first, records[k].second);
+    });
+    benchmark::ClobberMemory();
+  }
+  setBytes(state);
+}
+
+// Every present tile of every sheet compressed into a buffer of its own,
+// on every core.
+void BM_ZlibCompressAllCores(benchmark::State& state) {
+  Document& d = document();
+  std::vector<const void*> tiles;
+  for (const Sheet* sheet : d.source.sheets)
+    for (uint32_t t = 0; t < sheet->bitmap().tileCount(); ++t)
+      if (sheet->bitmap().tile(t)) tiles.push_back(sheet->bitmap().tile(t));
+  const std::size_t bound = compressBound(kTileBytes);
+  std::vector<uint8_t> out(tiles.size() * bound);
+  for (auto _ : state) {
+    forEachIndexInParallel(uint32_t(tiles.size()), [&](uint32_t k) {
+      uLongf length = uLongf(bound);
+      compress(out.data() + std::size_t(k) * bound, &length, static_cast<const Bytef*>(tiles[k]), kTileBytes);
+    });
+    benchmark::ClobberMemory();
+  }
+  setBytes(state);
+}
 }  // namespace
 
 BENCHMARK(BM_SaveDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibSequentialWriterOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
