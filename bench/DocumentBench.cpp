@@ -6,7 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -234,8 +238,62 @@ void BM_ZlibCompressAllCores(benchmark::State& state) {
   }
   setBytes(state);
 }
+// A 1000 x 1000 document of one sheet saved to a file as the program saves
+// (a replacement file, the title and the icon), against compressing its
+// tiles on every core: what a small document pays beyond the compression.
+struct SmallDocument {
+  static constexpr int32_t kSide = 1000;
+  SmallDocument() : display(ISize(kSide, kSide), Sheet::kFillColor), sheet(ISize(kSide, kSide), kColorMode8) {
+    source.size = ISize(kSide, kSide);
+    source.resolution = 300;
+    source.display = &display;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x)
+        sheet.bitmap().setPixel(x, y, 0xFF000000u | uint32_t(x * 255 / kSide) << 16 | uint32_t((x ^ y) & 31) << 8 | 40);
+    source.sheets.push_back(&sheet);
+    source.visiblePixel = [this](const IPoint& p, PixelColor& out) { sheet.getPixel(p, out, true); };
+  }
+  RgbaBitmap display;
+  Sheet sheet;
+  DocumentSource source;
+};
+
+SmallDocument& smallDocument() {
+  document();  // the pools
+  static SmallDocument d;
+  return d;
+}
+
+void BM_SaveSmallDocumentToFile(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  char folder[] = "/tmp/velmora-bench-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string name = std::string(folder) + "/small.vlm";
+  for (auto _ : state) saveDocument(name.c_str(), d.source);
+  std::remove(name.c_str());
+  ::rmdir(folder);
+}
+
+void BM_ZlibCompressSmallAllCores(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  const RgbaBitmap& bitmap = d.sheet.bitmap();
+  const std::size_t bound = compressBound(kTileBytes);
+  std::vector<uint8_t> out(bitmap.tileCount() * bound);
+  for (auto _ : state) {
+    forEachIndexInParallel(bitmap.tileCount(), [&](uint32_t k) {
+      uLongf length = uLongf(bound);
+      compress(out.data() + std::size_t(k) * bound, &length, reinterpret_cast<const Bytef*>(bitmap.tile(k)), kTileBytes);
+    });
+    benchmark::ClobberMemory();
+  }
+}
 }  // namespace
 
+BENCHMARK(BM_SaveSmallDocumentToFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompressSmallAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibSequentialWriterOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
