@@ -125,10 +125,14 @@ namespace {
 constexpr int64_t kNarrowWeight = (int64_t(1) << 31) / (255 * 49 + 1);
 
 // One cell of the kernel added to a row of sums: sums[k] += weight x
-// window[k] for every output pixel k of the row.
-template <class Sum>
-VL_VECTOR_CLONES void addCell(Sum* sums, const int32_t* window, int32_t weight, int32_t count) {
-  for (int32_t k = 0; k < count; ++k) sums[k] += Sum(weight) * window[k];
+// window[k] for every output pixel k of the row. The 32-bit sums are the
+// common case and get the vector clones.
+VL_VECTOR_CLONES void addCell(int32_t* __restrict sums, const int32_t* __restrict window, int32_t weight,
+                              int32_t count) {
+  for (int32_t k = 0; k < count; ++k) sums[k] += weight * window[k];
+}
+void addCell(int64_t* __restrict sums, const int32_t* __restrict window, int32_t weight, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) sums[k] += int64_t(weight) * window[k];
 }
 
 // Runs job(0) to job(count - 1) on the team and passes on the first

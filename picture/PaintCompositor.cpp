@@ -189,42 +189,46 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
   const ExactDivision byStrength(strength);
   int32_t count = 0;
   const bool dabInPlace = !preserve && minimum == 0 && m == kByteMax && strength <= 65536;
-  // One span of a dab by the two passes; false when an alpha needs the
-  // general form.
+  // One span of a dab by the two passes; false for any other source and
+  // when an alpha needs the general form.
   auto paintDabSpan = [&](const auto& dab, int32_t x0, int32_t x1, int32_t y, uint32_t coverageIndex, uint32_t index,
                           uint8_t*& covered, const uint32_t* backupTile, uint32_t*& targetTile, uint8_t* flags) {
-    const int32_t n = x1 - x0;
-    const uint32_t first = (uint32_t(y & 63) << 6) | uint32_t(x0 & 63);
-    uint8_t reachedFill[64];
-    const uint8_t* reached = covered ? covered + first : reachedFill;
-    if (!covered) std::fill(reachedFill, reachedFill + n, fillCoverage);
-    uint32_t coverage[64];
-    uint8_t painted[64];
-    const int32_t lanes = dabCoverage(n, dab.alphaRow(x0, y), reached, strength, uint32_t(byStrength.smallMagic()),
-                                      byStrength.shift(), coverage, painted);
-    if (lanes < 0) return false;
-    if (lanes == 0) return true;
-    if (!covered) covered = coverage_->createTile(coverageIndex);
-    if (!targetTile) targetTile = bits.createTile(index);
-    const PixelColor& colour = dab.colour;
-    uint8_t blend[64] = {};
-    dabStore(n, coverage, painted, kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
-             covered + first, targetTile + first, flags, blend);
-    // The marked lanes found eight at a time.
-    for (int32_t group = 0; group < n; group += 8) {
-      uint64_t marks;
-      std::memcpy(&marks, blend + group, sizeof marks);
-      for (; marks; marks &= marks - 1) {
-        const int32_t k = group + __builtin_ctzll(marks) / 8;
-        PixelColor paint = colour;
-        paint.alpha = coverage[k];
-        const PixelColor base = unpackPixel(backupTile ? backupTile[first + uint32_t(k)] : before.fillColor());
-        const PixelColor out = compositing::normal<uint32_t>(paint, base, m);
-        targetTile[first + uint32_t(k)] = out.alpha << 24 | out.red << 16 | out.green << 8 | out.blue;
+    if constexpr (!std::is_same_v<std::decay_t<decltype(dab)>, DabSource>) {
+      return false;
+    } else {
+      const int32_t n = x1 - x0;
+      const uint32_t first = (uint32_t(y & 63) << 6) | uint32_t(x0 & 63);
+      uint8_t reachedFill[64];
+      const uint8_t* reached = covered ? covered + first : reachedFill;
+      if (!covered) std::fill(reachedFill, reachedFill + n, fillCoverage);
+      uint32_t coverage[64];
+      uint8_t painted[64];
+      const int32_t lanes = dabCoverage(n, dab.alphaRow(x0, y), reached, strength, uint32_t(byStrength.smallMagic()),
+                                        byStrength.shift(), coverage, painted);
+      if (lanes < 0) return false;
+      if (lanes == 0) return true;
+      if (!covered) covered = coverage_->createTile(coverageIndex);
+      if (!targetTile) targetTile = bits.createTile(index);
+      const PixelColor& colour = dab.colour;
+      uint8_t blend[64] = {};
+      dabStore(n, coverage, painted, kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
+               covered + first, targetTile + first, flags, blend);
+      // The marked lanes found eight at a time.
+      for (int32_t group = 0; group < n; group += 8) {
+        uint64_t marks;
+        std::memcpy(&marks, blend + group, sizeof marks);
+        for (; marks; marks &= marks - 1) {
+          const int32_t k = group + __builtin_ctzll(marks) / 8;
+          PixelColor paint = colour;
+          paint.alpha = coverage[k];
+          const PixelColor base = unpackPixel(backupTile ? backupTile[first + uint32_t(k)] : before.fillColor());
+          const PixelColor out = compositing::normal<uint32_t>(paint, base, m);
+          targetTile[first + uint32_t(k)] = out.alpha << 24 | out.red << 16 | out.green << 8 | out.blue;
+        }
       }
+      count += lanes;
+      return true;
     }
-    count += lanes;
-    return true;
   };
 
   // kind: 0 mode 0 and 1 mode 254 composited here into the current sheet
@@ -241,7 +245,7 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
         uint8_t* covered = coverage_->tile(coverageIndex);
         const uint32_t* backupTile = inPlace ? before.tile(down * before.tilesAcross() + across) : nullptr;
         uint32_t* targetTile = bits.tile(index);
-        if constexpr (kind() == 0 && requires { colourAt.alphaRow(0, 0); }) {
+        if constexpr (kind() == 0) {
           if (dabInPlace && paintDabSpan(colourAt, x0, x1, y, coverageIndex, index, covered, backupTile, targetTile,
                                          flags + (x0 - area.minX()))) {
             x0 = x1;
