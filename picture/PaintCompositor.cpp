@@ -1,5 +1,6 @@
 // The paint compositor: every stroke, dab, fill, rendered path and filter
-// write reaches the picture's pixels through Picture::paintPixel.
+// write reaches the picture's pixels through Picture::paintPixel, or a dab
+// or a filtered tile at a time through its span form.
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -44,6 +45,7 @@ private:
   uint64_t small_ = 0;  // m for N = 24: below 2^25
   uint64_t large_ = 0;
 };
+
 // The lanes of one span of a dab in mode 0 on the current sheet, in two
 // passes that vectorise, for alphas up to 255 and strengths up to 65536
 // (a product below 2^24). The first computes every lane's coverage and
