@@ -1,6 +1,7 @@
 #include "picture/DisplayComposite.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/SelectedArea.h"
@@ -16,20 +17,28 @@ struct RowSums {
 };
 
 // One sheet's row piece mixed under what lies above it; answers 0 once
-// every lane is at full coverage. The 32-bit products are most of the work.
+// every lane is at full coverage. With `fresh` nothing lies above and the
+// sums are set rather than added to. The 32-bit products are most of the
+// work.
 VL_VECTOR_CLONES uint32_t mixRow(RowSums& __restrict sums, const uint32_t* __restrict source, uint32_t opacity,
-                                 int32_t count) {
+                                 int32_t count, bool fresh) {
   uint32_t open = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    const uint32_t word = source[k];
-    const uint32_t alpha = ((word >> 24) * opacity) >> 8;
-    const uint32_t w = (255u - sums.coverage[k]) * alpha;
-    sums.blue[k] += (w * (word & 0xFFu) + 0xFD01u) >> 16;
-    sums.green[k] += (w * ((word >> 8) & 0xFFu) + 0xFD01u) >> 16;
-    sums.red[k] += (w * ((word >> 16) & 0xFFu) + 0xFD01u) >> 16;
-    sums.coverage[k] += (w + 255u) >> 8;
-    open |= 255u - sums.coverage[k];
-  }
+  // One loop for each case, so that each vectorises.
+  auto mix = [&](auto set) {
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t word = source[k];
+      const uint32_t alpha = ((word >> 24) * opacity) >> 8;
+      const uint32_t coverage = set ? 0u : sums.coverage[k];
+      const uint32_t w = (255u - coverage) * alpha;
+      sums.blue[k] = (set ? 0u : sums.blue[k]) + ((w * (word & 0xFFu) + 0xFD01u) >> 16);
+      sums.green[k] = (set ? 0u : sums.green[k]) + ((w * ((word >> 8) & 0xFFu) + 0xFD01u) >> 16);
+      sums.red[k] = (set ? 0u : sums.red[k]) + ((w * ((word >> 16) & 0xFFu) + 0xFD01u) >> 16);
+      sums.coverage[k] = coverage + ((w + 255u) >> 8);
+      open |= 255u - sums.coverage[k];
+    }
+  };
+  if (fresh) mix(std::true_type());
+  else mix(std::false_type());
   return open;
 }
 
@@ -65,12 +74,14 @@ DisplayComposite::DisplayComposite(const BasePicture& picture) : picture_(pictur
 void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, const uint8_t* only) const {
   const int32_t first = x0 & (kSide - 1), count = x1 - x0;
   RowSums sums;
-  std::fill(sums.coverage, sums.coverage + count, 0u);
-  std::fill(sums.blue, sums.blue + count, 0u);
-  std::fill(sums.green, sums.green + count, 0u);
-  std::fill(sums.red, sums.red + count, 0u);
+  // Set by the mask's tint or by the first sheet mixed.
+  bool fresh = true;
   if (mask_) {
-    for (int32_t k = 0; k < count; ++k) sums.coverage[k] = sums.red[k] = mask_->getMaskValue(IPoint(x0 + k, y)) / 4;
+    for (int32_t k = 0; k < count; ++k) {
+      sums.coverage[k] = sums.red[k] = mask_->getMaskValue(IPoint(x0 + k, y)) / 4;
+      sums.green[k] = sums.blue[k] = 0;
+    }
+    fresh = false;
   }
   // The row piece of a sheet read pixel by pixel or of a fill colour.
   uint32_t own[kSide];
@@ -95,9 +106,17 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
         source = own;
       }
     }
-    const uint32_t open = mixRow(sums, source, layer.opacity, count);
+    const uint32_t open = mixRow(sums, source, layer.opacity, count, fresh);
+    fresh = false;
     // Every lane at full coverage: the sheets below add nothing.
     if (open == 0) break;
+  }
+  if (fresh) {
+    // No sheet adds anything: white.
+    std::fill(sums.coverage, sums.coverage + count, 0u);
+    std::fill(sums.blue, sums.blue + count, 0u);
+    std::fill(sums.green, sums.green + count, 0u);
+    std::fill(sums.red, sums.red + count, 0u);
   }
   storeRow(sums, count, words, only);
 }

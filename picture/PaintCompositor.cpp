@@ -212,7 +212,9 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
       if (!covered) covered = coverage_->createTile(coverageIndex);
       if (!targetTile) targetTile = bits.createTile(index);
       const PixelColor& colour = dab.colour;
-      uint8_t blend[64] = {};
+      // The marks are read eight at a time: the lanes past the span are 0.
+      uint8_t blend[64];
+      std::fill(blend + n, blend + ((n + 7) & ~7), uint8_t(0));
       dabStore(n, coverage, painted, kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
                covered + first, targetTile + first, flags, blend);
       // The marked lanes found eight at a time.
