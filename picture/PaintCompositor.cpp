@@ -46,43 +46,33 @@ private:
   uint64_t large_ = 0;
 };
 
-// The lanes of one span of a dab in mode 0 on the current sheet, in two
-// passes that vectorise, for alphas up to 255 and strengths up to 65536
-// (a product below 2^24). The first computes every lane's coverage and
-// whether it is painted (alpha above 0, strength above the coverage
-// reached), and answers how many are, or -1 for an alpha above 255.
-// No array of either pass overlaps another.
-VL_VECTOR_CLONES int32_t dabCoverage(int32_t n, const uint32_t* __restrict alphas, const uint8_t* __restrict reached,
-                                     uint32_t strength, uint32_t magic, uint32_t shift, uint32_t* __restrict coverage,
-                                     uint8_t* __restrict painted) {
-  uint32_t over = 0;
+// The lanes of one span of a dab in mode 0 on the current sheet in one pass
+// that vectorises, for alphas up to 255 and strengths up to 65536 (a
+// product below 2^24): a lane is painted where its alpha is above 0 and
+// the strength above the coverage reached. A painted lane's coverage (at
+// most 255) is stored and, where it is 255, the paint itself; `blend`
+// marks the painted lanes below or above 255, which need the blend, and
+// `coverage` keeps every lane's coverage for it. Answers how many lanes are
+// painted. No array overlaps another.
+VL_VECTOR_CLONES int32_t paintDabLanes(int32_t n, const uint32_t* __restrict alphas, uint32_t strength, uint32_t magic,
+                                       uint32_t shift, uint32_t paintWord, uint8_t* __restrict covered,
+                                       uint32_t* __restrict target, uint8_t* __restrict written,
+                                       uint32_t* __restrict coverage, uint8_t* __restrict blend) {
   int32_t count = 0;
   for (int32_t k = 0; k < n; ++k) {
-    const uint32_t a = alphas[k], r = reached[k];
-    over |= a >> 8;
+    const uint32_t a = alphas[k], r = covered[k];
     const uint32_t paint = uint32_t(a != 0) & uint32_t(strength > r);
     // Wraps where strength <= r: such a lane is not painted.
-    coverage[k] = r + uint32_t((uint64_t((strength - r) * a) * uint64_t(magic)) >> shift);
-    painted[k] = uint8_t(paint);
-    count += int32_t(paint);
-  }
-  return over ? -1 : count;
-}
-
-// The second stores the painted lanes' coverage (at most 255) and, where
-// it is 255, the paint itself; it marks in `blend` the painted lanes below
-// or above 255, which need the blend.
-VL_VECTOR_CLONES void dabStore(int32_t n, const uint32_t* __restrict coverage, const uint8_t* __restrict painted,
-                               uint32_t paintWord, uint8_t* __restrict covered, uint32_t* __restrict target,
-                               uint8_t* __restrict written, uint8_t* __restrict blend) {
-  for (int32_t k = 0; k < n; ++k) {
-    const uint32_t paint = painted[k], c = coverage[k];
+    const uint32_t c = r + uint32_t((uint64_t((strength - r) * a) * uint64_t(magic)) >> shift);
     const uint32_t full = uint32_t(c == kByteMax);
+    coverage[k] = c;
     covered[k] = paint ? uint8_t(std::min(c, kByteMax)) : covered[k];
     target[k] = paint & full ? paintWord : target[k];
     written[k] = uint8_t(written[k] | paint);
     blend[k] = uint8_t(paint & (full ^ 1u));
+    count += int32_t(paint);
   }
+  return count;
 }
 
 // A dab's colour and alphas, a row of alphas for a span.
@@ -91,6 +81,7 @@ struct DabSource {
   const uint32_t* alphas;
   int32_t stride;
   IPoint origin;
+  bool narrow;  // no alpha above 255
 
   const uint32_t* alphaRow(int32_t x, int32_t y) const {
     return alphas + ptrdiff_t(y - origin.y()) * stride + (x - origin.x());
@@ -191,32 +182,42 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
   const ExactDivision byStrength(strength);
   int32_t count = 0;
   const bool dabInPlace = !preserve && minimum == 0 && m == kByteMax && strength <= 65536;
-  // One span of a dab by the two passes; false for any other source and
-  // when an alpha needs the general form.
+  // One span of a dab in one pass; false for any other source and for a
+  // dab with an alpha that needs the general form.
   auto paintDabSpan = [&](const auto& dab, int32_t x0, int32_t x1, int32_t y, uint32_t coverageIndex, uint32_t index,
                           uint8_t*& covered, const uint32_t* backupTile, uint32_t*& targetTile, uint8_t* flags) {
     if constexpr (!std::is_same_v<std::decay_t<decltype(dab)>, DabSource>) {
       return false;
     } else {
+      if (!dab.narrow) return false;
       const int32_t n = x1 - x0;
       const uint32_t first = (uint32_t(y & 63) << 6) | uint32_t(x0 & 63);
-      uint8_t reachedFill[64];
-      const uint8_t* reached = covered ? covered + first : reachedFill;
-      if (!covered) std::fill(reachedFill, reachedFill + n, fillCoverage);
-      uint32_t coverage[64];
-      uint8_t painted[64];
-      const int32_t lanes = dabCoverage(n, dab.alphaRow(x0, y), reached, strength, uint32_t(byStrength.smallMagic()),
-                                        byStrength.shift(), coverage, painted);
-      if (lanes < 0) return false;
-      if (lanes == 0) return true;
-      if (!covered) covered = coverage_->createTile(coverageIndex);
-      if (!targetTile) targetTile = bits.createTile(index);
+      // An absent tile's row is painted in a copy of its fill, taken into
+      // a new tile only when a lane is painted.
+      uint8_t coverageRow[64];
+      uint32_t targetRow[64];
+      uint8_t* coverageLanes = covered ? covered + first : coverageRow;
+      uint32_t* targetLanes = targetTile ? targetTile + first : targetRow;
+      if (!covered) std::fill(coverageRow, coverageRow + n, fillCoverage);
+      if (!targetTile) std::fill(targetRow, targetRow + n, bits.fillColor());
       const PixelColor& colour = dab.colour;
+      uint32_t coverage[64];
       // The marks are read eight at a time: the lanes past the span are 0.
       uint8_t blend[64];
       std::fill(blend + n, blend + ((n + 7) & ~7), uint8_t(0));
-      dabStore(n, coverage, painted, kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
-               covered + first, targetTile + first, flags, blend);
+      const int32_t lanes = paintDabLanes(n, dab.alphaRow(x0, y), strength, uint32_t(byStrength.smallMagic()),
+                                          byStrength.shift(),
+                                          kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
+                                          coverageLanes, targetLanes, flags, coverage, blend);
+      if (lanes == 0) return true;
+      if (!covered) {
+        covered = coverage_->createTile(coverageIndex);
+        std::copy(coverageRow, coverageRow + n, covered + first);
+      }
+      if (!targetTile) {
+        targetTile = bits.createTile(index);
+        std::copy(targetRow, targetRow + n, targetTile + first);
+      }
       // The marked lanes found eight at a time.
       for (int32_t group = 0; group < n; group += 8) {
         uint64_t marks;
@@ -326,12 +327,15 @@ int32_t Picture::paintDab(const IRectangle& area, const PixelColor& color, const
     return count;
   }
   // paintPixel marks the picture modified at every call, painted or not.
-  bool touched = false;
-  for (int32_t y = inside.minY(); y < inside.maxY() && !touched; ++y)
-    for (int32_t x = inside.minX(); x < inside.maxX(); ++x) touched = touched || alphaAt(x, y) != 0;
-  if (!touched) return 0;
+  uint32_t any = 0, over = 0;
+  for (int32_t y = inside.minY(); y < inside.maxY(); ++y)
+    for (int32_t x = inside.minX(); x < inside.maxX(); ++x) {
+      any |= alphaAt(x, y);
+      over |= alphaAt(x, y) >> 8;
+    }
+  if (!any) return 0;
   setModified(true);
-  return paintSpans(inside, DabSource{color, alphas, stride, area.bottomLeft()}, mode, strength);
+  return paintSpans(inside, DabSource{color, alphas, stride, area.bottomLeft(), over == 0}, mode, strength);
 }
 
 int32_t Picture::paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength) {
