@@ -2,6 +2,7 @@
 // the sheet jobs, applied by Picture::applyJob to each target in turn.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -160,10 +161,11 @@ void runOnTeam(WorkerTeam& team, std::size_t count, Job job) {
 // painting. The first pass only reads the picture: each tile copies its
 // window, borders clamped, into channel planes and sums the kernel's cells
 // over whole rows. The copy holds what a copy of the current sheet would
-// after Sheet::setPixel of each result. Both passes run a band of tiles at
-// a time on one team of workers, the caller reporting progress between
-// bands; the write-back is parallel where the target is the current sheet
-// itself and each tile's pixels then depend on that tile alone.
+// after Sheet::setPixel of each result. The second pass runs a band of
+// tiles at a time on one team of workers, the caller reporting progress
+// between bands while nothing changes the picture; it is parallel where the
+// target is the current sheet itself and each tile's pixels then depend on
+// that tile alone.
 void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset) {
   if (currentSheet()->getType() != kRasterSheet) return;
   const Sheet& current = *currentSheet();
@@ -257,13 +259,37 @@ void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset
   };
 
   const uint32_t bands = filtered.tilesDown();
-  WorkerTeam team(std::min(tilesAcross, IThread::processorCount()) - 1);
-  // Bands from the top, so that progress climbs row by row as the rows end.
-  for (uint32_t band = bands; band-- > 0;) {
-    runOnTeam(team, tilesAcross, [&](std::size_t tx) { filterTile(uint32_t(tx), band); });
-    const int32_t y0 = int32_t(band) * kTileSide, y1 = std::min(height, y0 + kTileSide);
-    for (int32_t y = y1 - 1; y >= y0; --y) progress(height - y, 2 * height);
+  const uint32_t tiles = bands * tilesAcross;
+  // The whole first pass is one batch, taken from the top band down; the
+  // caller reports each band's rows once its tiles are done, top first, so
+  // that progress climbs row by row as the rows end. It only reads the
+  // picture, so the observers may run meanwhile.
+  {
+    WorkerTeam readers(std::min(tiles, IThread::processorCount()));
+    std::vector<std::atomic<uint32_t>> bandTiles(bands);
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    readers.start(tiles, [&](std::size_t k) {
+      const uint32_t band = bands - 1 - uint32_t(k) / tilesAcross;
+      try {
+        filterTile(uint32_t(k) % tilesAcross, band);
+      } catch (...) {
+        std::lock_guard<std::mutex> guard(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+      // Counted even when it failed, so that the caller's wait ends.
+      if (bandTiles[band].fetch_add(1) + 1 == tilesAcross) bandTiles[band].notify_one();
+    });
+    for (uint32_t band = bands; band-- > 0;) {
+      for (uint32_t done; (done = bandTiles[band].load()) != tilesAcross;) bandTiles[band].wait(done);
+      const int32_t y0 = int32_t(band) * kTileSide, y1 = std::min(height, y0 + kTileSide);
+      for (int32_t y = y1 - 1; y >= y0; --y) progress(height - y, 2 * height);
+    }
+    readers.wait();
+    if (failure) std::rethrow_exception(failure);
   }
+
+  WorkerTeam team(std::min(tilesAcross, IThread::processorCount()) - 1);
 
   setModified(true);
   const bool parallel = paintsBySpans() && !isSelectionFloating();
