@@ -277,6 +277,16 @@ void BM_SaveSmallDocumentToFile(benchmark::State& state) {
   ::rmdir(folder);
 }
 
+void BM_WriteSmallDocumentToMemory(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  for (auto _ : state) {
+    StringOut out;
+    std::ostream stream(&out);
+    writeDocument(stream, d.source);
+  }
+}
+BENCHMARK(BM_WriteSmallDocumentToMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_ZlibCompressSmallAllCores(benchmark::State& state) {
   SmallDocument& d = smallDocument();
   const RgbaBitmap& bitmap = d.sheet.bitmap();
