@@ -33,7 +33,7 @@ public:
   IString languageDirectory_;
 };
 
-// Never null.
-extern AppModelInterface* theAppModel;
+// The installed model; never null.
+AppModelInterface* appModelInterface();
 // Installs `model`, or the default model for null.
 void installAppModel(AppModelInterface* model);

@@ -126,7 +126,7 @@ uint32_t GrayScaleBitmap::getPixelAt(const IPoint& p16) const {
   if (isOutside(p16, static_cast<uint32_t>(width()), static_cast<uint32_t>(height()))) return 0;
   const int32_t ix = X >> 16;
   const int32_t iy = Y >> 16;
-  switch (theAppModel->interpolation()) {
+  switch (appModelInterface()->interpolation()) {
     case 0:
       return at(ix + ((X & 0xFFFF) >= 0x8000 ? 1 : 0), iy + ((Y & 0xFFFF) >= 0x8000 ? 1 : 0));
     case 2: {

@@ -62,7 +62,7 @@ void PoolBitmap::clear() { table_.clear(); }
 
 uint32_t PoolBitmap::getValueAt(const IPoint& position) const {
   if (isOutside(position, width(), height())) return defaultValue_;
-  switch (theAppModel->interpolation()) {
+  switch (appModelInterface()->interpolation()) {
     case 1:
       return getValueBilinear(position);
     case 2:
@@ -198,7 +198,7 @@ int32_t PoolBitmap::drawGradientDab(const GradientDab& dab, const IRectangle& cl
   const int32_t size = static_cast<int16_t>(static_cast<uint32_t>(dab.size) >> 16);
   // Nothing outside the plane's tiles is ever addressed.
   const IRectangle inside = clip & IRectangle(0, 0, int32_t(width()), int32_t(height()));
-  if (theAppModel->sseFlag()) {
+  if (appModelInterface()->sseFlag()) {
     const GradRecord record{dab.x,         dab.y,         size,           inside.minX(), inside.minY(),
                             inside.maxX(), inside.maxY(), table_.table(), int32_t(tilesAcross())};
     draw_grad(&record);

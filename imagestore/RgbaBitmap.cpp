@@ -72,7 +72,7 @@ void RgbaBitmap::compact() {
 
 uint32_t RgbaBitmap::getPixelAt(const IPoint& position) const {
   if (isOutside(position, width(), height())) return fillColor_;
-  switch (theAppModel->interpolation()) {
+  switch (appModelInterface()->interpolation()) {
     case 1:
       return getPixelBilinear(position);
     case 2:

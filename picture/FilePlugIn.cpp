@@ -99,11 +99,11 @@ int32_t FilePlugIn::showOption(uintptr_t ownerWindow, const IString& programDire
 }
 
 int32_t FilePlugIn::showOption(uintptr_t ownerWindow) const {
-  return showOption(ownerWindow, theAppModel->programDirectory());
+  return showOption(ownerWindow, appModelInterface()->programDirectory());
 }
 
 void FilePlugIn::loadPlugIn() {
-  IString directory = theAppModel->programDirectory() + userResourceLibrary().loadString(6659);
+  IString directory = appModelInterface()->programDirectory() + userResourceLibrary().loadString(6659);
   filePlugInTable().load(directory, userResourceLibrary().loadString(6660));
 }
 

@@ -32,7 +32,7 @@ void FilterPlugIn::registerHostCallbacks() {
 
 void FilterPlugIn::loadPlugIn() {
   registerHostCallbacks();
-  IString directory = theAppModel->languageDirectory() + userResourceLibrary().loadString(6661);
+  IString directory = appModelInterface()->languageDirectory() + userResourceLibrary().loadString(6661);
   filterTable().load(directory, userResourceLibrary().loadString(6662));
 }
 

@@ -7,6 +7,7 @@
 // calls the tool on the thread that handles the pointer input.
 #include <cstdint>
 
+#include "imagestore/BrushType.h"
 #include "tools/FixedLocation.h"
 
 class Picture;
@@ -27,6 +28,14 @@ public:
   virtual bool isSelectTool() const = 0;
   // Path tools get no repeat ticks and no selection drags.
   virtual bool isPathTool() const { return false; }
+  // The brush chosen in the brush window or by a tool's activation; a pen
+  // tool takes it, or with `toEraser` hands it to the eraser. Tools without
+  // a brush ignore it.
+  virtual void setBrush(BrushType type, uint32_t index, bool toEraser) {
+    (void)type;
+    (void)index;
+    (void)toEraser;
+  }
 };
 
 extern Tool* currentTool;

@@ -87,7 +87,7 @@ MenuTemplate IResourceLibrary::loadMenu(uint32_t id) const {
   return parsed(ResourceType::menu, id, "WinLoadMenu", &parseMenu);
 }
 
-AccelTable IResourceLibrary::loadAccelTable(uint32_t id) const {
+AccelTemplate IResourceLibrary::loadAccelTable(uint32_t id) const {
   return parsed(ResourceType::accelTable, id, "WinLoadAccelTable", &parseAccelTable);
 }
 

@@ -36,7 +36,7 @@ public:
   bool hasResource(ResourceType type, uint32_t id) const;
   IString loadString(uint32_t id) const;
   MenuTemplate loadMenu(uint32_t id) const;
-  AccelTable loadAccelTable(uint32_t id) const;
+  AccelTemplate loadAccelTable(uint32_t id) const;
   DialogTemplate loadDialog(uint32_t id) const;
   ImageResource loadBitmap(uint32_t id) const;
   ImageResource loadIcon(uint32_t id) const;

@@ -312,7 +312,7 @@ private:
 
     void accelerators(const Token& keyword) {
       uint32_t id = resourceId();
-      AccelTable table;
+      AccelTemplate table;
       expect(TokenKind::open, "'{'");
       while (peek().kind != TokenKind::close) {
         const Token& key = take();

@@ -201,7 +201,7 @@ MenuTemplate parseMenu(std::span<const uint8_t> payload) {
   return menu;
 }
 
-std::vector<uint8_t> encodeAccelTable(const AccelTable& table) {
+std::vector<uint8_t> encodeAccelTable(const AccelTemplate& table) {
   ByteWriter out;
   out.u32(static_cast<uint32_t>(table.entries.size()));
   for (const AccelEntry& entry : table.entries) {
@@ -212,9 +212,9 @@ std::vector<uint8_t> encodeAccelTable(const AccelTable& table) {
   return out.take();
 }
 
-AccelTable parseAccelTable(std::span<const uint8_t> payload) {
+AccelTemplate parseAccelTable(std::span<const uint8_t> payload) {
   ByteReader in(payload);
-  AccelTable table;
+  AccelTemplate table;
   table.entries.resize(in.count(12));
   for (AccelEntry& entry : table.entries) {
     entry.key = in.u32();

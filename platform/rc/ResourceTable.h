@@ -96,7 +96,7 @@ struct AccelEntry {
   uint32_t command = 0;
 };
 
-struct AccelTable {
+struct AccelTemplate {
   std::vector<AccelEntry> entries;
 };
 
@@ -180,12 +180,12 @@ std::optional<ImageFormat> imageFormatOf(std::span<const uint8_t> bytes);
 // ---- Encoding and decoding ---------------------------------------------------
 
 std::vector<uint8_t> encodeMenu(const MenuTemplate& menu);
-std::vector<uint8_t> encodeAccelTable(const AccelTable& table);
+std::vector<uint8_t> encodeAccelTable(const AccelTemplate& table);
 std::vector<uint8_t> encodeDialog(const DialogTemplate& dialog);
 std::vector<uint8_t> encodeHelpTable(const HelpTable& table);
 
 MenuTemplate parseMenu(std::span<const uint8_t> payload);
-AccelTable parseAccelTable(std::span<const uint8_t> payload);
+AccelTemplate parseAccelTable(std::span<const uint8_t> payload);
 DialogTemplate parseDialog(std::span<const uint8_t> payload);
 HelpTable parseHelpTable(std::span<const uint8_t> payload);
 

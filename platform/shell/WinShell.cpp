@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "platform/gfx/Surface.h"
+#include "platform/shell/UserFolders.h"
 #include "platform/system/ReplacementFile.h"
 #include "platform/system/WinError.h"
 
@@ -55,25 +56,6 @@ QByteArray textChunk(const char* key, const QByteArray& value) {
 bool refuse(uint32_t code) {
   WinSetLastError(code);
   return false;
-}
-
-std::string cacheFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return cache;
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') return "";
-  return std::string(home) + "/.cache";
-}
-
-// Creates each missing folder of `path` private to the user.
-bool makeFolders(const std::string& path) {
-  for (std::size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The canonical file URI of an existing file.
@@ -121,7 +103,7 @@ QImage iconImage(const uint8_t* data, std::size_t size) {
 
 IString queryThumbnailPath(const char* fileName) {
   const QByteArray uri = fileUri(fileName);
-  const std::string cache = cacheFolder();
+  const std::string cache = userCacheFolder();
   if (uri.isEmpty() || cache.empty()) return IString();
   const QByteArray hash = QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex();
   return IString(cache + "/thumbnails/normal/" + hash.toStdString() + ".png");
@@ -149,7 +131,7 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
 
   // Readers of the cache never see half a thumbnail.
   ReplacementFile out;
-  if (!makeFolders(folder) || !out.open(path.str(), 0600)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  if (!makePrivateFolders(folder) || !out.open(path.str(), 0600)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   out.stream().write(png.constData(), png.size());
   if (!out.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   return true;

@@ -1,14 +1,21 @@
 #pragma once
-// The desktop's view of a saved file in its freedesktop form: the file's
-// icon becomes its thumbnail in the user's thumbnail cache, its title the
-// "user.LONGNAME" extended attribute. Both calls answer false and leave an
-// error code in WinGetLastError when refused; a refusal changes nothing
-// else.
+// The desktop's objects in their freedesktop form. A saved file's icon
+// becomes its thumbnail in the user's thumbnail cache, its title the
+// "user.LONGNAME" extended attribute. An object is an existing path (a
+// dangling symbolic link included); a shadow is a symbolic link; a folder
+// object is a folder; a destroyed object goes to the user's trash. File
+// icons come from the desktop's icon theme by MIME type.
 //
-// Threads: any thread; the calls share no state.
+// The calls answer false (or 0) and leave an error code in WinGetLastError
+// when refused; a refusal changes nothing else.
+//
+// Threads: any thread. The object table is guarded by a lock of its own;
+// icons are made on the GUI thread (the hand-over) and drawn on any.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/IString.h"
+#include "platform/gfx/Gpi.h"
 
 // The icon record of WinSetFileIcon.
 struct ICONINFO {
@@ -29,6 +36,13 @@ inline constexpr uint32_t PMERR_FILE_NOT_FOUND = 0x2102;
 inline constexpr uint32_t PMERR_INVALID_ICON_DATA = 0x2103;
 inline constexpr uint32_t PMERR_THUMBNAIL_NOT_WRITTEN = 0x2104;
 inline constexpr uint32_t PMERR_ATTRIBUTE_NOT_WRITTEN = 0x2105;
+inline constexpr uint32_t PMERR_INVALID_OBJECT = 0x2106;
+inline constexpr uint32_t PMERR_OBJECT_EXISTS = 0x2107;
+inline constexpr uint32_t PMERR_INVALID_NAME = 0x2108;
+inline constexpr uint32_t PMERR_NO_TRASH = 0x2109;
+inline constexpr uint32_t PMERR_OBJECT_NOT_CHANGED = 0x210A;
+inline constexpr uint32_t PMERR_BUFFER_TOO_SMALL = 0x210B;
+inline constexpr uint32_t PMERR_NO_ICON = 0x210C;
 
 // Gives the file a colour icon in the single-icon file form (ICON_DATA):
 // its colour bitmap, opaque where the mask's AND half is clear, is stored
@@ -36,9 +50,70 @@ inline constexpr uint32_t PMERR_ATTRIBUTE_NOT_WRITTEN = 0x2105;
 // the URI and the file's modification time in its text chunks.
 bool WinSetFileIcon(const char* fileName, const ICONINFO* info);
 
-// Applies a setup string to the file's desktop object; "TITLE=<title>"
-// sets the title. Other keys are refused.
+// The file-name form: "TITLE=<title>" sets the file's title
+// ("user.LONGNAME") and never renames the file, so saving a titled picture
+// keeps its name. Other keys are refused.
 bool WinSetObjectData(const char* fileName, const char* setupString);
+
+// An object handle: pointer-sized, standing for one path while the object
+// exists. Asking twice for a path gives the same handle.
+using HOBJECT = uintptr_t;
+
+// The handle of an existing path; 0 for a path that does not exist and for
+// object ids ("<WP_DRIVES>" among them), which this desktop does not have.
+HOBJECT WinQueryObject(const char* objectIdOrPath);
+// The object's full path, terminated, into `buffer`.
+bool WinQueryObjectPath(HOBJECT object, char* buffer, std::size_t bufferBytes);
+
+// Creates the folder `title` in the folder `location` (class "WPFolder",
+// no setup string, flags 0: fails when it exists) and answers its handle.
+HOBJECT WinCreateObject(const char* className, const char* title, const char* setupString, const char* location,
+                        uint32_t flags);
+
+// Destroys an object. A shadow (a symbolic link) is removed itself, never
+// its target; a file or folder, with everything in it, is moved to the
+// user's trash so that the desktop can restore it. Fails where no trash
+// can take it (PMERR_NO_TRASH).
+bool WinDestroyObject(HOBJECT object);
+
+// Makes a shadow of `object` in the folder `folder`: a symbolic link to
+// the object's path named after it, with "(n)" appended while that name is
+// taken. Flags 0. Answers the shadow's handle, 0 on failure.
+HOBJECT WinCreateShadow(HOBJECT object, HOBJECT folder, uint32_t flags);
+
+// The handle form: "TITLE=<name>" renames the object within its folder
+// (the handle then stands for the new path; a title attribute the object
+// carries follows the new name). The name must be one valid component: not
+// empty, ".", "..", without "/" or control characters; an existing name is
+// never replaced. Other keys are refused.
+bool WinSetObjectData(HOBJECT object, const char* setupString);
+
+// A file icon: pointer-sized, valid until WinFreeFileIcon.
+struct FileIcon;
+using HPOINTER = FileIcon*;
+
+// System icon sizes in pixels: normal, and small (DP_MINI).
+inline constexpr int32_t kIconSize = 32;
+inline constexpr int32_t kMiniIconSize = 16;
+
+// The icon of an object, in both sizes: at the mount point of a drive the
+// theme's drive icon of its kind, else the program's resource icon 4101 to
+// 4105, else the style's; for anything else the theme's icon of its MIME
+// type ("inode/directory" for folders), else the style's file or folder
+// icon. 0 for a path that does not exist (PMERR_FILE_NOT_FOUND) and while
+// no application runs to draw icons (PMERR_NO_ICON). `privateCopy` is
+// accepted for the caller's bookkeeping; every icon is freed with
+// WinFreeFileIcon.
+HPOINTER WinLoadFileIcon(const char* path, bool privateCopy);
+bool WinFreeFileIcon(HPOINTER icon);
+
+inline constexpr uint32_t DP_NORMAL = 0x0000;
+inline constexpr uint32_t DP_MINI = 0x0004;
+
+// Draws the icon with its lower-left corner at (x, y) of the presentation
+// space, kIconSize square, or kMiniIconSize with DP_MINI; the icon's
+// transparent pixels leave the space as it was.
+bool WinDrawPointer(HPS ps, int32_t x, int32_t y, HPOINTER icon, uint32_t flags);
 
 // Where the thumbnail of `fileName` is kept: the MD5 of its file URI and
 // ".png" in $XDG_CACHE_HOME/thumbnails/normal (~/.cache when unset); empty

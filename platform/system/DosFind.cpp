@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/system/FileStatus.h"
+
 namespace {
 
 struct Search {
@@ -25,28 +27,14 @@ std::mutex searchLock;
 std::map<HDIR, Search> searches;
 HDIR nextHandle = 1;
 
-void toDosTime(time_t when, FDATE& date, FTIME& time) {
-  struct tm local;
-  localtime_r(&when, &local);
-  date.day = static_cast<uint16_t>(local.tm_mday);
-  date.month = static_cast<uint16_t>(local.tm_mon + 1);
-  date.year = static_cast<uint16_t>(local.tm_year >= 80 ? local.tm_year - 80 : 0);
-  time.hours = static_cast<uint16_t>(local.tm_hour);
-  time.minutes = static_cast<uint16_t>(local.tm_min);
-  time.twosecs = static_cast<uint16_t>(local.tm_sec / 2);
-}
-
 // Fills `record` when the entry passes the mask and the attribute rules.
 bool acceptEntry(const Search& search, const std::string& name, FILEFINDBUF3& record) {
   if (!matchesFileMask(search.mask.c_str(), name.c_str())) return false;
   std::string path = search.folder + "/" + name;
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return false;
-  uint32_t attributes = 0;
-  if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
-  else if (!S_ISREG(info.st_mode)) return false;
-  if (name[0] == '.' && name != "." && name != "..") attributes |= FILE_HIDDEN;
-  if (::access(path.c_str(), W_OK) != 0) attributes |= FILE_READONLY;
+  if (!statThroughLinks(path, info)) return false;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  const uint32_t attributes = fileAttributes(name, path, info);
 
   uint32_t mayHave = search.attributes & 0xFF;
   uint32_t mustHave = (search.attributes >> 8) & 0x3F;
@@ -54,12 +42,7 @@ bool acceptEntry(const Search& search, const std::string& name, FILEFINDBUF3& re
   if (attributes & (FILE_DIRECTORY | FILE_HIDDEN) & ~(mayHave | mustHave)) return false;
 
   std::memset(&record, 0, sizeof record);
-  toDosTime(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
-  toDosTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
-  toDosTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
-  record.cbFile = static_cast<uint64_t>(info.st_size);
-  record.cbFileAlloc = static_cast<uint64_t>(info.st_blocks) * 512;
-  record.attrFile = attributes & 0x37;
+  fillFileStatus(record, info, attributes & 0x37);
   std::size_t length = std::min(name.size(), sizeof record.achName - 1);
   std::memcpy(record.achName, name.data(), length);
   record.achName[length] = 0;

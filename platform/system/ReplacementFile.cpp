@@ -104,7 +104,19 @@ bool ReplacementFile::writeAll(const char* bytes, std::size_t count) {
   return true;
 }
 
-bool ReplacementFile::commit() {
+namespace {
+// rename() that never replaces: where the file system has no such rename, a
+// hard link, which fails on an existing name just the same.
+int renameNew(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
+}  // namespace
+
+bool ReplacementFile::commit(bool replaceExisting) {
   if (fd_ < 0) return fail(EBADF);
   bool ok = stream_.flush() && error_ == 0;
   if (ok) {
@@ -117,7 +129,9 @@ bool ReplacementFile::commit() {
   if (e != 0) ok = fail(e);
   if (ok) {
     if ((e = injectedError("rename")) != 0) ok = fail(e);
-    else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) ok = fail(errno);
+    else if ((replaceExisting ? std::rename(temporary_.c_str(), target_.c_str())
+                              : renameNew(temporary_.c_str(), target_.c_str())) != 0)
+      ok = fail(errno);
   }
   if (!ok) {
     discard();

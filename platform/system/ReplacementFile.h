@@ -25,7 +25,8 @@ public:
   std::ostream& stream() { return stream_; }
   // Flushes, syncs and closes the temporary file and renames it over the
   // target. False when any step failed; the target is then unchanged.
-  bool commit();
+  // Without `replaceExisting` an existing target fails the commit (EEXIST).
+  bool commit(bool replaceExisting = true);
   // The errno of the first failed step.
   int error() const { return error_; }
   const std::string& temporaryPath() const { return temporary_; }

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "platform/ui/GuiThread.h"
 
@@ -10,6 +10,13 @@ namespace {
 std::atomic<bool> quitRequested{false};
 std::atomic<int> requestedExitCode{0};
 }  // namespace
+
+void IApplication::start(int& argc, char** argv) {
+  if (QCoreApplication::instance()) return;
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  // Kept for the whole process.
+  new QApplication(argc, argv);
+}
 
 void IApplication::quit(int exitCode) {
   requestedExitCode.store(exitCode);
@@ -21,3 +28,8 @@ void IApplication::quit(int exitCode) {
 
 bool IApplication::isQuitRequested() { return quitRequested.load(); }
 int IApplication::exitCode() { return requestedExitCode.load(); }
+
+void IApplication::clearQuitForTesting() {
+  quitRequested.store(false);
+  requestedExitCode.store(0);
+}

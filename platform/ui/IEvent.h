@@ -7,6 +7,7 @@
 #include "platform/base/IRectangle.h"
 #include "platform/gfx/Gpi.h"
 #include "platform/gfx/IColor.h"
+#include "plugins/WinCalls.h"
 
 class IWindow;
 
@@ -14,7 +15,13 @@ class IEvent {
 public:
   enum Kind {
     command, systemCommand, control, paint, mouseClick, mouseMove, pointerChange,
-    key, resize, focus, timer
+    key, resize, focus, timer,
+    // A message without an event class of its own (WinDispatchMsg).
+    userMessage,
+    // A menu about to be shown, or a request for a pop-up menu (IMenuEvent).
+    menu,
+    // A scroll bar's action (IScrollEvent).
+    scroll
   };
   IEvent(Kind kind, IWindow* window) : kind_(kind), window_(window) {}
   virtual ~IEvent() = default;
@@ -27,10 +34,28 @@ public:
   IWindow* controlWindow() const { return control_ ? control_ : window_; }
   IEvent& setControlWindow(IWindow* window) { control_ = window; return *this; }
 
+  // The message behind the event: its id and both parameters, for the
+  // generic handlers; the result goes back to WinSendMsg.
+  uint32_t eventId() const { return eventId_; }
+  MPARAM parameter1() const { return parameter1_; }
+  MPARAM parameter2() const { return parameter2_; }
+  IEvent& setMessage(uint32_t eventId, MPARAM parameter1, MPARAM parameter2) {
+    eventId_ = eventId;
+    parameter1_ = parameter1;
+    parameter2_ = parameter2;
+    return *this;
+  }
+  MRESULT result() const { return result_; }
+  IEvent& setResult(MRESULT result) { result_ = result; return *this; }
+
 private:
   Kind kind_;
   IWindow* window_;
   IWindow* control_ = nullptr;
+  uint32_t eventId_ = WM_NULL;
+  MPARAM parameter1_ = 0;
+  MPARAM parameter2_ = 0;
+  MRESULT result_ = 0;
 };
 
 // A command (menu item, push button, accelerator) or a system command
@@ -39,7 +64,9 @@ class ICommandEvent : public IEvent {
 public:
   enum Source { unknownSource, pushButtonSource, menuSource, acceleratorSource };
   ICommandEvent(IWindow* window, uint32_t commandId, bool isSystem, Source source = unknownSource)
-      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {}
+      : IEvent(isSystem ? systemCommand : command, window), id_(commandId), source_(source) {
+    setMessage(isSystem ? WM_SYSCOMMAND : WM_COMMAND, commandId, static_cast<MPARAM>(source));
+  }
   uint32_t commandId() const { return id_; }
   Source source() const { return source_; }
 
@@ -56,11 +83,16 @@ inline constexpr uint32_t SC_MAXIMIZE = 0x8003;
 inline constexpr uint32_t SC_CLOSE = 0x8004;
 inline constexpr uint32_t SC_RESTORE = 0x8008;
 
-// A notice from a control to its owner (a spin button's arrows, the end of
-// a held arrow, a changed value).
+// A notice from a control, to its own handlers and then its owner's (a spin
+// button's arrows, the end of a held arrow, a changed value or text, a
+// selection, a slider's arm).
 class IControlEvent : public IEvent {
 public:
-  enum Notification { changed, arrowUp, arrowDown, spinEnded, pageSelected };
+  enum Notification {
+    changed, arrowUp, arrowDown, spinEnded, pageSelected,
+    // selection controls, sliders and owner-drawn list boxes
+    selected, enter, armMoving, armPositionChanged, measureItem, drawItem
+  };
   IControlEvent(IWindow* owner, IWindow* control, uint32_t controlId, Notification notification)
       : IEvent(IEvent::control, owner), id_(controlId), notification_(notification) {
     setControlWindow(control);
@@ -191,9 +223,87 @@ private:
 
 class ITimerEvent : public IEvent {
 public:
-  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {}
+  ITimerEvent(IWindow* window, uint32_t timerId) : IEvent(timer, window), id_(timerId) {
+    setMessage(WM_TIMER, timerId, 0);
+  }
   uint32_t timerId() const { return id_; }
 
 private:
   uint32_t id_;
+};
+
+class ISubmenu;
+
+// Menus: a submenu or pop-up menu is about to be shown (`submenu` is it),
+// or the user asked for a pop-up menu (the right button, the menu key) at
+// `mousePosition` in the window's coordinates.
+class IMenuEvent : public IEvent {
+public:
+  enum Reason { showing, popUpRequest };
+  IMenuEvent(IWindow* window, Reason reason, const IPoint& position = IPoint(), ISubmenu* submenu = nullptr)
+      : IEvent(menu, window), reason_(reason), position_(position), submenu_(submenu) {}
+  Reason reason() const { return reason_; }
+  const IPoint& mousePosition() const { return position_; }
+  ISubmenu* submenu() const { return submenu_; }
+
+private:
+  Reason reason_;
+  IPoint position_;
+  ISubmenu* submenu_;
+};
+
+// ---------------------------------------------------------------- controls
+
+// An owner-drawn list box asks for the size of its items.
+class IListBoxSizeItemEvent : public IControlEvent {
+public:
+  IListBoxSizeItemEvent(IWindow* control, uint32_t controlId)
+      : IControlEvent(control, control, controlId, measureItem) {}
+  const ISize& itemSize() const { return size_; }
+  IListBoxSizeItemEvent& setItemSize(const ISize& size) { size_ = size; return *this; }
+
+private:
+  ISize size_;
+};
+
+// An owner-drawn list box item to draw: its index, its rectangle in the
+// list box's lower-left coordinates, and a presentation space that draws
+// into it.
+class IListBoxDrawItemEvent : public IControlEvent {
+public:
+  enum State { draw, select, deselect };
+  IListBoxDrawItemEvent(IWindow* control, uint32_t controlId, int32_t index, const IRectangle& rect, HPS ps,
+                        bool isSelected, State state)
+      : IControlEvent(control, control, controlId, drawItem), index_(index), rect_(rect), ps_(ps),
+        selected_(isSelected), state_(state) {}
+  int32_t itemIndex() const { return index_; }
+  const IRectangle& itemRect() const { return rect_; }
+  HPS itemPresSpaceHandle() const { return ps_; }
+  bool isSelected() const { return selected_; }
+  State state() const { return state_; }
+
+private:
+  int32_t index_;
+  IRectangle rect_;
+  HPS ps_;
+  bool selected_;
+  State state_;
+};
+
+// A scroll bar's action at its owner: WM_HSCROLL or WM_VSCROLL with the
+// bar's id in the low 16 bits of the first parameter and, in the second,
+// the box position (signed) in the low 16 bits and the scroll code (1 to 7)
+// in the high 16 bits.
+class IScrollEvent : public IEvent {
+public:
+  IScrollEvent(IWindow* window, uint32_t message, uint32_t scrollBarId, uint32_t code, int32_t position)
+      : IEvent(scroll, window) {
+    MPARAM box = static_cast<uint32_t>(position) & 0xFFFF;
+    setMessage(message, scrollBarId & 0xFFFF, (MPARAM{code & 0xFFFF} << 16) | box);
+  }
+  uint32_t message() const { return eventId(); }
+  bool isVertical() const { return eventId() == WM_VSCROLL; }
+  uint32_t scrollBarId() const { return static_cast<uint32_t>(parameter1() & 0xFFFF); }
+  uint32_t scrollCode() const { return static_cast<uint32_t>((parameter2() >> 16) & 0xFFFF); }
+  int32_t scrollBoxPosition() const { return static_cast<int16_t>(parameter2() & 0xFFFF); }
 };

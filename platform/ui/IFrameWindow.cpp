@@ -1,10 +1,13 @@
 #include "platform/ui/IFrameWindow.h"
 
-#include <QEventLoop>
+#include <algorithm>
+
 #include <QWidget>
 
 #include "platform/base/IResourceLibrary.h"
 #include "platform/ui/GuiThread.h"
+#include "platform/ui/IApplication.h"
+#include "platform/ui/MessageQueue.h"
 
 namespace {
 IString titleFromResource(uint32_t id) {
@@ -37,7 +40,7 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* owner, cons
 
 IFrameWindow::~IFrameWindow() {
   runOnGuiThread([&] {
-    if (loop_) loop_->exit(0);
+    if (run_) run_->ended = run_->destroyed = true;
   });
 }
 
@@ -50,7 +53,14 @@ IFrameWindow& IFrameWindow::setClient(IWindow* client) {
 }
 
 void IFrameWindow::layoutChildren() {
-  if (client_ && client_->parent() == this) client_->moveSizeTo(IRectangle(size()));
+  int32_t barHeight = 0;
+  if (menuBar_ && widget()) {
+    barHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, widget()->width(), barHeight);
+  }
+  ISize area = size();
+  if (client_ && client_->parent() == this)
+    client_->moveSizeTo(IRectangle(0, 0, area.width(), std::max(area.height() - barHeight, 0)));
   IWindow::layoutChildren();
 }
 
@@ -58,14 +68,16 @@ uint32_t IFrameWindow::showModally() {
   return callOnGuiThread([&]() -> uint32_t {
     QWidget* w = widget();
     if (!w) return 0;
-    QEventLoop loop;
-    loop_ = &loop;
+    ModalRun run;
+    ModalRun* outer = run_;
+    run_ = &run;
     result_ = 0;
     w->setWindowModality(Qt::ApplicationModal);
     show();
     setFocus();
-    loop.exec();
-    loop_ = nullptr;
+    runMessagesUntil([&] { return run.ended || IApplication::isQuitRequested(); });
+    if (run.destroyed) return uint32_t(0);
+    run_ = outer;
     if (QWidget* still = widget()) {
       still->hide();
       still->setWindowModality(Qt::NonModal);
@@ -77,8 +89,12 @@ uint32_t IFrameWindow::showModally() {
 IFrameWindow& IFrameWindow::dismiss(uint32_t result) {
   runOnGuiThread([&] {
     result_ = result;
-    if (loop_) loop_->exit(0);
-    else hide();
+    if (run_) {
+      run_->ended = true;
+      wakeGuiThread();
+    } else {
+      hide();
+    }
   });
   return *this;
 }
@@ -94,13 +110,13 @@ IFrameWindow& IFrameWindow::centerOn(const IWindow* window) {
 
 bool IFrameWindow::defaultProcessing(IEvent& event) {
   if (event.kind() == IEvent::systemCommand && static_cast<ICommandEvent&>(event).commandId() == SC_CLOSE) {
-    if (loop_) {
+    if (run_) {
       if (closing_) return true;
       closing_ = true;
       ICommandEvent cancel(this, DID_CANCEL, false);
       bool handled = dispatch(cancel);
       closing_ = false;
-      if (!handled && loop_) dismiss(DID_CANCEL);
+      if (!handled && run_) dismiss(DID_CANCEL);
     } else {
       hide();
     }

@@ -6,7 +6,7 @@
 
 #include "platform/ui/IWindow.h"
 
-class QEventLoop;
+class QWidget;
 
 class IFrameWindow : public IWindow {
 public:
@@ -33,10 +33,12 @@ public:
   IRectangle clientRectFor(const IRectangle& frameRect) const { return frameRect; }
 
   // Shows the frame modally to its owner (or the application) and returns
-  // the result of dismiss. From another thread the run is on the GUI thread
-  // and the caller waits.
+  // the result of dismiss. The run dispatches the program's queue, so timer
+  // ticks and posted messages arrive while it lasts; it also ends when the
+  // application is asked to quit. From another thread the run is on the
+  // GUI thread and the caller waits.
   uint32_t showModally();
-  bool isModal() const { return loop_ != nullptr; }
+  bool isModal() const { return run_ != nullptr; }
   // Ends the modal run with `result`, or hides a modeless frame.
   IFrameWindow& dismiss(uint32_t result);
   uint32_t result() const { return result_; }
@@ -51,14 +53,20 @@ protected:
   // Unhandled commands end here.
   bool defaultProcessing(IEvent& event) override;
 
-  // The client fills the frame.
+  // The menu bar runs along the top; the client fills the rest.
   void layoutChildren() override;
 
 private:
   void build(const IString& title, uint32_t id, IWindow* owner, const Style& style);
 
+  struct ModalRun {
+    bool ended = false;
+    bool destroyed = false;
+  };
+  friend class IMenuBar;
   IWindow* client_ = nullptr;
-  QEventLoop* loop_ = nullptr;
+  QWidget* menuBar_ = nullptr;
+  ModalRun* run_ = nullptr;
   uint32_t result_ = 0;
   bool closing_ = false;
 };

@@ -73,3 +73,10 @@ bool ISpinHandler::dispatchHandlerEvent(IEvent& event) {
     default: return false;
   }
 }
+
+bool IMenuHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.kind() != IEvent::menu) return false;
+  auto& menuEvent = static_cast<IMenuEvent&>(event);
+  if (menuEvent.reason() == IMenuEvent::popUpRequest) return makePopUpMenu(menuEvent);
+  return menuEvent.submenu() && menuShowing(menuEvent, *menuEvent.submenu());
+}

@@ -6,6 +6,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "platform/system/WinError.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IHandler.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinClass.h"
 #include "platform/ui/WindowBridge.h"
 
@@ -31,10 +33,13 @@ std::set<const IWindow*>& registry() {
 }
 
 HandlerExceptionReporter reporter = nullptr;
+}  // namespace
 
 IKeyState keyState(Qt::KeyboardModifiers m) {
   return IKeyState{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
 }
+
+namespace {
 
 IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
   switch (b) {
@@ -43,6 +48,8 @@ IMouseClickEvent::MouseButton frameworkButton(Qt::MouseButton b) {
     default: return IMouseClickEvent::button1;
   }
 }
+
+}  // namespace
 
 IKeyboardEvent::VirtualKey virtualKey(int key) {
   switch (key) {
@@ -72,6 +79,8 @@ IKeyboardEvent::VirtualKey virtualKey(int key) {
       return IKeyboardEvent::noVirtualKey;
   }
 }
+
+namespace {
 
 Qt::CursorShape cursorShape(IPointer pointer) {
   switch (pointer) {
@@ -228,9 +237,28 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
+void WindowBridge::watch(QWidget* part) {
+  parts_.append(part);
+  part->installEventFilter(this);
+  QObject::connect(part, &QObject::destroyed, this, [this, part] { parts_.removeAll(part); });
+}
+
 bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
-  if (object != widget_) return false;
+  bool isPart = object != widget_;
+  if (isPart && !parts_.contains(object)) return false;
+  if (isPart) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        break;
+      default:
+        return false;
+    }
+  }
   EventScope scope(this);
+  source_ = static_cast<QWidget*>(object);
   try {
     return filter(event);
   } catch (...) {
@@ -281,6 +309,12 @@ bool WindowBridge::filter(QEvent* event) {
       window_->dispatch(frameworkEvent);
       return true;
     }
+    case QEvent::ContextMenu: {
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      IMenuEvent frameworkEvent(window_, IMenuEvent::popUpRequest, toFramework(request->pos()));
+      window_->dispatch(frameworkEvent);
+      return true;
+    }
     case QEvent::Close: {
       // Closing is the system command's default processing.
       event->ignore();
@@ -295,6 +329,7 @@ bool WindowBridge::filter(QEvent* event) {
 bool WindowBridge::mouse(QEvent* event) {
   auto* m = static_cast<QMouseEvent*>(event);
   QPoint qtPoint(static_cast<int>(std::floor(m->position().x())), static_cast<int>(std::floor(m->position().y())));
+  if (source_ && source_ != widget_) qtPoint = source_->mapTo(widget_, qtPoint);
   IPoint at = toFramework(qtPoint);
   IKeyState keys = keyState(m->modifiers());
   std::shared_ptr<bool> alive = window_->alive_;
@@ -363,6 +398,7 @@ IWindow::~IWindow() {
       for (const IWindow* w : registry())
         if (w->owner_ == this) const_cast<IWindow*>(w)->owner_ = nullptr;
     }
+    discardWindowMessages(handle().asUnsigned());
     for (IHandler* h : handlers_) std::erase(h->windows_, this);
     handlers_.clear();
     std::vector<IWindow*> children = children_;
@@ -440,8 +476,10 @@ void IWindow::adopt(QWidget* widget, const char* className, uint32_t id, IWindow
 }
 
 void IWindow::attachToParent() {
-  if (parent_) parent_->children_.push_back(this);
-  else if (owner_ && owner_->widget() && widget()) {
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->childAdded(this);
+  } else if (owner_ && owner_->widget() && widget()) {
     // A top-level window stays above its owner.
     QWidget* w = widget();
     Qt::WindowFlags flags = w->windowFlags() | Qt::Window;
@@ -450,13 +488,20 @@ void IWindow::attachToParent() {
 }
 
 void IWindow::detachFromParent() {
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_->childRemoved(this);
+  }
   parent_ = nullptr;
 }
 
 QWidget* IWindow::widget() const {
   checkGuiThread("IWindow::widget");
   return bridge_ ? bridge_->widget() : nullptr;
+}
+
+void IWindow::watchMouseOf(QWidget* part) {
+  if (bridge_ && part) bridge_->watch(part);
 }
 
 HPS IWindow::presSpace() const { return bridge_ ? bridge_->presSpace() : nullptr; }
@@ -504,6 +549,7 @@ IWindow& IWindow::setParent(IWindow* parent) {
     }
     if (parent) parent->children_.push_back(this);
     placeWidget();
+    if (parent) parent->childAdded(this);
   });
   return *this;
 }
@@ -530,6 +576,30 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
     placeWidget();
   });
   return *this;
+}
+
+IWindow& IWindow::setMinimumSize(const ISize& size) {
+  runOnGuiThread([&] {
+    minimumSize_ = size;
+    hasMinimumSize_ = true;
+    // Canvases and view ports place their children by it.
+    if (parent_) parent_->layoutChildren();
+  });
+  return *this;
+}
+
+ISize IWindow::minimumSize() const {
+  return callOnGuiThread([&] { return hasMinimumSize_ ? minimumSize_ : calcMinimumSize(); });
+}
+
+ISize IWindow::calcMinimumSize() const {
+  QWidget* w = widget();
+  QSize hint = w ? w->sizeHint().expandedTo(w->minimumSizeHint()) : QSize();
+  return hint.isValid() ? ISize(hint.width(), hint.height()) : ISize();
+}
+
+bool IWindow::hasMinimumSize() const {
+  return callOnGuiThread([&] { return hasMinimumSize_; });
 }
 
 IWindow& IWindow::moveTo(const IPoint& position) {
@@ -783,6 +853,16 @@ bool IWindow::defaultProcessing(IEvent& event) {
       if (!next || next == this) return false;
       event.setWindow(next);
       return next->dispatch(event);
+    }
+    case IEvent::menu: {
+      // A request for a pop-up menu goes on to the owner, in its
+      // coordinates; the window where it arose stays the control window.
+      auto& request = static_cast<IMenuEvent&>(event);
+      IWindow* next = owner_ ? owner_ : parent_;
+      if (request.reason() != IMenuEvent::popUpRequest || !next || next == this) return false;
+      IMenuEvent passed(next, IMenuEvent::popUpRequest, mapPoint(request.mousePosition(), this, next));
+      passed.setControlWindow(request.controlWindow());
+      return next->dispatch(passed);
     }
     case IEvent::paint: {
       auto& paint = static_cast<IPaintEvent&>(event);

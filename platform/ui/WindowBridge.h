@@ -37,6 +37,9 @@ public:
   void resizeSurface();
   // The window is going: events are no longer delivered.
   void detach() { window_ = nullptr; }
+  // Also delivers the mouse events of `part`, a widget inside the window's
+  // own (the entry of a combo box), before the part's own processing.
+  void watch(QWidget* part);
 
   IColor background = IColor(IColor::white);
   // Depth of Qt event delivery inside this bridge; the widget is deleted
@@ -54,6 +57,9 @@ private:
 
   IWindow* window_;
   QPointer<QWidget> widget_;
+  QList<QObject*> parts_;
+  // The widget whose event is being filtered: the window's or a part.
+  QWidget* source_ = nullptr;
   std::unique_ptr<IGraphicSurface> surface_;
   PresSpace space_;
   QRegion invalid_;
@@ -74,3 +80,6 @@ protected:
 
 // Desktop height, for the lower-left coordinates of top-level windows.
 int desktopHeight();
+// The framework's virtual key of a Qt key, and the modifiers held.
+IKeyboardEvent::VirtualKey virtualKey(int qtKey);
+IKeyState keyState(Qt::KeyboardModifiers modifiers);

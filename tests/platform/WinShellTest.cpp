@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -145,4 +146,20 @@ TEST(ReplacementFile, ReplacesWithTheTargetsModeOrLeavesItAlone) {
   ::stat(target.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_NE(::access(temporary.c_str(), F_OK), 0);
+}
+
+TEST(ReplacementFile, ANewFileNeverReplacesOne) {
+  TempDir folder;
+  const std::string taken = folder.write("taken", "old");
+  ReplacementFile file;
+  ASSERT_TRUE(file.open(taken));
+  file.stream() << "new";
+  EXPECT_FALSE(file.commit(false));
+  EXPECT_EQ(file.error(), EEXIST);
+  EXPECT_EQ(contentOf(taken), "old");
+
+  ASSERT_TRUE(file.open(folder.file("free")));
+  file.stream() << "new";
+  ASSERT_TRUE(file.commit(false));
+  EXPECT_EQ(contentOf(folder.file("free")), "new");
 }

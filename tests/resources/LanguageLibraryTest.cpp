@@ -29,7 +29,7 @@ TEST_F(LanguageLibraryTest, ReadsEveryKindById) {
   EXPECT_NE(menu.findItem(7253), nullptr);
   EXPECT_EQ(menu.findItem(7185)->text, "E~xit");
 
-  AccelTable accel = library.loadAccelTable(4128);
+  AccelTemplate accel = library.loadAccelTable(4128);
   auto ctrlN = std::find_if(accel.entries.begin(), accel.entries.end(), [](const AccelEntry& e) {
     return e.key == 'n' && e.flags == (kAccelChar | kAccelCtrl);
   });
@@ -39,6 +39,9 @@ TEST_F(LanguageLibraryTest, ReadsEveryKindById) {
   ImageResource about = library.loadBitmap(4097);
   EXPECT_EQ(about.format, ImageFormat::bmp);
   EXPECT_GT(about.bytes.size(), 54u);
+
+  for (uint32_t drive = 4101; drive <= 4105; ++drive)
+    EXPECT_EQ(library.loadIcon(drive).format, ImageFormat::png) << drive;
 
   HelpTable help = library.loadHelpTable(8192);
   ASSERT_FALSE(help.windows.empty());

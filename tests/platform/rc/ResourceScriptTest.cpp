@@ -105,7 +105,7 @@ data 301 { "ab" 0 255 }
   EXPECT_TRUE(menu.items[1].hasSubmenu());  // an empty submenu stays a submenu
   EXPECT_TRUE(menu.items[1].items.empty());
 
-  AccelTable accel = parseAccelTable(payloadOf(view, ResourceType::accelTable, 4128));
+  AccelTemplate accel = parseAccelTable(payloadOf(view, ResourceType::accelTable, 4128));
   ASSERT_EQ(accel.entries.size(), 4u);
   EXPECT_EQ(accel.entries[0].key, uint32_t('n'));
   EXPECT_EQ(accel.entries[0].flags, kAccelChar | kAccelCtrl);

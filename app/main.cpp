@@ -1,0 +1,11 @@
+// The process entry of the main program.
+#include "app/ProgramEntry.h"
+#include "imagestore/Vore.h"
+
+namespace {
+// The error log exists before main runs: "error.log" in the current
+// directory, emptied or created.
+[[maybe_unused]] const bool errorLogOpened = (openErrorLog(), true);
+}  // namespace
+
+int main(int argc, char** argv) { return runProgram(argc, argv, &runMainWindow); }

@@ -1,0 +1,92 @@
+#pragma once
+// A settings file: applications, each holding keys with an integer, a text
+// or a binary value.
+//
+// The file is readable text:
+//   [Velmora]
+//   Resolution=120
+//   FontName="Helv"
+//   CurrentBrushGamma=hex:000000000000F03F
+// Names and texts escape "\", quotes, "=", "]" and control bytes as \xHH.
+// Lines that do not parse are skipped.
+//
+// Opening reads the file (a missing file is an empty profile). Every write
+// reads the file again, applies its one change and replaces the file as a
+// whole through a replacement file (new files get mode 0600), so a crash
+// never leaves half a file and two profiles open on the same file never
+// undo each other's keys.
+//
+// Threads: one object belongs to one thread; writes to the same file from
+// several threads of the process are serialised.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "platform/base/IString.h"
+
+class IProfile {
+public:
+  // Raises IAccessError (message 21, "PrfOpenProfile") when the file exists
+  // but cannot be read.
+  explicit IProfile(const IString& fileName);
+  IProfile(IProfile&&) = default;
+  IProfile& operator=(IProfile&&) = default;
+  ~IProfile();
+
+  const IString& name() const { return fileName_; }
+  // The application every call without one (an empty name) uses.
+  IProfile& setDefaultApplicationName(const IString& application);
+  const IString& defaultApplicationName() const { return defaultApplication_; }
+
+  bool containsApplication(const IString& application = IString()) const;
+  bool containsKeyName(const IString& key, const IString& application = IString()) const;
+  std::size_t numberOfKeys(const IString& application = IString()) const;
+
+  // The value as an integer: an integer as it is, a text by its leading
+  // decimal number. Raises IAccessError (message 21, "PrfQueryProfileInt")
+  // for a missing key or a binary value.
+  int32_t integerWithKey(const IString& key, const IString& application = IString()) const;
+  // The value's bytes: an integer as its decimal text, a text or a binary
+  // value as stored. Raises IAccessError (message 21,
+  // "PrfQueryProfileData") for a missing key.
+  IString elementWithKey(const IString& key, const IString& application = IString()) const;
+
+  // Each write raises IAccessError (message 21, "PrfWriteProfileData", with
+  // the errno) when the file cannot be replaced; the old file then stays
+  // whole and this profile unchanged.
+  IProfile& addOrReplaceElementWithKey(const IString& key, int32_t value, const IString& application = IString());
+  IProfile& addOrReplaceElementWithKey(const IString& key, const IString& text,
+                                       const IString& application = IString());
+  IProfile& addOrReplaceElementWithKey(const IString& key, const char* text,
+                                       const IString& application = IString()) {
+    return addOrReplaceElementWithKey(key, IString(text), application);
+  }
+  IProfile& addOrReplaceElementWithKey(const IString& key, const void* data, std::size_t length,
+                                       const IString& application = IString());
+  // Raises IAccessError (message 21, "PrfWriteProfileData") for a missing
+  // key, as for a failed write.
+  IProfile& deleteElementWithKey(const IString& key, const IString& application = IString());
+
+  enum class Kind : uint8_t { integer, text, binary };
+  struct Element {
+    Kind kind = Kind::text;
+    IString bytes;  // an integer as its decimal text
+  };
+  using Application = std::map<IString, Element>;
+  using Content = std::map<IString, Application>;
+
+  // The text form of a whole profile, and its reading.
+  static std::string format(const Content& content);
+  static Content parse(const std::string& text);
+
+private:
+  const IString& applicationFor(const IString& application) const;
+  const Element* find(const IString& key, const IString& application) const;
+  // Re-reads the file, lets `change` edit it and writes it back.
+  template <class Change>
+  void write(const char* call, Change change);
+
+  IString fileName_;
+  IString defaultApplication_;
+  Content content_;
+};

@@ -1,0 +1,321 @@
+#include "platform/ui/MessageQueue.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IApplication.h"
+#include "platform/ui/IWindow.h"
+
+namespace {
+// One thread's messages. Any thread appends under `lock`; only the owning
+// thread takes them out.
+struct Queue {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::deque<QMSG> messages;
+};
+
+// A timer of WinStartTimer. The table is guarded by timersLock; the ticks
+// go to the queue of the thread that started the timer.
+struct Timer {
+  HWND window;
+  uint32_t id;
+  uint32_t period;
+  uint32_t lastTick;
+  std::weak_ptr<Queue> queue;
+};
+
+std::mutex timersLock;
+std::vector<Timer> timers;
+// Ids the system gives to timers of no window; they keep to the low 16
+// bits that a tick carries.
+uint32_t nextSystemTimerId = 0x8000;
+// How often waiting threads look at the clock while they have timers.
+constexpr std::chrono::milliseconds kTimerGranularity{10};
+
+std::shared_ptr<Queue>& mainQueue() {
+  static auto queue = std::make_shared<Queue>();
+  return queue;
+}
+
+std::shared_ptr<Queue> callingQueue() {
+  if (isGuiThread()) return mainQueue();
+  thread_local std::shared_ptr<Queue> own = std::make_shared<Queue>();
+  return own;
+}
+
+// The last pointer position the GUI thread saw (desktop, lower left);
+// other threads post with it.
+std::atomic<int64_t> lastPointer{0};
+
+POINTL pointerForMessage() {
+  if (isGuiThread() && QCoreApplication::instance()) {
+    IPoint p = IWindow::pointerPosition();
+    lastPointer.store((static_cast<int64_t>(p.x()) << 32) | static_cast<uint32_t>(p.y()));
+  }
+  int64_t packed = lastPointer.load();
+  return POINTL{static_cast<int32_t>(packed >> 32), static_cast<int32_t>(static_cast<uint32_t>(packed & 0xFFFFFFFF))};
+}
+
+bool matches(const QMSG& m, HWND window, uint32_t first, uint32_t last) {
+  if (window && m.hwnd != window) return false;
+  if (first == 0 && last == 0) return true;
+  return m.msg >= first && m.msg <= last;
+}
+
+bool hasTick(const Queue& queue, HWND window, uint32_t id) {
+  return std::any_of(queue.messages.begin(), queue.messages.end(), [&](const QMSG& m) {
+    return m.msg == WM_TIMER && m.hwnd == window && (m.mp1 & 0xFFFF) == id;
+  });
+}
+
+// Appends the ticks that are due for `queue`, at most one waiting a timer;
+// a late timer does not catch up. Called with the queue's lock held.
+bool postDueTicks(const std::shared_ptr<Queue>& queue, bool* hasTimers) {
+  bool posted = false;
+  uint32_t now = msCount();
+  std::lock_guard<std::mutex> guard(timersLock);
+  for (Timer& timer : timers) {
+    if (timer.queue.lock() != queue) continue;
+    if (hasTimers) *hasTimers = true;
+    if (static_cast<uint32_t>(now - timer.lastTick) < timer.period) continue;
+    timer.lastTick = now;
+    if (hasTick(*queue, timer.window, timer.id)) continue;
+    queue->messages.push_back(QMSG{timer.window, WM_TIMER, timer.id, 0, now, POINTL{0, 0}});
+    posted = true;
+  }
+  return posted;
+}
+
+bool take(Queue& queue, QMSG* message, HWND window, uint32_t first, uint32_t last, bool remove) {
+  auto it = std::find_if(queue.messages.begin(), queue.messages.end(),
+                         [&](const QMSG& m) { return matches(m, window, first, last); });
+  if (it == queue.messages.end()) return false;
+  if (message) *message = *it;
+  if (remove) queue.messages.erase(it);
+  return true;
+}
+
+// The GUI thread's clock watch: while it has timers, a Qt timer wakes its
+// waits to look at the clock.
+QTimer* guiTimerWatch() {
+  static QTimer* watch = [] {
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setInterval(kTimerGranularity);
+    QObject::connect(t, &QTimer::timeout, t, [] {
+      std::shared_ptr<Queue> queue = mainQueue();
+      std::lock_guard<std::mutex> guard(queue->lock);
+      postDueTicks(queue, nullptr);
+    });
+    return t;
+  }();
+  return watch;
+}
+
+void updateGuiTimerWatch() {
+  if (!QCoreApplication::instance()) return;
+  postToGuiThread([] {
+    bool any;
+    {
+      std::lock_guard<std::mutex> guard(timersLock);
+      std::shared_ptr<Queue> main = mainQueue();
+      any = std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return t.queue.lock() == main; });
+    }
+    QTimer* watch = guiTimerWatch();
+    if (any && !watch->isActive()) watch->start();
+    if (!any && watch->isActive()) watch->stop();
+  });
+}
+
+void serveGuiEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool post(const std::shared_ptr<Queue>& queue, const QMSG& message) {
+  {
+    std::lock_guard<std::mutex> guard(queue->lock);
+    queue->messages.push_back(message);
+  }
+  queue->arrived.notify_all();
+  if (queue == mainQueue()) wakeGuiThread();
+  return true;
+}
+}  // namespace
+
+void wakeGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread())) dispatcher->wakeUp();
+}
+
+HAB WinQueryAnchorBlock() {
+  static std::atomic<HAB> next{1};
+  thread_local HAB own = next.fetch_add(1);
+  return own;
+}
+
+int32_t WinPostMsg(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2) {
+  if (window && !IWindow::windowWithHandle(IWindowHandle(window))) return 0;
+  std::shared_ptr<Queue> queue = window ? mainQueue() : callingQueue();
+  if (message == WM_QUIT && queue == mainQueue()) {
+    // The main loop's end is the application's quit request.
+    IApplication::quit(static_cast<int>(static_cast<int32_t>(mp1)));
+    wakeGuiThread();
+    return 1;
+  }
+  return post(queue, QMSG{window, message, mp1, mp2, msCount(), pointerForMessage()}) ? 1 : 0;
+}
+
+MRESULT WinSendMsg(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2) {
+  QMSG m{window, message, mp1, mp2, msCount(), POINTL{0, 0}};
+  return WinDispatchMsg(WinQueryAnchorBlock(), &m);
+}
+
+bool WinPeekMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last, uint32_t options) {
+  std::shared_ptr<Queue> queue = callingQueue();
+  std::lock_guard<std::mutex> guard(queue->lock);
+  postDueTicks(queue, nullptr);
+  return take(*queue, message, window, first, last, options & PM_REMOVE);
+}
+
+bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
+  std::shared_ptr<Queue> queue = callingQueue();
+  QMSG got;
+  if (queue == mainQueue()) {
+    for (;;) {
+      if (IApplication::isQuitRequested()) {
+        got = QMSG{0, WM_QUIT, static_cast<MPARAM>(IApplication::exitCode()), 0, msCount(), POINTL{0, 0}};
+        break;
+      }
+      {
+        std::lock_guard<std::mutex> guard(queue->lock);
+        postDueTicks(queue, nullptr);
+        if (take(*queue, &got, window, first, last, true)) break;
+      }
+      // Objects the handlers gave up at this level are deleted here: no
+      // event loop of Qt's own runs above the program's loop.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      serveGuiEvents();
+    }
+  } else {
+    std::unique_lock<std::mutex> guard(queue->lock);
+    for (;;) {
+      bool hasTimers = false;
+      postDueTicks(queue, &hasTimers);
+      if (take(*queue, &got, window, first, last, true)) break;
+      if (hasTimers) queue->arrived.wait_for(guard, kTimerGranularity);
+      else queue->arrived.wait(guard);
+    }
+  }
+  if (message) *message = got;
+  return got.msg != WM_QUIT;
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* message) {
+  if (!message || !message->hwnd) return 0;
+  QMSG m = *message;
+  return callOnGuiThread([m]() -> MRESULT {
+    IWindow* window = IWindow::windowWithHandle(IWindowHandle(m.hwnd));
+    if (!window) return 0;
+    auto deliver = [&](IEvent& event) {
+      event.setMessage(m.msg, m.mp1, m.mp2);
+      window->dispatch(event);
+      return event.result();
+    };
+    switch (m.msg) {
+      case WM_TIMER: {
+        ITimerEvent event(window, static_cast<uint32_t>(m.mp1 & 0xFFFF));
+        return deliver(event);
+      }
+      case WM_COMMAND:
+      case WM_SYSCOMMAND: {
+        ICommandEvent event(window, static_cast<uint32_t>(m.mp1 & 0xFFFF), m.msg == WM_SYSCOMMAND,
+                            static_cast<ICommandEvent::Source>(m.mp2 & 0xFFFF));
+        return deliver(event);
+      }
+      case WM_HSCROLL:
+      case WM_VSCROLL: {
+        IScrollEvent event(window, m.msg, static_cast<uint32_t>(m.mp1 & 0xFFFF),
+                           static_cast<uint32_t>((m.mp2 >> 16) & 0xFFFF), static_cast<int16_t>(m.mp2 & 0xFFFF));
+        return deliver(event);
+      }
+      default: {
+        IEvent event(IEvent::userMessage, window);
+        return deliver(event);
+      }
+    }
+  });
+}
+
+uint32_t WinStartTimer(HAB, HWND window, uint32_t timerId, uint32_t milliseconds) {
+  if (window && !IWindow::windowWithHandle(IWindowHandle(window))) return 0;
+  std::shared_ptr<Queue> queue = callingQueue();
+  {
+    std::lock_guard<std::mutex> guard(timersLock);
+    if (!window) {
+      // Skip ids still in use after the counter wrapped.
+      do {
+        timerId = nextSystemTimerId;
+        nextSystemTimerId = nextSystemTimerId == 0xFFFF ? 0x8000 : nextSystemTimerId + 1;
+      } while (std::any_of(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return !t.window && t.id == timerId; }));
+    } else if (timerId == 0 || timerId > 0xFFFF) {
+      return 0;
+    }
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.window == window && t.id == timerId; });
+    Timer timer{window, timerId, std::max<uint32_t>(milliseconds, 1), msCount(), queue};
+    if (it != timers.end()) *it = timer;
+    else timers.push_back(timer);
+  }
+  updateGuiTimerWatch();
+  return timerId;
+}
+
+bool WinStopTimer(HAB, HWND window, uint32_t timerId) {
+  std::size_t removed;
+  {
+    std::lock_guard<std::mutex> guard(timersLock);
+    removed = std::erase_if(timers, [&](const Timer& t) { return t.window == window && t.id == timerId; });
+  }
+  updateGuiTimerWatch();
+  return removed != 0;
+}
+
+void runMessagesUntil(const std::function<bool()>& done) {
+  checkGuiThread("runMessagesUntil");
+  std::shared_ptr<Queue> queue = mainQueue();
+  while (!done()) {
+    QMSG m;
+    bool got;
+    {
+      std::lock_guard<std::mutex> guard(queue->lock);
+      postDueTicks(queue, nullptr);
+      got = take(*queue, &m, 0, 0, 0, true);
+    }
+    if (got) WinDispatchMsg(WinQueryAnchorBlock(), &m);
+    else serveGuiEvents();
+  }
+}
+
+void discardWindowMessages(HWND window) {
+  {
+    std::lock_guard<std::mutex> guard(timersLock);
+    std::erase_if(timers, [&](const Timer& t) { return t.window == window; });
+  }
+  std::shared_ptr<Queue> queue = mainQueue();
+  std::lock_guard<std::mutex> guard(queue->lock);
+  std::erase_if(queue->messages, [&](const QMSG& m) { return m.hwnd == window; });
+}

@@ -1,0 +1,211 @@
+#include "app/ProgramEntry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppModel.h"
+#include "imagestore/Vore.h"
+#include "platform/system/ReplacementFile.h"
+#include "tests/app/ProgramFolder.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `body` in a child process and answers its exit status.
+int inChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+      status = 98;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// main as the program has it, in the program folder as current directory,
+// with `run` in place of the main window.
+int runMain(const ProgramFolder& folder, MainWindowRun run, std::vector<std::string> arguments = {}) {
+  return inChild([&] {
+    if (chdir(folder.root().c_str()) != 0) return 97;
+    openErrorLog();
+    std::vector<char*> argv;
+    std::string program = folder.directory() + "velmora";
+    argv.push_back(program.data());
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int status = runProgram(int(argv.size() - 1), argv.data(), run);
+    closeErrorLog();
+    return status;
+  });
+}
+
+// Each run changes the resolution, which only the model's destruction writes.
+bool startsNormally(AppModel& model) {
+  model.setResolution(72);
+  return true;
+}
+
+bool failsToBuildTheMainWindow(AppModel& model) {
+  model.setResolution(72);
+  IAccessError error("The main window cannot be built.");
+  error.addText("MainWindow::MainWindow(AppModel&)");
+  throw error;
+}
+
+bool failsToWriteAtExit(AppModel&) {
+  ReplacementFile::setFailureForTesting("rename", EIO);
+  return true;
+}
+
+TEST(ProgramEntryTest, ANormalEndWritesTheSettingsAndNoLog) {
+  ProgramFolder folder;
+  EXPECT_EQ(runMain(folder, &startsNormally, {"-w"}), 0);
+  EXPECT_EQ(readAll(folder.root() + "/error.log"), "");
+  IProfile settings = folder.settings();
+  EXPECT_EQ(settings.integerWithKey("Resolution"), 72);
+  EXPECT_EQ(settings.integerWithKey("SSE2Check"), 0);
+  EXPECT_EQ(settings.integerWithKey("CurrentBrushIndex"), 0);
+}
+
+TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
+  struct Case {
+    const char* name;
+    ProgramFolder::Options options;
+    MainWindowRun run;
+    std::string log;   // empty: only its first line is checked
+    const char* firstLine;
+  };
+  const Case cases[] = {
+      {"a brush file missing", {.plugIns = true, .missingBrush = 7}, &startsNormally, "Exception 2\n", nullptr},
+      {"the main window fails", {}, &failsToBuildTheMainWindow,
+       "Exception 1\nThe main window cannot be built.\nMainWindow::MainWindow(AppModel&)\n", nullptr},
+      {"no plug-in folder", {.plugIns = false, .missingBrush = 0}, &startsNormally, "", "Exception 1"},
+      {"the settings cannot be written at exit", {}, &failsToWriteAtExit, "Exception 2\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder folder(c.options);
+    EXPECT_EQ(runMain(folder, c.run), 1) << c.name;
+    const std::string log = readAll(folder.root() + "/error.log");
+    if (!c.log.empty()) {
+      EXPECT_EQ(log, c.log) << c.name;
+    } else {
+      EXPECT_EQ(log.substr(0, log.find('\n')), c.firstLine) << c.name;
+      EXPECT_NE(log.find("DosFindFirst"), std::string::npos) << c.name << ": " << log;
+    }
+    // "SSE2Check" and the changed "Resolution" come only from the model's
+    // destruction, which did not run or could not write.
+    IProfile settings = folder.settings();
+    EXPECT_FALSE(settings.containsKeyName("SSE2Check")) << c.name;
+    EXPECT_EQ(settings.containsKeyName("Resolution") ? settings.integerWithKey("Resolution") : 0,
+              120) << c.name;  // as the first start wrote it
+  }
+}
+
+// The built program itself, started through a symbolic link from another
+// folder: it finds its resources and brushes beside its real file, ends
+// because it has no main window yet, and logs nothing.
+TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
+  TempDir elsewhere;
+  const std::string link = elsewhere.file("start-velmora");
+  ASSERT_EQ(symlink(VELMORA_PROGRAM, link.c_str()), 0);
+  const std::string config = elsewhere.file("config");
+  const int status = inChild([&] {
+    if (chdir(elsewhere.path().c_str()) != 0) return 97;
+    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    execl(link.c_str(), link.c_str(), "picture.dav", static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(readAll(elsewhere.file("error.log")), "");
+  EXPECT_NE(readAll(elsewhere.file("stderr.txt")).find("cannot be started yet"), std::string::npos);
+  IProfile settings{IString(config + "/Velmora/Velmora.ini")};
+  EXPECT_EQ(settings.integerWithKey("Resolution", "Velmora"), 120);
+}
+
+class ParseCommandLineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    startupFileName = IString();
+    startupFilePending = 0;
+  }
+  void TearDown() override { setProgramArguments(0, nullptr); }
+
+  void parse(std::vector<std::string> arguments) {
+    arguments_ = std::move(arguments);
+    arguments_.insert(arguments_.begin(), folder_.directory() + "velmora");
+    argv_.clear();
+    for (std::string& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    setProgramArguments(int(arguments_.size()), argv_.data());
+    parseCommandLine();
+  }
+
+  ProgramFolder folder_;
+  AppModel model_;
+  std::vector<std::string> arguments_;
+  std::vector<char*> argv_;
+};
+
+TEST_F(ParseCommandLineTest, OptionsAndFilesAsTheCommandLineGivesThem) {
+  const char* layout[] = {"SideFramePositionX", "SideFramePositionY",  "SideFrameWidth",      "SideFrameHeight",
+                          "SideFrameIn",        "MainWindowPositionX", "MainWindowPositionY", "MainWindowWidth",
+                          "MainWindowHeight",   "ToolBarPositionX",    "ToolBarPositionY"};
+  struct Case {
+    std::vector<std::string> arguments;
+    bool layoutDeleted;
+    const char* startupFile;  // null: none pending
+  };
+  const Case cases[] = {
+      {{}, false, nullptr},
+      {{"-w"}, true, nullptr},
+      {{"-w", "-w"}, true, nullptr},
+      {{"-W", "-x", "-"}, false, nullptr},
+      {{"pics/first.dav", "../second.DAV"}, false, "../second.DAV"},
+      {{"first.dav", "notes.txt"}, false, "first.dav"},
+      {{"notes.txt"}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    // Some layout keys only: the others are absent and must stay so.
+    IProfile seed = folder_.settings();
+    for (int i = 0; i < 11; i += 2) seed.addOrReplaceElementWithKey(layout[i], i);
+    seed.addOrReplaceElementWithKey("Resolution", 120);
+    const std::string name = c.arguments.empty() ? "(none)" : c.arguments.front();
+    ASSERT_NO_THROW(parse(c.arguments)) << name;
+    IProfile settings = folder_.settings();
+    for (int i = 0; i < 11; ++i)
+      EXPECT_EQ(settings.containsKeyName(layout[i]), !c.layoutDeleted && i % 2 == 0) << name << " " << layout[i];
+    EXPECT_TRUE(settings.containsKeyName("Resolution")) << name;
+    EXPECT_EQ(startupFilePending, c.startupFile ? 1 : 0) << name;
+    EXPECT_EQ(startupFileName, c.startupFile ? c.startupFile : "") << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Accelerator tables of frames: key chords to commands.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MenuOwner.h"
+#include "platform/base/IResourceLibrary.h"
+#include "platform/testing/MenuTest.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/IAccelerator.h"
+#include "platform/ui/ICanvas.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/WinMessage.h"
+
+namespace {
+// Keys the client sees.
+class KeyLog : public IKeyboardHandler {
+public:
+  int presses = 0;
+
+protected:
+  bool key(IKeyboardEvent& event) override {
+    IKeyboardEvent::VirtualKey k = event.virtualKey();
+    bool modifier = k == IKeyboardEvent::shift || k == IKeyboardEvent::ctrl || k == IKeyboardEvent::alt;
+    if (!event.isUpTransition() && !modifier) ++presses;
+    return true;
+  }
+};
+
+// A frame with a focused client, its commands recorded.
+struct KeyedFrame {
+  explicit KeyedFrame(const char* title) : frame(title, 1, nullptr) {
+    frame.moveSizeTo(IRectangle(50, 50, 250, 200));
+    frame.setClient(&client);
+    owner.handleEventsFor(&frame);
+    keys.handleEventsFor(&client);
+    frame.show();
+    client.setFocus();
+  }
+  IFrameWindow frame;
+  ICanvas client{2, &frame, &frame};
+  MenuOwner owner;
+  KeyLog keys;
+};
+
+using Command = MenuOwner::Command;
+constexpr ICommandEvent::Source accel = ICommandEvent::acceleratorSource;
+
+class AcceleratorTest : public UiTest {
+protected:
+  IResourceLibrary program;
+};
+
+// Presses the chord on the window; a character 0 means the virtual key.
+struct Chord {
+  char character;
+  IKeyboardEvent::VirtualKey key;
+  IKeyState keys;
+};
+
+void press(IWindow& window, const Chord& chord) {
+  if (chord.character) pressChord(window, chord.character, chord.keys);
+  else pressKey(window, chord.key, chord.keys);
+}
+
+const IKeyState none{}, ctrl{false, true, false}, shift{true, false, false}, alt{false, false, true},
+    ctrlAlt{false, true, true};
+
+TEST_F(AcceleratorTest, ChordsBecomeCommandsOfTheFrame) {
+  KeyedFrame keyed("Keys");
+  IAccelerator accelerator(400, &keyed.frame, &program);
+  struct Case {
+    Chord chord;
+    std::vector<Command> commands;
+  } cases[] = {
+      {{'n', {}, ctrl}, {{111, false, accel}}},
+      {{0, IKeyboardEvent::f5, none}, {{121, false, accel}}},
+      {{0, IKeyboardEvent::deleteKey, shift}, {{122, false, accel}}},
+      {{0, IKeyboardEvent::f4, alt}, {{SC_CLOSE, true, accel}}},
+      {{'q', {}, ctrlAlt}, {{123, false, accel}}},
+      // Not in the table: the keys reach the focus window.
+      {{'n', {}, none}, {}},
+      {{0, IKeyboardEvent::f5, ctrl}, {}},
+      {{0, IKeyboardEvent::deleteKey, none}, {}},
+  };
+  for (const Case& c : cases) {
+    keyed.owner.commands.clear();
+    int before = keyed.keys.presses;
+    press(keyed.client, c.chord);
+    dispatchPostedMessages();
+    EXPECT_EQ(keyed.owner.commands, c.commands) << c.chord.character << " " << c.chord.key;
+    EXPECT_EQ(keyed.keys.presses - before, c.commands.empty() ? 1 : 0);
+  }
+  // The help key is used up by the table.
+  int before = keyed.keys.presses;
+  press(keyed.client, {0, IKeyboardEvent::f1, none});
+  dispatchPostedMessages();
+  EXPECT_EQ(keyed.keys.presses, before);
+}
+
+TEST_F(AcceleratorTest, EachFrameHasItsOwnTable) {
+  KeyedFrame first("First");
+  KeyedFrame second("Second");
+  IAccelerator accelerator(400, &first.frame, &program);
+  EXPECT_EQ(WinQueryAccelTable(WinQueryAnchorBlock(), first.frame.handle().asUnsigned()), accelerator.handle());
+  EXPECT_EQ(WinQueryAccelTable(WinQueryAnchorBlock(), second.frame.handle().asUnsigned()), 0u);
+  press(second.client, {0, IKeyboardEvent::f5, none});
+  dispatchPostedMessages();
+  EXPECT_TRUE(second.owner.commands.empty());
+  EXPECT_TRUE(first.owner.commands.empty());
+}
+
+TEST_F(AcceleratorTest, ACopiedTableActsLikeTheOriginal) {
+  KeyedFrame original("Original");
+  KeyedFrame copied("Copy");
+  IAccelerator source(400, &original.frame, &program);
+  uint32_t size = WinCopyAccelTable(source.handle(), nullptr, 0);
+  EXPECT_EQ(size, accelTableSize(6));
+  std::vector<uint8_t> bytes(size);
+  auto* table = reinterpret_cast<ACCELTABLE*>(bytes.data());
+  EXPECT_EQ(WinCopyAccelTable(source.handle(), table, size), size);
+  HACCEL copy = WinCreateAccelTable(WinQueryAnchorBlock(), table);
+  ASSERT_NE(copy, 0u);
+  EXPECT_NE(copy, source.handle());
+  {
+    IAccelerator held(copy, &copied.frame);
+    press(copied.client, {'n', {}, ctrl});
+    press(copied.client, {0, IKeyboardEvent::f4, alt});
+    dispatchPostedMessages();
+    EXPECT_EQ(copied.owner.commands, (std::vector<Command>{{111, false, accel}, {SC_CLOSE, true, accel}}));
+  }
+  // A short buffer takes whole entries only.
+  EXPECT_EQ(WinCopyAccelTable(copy, table, accelTableSize(2) + 5), accelTableSize(2));
+  EXPECT_EQ(table->count, 2u);
+  EXPECT_TRUE(WinDestroyAccelTable(copy));
+  EXPECT_FALSE(WinDestroyAccelTable(copy));
+  EXPECT_FALSE(WinDestroyAccelTable(0));
+  EXPECT_EQ(WinCopyAccelTable(copy, nullptr, 0), 0u);
+}
+
+TEST(VirtualKeyMapping, EveryAcceleratorKeyHasItsKeyboardKey) {
+  for (uint32_t key = vkBackspace; key <= vkF12; ++key) {
+    IKeyboardEvent::VirtualKey keyboard = keyboardKeyOf(key);
+    EXPECT_NE(keyboard, IKeyboardEvent::noVirtualKey) << virtualKeyName(key);
+    EXPECT_EQ(accelKeyOf(keyboard), key) << virtualKeyName(key);
+  }
+  EXPECT_EQ(accelKeyOf(IKeyboardEvent::shift), 0u);
+  EXPECT_EQ(keyboardKeyOf(0), IKeyboardEvent::noVirtualKey);
+}
+}  // namespace
