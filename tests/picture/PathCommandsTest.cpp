@@ -228,7 +228,9 @@ TEST_F(PathCommandsTest, PathSheetToSheetPutsItsPixelsIntoARasterSheetBelow) {
     EXPECT_EQ(pixelOf(*made, 8, 12).red, 200u);
     EXPECT_EQ(made->opacity(), 100u);
     EXPECT_FALSE(p->linkedGroup()->contains(made, true));
-    if (!replace) EXPECT_EQ(p->getSheetAtIndex(2), source);
+    if (!replace) {
+      EXPECT_EQ(p->getSheetAtIndex(2), source);
+    }
     EXPECT_EQ(recordedKind(*p, 0), 1);
     p->undo();
     EXPECT_EQ(p->sheetCount(), 2u);
