@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "PathFixture.h"
 #include "SheetFixture.h"
+#include "imagestore/HistogramRatios.h"
 #include "imagestore/LookupTable.h"
 #include "imagestore/PathSheet.h"
 
@@ -38,6 +40,15 @@ std::vector<int32_t> order(const PathSheet& sheet) {
   for (uint32_t i = 0; i < sheet.paths().count(); ++i) out.push_back(sheet.paths().getPathAtIndex(i)->drawInterval);
   return out;
 }
+
+// A fifth of the values at 0 and 0.4 % a level after: the value 100 of
+// the test colour moves.
+class Spread : public HistogramRatios {
+public:
+  uint32_t getTotal() const override { return 100; }
+  long double getZeroRatio() const override { return 0.2L; }
+  long double getCumulativeRatio(uint32_t level) const override { return std::min(1.0L, 0.2L + 0.004L * level); }
+};
 
 FixedLocation at(double x, double y, int32_t zoom = 0x10000) {
   FixedLocation location;
@@ -161,6 +172,7 @@ TEST_F(PathSheetTest, ColourOperationsChangePathColoursAndNotPixels) {
       {"brightness", [&] { sheet.changeBrightness(30); }},
       {"saturation", [&] { sheet.changeSaturation(-50); }},
       {"density", [&] { sheet.changeDensity(table, 0); }},
+      {"equalize", [&] { sheet.equalize(Spread()); }},
   };
   for (const auto& [name, operation] : operations) {
     p->strokeColor = bgra(100, 80, 60, 255);
