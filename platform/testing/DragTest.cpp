@@ -41,7 +41,10 @@ struct SyntheticDrag::State {
   template <class E>
   DropAnswer send(E& event) {
     QApplication::sendEvent(target->widget(), &event);
-    return DropAnswer{event.isAccepted(), event.isAccepted() ? operationOf(event.dropAction()) : IDM::noOperation};
+    // A target may take an enter only to hear of the leave: no drop is
+    // possible while its drop action is none.
+    const bool accepted = event.isAccepted() && event.dropAction() != Qt::IgnoreAction;
+    return DropAnswer{accepted, accepted ? operationOf(event.dropAction()) : IDM::noOperation};
   }
 };
 

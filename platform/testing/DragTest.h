@@ -12,6 +12,7 @@
 
 class IWindow;
 
+// Whether a drop is possible where the pointer is, and with which operation.
 struct DropAnswer {
   bool accepted = false;
   IDM::Operation operation = IDM::noOperation;

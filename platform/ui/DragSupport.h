@@ -14,7 +14,7 @@ class IContainerControl;
 class IContainerObject;
 
 // The local path of a dragged URL, or none: only file:// URLs of this
-// host, absolute, without "." or ".." components or NUL bytes; empty
+// host, absolute, without ".." components or NUL bytes; "." and empty
 // components (a doubled or trailing "/") are dropped. The root names no
 // file.
 std::optional<IString> dropPath(const QUrl& url);

@@ -69,8 +69,8 @@ std::optional<IString> dropPath(const QUrl& url) {
   if (!path.startsWith('/') || path.contains(QChar(0))) return std::nullopt;
   QStringList kept;
   for (const QString& part : path.split('/')) {
-    if (part.isEmpty()) continue;
-    if (part == QLatin1String(".") || part == QLatin1String("..")) return std::nullopt;
+    if (part.isEmpty() || part == QLatin1String(".")) continue;
+    if (part == QLatin1String("..")) return std::nullopt;
     kept << part;
   }
   if (kept.isEmpty()) return std::nullopt;
@@ -158,28 +158,40 @@ private:
       never_ = false;
       entered_ = false;
     }
+    allowed_ = accepts(event);
+    if (!allowed_ && entering && entered_) {
+      // Qt tells only a target that took the enter of the leave: it stays
+      // the target, with no drop possible.
+      event->setDropAction(Qt::IgnoreAction);
+      event->accept();
+    }
+  }
+
+  bool accepts(QDragMoveEvent* event) {
     IDMItemProvider* provider = window_->itemProvider();
     std::vector<IDMItem::Handle> items = fileItems(event->mimeData(), event->possibleActions());
-    if (never_ || !provider || items.empty()) return;
+    if (!provider || items.empty()) return false;
     entered_ = true;
+    if (never_) return false;
     operation_ = std::make_unique<IDMTargetOperation>(std::move(items), operationOf(event->proposedAction()));
     IDMTargetEnterEvent enter(window_, *operation_, desktopPoint(event->position()));
     enter.setDefaultOperation(operation_->operation());
     const bool allowed = guardHandler("IDMItemProvider::acceptItem(IDMTargetEnterEvent&)", false,
                                       [&] { return provider->acceptItem(enter); });
     if (enter.dropIndicator() == IDM::neverDrop) never_ = true;
-    if (!allowed || enter.dropIndicator() != IDM::ok) return;
+    if (!allowed || enter.dropIndicator() != IDM::ok) return false;
     if (operation_->operation() == IDM::noOperation) operation_->setOperation(enter.defaultOperation());
     const Qt::DropAction action = actionOf(operation_->operation());
-    if (action != Qt::IgnoreAction && (event->possibleActions() & action)) event->setDropAction(action);
-    else event->setDropAction(event->proposedAction());
+    event->setDropAction(action != Qt::IgnoreAction && (event->possibleActions() & action) ? action
+                                                                                          : event->proposedAction());
     event->accept();
+    return true;
   }
 
   void leave() {
     IDMItemProvider* provider = window_->itemProvider();
     const bool entered = entered_;
-    entered_ = never_ = false;
+    entered_ = never_ = allowed_ = false;
     if (!entered || !provider || !operation_) return;
     IDMTargetLeaveEvent event(window_, *operation_, IWindow::pointerPosition());
     guardHandler("IDMItemProvider::leaveTarget(IDMTargetLeaveEvent&)", true,
@@ -189,8 +201,8 @@ private:
   void drop(QDropEvent* event) {
     event->ignore();
     IDMItemProvider* provider = window_->itemProvider();
-    const bool refused = never_ || !entered_;
-    entered_ = never_ = false;
+    const bool refused = never_ || !entered_ || !allowed_;
+    entered_ = never_ = allowed_ = false;
     std::vector<IDMItem::Handle> items = fileItems(event->mimeData(), event->possibleActions());
     if (refused || !provider || items.empty()) return;
     IDM::Operation operation = operation_ ? operation_->operation() : operationOf(event->dropAction());
@@ -211,6 +223,8 @@ private:
   std::unique_ptr<IDMTargetOperation> operation_;
   bool entered_ = false;
   bool never_ = false;
+  // Whether the last enter or move allowed a drop.
+  bool allowed_ = false;
 };
 
 DragRunner& dragRunner() {
