@@ -339,3 +339,20 @@ TEST_F(ContainerTest, PopUpRequestNamesTheObjectUnderThePointerWithSourceEmphasi
   requestPopUpMenu(*container, IPoint(380, 20));
   EXPECT_EQ(menus.object, nullptr);
 }
+
+TEST_F(ContainerTest, ScrollsToAnObjectOutOfSight) {
+  container->showNameView();
+  for (int i = 0; i < 30; ++i) container->addObject(new Item("more", 0));
+  IContainerObject* last = container->objects().back();
+  const IRectangle data = container->dataArea();
+  EXPECT_LT(container->itemRectangle(last).minY(), data.minY());
+  const IRectangle before = container->visibleArea();
+  container->scrollToObject(last);
+  const IRectangle item = container->itemRectangle(last);
+  EXPECT_GE(item.minY(), data.minY());
+  EXPECT_LE(item.maxY(), data.maxY());
+  EXPECT_EQ(container->objectAt(IPoint(item.minX() + 20, (item.minY() + item.maxY()) / 2)), last);
+  // The visible part of the workspace moved down by as much.
+  EXPECT_LT(container->visibleArea().minY(), before.minY());
+  EXPECT_EQ(container->visibleArea().height(), before.height());
+}
