@@ -36,9 +36,11 @@ public:
   int left = 0;
   bool throwing = false;
   bool shown = false;
+  IPoint at;
 
   bool acceptItem(IDMTargetEnterEvent& event) override {
     ++asked;
+    at = IWindow::mapPoint(event.position(), nullptr, event.window());
     if (throwing) throw IAccessError("DosQueryPathInfo");
     drawEmphasis(event.window(), event, true);
     if (event.targetOperation().item(0)->hasType("Bitmap")) return true;
@@ -106,6 +108,7 @@ TEST_F(DragDropTest, ATargetAcceptsBitmapsRefusesOthersForTheDragAndItsEmphasisL
     DropAnswer answer = accepted.enter(IPoint(30, 30));
     EXPECT_TRUE(answer.accepted);
     EXPECT_NE(answer.operation, IDM::noOperation);
+    EXPECT_EQ(provider.at, IPoint(30, 30)) << "positions come on the desktop";
     EXPECT_TRUE(accepted.move(IPoint(40, 40)).accepted);
     EXPECT_TRUE(accepted.enter(IPoint(40, 40)).accepted);
     const Screenshot during = grab(*target);
