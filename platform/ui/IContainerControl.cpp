@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
-#include <QWheelEvent>
 
 #include "platform/gfx/Surface.h"
 #include "platform/ui/ControlSupport.h"
@@ -882,8 +881,10 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
             const QColor separator = palette.color(QPalette::Midlight);
             if (column->hasVerticalSeparator()) paintLine(&sub, cell.topRight(), cell.bottomRight(), separator);
             if (column->hasHorizontalSeparator()) paintLine(&sub, cell.bottomLeft(), cell.bottomRight(), separator);
-            if (state.cursored && c + 1 == d_->columns.size())
-              paintFrame(&sub, place.item, palette.color(QPalette::Text), Qt::DotLine);
+          }
+          if (state.cursored) {
+            PresSpace rows = clippedTo(ps, l.data);
+            paintFrame(&rows, place.item, palette.color(QPalette::Text), Qt::DotLine);
           }
         }
         if (d_->split) {

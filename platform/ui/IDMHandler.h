@@ -1,7 +1,8 @@
 #pragma once
 // Drag and drop over the window system's: a drop target accepts local
 // files (file:// URLs of text/uri-list) and nothing else; what it does
-// with them is its item provider's (IDMItemProvider.h). A drag out of a
+// with them is its item provider's (IDMItemProvider.h); a drop acts
+// through the first item of the drag. A drag out of a
 // container carries the files its items name as local URLs, with the
 // first item's image as the drag image.
 class IContainerControl;
