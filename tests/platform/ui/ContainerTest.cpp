@@ -355,4 +355,14 @@ TEST_F(ContainerTest, ScrollsToAnObjectOutOfSight) {
   // The visible part of the workspace moved down by as much.
   EXPECT_LT(container->visibleArea().minY(), before.minY());
   EXPECT_EQ(container->visibleArea().height(), before.height());
+
+  // The flowed view fills a column and goes on in the next to its right.
+  container->showFlowedNameView();
+  const std::vector<IContainerObject*> all = container->objects();
+  const IRectangle first = container->itemRectangle(all[0]);
+  std::size_t next = 1;
+  while (next < all.size() && container->itemRectangle(all[next]).minX() == first.minX()) ++next;
+  ASSERT_LT(next, all.size());
+  EXPECT_GT(container->itemRectangle(all[next]).minX(), first.maxX() - 1);
+  EXPECT_EQ(container->itemRectangle(all[next]).maxY(), first.maxY());
 }
