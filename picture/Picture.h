@@ -147,6 +147,13 @@ public:
   // Final, so that calls on a Picture stay direct.
   int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength) final;
   ISize paintSize() const final { return size(); }
+  // A dab: `color` with, at each pixel of `area`, the alpha
+  // alphas[row * stride + column] (row and column counted from the area's
+  // lower-left corner). Pixels of alpha 0 and those outside the picture are
+  // left alone; every other pixel gets what paintPixel gives it, and the
+  // display is updated once for the pixels written. Answers how many were.
+  int32_t paintDab(const IRectangle& area, const PixelColor& color, const uint32_t* alphas, int32_t stride,
+                   uint8_t mode, uint32_t strength);
   // The mean of the pre-action pixels in the square of side 2 * radius - 1
   // about `centre`, the part inside the picture; zeros when none is.
   void getAverageColor(const IPoint& centre, PixelColor& out, int32_t radius) const;
@@ -187,6 +194,22 @@ private:
   Sheet* paintTarget() const;
   const Sheet* paintBackup() const;
   void storeVisiblePixel(const IPoint& point);
+  // An 8-bit picture painted into a raster sheet or the floating selection:
+  // the target is painted by row spans, the display a rectangle at a time.
+  bool paintsBySpans() const;
+  // paintPixel's rule over `area` (inside the picture and, for the filter's
+  // workers, inside one tile): colourAt(x, y, colour) gives each pixel's
+  // paint or answers false to leave it alone. The display is updated over
+  // the pixels written; answers how many were. The caller marks the picture
+  // modified. Defined and used in PaintCompositor.cpp.
+  template <class ColourAt>
+  int32_t paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength);
+  // The custom filter's write-back of `words` (a tile's packed colours,
+  // rows 64 words apart) over `area`, inside that tile, in mode 254; the
+  // caller has marked the picture modified. Tiles of a picture that
+  // paintsBySpans without a floating selection may be written back on
+  // several threads at once.
+  int32_t paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength);
   // After a tool call that changed something: the action's change area
   // grows by the dirty rectangle and the frames are told to draw it.
   void mergeDirtyRect();
