@@ -120,3 +120,22 @@ protected:
   virtual bool makePopUpMenu(IMenuEvent&) { return false; }
   virtual bool menuShowing(IMenuEvent&, ISubmenu&) { return false; }
 };
+
+// Frames: activation and deactivation.
+class IFrameHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool activated(IFrameEvent&) { return false; }
+  virtual bool deactivated(IFrameEvent&) { return false; }
+};
+
+// A window was moved; its new position is its rect().
+class IMoveHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool windowMoved(IEvent&) { return false; }
+};

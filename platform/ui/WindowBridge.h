@@ -4,6 +4,7 @@
 // widget keeps its backing image here.
 #include <memory>
 
+#include <QCursor>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -72,6 +73,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 };
 
+// The Qt cursor of a pointer handle.
+QCursor pointerCursor(HPOINTER pointer);
 // Desktop height, for the lower-left coordinates of top-level windows.
 int desktopHeight();
 // The framework's virtual key of a Qt key, and the modifiers held.

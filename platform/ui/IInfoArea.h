@@ -1,0 +1,37 @@
+#pragma once
+// The information area of a frame: a status line along its bottom, above
+// which the frame lays out its client. Besides the text set, it keeps the
+// texts the frame shows for a disabled menu item, when no item is chosen
+// (inactive) and for an item without a text of its own (missing); with no
+// text set it shows the inactive text.
+#include "platform/ui/IWindow.h"
+
+class IFrameWindow;
+
+class IInfoArea : public IWindow {
+public:
+  explicit IInfoArea(IFrameWindow* frame);
+  ~IInfoArea() override;
+
+  IWindow& setText(const IString& text) override;
+  // The text shown.
+  IString text() const override;
+  IInfoArea& setDisabledText(const IString& text);
+  IInfoArea& setInactiveText(const IString& text);
+  IInfoArea& setMissingText(const IString& text);
+  // The same from string resources of the user resource library.
+  IInfoArea& setDisabledText(uint32_t stringId);
+  IInfoArea& setInactiveText(uint32_t stringId);
+  IInfoArea& setMissingText(uint32_t stringId);
+  IString disabledText() const;
+  IString inactiveText() const;
+  IString missingText() const;
+
+private:
+  void showText();
+  IFrameWindow* frame_;
+  IString text_;
+  IString disabled_;
+  IString inactive_;
+  IString missing_;
+};
