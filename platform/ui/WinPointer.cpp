@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include "platform/base/IResourceLibrary.h"
+#include "platform/ui/WinPointer.h"
 #include "platform/ui/FileIcon.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IWindow.h"
@@ -34,6 +36,23 @@ QCursor pointerCursor(HPOINTER pointer) {
   if (!pointer) return QCursor(Qt::ArrowCursor);
   if (pointer->systemShape >= 0) return QCursor(static_cast<Qt::CursorShape>(pointer->systemShape));
   return QCursor(QPixmap::fromImage(pointer->normal), pointer->hotSpot.x(), pointer->hotSpot.y());
+}
+
+HPOINTER loadPointer(uint32_t id, const IResourceLibrary* library) {
+  ImageResource image = (library ? *library : userResourceLibrary()).loadPointer(id);
+  auto* pointer = new FileIcon;
+  pointer->normal.loadFromData(image.bytes.data(), static_cast<int>(image.bytes.size()));
+  pointer->mini = pointer->normal;
+  pointer->hotSpot = QPoint(pointer->normal.width() / 2, pointer->normal.height() / 2);
+  return pointer;
+}
+
+void destroyPointer(HPOINTER pointer) {
+  if (!pointer || pointer->systemShape >= 0) return;
+  runOnGuiThread([&] {
+    if (setPointer == pointer) WinSetPointer(HWND_DESKTOP, nullptr);
+  });
+  delete pointer;
 }
 
 extern "C" HPOINTER WinQuerySysPointer(HWND, int32_t id, int32_t) {

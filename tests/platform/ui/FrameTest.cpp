@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/testing/MenuTest.h"
 #include "platform/testing/UiTest.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/ISystemMenu.h"
 #include "platform/ui/ITitle.h"
+#include "platform/ui/WinPointer.h"
 #include "plugins/WinCalls.h"
 
 extern "C" int32_t frameCallsFromC(HWND frame, int32_t* values);
@@ -432,7 +434,7 @@ TEST_F(ChildFrameTest, AMainFrameWithTwoDocumentWindowsOneActive) {
   EXPECT_EQ(shot.at(300, 100), green);
 }
 
-TEST_F(ChildFrameTest, TheSizingPointerOverABorderAndTheWaitPointerOfADisabledFrame) {
+TEST_F(ChildFrameTest, SystemAndResourcePointersAndThePointerPosition) {
   HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, 0);
   ASSERT_NE(wait, nullptr);
   EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, 0), wait);
@@ -448,5 +450,41 @@ TEST_F(ChildFrameTest, TheSizingPointerOverABorderAndTheWaitPointerOfADisabledFr
   ASSERT_TRUE(WinMapWindowPoints(HWND_DESKTOP, hwnd(*first), points, 1));
   EXPECT_EQ(points[0].x, 30);
   EXPECT_EQ(points[0].y, 30);
+
+  HPOINTER own = loadPointer(500, &program);
+  ASSERT_NE(own, nullptr);
+  WinSetPointer(HWND_DESKTOP, own);
+  EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), own);
+  destroyPointer(own);
+  EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, 0));
+  EXPECT_THROW(loadPointer(501, &program), IAccessError);
+}
+
+// Answers the pointer requests of the window it handles as a document
+// window does: the tool's pointer when the request comes by way of the
+// owner, the arrow from the window itself.
+class PointerChoice : public IMouseHandler {
+public:
+  std::vector<std::pair<uint32_t, uint32_t>> routes;  // window id, dispatching id
+
+protected:
+  bool mousePointerChange(IMousePointerEvent& event) override {
+    routes.push_back({event.windowId(), event.dispatchingWindow()->id()});
+    event.setMousePointer(event.dispatchingWindow()->id() == event.windowId() ? IPointer::arrow : IPointer::cross);
+    return true;
+  }
+};
+
+TEST_F(ChildFrameTest, APointerRequestComesByWayOfTheOwner) {
+  PointerChoice choice;
+  ICanvas image(4135, clients[0].get(), clients[0].get(), IRectangle(10, 10, 90, 90));
+  ICanvas alone(4136, clients[0].get(), nullptr, IRectangle(100, 10, 150, 60));
+  choice.handleEventsFor(&image);
+  choice.handleEventsFor(&alone);
+  moveMouse(image, IPoint(20, 20));
+  moveMouse(alone, IPoint(20, 20));
+  EXPECT_EQ(choice.routes, (std::vector<std::pair<uint32_t, uint32_t>>{{4135, 0x8008}, {4136, 4136}}));
+  choice.stopHandlingEventsFor(&image);
+  choice.stopHandlingEventsFor(&alone);
 }
 }  // namespace
