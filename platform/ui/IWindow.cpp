@@ -278,10 +278,15 @@ bool WindowBridge::filter(QEvent* event) {
       return false;
     }
     case QEvent::Move: {
-      IPoint before = window_->rect_.bottomLeft();
       updateRect();
-      // Qt also reports the place a widget is first shown at.
-      if (window_->rect_.bottomLeft() == before) return false;
+      // Qt also reports the place a widget is first shown at, and moves
+      // that keep the lower-left corner where it was.
+      IPoint now = window_->rect_.bottomLeft();
+      bool first = !hasReportedPosition;
+      if (!first && now == reportedPosition) return false;
+      hasReportedPosition = true;
+      reportedPosition = now;
+      if (first) return false;
       IEvent moved(IEvent::move, window_);
       window_->dispatch(moved);
       return false;

@@ -40,6 +40,9 @@ public:
   void detach() { window_ = nullptr; }
 
   IColor background = IColor(IColor::white);
+  // The position the handlers last heard of (none before the first show).
+  IPoint reportedPosition;
+  bool hasReportedPosition = false;
   // Depth of Qt event delivery inside this bridge; the widget is deleted
   // later while it is positive.
   int eventDepth = 0;

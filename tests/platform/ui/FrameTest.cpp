@@ -475,6 +475,56 @@ protected:
   }
 };
 
+TEST_F(ChildFrameTest, BordersShowSizingPointersAndADisabledFrameTheWaitPointer) {
+  moveMouse(*first, IPoint(198, 80));
+  EXPECT_EQ(systemPointerShown(*first), SPTR_SIZEWE);
+  moveMouse(*first, IPoint(198, 2));
+  EXPECT_EQ(systemPointerShown(*first), SPTR_SIZENWSE);
+  moveMouse(*first, IPoint(100, 2));
+  EXPECT_EQ(systemPointerShown(*first), SPTR_SIZENS);
+
+  IFrameWindow owned("Owned", 4141, IWindow::desktopWindow(), frame.get(), IFrameWindow::defaultStyle);
+  clients[0]->setMousePointer(IPointer::cross);
+  frame->disable();
+  EXPECT_EQ(systemPointerShown(*frame), SPTR_WAIT);
+  EXPECT_EQ(systemPointerShown(*clients[0]), SPTR_WAIT);
+  EXPECT_EQ(systemPointerShown(owned), SPTR_WAIT);
+  frame->enable();
+  EXPECT_EQ(systemPointerShown(owned), SPTR_ARROW);
+  EXPECT_EQ(systemPointerShown(*clients[0]), 0);  // the cross again
+}
+
+TEST_F(ChildFrameTest, MovesAndPositionChangesReachTheHandlersThatAsk) {
+  class Moves : public IMoveHandler {
+  public:
+    std::vector<IPoint> at;
+    std::vector<std::pair<int32_t, int32_t>> changed;  // new x, old x
+    bool dispatchHandlerEvent(IEvent& event) override {
+      if (event.eventId() == WM_WINDOWPOSCHANGED) {
+        changed.push_back({reinterpret_cast<SWP*>(event.parameter1())->x, reinterpret_cast<SWP*>(event.parameter2())->x});
+        return false;
+      }
+      return IMoveHandler::dispatchHandlerEvent(event);
+    }
+
+  protected:
+    bool windowMoved(IEvent& event) override {
+      at.push_back(event.window()->position());
+      return false;
+    }
+  } moves;
+  moves.handleEventsFor(first.get());
+  ASSERT_TRUE(WinSetWindowPos(hwnd(*first), 0, 30, 50, 0, 0, SWP_MOVE));
+  processEvents();
+  EXPECT_EQ(moves.at, (std::vector<IPoint>{IPoint(30, 50)}));
+  EXPECT_EQ(moves.changed, (std::vector<std::pair<int32_t, int32_t>>{{30, 20}}));
+  // Sizing from the top keeps the lower-left corner: no move.
+  first->sizeTo(ISize(150, 120));
+  processEvents();
+  EXPECT_EQ(moves.at.size(), 1u);
+  moves.stopHandlingEventsFor(first.get());
+}
+
 TEST_F(ChildFrameTest, APointerRequestComesByWayOfTheOwner) {
   PointerChoice choice;
   ICanvas image(4135, clients[0].get(), clients[0].get(), IRectangle(10, 10, 90, 90));
