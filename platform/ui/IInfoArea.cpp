@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IFrameWindow.h"
@@ -26,11 +27,40 @@ IInfoArea::~IInfoArea() {
   });
 }
 
-void IInfoArea::showText() {
-  if (auto* label = static_cast<QLabel*>(widget())) {
-    const IString& shown = text_.length() ? text_ : inactive_;
-    label->setText(QString::fromUtf8(shown.c_str()));
-  }
+void IInfoArea::showText() { showText(text_.length() ? text_ : inactive_); }
+
+void IInfoArea::showText(const IString& text) {
+  if (auto* label = static_cast<QLabel*>(widget())) label->setText(QString::fromUtf8(text.c_str()));
+}
+
+IInfoArea& IInfoArea::showMenuItem(uint32_t itemId, bool enabled, const IResourceLibrary* library) {
+  runOnGuiThread([&] {
+    if (!enabled) {
+      showText(disabled_);
+      return;
+    }
+    IString text = missing_;
+    try {
+      const IResourceLibrary& from = library ? *library : userResourceLibrary();
+      if (from.hasResource(ResourceType::string, itemId)) text = from.loadString(itemId);
+    } catch (const IException&) {
+      // An unreadable library leaves the missing text.
+    }
+    showText(text);
+  });
+  return *this;
+}
+
+IInfoArea& IInfoArea::endMenuItem() {
+  runOnGuiThread([&] { showText(); });
+  return *this;
+}
+
+IString IInfoArea::text() const {
+  return callOnGuiThread([&] {
+    auto* label = static_cast<QLabel*>(widget());
+    return label ? IString(label->text().toStdString()) : IString();
+  });
 }
 
 IWindow& IInfoArea::setText(const IString& text) {
@@ -41,9 +71,6 @@ IWindow& IInfoArea::setText(const IString& text) {
   return *this;
 }
 
-IString IInfoArea::text() const {
-  return callOnGuiThread([&] { return text_.length() ? text_ : inactive_; });
-}
 
 IInfoArea& IInfoArea::setDisabledText(const IString& text) {
   runOnGuiThread([&] { disabled_ = text; });

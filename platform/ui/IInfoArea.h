@@ -7,6 +7,7 @@
 #include "platform/ui/IWindow.h"
 
 class IFrameWindow;
+class IResourceLibrary;
 
 class IInfoArea : public IWindow {
 public:
@@ -14,7 +15,7 @@ public:
   ~IInfoArea() override;
 
   IWindow& setText(const IString& text) override;
-  // The text shown.
+  // The text shown now: a menu item's while a menu is open.
   IString text() const override;
   IInfoArea& setDisabledText(const IString& text);
   IInfoArea& setInactiveText(const IString& text);
@@ -27,8 +28,16 @@ public:
   IString inactiveText() const;
   IString missingText() const;
 
+  // While a menu of the frame is open: the text for the item under the
+  // pointer (string `itemId` of `library`, the user resource library for
+  // null; the missing text without one; the disabled text for a disabled
+  // item), and back to the text set when the menu closes.
+  IInfoArea& showMenuItem(uint32_t itemId, bool enabled, const IResourceLibrary* library = nullptr);
+  IInfoArea& endMenuItem();
+
 private:
   void showText();
+  void showText(const IString& text);
   IFrameWindow* frame_;
   IString text_;
   IString disabled_;

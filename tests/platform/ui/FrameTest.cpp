@@ -130,6 +130,21 @@ TEST_F(FrameTest, TheClientLiesBesideALeftExtensionBetweenMenuBarAndInformationA
   EXPECT_EQ(frame->frameRectFor(docked), IRectangle(0, 0, 400, 300));
   EXPECT_EQ(frame->clientRectFor(IRectangle(0, 0, 400, 300)), docked);
 
+  // While a menu is open the area shows the item's text: the string of its
+  // id, else the missing text; the disabled text for a disabled item.
+  info.setMissingText("No help").setDisabledText("Not available");
+  openSubmenu(bar, 110);
+  hoverMenuItem(bar, 111);
+  EXPECT_EQ(info.text(), IString("Opens a picture"));
+  hoverMenuItem(bar, 113);
+  EXPECT_EQ(info.text(), IString("No help"));
+  hoverMenuItem(bar, 112);
+  EXPECT_EQ(info.text(), IString("Not available"));
+  chooseMenuItem(bar, 111);
+  EXPECT_EQ(info.text(), IString("Ready"));
+  info.setText("Printing");
+  EXPECT_EQ(info.text(), IString("Printing"));
+
   frame->removeExtension(&toolBar);
   EXPECT_FALSE(frame->isAnExtension(&toolBar));
   EXPECT_EQ(client->rect(), IRectangle(0, infoDepth, 400, menuTop));
