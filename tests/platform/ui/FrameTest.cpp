@@ -436,6 +436,8 @@ TEST_F(ChildFrameTest, TitleClicksSystemMenuAndActivation) {
 }
 
 TEST_F(ChildFrameTest, AMainFrameWithTwoDocumentWindowsOneActive) {
+  first->setIcon(501, &program);
+  EXPECT_THROW(second->setIcon(502, &program), IAccessError);
   frame->sizeTo(ISize(400, 300));
   processEvents();
   IString path = grabToPng(*frame, "frame-with-documents");
