@@ -187,6 +187,23 @@ TEST_F(FrameTest, ABottomExtensionWithItsSeparatorAndButtonsAtTheRightOfTheMenuB
   EXPECT_EQ(client->rect().minY(), 0);
 }
 
+TEST_F(FrameTest, TopLevelFramesTellOfTheirActivation) {
+  FrameActivity activity;
+  activity.handleEventsFor(frame.get());
+  IFrameWindow other("Other", 4894, nullptr);
+  other.moveSizeTo(IRectangle(500, 50, 600, 150)).show();
+  frame->activate();
+  processEvents();
+  EXPECT_TRUE(frame->isActive());
+  other.activate();
+  processEvents();
+  EXPECT_FALSE(frame->isActive());
+  ASSERT_FALSE(activity.log.empty());
+  EXPECT_EQ(activity.log.back(), "off");
+  EXPECT_NE(std::find(activity.log.begin(), activity.log.end(), "on"), activity.log.end());
+  activity.stopHandlingEventsFor(frame.get());
+}
+
 TEST_F(FrameTest, TheTitleJoinsObjectAndViewText) {
   ITitle title(frame.get(), "Velmora");
   EXPECT_EQ(frame->text(), IString("Velmora"));
