@@ -13,6 +13,7 @@
 #include "imagestore/TileGeometry.h"
 #include "imagestore/TileTable.h"
 #include "imagestore/Vore.h"
+#include "platform/system/DosMemory.h"
 
 // Where the steps of one block function report their failures.
 struct BlockSteps {
@@ -35,6 +36,30 @@ inline bool readBytes(std::istream& in, void* to, std::size_t count) {
 inline bool writeBytes(std::ostream& out, const void* from, std::size_t count) {
   out.write(static_cast<const char*>(from), static_cast<std::streamsize>(count));
   return static_cast<bool>(out);
+}
+
+// The two 32-bit fields `skip` bytes after the stream's position (a
+// record's or a block's width and height); the position is left where it
+// was. False when the stream cannot go back, and then nothing is known.
+inline bool peekSize(std::istream& in, uint32_t& width, uint32_t& height, std::size_t skip = 0) {
+  const std::istream::pos_type at = in.tellg();
+  if (at == std::istream::pos_type(-1)) return false;
+  uint8_t fields[8];
+  const bool read = in.seekg(static_cast<std::streamoff>(skip), std::ios::cur) && readBytes(in, fields, sizeof fields);
+  in.clear();
+  in.seekg(at);
+  if (!read || !in) return false;
+  width = readField(fields, 0);
+  height = readField(fields, 4);
+  return true;
+}
+
+// Refuses a block whose `tiles` tiles of `tileBytes` need more memory than
+// the system can give, with IOutOfMemory (message 8), before any is made.
+inline void checkTileMemory(uint64_t tiles, std::size_t tileBytes, const char* unit, const char* function,
+                            uint32_t line) {
+  if (tiles * tileBytes > queryAvailableMemory())
+    throwMessage<IOutOfMemory>(8, IExceptionLocation{unit, function, line});
 }
 
 // One record per present tile, in ascending index; the tiles are compressed
@@ -61,6 +86,7 @@ void writeTileRecords(std::ostream& out, const TileTable<Word>& table, std::size
 template <class Word>
 void readTileRecords(std::istream& in, uint32_t stored, TileTable<Word>& table, std::size_t longestStream,
                      bool swapWords, const BlockSteps& steps) {
+  checkTileMemory(stored, TileTable<Word>::kTileBytes, steps.unit, steps.function, steps.recordLine);
   TileExpander expander(TileTable<Word>::kTileBytes, stored);
   auto fail = [&](uint32_t line) {
     if (expander.finish() != TileExpander::npos) line = steps.codecLine;

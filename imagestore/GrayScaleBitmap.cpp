@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <vector>
 
 #include "imagestore/AppModelInterface.h"
@@ -28,57 +29,108 @@ double cubic(double d) {
 
 GrayScaleBitmap::GrayScaleBitmap(const ISize& size, unsigned char fill) : Bitmap(size, 8) { Bitmap::fill(fill); }
 
-GrayScaleBitmap::GrayScaleBitmap(const IString& fileName) : Bitmap(ISize(16, 16), 8) {
-  std::error_code error;
-  const std::filesystem::path path(fileName.str());
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throwUnreadable(fileName);
-  std::vector<unsigned char> data(static_cast<std::size_t>(size));
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-      throwUnreadable(fileName);
-  }
-  *this = fromBmpData(data.data(), data.size(), fileName);
-}
+namespace {
+// Where a BMP file keeps what the reader takes, from its headers alone.
+struct BmpLayout {
+  int64_t width = 0;
+  int64_t height = 0;
+  bool topDown = false;
+  uint32_t planes = 0;
+  uint32_t bitCount = 0;
+  uint64_t paletteStart = 0;
+  uint64_t entrySize = 0;
+  uint64_t pixelOffset = 0;
+  uint64_t rowSize = 0;
+  // The bytes from the start of the file to the end of the last row.
+  uint64_t extent() const { return pixelOffset + rowSize * static_cast<uint64_t>(height); }
+};
 
-GrayScaleBitmap GrayScaleBitmap::fromBmpData(const unsigned char* data, std::size_t size, const IString& fileName) {
-  auto u16 = [&](std::size_t at) { return static_cast<uint32_t>(data[at] | data[at + 1] << 8); };
+// The largest part of a file that the headers' fields lie in.
+constexpr std::size_t kHeadBytes = 34;
+
+// Checks the signature and the headers in `head` (the file's first bytes,
+// at most kHeadBytes of them) against a file of `fileSize` bytes.
+BmpLayout readBmpLayout(const unsigned char* head, std::size_t available, uint64_t fileSize,
+                        const IString& fileName) {
+  auto u16 = [&](std::size_t at) { return static_cast<uint32_t>(head[at] | head[at + 1] << 8); };
   auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
 
   // File header (14 bytes) and the header size that follows it.
-  if (size < 18 || data[0] != 0x42 || data[1] != 0x4D) throwUnreadable(fileName);
+  if (fileSize < 18 || available < 18 || head[0] != 0x42 || head[1] != 0x4D) throwUnreadable(fileName);
+  BmpLayout layout;
   const uint64_t headerSize = u32(14);
-  const uint64_t pixelOffset = u32(10);
-  int64_t width, height;
-  uint32_t planes, bitCount;
-  uint64_t paletteStart, entrySize;
+  layout.pixelOffset = u32(10);
   if (headerSize == 12) {
-    if (size < 26) throwUnreadable(fileName);
-    width = u16(18);
-    height = u16(20);
-    planes = u16(22);
-    bitCount = u16(24);
-    paletteStart = 26;
-    entrySize = 3;
+    if (fileSize < 26 || available < 26) throwUnreadable(fileName);
+    layout.width = u16(18);
+    layout.height = u16(20);
+    layout.planes = u16(22);
+    layout.bitCount = u16(24);
+    layout.paletteStart = 26;
+    layout.entrySize = 3;
   } else {
     // Width, height, planes and depth take the first 16 bytes of the header.
-    if (headerSize < 16 || 14 + headerSize > size) throwUnreadable(fileName);
-    width = static_cast<int32_t>(u32(18));
-    height = static_cast<int32_t>(u32(22));
-    planes = u16(26);
-    bitCount = u16(28);
+    if (headerSize < 16 || 14 + headerSize > fileSize || available < (headerSize >= 20 ? 34u : 30u))
+      throwUnreadable(fileName);
+    layout.width = static_cast<int32_t>(u32(18));
+    layout.height = static_cast<int32_t>(u32(22));
+    layout.planes = u16(26);
+    layout.bitCount = u16(28);
     if (headerSize >= 20 && u32(30) != 0) throwUnreadable(fileName);  // compressed
-    paletteStart = 14 + headerSize;
-    entrySize = 4;
+    layout.paletteStart = 14 + headerSize;
+    layout.entrySize = 4;
   }
   // A negative height marks rows stored from the top.
-  const bool topDown = height < 0;
-  height = std::abs(height);
-  if (width <= 0 || height == 0 || bitCount == 0 || pixelOffset < paletteStart || pixelOffset > size)
+  layout.topDown = layout.height < 0;
+  layout.height = std::abs(layout.height);
+  if (layout.width <= 0 || layout.height == 0 || layout.bitCount == 0 || layout.pixelOffset < layout.paletteStart ||
+      layout.pixelOffset > fileSize)
     throwUnreadable(fileName);
-  const uint64_t rowSize = bitmapStride(bitCount, static_cast<uint64_t>(width));
-  if (rowSize > (size - pixelOffset) / static_cast<uint64_t>(height)) throwUnreadable(fileName);  // truncated
+  layout.rowSize = bitmapStride(layout.bitCount, static_cast<uint64_t>(layout.width));
+  if (layout.rowSize > (fileSize - layout.pixelOffset) / static_cast<uint64_t>(layout.height))
+    throwUnreadable(fileName);  // truncated
+  return layout;
+}
+
+GrayScaleBitmap decodeBmp(const unsigned char* data, const BmpLayout& layout);
+}  // namespace
+
+GrayScaleBitmap::GrayScaleBitmap(const IString& fileName) : Bitmap(ISize(16, 16), 8) {
+  // The headers are checked before the rest of the file is read, and no
+  // more than they describe is read.
+  try {
+    std::ifstream in(std::filesystem::path(fileName.str()), std::ios::binary);
+    if (!in) throwUnreadable(fileName);
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in.tellg();
+    in.seekg(0);
+    if (fileSize < 0 || !in) throwUnreadable(fileName);
+    unsigned char head[kHeadBytes] = {};
+    const std::size_t headBytes = static_cast<std::size_t>(std::min<std::streamoff>(fileSize, kHeadBytes));
+    if (!in.read(reinterpret_cast<char*>(head), static_cast<std::streamsize>(headBytes))) throwUnreadable(fileName);
+    const BmpLayout layout = readBmpLayout(head, headBytes, static_cast<uint64_t>(fileSize), fileName);
+    std::vector<unsigned char> data(static_cast<std::size_t>(layout.extent()));
+    std::memcpy(data.data(), head, std::min(headBytes, data.size()));
+    if (data.size() > headBytes &&
+        !in.read(reinterpret_cast<char*>(data.data() + headBytes), static_cast<std::streamsize>(data.size() - headBytes)))
+      throwUnreadable(fileName);
+    *this = decodeBmp(data.data(), layout);
+  } catch (const std::bad_alloc&) {
+    throwMessage<IOutOfMemory>(8, ILOCATION("GrayScaleBitmap", "GrayScaleBitmap::GrayScaleBitmap(const IString&)"));
+  }
+}
+
+GrayScaleBitmap GrayScaleBitmap::fromBmpData(const unsigned char* data, std::size_t size, const IString& fileName) {
+  return decodeBmp(data, readBmpLayout(data, std::min(size, kHeadBytes), size, fileName));
+}
+
+namespace {
+GrayScaleBitmap decodeBmp(const unsigned char* data, const BmpLayout& layout) {
+  const int64_t width = layout.width, height = layout.height;
+  const bool topDown = layout.topDown;
+  const uint32_t planes = layout.planes, bitCount = layout.bitCount;
+  const uint64_t paletteStart = layout.paletteStart, entrySize = layout.entrySize, pixelOffset = layout.pixelOffset;
+  const uint64_t rowSize = layout.rowSize;
 
   // The palette is what lies between the header and the pixels; an index
   // beyond it reads as black.
@@ -112,6 +164,7 @@ GrayScaleBitmap GrayScaleBitmap::fromBmpData(const unsigned char* data, std::siz
   }
   return result;
 }
+}  // namespace
 
 GrayScaleBitmap::GrayScaleBitmap() : Bitmap(ISize(192, 48), 8) {
   Bitmap::fill(128);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "imagestore/GroupMembers.h"
 #include "imagestore/NameField.h"
@@ -13,14 +14,27 @@ Group::Group() { setName("Group", false); }
 Group::~Group() = default;
 
 bool Group::contains(const SheetItem* item, bool recursive) const {
-  for (uint32_t i = 0; i < count_; ++i) {
-    if (members_[i] == item) return true;
-    if (recursive && members_[i]->isGroup() && members_[i]->contains(item, true)) return true;
+  if (!recursive) return std::find(members_, members_ + count_, item) != members_ + count_;
+  // Each group is searched once, however many paths lead to it, so a group
+  // that lists one member group many times costs no more than its members.
+  std::vector<const Group*> visited{this};
+  for (std::size_t next = 0; next < visited.size(); ++next) {
+    const Group& group = *visited[next];
+    for (uint32_t i = 0; i < group.count_; ++i) {
+      const SheetItem* member = group.members_[i];
+      if (member == item) return true;
+      if (!member->isGroup()) continue;
+      const Group* inner = static_cast<const Group*>(member);
+      if (std::find(visited.begin(), visited.end(), inner) == visited.end()) visited.push_back(inner);
+    }
   }
   return false;
 }
 
-bool Group::wouldCycle(const SheetItem* item) const { return item == this || item->contains(this, true); }
+// A member listed once more makes no new path, so it needs no new search.
+bool Group::wouldCycle(const SheetItem* item) const {
+  return item == this || (!contains(item, false) && item->contains(this, true));
+}
 
 bool Group::add(SheetItem* item) {
   if (count_ >= kMaxMembers || !item || wouldCycle(item)) return false;

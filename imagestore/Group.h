@@ -22,7 +22,7 @@ public:
   Group();
   ~Group() override;
 
-  // Depth first in member order; with `recursive` member groups are asked too.
+  // With `recursive` the member groups are searched too, each once.
   bool contains(const SheetItem* item, bool recursive) const override;
   bool isGroup() const override { return true; }
 

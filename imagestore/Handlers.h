@@ -144,4 +144,56 @@ protected:
   VL_FORWARD_EVENT(SpinHandler, valueChanged, IControlEvent)
 };
 
+template <class T>
+class SelectHandler : public OwnedHandler<ISelectHandler, T> {
+public:
+  using OwnedHandler<ISelectHandler, T>::OwnedHandler;
+
+protected:
+  using OwnedHandler<ISelectHandler, T>::owner_;
+  VL_FORWARD_EVENT(SelectHandler, enter, IControlEvent)
+  VL_FORWARD_EVENT(SelectHandler, selected, IControlEvent)
+};
+
+template <class T>
+class EditHandler : public OwnedHandler<IEditHandler, T> {
+public:
+  using OwnedHandler<IEditHandler, T>::OwnedHandler;
+
+protected:
+  using OwnedHandler<IEditHandler, T>::owner_;
+  VL_FORWARD_EVENT(EditHandler, edit, IControlEvent)
+};
+
+template <class T>
+class SliderMonitor : public OwnedHandler<ISliderArmHandler, T> {
+public:
+  using OwnedHandler<ISliderArmHandler, T>::OwnedHandler;
+
+protected:
+  using OwnedHandler<ISliderArmHandler, T>::owner_;
+  VL_FORWARD_EVENT(SliderMonitor, moving, IControlEvent)
+  VL_FORWARD_EVENT(SliderMonitor, positionChanged, IControlEvent)
+};
+
+template <class T>
+class ScrollHandler : public OwnedHandler<IScrollHandler, T> {
+public:
+  using OwnedHandler<IScrollHandler, T>::OwnedHandler;
+
+protected:
+  using OwnedHandler<IScrollHandler, T>::owner_;
+  VL_FORWARD_EVENT(ScrollHandler, lineUp, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, lineDown, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, lineLeft, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, lineRight, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, pageUp, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, pageDown, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, pageLeft, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, pageRight, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, scrollBoxTrack, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, scrollBoxPosition, IScrollEvent)
+  VL_FORWARD_EVENT(ScrollHandler, endScroll, IScrollEvent)
+};
+
 #undef VL_FORWARD_EVENT

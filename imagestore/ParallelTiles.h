@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/IThread.h"
+
 template <class Op>
 void forEachIndexInParallel(uint32_t count, Op op) {
-  const uint32_t workers = std::min<uint32_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  const uint32_t workers = std::min<uint32_t>(count, IThread::processorCount());
   if (workers <= 1) {
     for (uint32_t i = 0; i < count; ++i) op(i);
     return;
@@ -33,7 +35,15 @@ void forEachIndexInParallel(uint32_t count, Op op) {
   };
   std::vector<std::thread> threads;
   threads.reserve(workers - 1);
-  for (uint32_t t = 1; t < workers; ++t) threads.emplace_back(work);
+  try {
+    for (uint32_t t = 1; t < workers; ++t) threads.emplace_back(work);
+  } catch (...) {
+    // A thread the system refuses: the ones started end before the error
+    // is passed on.
+    failed = true;
+    for (std::thread& t : threads) t.join();
+    throw;
+  }
   work();
   for (std::thread& t : threads) t.join();
   if (firstError) std::rethrow_exception(firstError);

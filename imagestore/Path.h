@@ -17,14 +17,24 @@
 // records below recordCapacity().
 //
 // Threads: none of its own; a path belongs to its container's sheet.
+// Rendering also runs on job threads and keeps all its scratch state on
+// the caller's stack.
 #include <cstdint>
+#include <istream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "imagestore/BrushType.h"
+#include "imagestore/FixedLocation.h"
 #include "imagestore/PixelColor.h"
 #include "platform/base/IPoint.h"
 #include "platform/base/IRectangle.h"
+
+class HistogramRatios;
+class LookupTable;
+class PixelPainter;
+class PoolBitmap;
 
 // The per-anchor values: nine 32-bit values in this order.
 struct AnchorRecord {
@@ -151,6 +161,35 @@ public:
   bool joinAt(bool startOfThis, Path* other, bool startOfOther);
   bool mergeEnds();
 
+  // The record of the native document. save leaves write failures in the
+  // stream's state and writes nothing after one. load fills a path made by
+  // the default constructor; a record that cannot be read whole, a count
+  // beyond the bytes left in the stream, or a point count that fits no
+  // path raises IAccessError (message 4) and leaves the path as it was.
+  void save(std::ostream& out) const;
+  void load(std::istream& in);
+
+  // The colour operations of a sheet, on the colours a visible path is
+  // drawn with: the stroke, the fill, the gradient's second colour where
+  // they are in use, and every anchor record's own colour. Alpha stays.
+  void equalize(const HistogramRatios& histogram);
+  void changeDensity(const LookupTable& table, uint8_t channel);
+  void changeSaturation(int32_t percent);
+  void changeBrightness(int32_t percent);
+  void changeContrast(int32_t contrast);
+  void changeHue(double radians);
+  void invert();
+  void applyLookupTable(const LookupTable& table);
+
+  // Paints the fill of a closed path, then the stroke, every pixel through
+  // `painter` with mode 0 and strength 256; true when a pixel was painted,
+  // and drawnBounds then holds the rectangle of the last step that painted.
+  // The stroke needs the installed brush masks. A failure of the brush set
+  // passes; what was painted before stays.
+  bool render(PixelPainter& painter);
+  // The curve passes within 4 window pixels of the location at its zoom.
+  bool isHit(const FixedLocation& location) const;
+
   int32_t selected = 1;
   int32_t visible = 1;
   int32_t fillOn = 0;
@@ -187,6 +226,26 @@ private:
   bool prepareJoin(bool startOfThis, Path* other, bool startOfOther);
   // Other's records from `from` on follow this path's first n.
   void appendRecords(const Path& other, uint32_t n, uint32_t from);
+
+  // Rendering. The fills work in planes of twice the picture's size.
+  bool fillFlat(PixelPainter& painter, IRectangle& painted) const;
+  bool fillGradient(PixelPainter& painter, IRectangle& painted) const;
+  bool drawStroke(PixelPainter& painter, IRectangle& painted) const;
+  // The outline as a polygon filled with 255 into the plane; `box` the
+  // plane rectangle it spans, clipped to the plane. False without a vertex.
+  bool flatten(PoolBitmap& plane, IRectangle& box) const;
+  // Lowers the plane's coverage near the outline into a distance ramp.
+  void drawGradientDabs(PoolBitmap& plane, const IRectangle& box) const;
+  bool stampDab(const IPoint& centre, int32_t pressure, const PixelColor& color, PixelPainter& painter,
+                IRectangle& dabBounds) const;
+  // Segment s, its end the closing point 0 on the closing segment.
+  uint32_t segmentCount() const;
+  BezierSegment segment(uint32_t s) const;
+  uint32_t segmentEndAnchor(uint32_t s) const;
+  // The record of anchor i; a default one beyond the array.
+  AnchorRecord recordOf(uint32_t i) const;
+  template <class Change>
+  void changeColors(Change change);
 
   std::vector<AnchorRecord> records_;
   IPointArray points_;

@@ -4,18 +4,27 @@
 // model's type-2 branches (creation, copies, restores) use it as such.
 //
 // Threads: as its picture.
+#include <istream>
+#include <ostream>
+
 #include "imagestore/Pool.h"
 #include "imagestore/Sheet.h"
 
-class Picture;
+class PixelPainter;
 
 // The paths of one path sheet; empty for now.
 class PathContainer {
 public:
   uint32_t count() const { return 0; }
-  // Draws every path into the picture's current path sheet; nonzero when
-  // something was drawn.
-  int32_t renderPaths(Picture&) { return 0; }
+  // The path list of the native document: the 32-bit path count, then one
+  // record a path. Failures set the stream's state bits.
+  void save(std::ostream& out) const;
+  // A short list, and one with paths (their records are not read yet),
+  // raise IAccessError (message 4).
+  void load(std::istream& in);
+  // Draws every path through the painter (the picture, into its current
+  // path sheet); nonzero when something was drawn.
+  int32_t renderPaths(PixelPainter&) { return 0; }
 };
 
 class PathSheet : public Sheet {
@@ -32,6 +41,9 @@ public:
   }
 
   SheetType getType() const override { return kPathSheet; }
+  // The raster sheet record followed by the path list.
+  void save(std::ostream& out, bool inLinkedGroup) override;
+  void load(std::istream& in, const char* version, bool formatFlag, int32_t& inLinkedGroup) override;
   const PathContainer& paths() const { return paths_; }
   PathContainer& paths() { return paths_; }
   // The source's paths, moved by -offset; the raster is not touched.

@@ -56,7 +56,13 @@ void Pool::expand() { init(); }
 void* Pool::alloc() {
   std::lock_guard<std::mutex> guard(lock_);
   if (!freeList_) {
-    if (!growable_) throwMessage<IOutOfMemory>(8, ILOCATION("Pool", "Pool::alloc()"));
+    if (!growable_) {
+      // The text of message 8, with error id 0.
+      IOutOfMemory error(buildMessageText(8), 0, IException::recoverable);
+      error.setErrorCodeGroup("Velmora");
+      error.addLocation(IExceptionLocation{"Pool", "Pool::alloc()", 58});
+      throw error;
+    }
     expand();
   }
   void* element = freeList_;

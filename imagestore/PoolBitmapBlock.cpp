@@ -39,6 +39,7 @@ void PoolBitmap::loadBitmap(std::istream& in, const char* version) {
   takeStoredName(name_, kNameSize, header + kBlockNameOffset);
   const uint32_t stored = readField(header, 24);
   if (isVersion(version, "010000")) {
+    checkTileMemory(stored, kTileBytes, kUnit, kLoad, 455);
     for (uint32_t k = 0; k < stored; ++k) {
       uint8_t record[4];
       if (!readBytes(in, record, sizeof record)) fail(4, kLoad, 455);

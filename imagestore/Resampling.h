@@ -4,6 +4,7 @@
 // the area-averaging footprint of a reduction.
 //
 // Threads: plain values and functions.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -131,10 +132,21 @@ void forEachReductionCell(int32_t i, int32_t j, double scale, int32_t w, int32_t
 }
 
 // One step of a weighted channel sum: a whole cell adds its value exactly,
-// a partial one adds weight x value and the sum is cut to an integer.
+// a partial one adds weight x value and the sum is cut to an integer. A sum
+// beyond 32 bits stays at the largest value.
 inline uint32_t addWeighted(uint32_t sum, double weight, uint32_t value) {
-  if (weight == 1.0) return sum + value;
-  return uint32_t(double(sum) + weight * double(value));
+  if (weight == 1.0) return uint32_t(std::min<uint64_t>(uint64_t(sum) + value, UINT32_MAX));
+  const double total = double(sum) + weight * double(value);
+  return total >= double(UINT32_MAX) ? UINT32_MAX : uint32_t(total);
+}
+
+// Whether every output pixel of a reduction by `scale` of a w x h source,
+// whose samples reach `maxValue`, sums its cells within 32 bits: at most
+// ceil(1 / scale) + 2 cells across and down, and no more than the source has.
+inline bool reductionSumsFit(double scale, int32_t w, int32_t h, uint32_t maxValue) {
+  if (!(scale > 0.0)) return false;
+  const double span = std::ceil(1.0 / scale) + 2.0;
+  return std::min(span, double(w)) * std::min(span, double(h)) * double(maxValue) <= double(UINT32_MAX);
 }
 
 // The four channel sums of a resampled pixel, in unsigned 32-bit integers.

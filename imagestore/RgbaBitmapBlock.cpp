@@ -78,6 +78,8 @@ void RgbaBitmap::loadBitmapOldVersion(std::istream& in, const char* version) {
     defaults[p] = defaultValue;
     fillColor_ |= defaultValue << kShifts[p];
     const uint32_t stored = readField(header, 24);
+    // Each plane's tiles may be the first to make colour tiles.
+    checkTileMemory(stored, kTilePixels * sizeof(uint32_t), kUnit, kLoadOld, 365);
     for (uint32_t k = 0; k < stored; ++k) {
       uint32_t index;
       if (raw) {

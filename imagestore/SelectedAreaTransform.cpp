@@ -139,9 +139,10 @@ SelectedArea* SelectedArea::move(double dx, double dy) {
 }
 
 SelectedArea* SelectedArea::reduction(const ISize& size, double scale) {
+  const int32_t w = int32_t(width()), h = int32_t(height());
+  if (!reductionSumsFit(scale, w, h, maxValue())) throwMessage<IAccessError>(31, kReductionAt);
   return withLocation(kReductionAt, [&] {
     std::unique_ptr<SelectedArea> result(new SelectedArea(size, colorMode()));
-    const int32_t w = int32_t(width()), h = int32_t(height());
     const uint32_t transparent = minValue();
     bool written = false;
     for (int32_t j = 0; j < size.height(); ++j)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imagestore/Bitmap.h"
+#include "imagestore/BlockIo.h"
 #include "imagestore/LookupTable.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/PixelAdjust.h"
@@ -431,6 +432,10 @@ void Sheet::load(std::istream& in, const char* version, bool formatFlag, int32_t
   preserveTransparency_ = record.preserveTransparency;
   inLinkedGroup = int32_t(record.inLinkedGroup);
   setName(record.name, true);
+  // A block of another size than the record's is refused before it is read.
+  uint32_t blockWidth = 0, blockHeight = 0;
+  if (peekSize(in, blockWidth, blockHeight) && (blockWidth != width_ || blockHeight != height_))
+    throwMessage<IAccessError>(4, ILOCATION("Sheet", "Sheet::load(ifstream&,const char*,Boolean,int&)"));
   loadBitmap(in, version);
   // Every pixel operation addresses the tiles by the sheet's size.
   if (bitmap_->width() != width_ || bitmap_->height() != height_)

@@ -8,6 +8,7 @@
 
 #include "imagestore/Resampling.h"
 #include "imagestore/Sheet.h"
+#include "imagestore/Vore.h"
 
 namespace {
 // A sheet of `size` in the source's colour mode with its name (as stored),
@@ -43,8 +44,10 @@ Sheet* Sheet::affine(const ISize& size, double angle, double scaleX, double scal
 }
 
 Sheet* Sheet::reduction(const ISize& size, double scale) {
-  std::unique_ptr<Sheet> result = newResultSheet(*this, size);
   const int32_t w = int32_t(width_), h = int32_t(height_);
+  if (!reductionSumsFit(scale, w, h, maxValue()))
+    throwMessage<IAccessError>(31, ILOCATION("Sheet", "Sheet::reduction(const ISize&,double)"));
+  std::unique_ptr<Sheet> result = newResultSheet(*this, size);
   for (int32_t j = 0; j < size.height(); ++j)
     for (int32_t i = 0; i < size.width(); ++i) {
       ChannelSums sums;

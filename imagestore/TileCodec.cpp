@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "platform/base/IThread.h"
+
 namespace {
 // Jobs of one batch for each thread: enough that the wait for the last job
 // of a batch costs little, few enough that the buffers stay small.
@@ -15,7 +17,7 @@ constexpr std::size_t kBatchPerWorker = 32;
 constexpr std::size_t kSlotsPerThread = 128;
 constexpr std::size_t kMostSlots = 2048;
 
-std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+std::size_t workerCount() { return IThread::processorCount(); }
 
 bool compressOne(const void* tile, std::size_t tileBytes, std::vector<uint8_t>& out, std::size_t& length) {
   uLongf size = static_cast<uLongf>(out.size());
@@ -32,10 +34,19 @@ void swapEveryWord(void* tile, std::size_t bytes) {
 }  // namespace
 
 WorkerTeam::WorkerTeam(std::size_t workers) {
-  for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
+  try {
+    for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
+  } catch (...) {
+    // A thread the system refuses: the ones started end before the error
+    // is passed on.
+    stop();
+    throw;
+  }
 }
 
-WorkerTeam::~WorkerTeam() {
+WorkerTeam::~WorkerTeam() { stop(); }
+
+void WorkerTeam::stop() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     stopping_ = true;

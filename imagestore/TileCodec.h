@@ -65,6 +65,8 @@ public:
 
 private:
   void work();
+  // Ends every worker.
+  void stop();
   // Runs jobs of the current batch until none is left to take.
   void help(std::unique_lock<std::mutex>& guard);
 

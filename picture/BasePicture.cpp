@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "imagestore/PathSheet.h"
 #include "imagestore/SheetCompositing.h"
+#include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
 #include "picture/CompositeReads.h"
 #include "picture/FilePlugIn.h"
@@ -25,6 +27,13 @@ const char* const kFileSignature = "BasePicture::BasePicture(const char*,unsigne
 
 }  // namespace
 
+void checkPictureSize(int64_t width, int64_t height, const IExceptionLocation& location) {
+  auto fits = [](int64_t side) { return side >= 1 && side <= int64_t(kMaxPictureSide); };
+  if (fits(width) && fits(height)) return;
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  throwMessage<IAccessError>(30, location, {w.c_str(), h.c_str()});
+}
+
 // Construction.
 
 void BasePicture::initFields(uint32_t resolution, ColorMode mode, bool maskMode) {
@@ -40,6 +49,8 @@ void BasePicture::setDefaultName() {
 }
 
 BasePicture::BasePicture(const ISize& size, uint32_t resolution, ColorMode mode, bool maskMode) : size_(size) {
+  checkPictureSize(size.width(), size.height(),
+                   ILOCATION(kUnit, "BasePicture::BasePicture(const ISize&,unsigned long,ColorMode,::Boolean)"));
   initFields(resolution, mode, maskMode);
   setDefaultName();
   allocMember();
@@ -68,6 +79,7 @@ BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mo
     }
     default: throwMessage<IAccessError>(2, location, {name_});
   }
+  checkPictureSize(size_.width(), size_.height(), location);
   allocMember();
   modified_ = false;
 }
@@ -361,7 +373,7 @@ Sheet* BasePicture::newSheet(Sheet* reference, SheetType type, AddPosition posit
     return nullptr;
   }
   if (type != kRasterSheet && type != kPathSheet)
-    throwMessage<IAccessError>(1, ILOCATION(kUnit, "BasePicture::newSheet(Sheet*,SheetType,AddPosition)"));
+    throwMessage<IAccessError>(1, IExceptionLocation{kUnit, "BasePicture::newSheet(Sheet*,SheetType,AddPosition)", 859});
   const int32_t number = int32_t(sheets_.count()) + 1;
   Sheet* sheet = type == kPathSheet ? new PathSheet(number, size_, colorMode_) : new Sheet(number, size_, colorMode_);
   try {

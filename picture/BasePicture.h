@@ -41,6 +41,10 @@ struct PictureContent {
   std::unique_ptr<SelectedArea> transformSource;
 };
 
+// Raises IAccessError (message 30 with the sides) unless a picture of
+// `width` x `height` can be made: each side from 1 to 32767.
+void checkPictureSize(int64_t width, int64_t height, const IExceptionLocation& location);
+
 class BasePicture : public GroupMembers {
 public:
   static constexpr uint32_t kMaxSheets = 256;

@@ -58,6 +58,8 @@ HBITMAP loadNativePreview(const char* fileName) {
   if (!header.knownVersion() || !header.hasPreview()) return nullptr;
   BITMAPINFOHEADER2 preview;
   if (!readBytes(in, &preview, sizeof preview) || !previewHeaderIsSound(preview)) return nullptr;
+  // A picture far longer than wide has a preview of no rows.
+  if (preview.cx == 0 || preview.cy == 0) return nullptr;
   // The size is checked before the rows are allocated.
   if (length < std::streamoff(DocumentHeader::kSize + sizeof preview + preview.cbImage)) return nullptr;
   std::vector<uint8_t> rows(preview.cbImage);

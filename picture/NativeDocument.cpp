@@ -7,13 +7,19 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <system_error>
 
 #include "imagestore/BlockIo.h"
+#include "imagestore/ChannelRecord.h"
 #include "imagestore/GroupMembers.h"
+#include "imagestore/PathSheet.h"
+#include "imagestore/ParallelTiles.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
 #include "picture/IconData.h"
 #include "platform/shell/WinShell.h"
+#include "platform/system/DosMessage.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
@@ -146,9 +152,12 @@ PreviewSize previewSize(const ISize& picture) {
 }
 
 bool previewHeaderIsSound(const BITMAPINFOHEADER2& header) {
+  // A picture more than 512 times longer than wide has a preview of one
+  // side 0 and no rows.
   return header.cbFix == sizeof(BITMAPINFOHEADER2) && header.cPlanes == 1 && header.cBitCount == 24 &&
-         header.cx > 0 && header.cx <= uint32_t(kMaxPreviewSide) && header.cy > 0 &&
-         header.cy <= uint32_t(kMaxPreviewSide) && header.cbImage == previewRowLength(int32_t(header.cx)) * header.cy;
+         header.cx <= uint32_t(kMaxPreviewSide) && header.cy <= uint32_t(kMaxPreviewSide) &&
+         header.cbImage == previewRowLength(int32_t(header.cx)) * header.cy &&
+         ((header.cx > 0 && header.cy > 0) || header.cbImage == 0);
 }
 
 void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& picture) {
@@ -163,7 +172,9 @@ void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& pict
   header.cbImage = rowLength * uint32_t(size.cy);
   if (!writeBytes(out, &header, sizeof header)) fail(3, kPreview, 1451);
   std::vector<uint8_t> rows(header.cbImage, 0);
-  for (int32_t j = 0; j < size.cy; ++j) {
+  // The rows are sampled on every processor: the interpolated reads cost
+  // a small document more than its compression.
+  forEachIndexInParallel(uint32_t(size.cy), [&](uint32_t j) {
     uint8_t* row = rows.data() + std::size_t(j) * rowLength;
     for (int32_t i = 0; i < size.cx; ++i) {
       const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
@@ -172,7 +183,7 @@ void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& pict
       row[3 * i + 1] = uint8_t(word >> 8);
       row[3 * i + 2] = uint8_t(word >> 16);
     }
-  }
+  });
   if (!writeBytes(out, rows.data(), rows.size())) fail(3, kPreview, 1474);
 }
 
@@ -193,7 +204,22 @@ void LoadedDocument::release() {
 
 // ---- writer
 
-void writeDocument(std::ostream& out, const DocumentSource& source) {
+namespace {
+// Runs a reader or writer step so that only framework exceptions leave it:
+// a worker thread the system refuses and memory that runs out are reported
+// as such at `line` of `function`.
+template <class Step>
+void asFrameworkErrors(const char* function, uint32_t line, Step step) {
+  try {
+    step();
+  } catch (const std::system_error& e) {
+    throwSystemError("pthread_create", uint32_t(e.code().value()), IExceptionLocation{kUnit, function, line});
+  } catch (const std::bad_alloc&) {
+    throwMessage<IOutOfMemory>(8, IExceptionLocation{kUnit, function, line});
+  }
+}
+
+void writeRecords(std::ostream& out, const DocumentSource& source) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -232,6 +258,12 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
   // The last records' failures show only in the stream.
   if (!out.flush()) fail(3, kSave, 1004);
 }
+}  // namespace
+
+void writeDocument(std::ostream& out, const DocumentSource& source) {
+  asFrameworkErrors(kSave, 983, [&] { writeRecords(out, source); });
+}
+
 
 void saveDocument(const char* fileName, const DocumentSource& source) {
   const IString title = savedFileTitle(fileName);
@@ -239,8 +271,10 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     ReplacementFile file;
     if (!file.open(fileName)) {
       // A file that could be written in place but not replaced is a failed
-      // write; anything else cannot be used at all.
-      if (file.error() != EISDIR && ::access(fileName, W_OK) == 0) fail(3, kSave, 960);
+      // write; anything else (a folder, a write-protected file) cannot be
+      // used at all.
+      if (file.error() != EISDIR && !file.targetWriteProtected() && ::access(fileName, W_OK) == 0)
+        fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     }
     writeDocument(file.stream(), source);
@@ -251,6 +285,8 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
 }
 
 // ---- reader
+
+Sheet* newEmptySheet(SheetType type) { return type == kPathSheet ? new PathSheet : new Sheet; }
 
 namespace {
 // Reads entries into `into`, top sheet first; the caller puts them in
@@ -266,6 +302,11 @@ void readSheets(std::istream& in, LoadedDocument& into, const SheetMaker& makeSh
         fail(4, kLoad, 1268);
       type = SheetType(stored);
     }
+    // Every record form begins with the sheet's width and height: a sheet
+    // of another size is refused before its block is inflated.
+    uint32_t width = 0, height = 0;
+    if (peekSize(in, width, height) && (width != uint32_t(header.width) || height != uint32_t(header.height)))
+      fail(4, kLoad, 1283);
     std::unique_ptr<Sheet> sheet(makeSheet(type));
     int32_t linked = 0;
     try {
@@ -288,6 +329,12 @@ void readChannels(std::istream& in, LoadedDocument& into, const DocumentProgress
   const DocumentHeader& header = into.header;
   const ISize size(header.width, header.height);
   for (uint32_t index = 0; index < header.channelCount; ++index) {
+    // The channel's plane block follows its record: one of another size
+    // is refused before it is inflated.
+    uint32_t width = 0, height = 0;
+    const std::size_t record = header.formatFlag == 1 ? ChannelRecord::kCurrentSize : ChannelRecord::kOldSize;
+    if (peekSize(in, width, height, record) && (width != uint32_t(header.width) || height != uint32_t(header.height)))
+      fail(4, kLoad, 1305);
     std::unique_ptr<Channel> channel(new Channel(size, 0));
     try {
       channel->load(in, header.version, header.formatFlag == 1);
@@ -310,25 +357,30 @@ void readGroups(std::istream& in, LoadedDocument& into) {
     if (!in) fail(4, kLoad, 1320);
   }
 }
+
+void readRecords(std::istream& in, LoadedDocument& into, const SheetMaker& makeSheet,
+                 const DocumentProgress& progress) {
+  uint8_t bytes[DocumentHeader::kSize];
+  if (!readBytes(in, bytes, sizeof bytes) || !into.header.read(bytes)) fail(4, kLoad, 1238);
+  const DocumentHeader& header = into.header;
+  if (header.hasPreview()) {
+    BITMAPINFOHEADER2 preview;
+    if (!readBytes(in, &preview, sizeof preview) || !previewHeaderIsSound(preview)) fail(4, kLoad, 1245);
+    // Skipped in one step; a file too short for it fails here.
+    if (!in.ignore(std::streamsize(preview.cbImage)) || in.gcount() != std::streamsize(preview.cbImage))
+      fail(4, kLoad, 1245);
+  }
+  const uint32_t total = header.sheetCount + header.channelCount;
+  readSheets(in, into, makeSheet, progress, total);
+  readChannels(in, into, progress, total);
+  readGroups(in, into);
+}
 }  // namespace
 
 void readDocument(std::istream& in, LoadedDocument& into, const SheetMaker& makeSheet,
                   const DocumentProgress& progress) {
   try {
-    uint8_t bytes[DocumentHeader::kSize];
-    if (!readBytes(in, bytes, sizeof bytes) || !into.header.read(bytes)) fail(4, kLoad, 1238);
-    const DocumentHeader& header = into.header;
-    if (header.hasPreview()) {
-      BITMAPINFOHEADER2 preview;
-      if (!readBytes(in, &preview, sizeof preview) || !previewHeaderIsSound(preview)) fail(4, kLoad, 1245);
-      // Skipped in one step; a file too short for it fails here.
-      if (!in.ignore(std::streamsize(preview.cbImage)) || in.gcount() != std::streamsize(preview.cbImage))
-        fail(4, kLoad, 1245);
-    }
-    const uint32_t total = header.sheetCount + header.channelCount;
-    readSheets(in, into, makeSheet, progress, total);
-    readChannels(in, into, progress, total);
-    readGroups(in, into);
+    asFrameworkErrors(kLoad, 1238, [&] { readRecords(in, into, makeSheet, progress); });
   } catch (...) {
     LoadedDocument discarded;
     std::swap(discarded.sheets, into.sheets);

@@ -121,6 +121,8 @@ public:
 // An empty sheet of the type a sheet entry names (1 raster, 2 path), for
 // its record to fill.
 using SheetMaker = std::function<Sheet*(SheetType type)>;
+// The program's sheet maker: a raster sheet or a path sheet from its pool.
+Sheet* newEmptySheet(SheetType type);
 
 // Writes the whole document. Raises IAccessError: message 3 when the
 // stream fails, message 1 for a group member that the source does not hold.

@@ -4,6 +4,7 @@
 
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
+#include "picture/DisplayComposite.h"
 #include "picture/DisplayUpdate.h"
 #include "picture/PictureJob.h"
 #include "tools/Tool.h"
@@ -170,14 +171,33 @@ void Picture::getTitle(IString& out) const {
 // Display cache.
 
 void Picture::updateDisplay(const IRectangle& area, Sheet* sheet) {
-  updateDisplayTiles(*displayCache_, area, [this, sheet](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
-    PixelColor c;
+  const DisplayComposite composite(*this);
+  if (!composite.applies()) {
+    updateDisplayTiles(*displayCache_, area, [this, sheet](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+      PixelColor c;
+      for (int32_t x = x0; x < x1; ++x) {
+        const IPoint p(x, y);
+        if (sheet && (sheet == currentSheet() ? getCurrentAlpha(p) : sheet->getAlpha(p)) == 0) continue;
+        getVisiblePixel(p, c);
+        words[x - x0] = packPixel(c);
+      }
+    });
+    return;
+  }
+  if (!sheet) {
+    updateDisplayTiles(*displayCache_, area, [&composite](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+      composite.row(x0, x1, y, words);
+    });
+    return;
+  }
+  // Only where the sheet covers pixels.
+  updateDisplayTiles(*displayCache_, area, [&](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+    uint8_t covered[64];
     for (int32_t x = x0; x < x1; ++x) {
       const IPoint p(x, y);
-      if (sheet && (sheet == currentSheet() ? getCurrentAlpha(p) : sheet->getAlpha(p)) == 0) continue;
-      getVisiblePixel(p, c);
-      words[x - x0] = packPixel(c);
+      covered[x - x0] = (sheet == currentSheet() ? getCurrentAlpha(p) : sheet->getAlpha(p)) != 0;
     }
+    composite.row(x0, x1, y, words, covered);
   });
 }
 

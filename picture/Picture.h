@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "imagestore/FixedLocation.h"
+#include "imagestore/PixelPainter.h"
 #include "imagestore/Pool.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
@@ -23,7 +25,6 @@
 #include "picture/UndoHistory.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/IWindow.h"
-#include "tools/FixedLocation.h"
 
 class FilterMatrix;
 class Histgram;
@@ -38,7 +39,7 @@ struct CapturedBitmap {
   const uint8_t* bits = nullptr;
 };
 
-class Picture : public BasePicture, public INotifier {
+class Picture : public BasePicture, public INotifier, public PixelPainter {
 public:
   VL_POOLED_CLASS(Picture, pool_)
 
@@ -143,7 +144,16 @@ public:
   // inside the picture. Mode: 0 normal, 4 hue, 5 saturation, 7 colour, 8 to
   // 10 one component, 254 set, 255 erase. `strength` caps what the action
   // may lay at a pixel; `color.alpha` is this call's share of it.
-  int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength);
+  // Final, so that calls on a Picture stay direct.
+  int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength) final;
+  ISize paintSize() const final { return size(); }
+  // A dab: `color` with, at each pixel of `area`, the alpha
+  // alphas[row * stride + column] (row and column counted from the area's
+  // lower-left corner). Pixels of alpha 0 and those outside the picture are
+  // left alone; every other pixel gets what paintPixel gives it, and the
+  // display is updated once for the pixels written. Answers how many were.
+  int32_t paintDab(const IRectangle& area, const PixelColor& color, const uint32_t* alphas, int32_t stride,
+                   uint8_t mode, uint32_t strength);
   // The mean of the pre-action pixels in the square of side 2 * radius - 1
   // about `centre`, the part inside the picture; zeros when none is.
   void getAverageColor(const IPoint& centre, PixelColor& out, int32_t radius) const;
@@ -184,6 +194,22 @@ private:
   Sheet* paintTarget() const;
   const Sheet* paintBackup() const;
   void storeVisiblePixel(const IPoint& point);
+  // An 8-bit picture painted into a raster sheet or the floating selection:
+  // the target is painted by row spans, the display a rectangle at a time.
+  bool paintsBySpans() const;
+  // paintPixel's rule over `area` (inside the picture and, for the filter's
+  // workers, inside one tile): colourAt(x, y, colour) gives each pixel's
+  // paint or answers false to leave it alone. The display is updated over
+  // the pixels written; answers how many were. The caller marks the picture
+  // modified. Defined and used in PaintCompositor.cpp.
+  template <class ColourAt>
+  int32_t paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength);
+  // The custom filter's write-back of `words` (a tile's packed colours,
+  // rows 64 words apart) over `area`, inside that tile, in mode 254; the
+  // caller has marked the picture modified. Tiles of a picture that
+  // paintsBySpans without a floating selection may be written back on
+  // several threads at once.
+  int32_t paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength);
   // After a tool call that changed something: the action's change area
   // grows by the dirty rectangle and the frames are told to draw it.
   void mergeDirtyRect();
@@ -279,7 +305,8 @@ public:
 private:
   // A selection floats and its bounds hold a pixel.
   bool selectionHasArea() const;
-  // The selection from a channel's values, the old one written first.
+  // The selection from a channel's values over the whole picture, the old
+  // one written first; the steps of both channel commands.
   void selectChannel(const Channel& channel);
   // Puts the clipboard block of the selection in place of the old content.
   void copySelectionBlock();

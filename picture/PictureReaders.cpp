@@ -1,15 +1,13 @@
 // The reader of the native document. The formats of the file-format
 // plug-ins are read in FileFormatIo.cpp.
-#include "imagestore/PathSheet.h"
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
 void Picture::loadFile() {
   LoadedDocument document;
-  loadDocument(
-      name(), document, [](SheetType type) -> Sheet* { return type == kPathSheet ? new PathSheet : new Sheet; },
-      [this](uint32_t done, uint32_t total) { progress(int32_t(done), int32_t(total)); });
+  loadDocument(name(), document, newEmptySheet,
+               [this](uint32_t done, uint32_t total) { progress(int32_t(done), int32_t(total)); });
   takeDocument(document);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/system/DosFind.h"
 #include "platform/system/FileTrust.h"
 
-PlugInData::PlugInData(const IString& fileName) : fileName_(fileName), library_(fileName) {}
+// Only a library that no one but the user and root could have changed is
+// loaded, and the file loaded is the one checked.
+PlugInData::PlugInData(const IString& fileName) : fileName_(fileName), library_(fileName, true) {}
 
 PlugInData::~PlugInData() = default;
 
@@ -37,10 +39,10 @@ void searchPlugInFolder(const IString& directory, const IString& pattern, const 
   if (rc == ERROR_NO_MORE_FILES) return;
   if (rc != NO_ERROR) throwSystemError("DosFindFirst", rc, IExceptionLocation{"PlugInData", method, __LINE__});
   SearchHandle search{first};
-  if (isWritableByOtherUsers(directory)) return;
+  if (!isTrustedPath(directory)) return;
   for (;;) {
     IString path = directory + entry.achName;
-    if (!isWritableByOtherUsers(path) && !found(path)) return;
+    if (isTrustedPath(path) && !found(path)) return;
     count = 1;
     rc = DosFindNext(search.value, &entry, sizeof entry, &count);
     if (rc == ERROR_NO_MORE_FILES) return;

@@ -92,8 +92,9 @@ private:
 // Calls `found` with the full path of every normal file that `pattern` (a
 // mask) matches in `directory` (ending in "/"), in the order the file
 // system lists them, until `found` answers false. A folder that is not an
-// absolute path, or that other users may write to, is not searched; nor is
-// a file that other users may write to passed on. A failing search raises
+// absolute path, or that other users could change (isTrustedPath: the
+// folder or one above it), is not searched; nor is a file that they could
+// change, also through a link, passed on. A failing search raises
 // IAccessError (message 21 with "DosFindFirst" or "DosFindNext"), located in
 // `method`.
 void searchPlugInFolder(const IString& directory, const IString& pattern, const char* method,

@@ -1,6 +1,7 @@
 #include "picture/ScanTransfer.h"
 
 #include "imagestore/Vore.h"
+#include "picture/BasePicture.h"
 
 namespace {
 
@@ -35,5 +36,6 @@ ScanLayout checkScanTransfer(const TW_IMAGEINFO& info, const TW_IMAGEMEMXFER& tr
   const uint64_t rowBytes = (uint64_t(info.ImageWidth) * layout.bitsPerPixel + 7) / 8;
   const uint64_t needed = uint64_t(info.ImageLength - 1) * transfer.BytesPerRow + rowBytes;
   if (transfer.BytesPerRow < rowBytes || transfer.BytesWritten < needed) throwMessage<IAccessError>(18, location);
+  checkPictureSize(info.ImageWidth, info.ImageLength, location);
   return layout;
 }

@@ -34,7 +34,9 @@ bool Picture::selectionHasArea() const {
 }
 
 void Picture::selectAll() {
-  openChange(targetKind());
+  // The snapshot holds the selection objects even where none floats, so
+  // that the undo gives back the empty mask and not the full one.
+  openChange(4);
   dropSelection();
   setSelectionFloating(true);
   selection()->selectAll();
@@ -75,11 +77,15 @@ void Picture::invertSelection() {
 
 void Picture::selectChannel(const Channel& channel) {
   if (isSelectionFloating()) {
+    const IRectangle old = selection()->bounds();
     dropSelection();
-    updateDisplay(selection()->bounds(), nullptr);
+    updateDisplay(old, nullptr);
   }
-  setSelectionFloating(true);
-  selection()->select(channel.plane(), channel.bounds());
+  // Channels keep their bounds in more than one convention: every covered
+  // pixel is lifted and the bounds are found from the mask; an empty
+  // channel floats nothing.
+  selection()->select(channel.plane(), IRectangle(size()));
+  setSelectionFloating(selection()->updateBounds());
   updateSelectionOutline();
   refreshRect(selection()->bounds(), nullptr);
 }

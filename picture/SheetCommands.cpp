@@ -180,17 +180,7 @@ void Picture::deleteChannel(Channel* channel) {
 void Picture::loadSelectionFromChannelObject(Channel* channel) {
   getChannelIndex(channel);  // a channel of another picture raises here
   openChange(1);
-  if (isSelectionFloating()) {
-    const IRectangle old = selection()->bounds();
-    dropSelection();
-    updateDisplay(old, nullptr);
-  }
-  // Channels keep their bounds in more than one convention: every covered
-  // pixel is lifted and the bounds are found from the mask.
-  selection()->select(channel->plane(), IRectangle(size()));
-  setSelectionFloating(selection()->updateBounds());
-  updateSelectionOutline();
-  refreshRect(selection()->bounds(), nullptr);
+  selectChannel(*channel);
   setModified(true);
   closeChange();
 }

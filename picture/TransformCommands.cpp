@@ -57,8 +57,19 @@ bool transformPicture(Picture& picture, const char* signature, bool resizes, Cha
 }  // namespace
 
 bool Picture::affine(double angle, double scaleX, double scaleY, double offsetX, double offsetY) {
-  return transformPicture(*this, "Picture::affine(double,double,double,double,double)", true, [&] {
-    const AffineMapping mapping(size(), angle, scaleX, scaleY, offsetX, offsetY);
+  constexpr const char* kSignature = "Picture::affine(double,double,double,double,double)";
+  const AffineMapping mapping(size(), angle, scaleX, scaleY, offsetX, offsetY);
+  // A result no picture can have is refused before anything changes.
+  try {
+    checkPictureSize(mapping.width(), mapping.height(), ILOCATION("Picture", kSignature));
+    if (AffineMapping::isReduction(angle, scaleX, scaleY, offsetX, offsetY) &&
+        !reductionSumsFit(scaleX, size().width(), size().height(), maxValue()))
+      throwMessage<IAccessError>(31, ILOCATION("Picture", kSignature));
+  } catch (const IException& error) {
+    showProductMessage(error);
+    return false;
+  }
+  return transformPicture(*this, kSignature, true, [&] {
     PictureContent content{ISize(mapping.width(), mapping.height()), {}, {}, nullptr, nullptr};
     const ISize& to = content.size;
     // Everything is built before anything is replaced.

@@ -104,10 +104,13 @@ BrushContainer::BrushContainer() {
   for (uint32_t n = 1; n <= kBitmapBrushes; ++n)
     brushes_[2 * kRoundBrushes + n - 1] = std::make_unique<GrayScaleBitmap>(folder + IString(n) + ".bmp");
   theBrushContainer = this;
+  // The path renderer reads its stroke masks here.
+  installBrushMaskSource(this);
 }
 
 BrushContainer::~BrushContainer() {
   if (theBrushContainer == this) theBrushContainer = nullptr;
+  if (brushMaskSource() == this) installBrushMaskSource(nullptr);
   try {
     IProfile settings = theAppModel->openSettings();
     settings.addOrReplaceElementWithKey(kTypeKey, int32_t(currentType_));

@@ -15,11 +15,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "imagestore/BrushMaskSource.h"
 #include "imagestore/BrushType.h"
 #include "imagestore/GrayScaleBitmap.h"
 #include "platform/base/IString.h"
 
-class BrushContainer {
+class BrushContainer : public BrushMaskSource {
 public:
   static constexpr uint32_t kRoundBrushes = 100;
   static constexpr uint32_t kBitmapBrushes = 32;
@@ -39,7 +40,7 @@ public:
   // The mask of `index` scaled by the pressure level (0 to 255), or the next
   // larger one; null for an entry of the second bitmap set. Raises
   // IAccessError (message 5) for an index out of range or an unknown type.
-  const GrayScaleBitmap* getBrush(BrushType type, uint32_t index, int32_t pressure, bool next) const;
+  const GrayScaleBitmap* getBrush(BrushType type, uint32_t index, int32_t pressure, bool next) const override;
   // Raises as getBrush and then changes nothing. Hands the brush on to the
   // current tool.
   void setCurrentBrush(BrushType type, uint32_t index, bool toEraser);
@@ -48,6 +49,7 @@ public:
   int32_t correctPressure(int32_t pressure) const;
   // The weight (0 to 65535) of the next larger mask when two sizes blend.
   static int32_t getBrushFraction(uint32_t size, int32_t pressure);
+  int32_t maskFraction(uint32_t size, int32_t pressure) const override { return getBrushFraction(size, pressure); }
   int32_t getCurrentBrushFraction(int32_t pressure) const;
 
   // Replaces the texture map with the grey bitmap of the file. Raises what

@@ -1,9 +1,10 @@
 #include "platform/base/IDynamicLinkLibrary.h"
 
-IDynamicLinkLibrary::IDynamicLinkLibrary(const IString& fileName) : fileName_(fileName) {
-  uint32_t rc = DosLoadModule(nullptr, 0, fileName_, &module_);
+IDynamicLinkLibrary::IDynamicLinkLibrary(const IString& fileName, bool trustedOnly) : fileName_(fileName) {
+  const uint32_t rc =
+      trustedOnly ? DosLoadTrustedModule(fileName_, &module_) : DosLoadModule(nullptr, 0, fileName_, &module_);
   if (rc != NO_ERROR)
-    throwSystemError("DosLoadModule", rc,
+    throwSystemError(trustedOnly ? "DosLoadTrustedModule" : "DosLoadModule", rc,
                      ILOCATION("IDynamicLinkLibrary", "IDynamicLinkLibrary::IDynamicLinkLibrary(const IString&)"),
                      fileName_);
 }

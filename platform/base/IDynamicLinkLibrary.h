@@ -10,7 +10,9 @@
 
 class IDynamicLinkLibrary {
 public:
-  explicit IDynamicLinkLibrary(const IString& fileName);
+  // With `trustedOnly` a library that others could have changed is refused
+  // (DosLoadTrustedModule).
+  explicit IDynamicLinkLibrary(const IString& fileName, bool trustedOnly = false);
   ~IDynamicLinkLibrary();
   IDynamicLinkLibrary(const IDynamicLinkLibrary&) = delete;
   IDynamicLinkLibrary& operator=(const IDynamicLinkLibrary&) = delete;

@@ -19,3 +19,9 @@ uint32_t DosFreeMem(void* memory);
 // Makes DosAllocMem refuse OBJ_ANY as an invalid parameter, as systems
 // without high memory do.
 void setRejectHighMemoryForTesting(bool reject);
+
+// The bytes the system can still give this process: the available memory
+// and free swap, within the process's address-space limit.
+uint64_t queryAvailableMemory();
+// Makes queryAvailableMemory answer `bytes` (0 for the system's answer).
+void setAvailableMemoryForTesting(uint64_t bytes);

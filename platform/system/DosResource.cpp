@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/rc/ResourceExport.h"
+#include "platform/system/FileTrust.h"
 #include "platform/system/DosMemory.h"
 #include "platform/system/WinError.h"
 
@@ -18,6 +20,9 @@ namespace {
 
 struct Module {
   void* library = nullptr;
+  // The descriptor a trusted module was loaded through (its name is
+  // /proc/self/fd/<descriptor>), or -1.
+  int descriptor = -1;
   std::string path;
   uint32_t references = 0;
   bool damaged = false;
@@ -81,7 +86,12 @@ uint32_t findPayload(HMODULE handle, ResourceType type, uint32_t id, std::span<c
 
 }  // namespace
 
-uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module) {
+namespace {
+// Loads `moduleName` once; with `trustedOnly` the library is opened and
+// checked first and loaded through that descriptor, so the file loaded is
+// the file checked.
+uint32_t loadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module,
+                    bool trustedOnly) {
   auto fail = [&](uint32_t rc) {
     if (failName && failNameLength > 0) {
       std::size_t n = moduleName ? std::min<std::size_t>(std::strlen(moduleName), failNameLength - 1) : 0;
@@ -101,18 +111,38 @@ uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* modu
     *module = reinterpret_cast<HMODULE>(found->second.get());
     return NO_ERROR;
   }
-  struct stat status;
-  if (stat(moduleName, &status) != 0 || !S_ISREG(status.st_mode)) return fail(ERROR_FILE_NOT_FOUND);
-  void* library = dlopen(moduleName, RTLD_NOW | RTLD_LOCAL);
+  void* library = nullptr;
+  int descriptor = -1;
+  if (trustedOnly) {
+    descriptor = openTrustedFile(moduleName);
+    if (descriptor < 0) return fail(ERROR_ACCESS_DENIED);
+    const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
+    library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) ::close(descriptor);
+  } else {
+    struct stat status;
+    if (stat(moduleName, &status) != 0 || !S_ISREG(status.st_mode)) return fail(ERROR_FILE_NOT_FOUND);
+    library = dlopen(moduleName, RTLD_NOW | RTLD_LOCAL);
+  }
   if (!library) return fail(ERROR_BAD_FORMAT);
   auto entry = std::make_unique<Module>();
   entry->library = library;
+  entry->descriptor = descriptor;
   entry->path = moduleName;
   entry->references = 1;
   readTable(*entry, library);
   *module = reinterpret_cast<HMODULE>(entry.get());
   r.modules.emplace(moduleName, std::move(entry));
   return NO_ERROR;
+}
+}  // namespace
+
+uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module) {
+  return loadModule(failName, failNameLength, moduleName, module, false);
+}
+
+uint32_t DosLoadTrustedModule(const char* moduleName, HMODULE* module) {
+  return loadModule(nullptr, 0, moduleName, module, true);
 }
 
 uint32_t DosFreeModule(HMODULE handle) {
@@ -122,6 +152,14 @@ uint32_t DosFreeModule(HMODULE handle) {
     if (reinterpret_cast<HMODULE>(it->second.get()) != handle) continue;
     if (--it->second->references == 0) {
       dlclose(it->second->library);
+      if (const int fd = it->second->descriptor; fd >= 0) {
+        // The loader knows a library by the name it was opened under: while
+        // it stays loaded the descriptor stays open, so no other library
+        // gets that name.
+        const std::string name = "/proc/self/fd/" + std::to_string(fd);
+        if (void* still = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD)) dlclose(still);
+        else ::close(fd);
+      }
       r.modules.erase(it);
     }
     return NO_ERROR;

@@ -1,6 +1,7 @@
 #include "platform/system/ReplacementFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 constexpr std::size_t kBufferBytes = 1 << 20;
 constexpr int kNameAttempts = 100;
+constexpr int kMostLinks = 40;
+constexpr std::size_t kStemBytes = 64;
 
 std::atomic<const char*> failingStep{nullptr};
 std::atomic<int> failingError{0};
@@ -32,6 +36,37 @@ std::string folderOf(const std::string& path) {
 std::string baseOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path names once its symbolic links are followed, so that a
+// save through a link replaces the linked file and keeps the link. A link
+// to nothing names the file it would point to.
+bool followLinks(const std::string& path, std::string& resolved, int& error) {
+  resolved = path;
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlink(resolved.c_str(), target.data(), target.size());
+    if (n < 0 || std::size_t(n) >= target.size()) {
+      error = n < 0 ? errno : ENAMETOOLONG;
+      return false;
+    }
+    const std::string link(target.data(), std::size_t(n));
+    resolved = link.front() == '/' ? link : folderOf(resolved) + link;
+  }
+  error = ELOOP;
+  return false;
+}
+
+// The temporary name's part taken from the target's: short enough that
+// the whole name stays far inside the system's limit of a name, cut before
+// a UTF-8 continuation byte.
+std::string temporaryStem(const std::string& base) {
+  if (base.size() <= kStemBytes) return base;
+  std::size_t end = kStemBytes;
+  while (end > 0 && (static_cast<unsigned char>(base[end]) & 0xC0) == 0x80) --end;
+  return base.substr(0, end);
 }
 }  // namespace
 
@@ -56,17 +91,25 @@ void ReplacementFile::discard() {
 
 bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
   discard();
-  target_ = target;
   error_ = 0;
+  writeProtected_ = false;
   stream_.clear();
   if (const int e = injectedError("open")) return fail(e);
+  int linkError = 0;
+  if (!followLinks(target, target_, linkError)) return fail(linkError);
   struct stat existing {};
-  const bool replaces = ::stat(target.c_str(), &existing) == 0;
+  const bool replaces = ::stat(target_.c_str(), &existing) == 0;
   if (replaces && !S_ISREG(existing.st_mode)) return fail(EISDIR);
+  // A file the user protected is not replaced, also where the permissions
+  // would not stop this process.
+  if (replaces && (::access(target_.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)) {
+    writeProtected_ = true;
+    return fail(EACCES);
+  }
   // A hidden name beside the target; O_EXCL never reuses another file.
   std::random_device seed;
   std::mt19937 random(seed());
-  const std::string prefix = folderOf(target) + "." + baseOf(target) + ".";
+  const std::string prefix = folderOf(target_) + "." + temporaryStem(baseOf(target_)) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%06x", unsigned(random() & 0xFFFFFF));

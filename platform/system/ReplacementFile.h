@@ -17,9 +17,10 @@ public:
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary file in the target's folder, with the target's
-  // permissions when it exists, else `newFileMode` less the umask. False on
-  // failure, with the reason in error().
+  // Creates the temporary file in the folder of the target (of the file it
+  // links to, for a symbolic link), with the target's permissions when it
+  // exists, else `newFileMode` less the umask. A target without write
+  // permission is refused. False on failure, with the reason in error().
   bool open(const std::string& target, unsigned newFileMode = 0666);
   // Buffered output to the temporary file; a failed write sets its bad bit.
   std::ostream& stream() { return stream_; }
@@ -29,6 +30,8 @@ public:
   bool commit(bool replaceExisting = true);
   // The errno of the first failed step.
   int error() const { return error_; }
+  // open refused a target that the user has write-protected.
+  bool targetWriteProtected() const { return writeProtected_; }
   const std::string& temporaryPath() const { return temporary_; }
 
   // Makes the next calls of a step fail with `error` as the system would:
@@ -60,6 +63,7 @@ private:
   std::string temporary_;
   int fd_ = -1;
   int error_ = 0;
+  bool writeProtected_ = false;
   Buffer buffer_{*this};
   std::ostream stream_{&buffer_};
 };

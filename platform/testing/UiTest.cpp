@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -81,16 +82,33 @@ void runWhenIdle(std::function<void()> work) {
   QTimer::singleShot(0, qApp, [work = std::move(work)] { work(); });
 }
 
+namespace {
+// Where input to the window lands: the part that takes it for a control made
+// of several widgets (the entry of a combo box, named "vlInput"), else the
+// window's widget.
+QWidget* inputTarget(IWindow& window, QPoint& p) {
+  QWidget* w = window.widget();
+  QWidget* part = w->findChild<QWidget*>("vlInput", Qt::FindDirectChildrenOnly);
+  if (!part) return w;
+  p = part->mapFrom(w, p);
+  return part;
+}
+}  // namespace
+
 void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton button, IKeyState keys) {
-  runOnGuiThread([&] { QTest::mouseClick(window.widget(), qtButton(button), modifiers(keys), qtPoint(window, at)); });
+  runOnGuiThread([&] {
+    QPoint p = qtPoint(window, at);
+    QWidget* w = inputTarget(window, p);
+    QTest::mouseClick(w, qtButton(button), modifiers(keys), p);
+  });
 }
 
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys) {
   // As the window system delivers it: a click, then the second press as a
   // double click and its release.
   runOnGuiThread([&] {
-    QWidget* w = window.widget();
     QPoint p = qtPoint(window, at);
+    QWidget* w = inputTarget(window, p);
     QTest::mouseClick(w, Qt::LeftButton, modifiers(keys), p);
     QTest::mouseDClick(w, Qt::LeftButton, modifiers(keys), p);
     QTest::mouseRelease(w, Qt::LeftButton, modifiers(keys), p);
@@ -117,11 +135,29 @@ void moveMouse(IWindow& window, const IPoint& to) {
 }
 
 void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys) {
-  runOnGuiThread([&] { QTest::keyClick(window.widget(), qtKey(key), modifiers(keys)); });
+  runOnGuiThread([&] {
+    QPoint p;
+    QTest::keyClick(inputTarget(window, p), qtKey(key), modifiers(keys));
+  });
 }
 
 void typeText(IWindow& window, const char* text) {
-  runOnGuiThread([&] { QTest::keyClicks(window.widget(), QString::fromUtf8(text)); });
+  runOnGuiThread([&] {
+    QPoint p;
+    QWidget* w = inputTarget(window, p);
+    for (QChar c : QString::fromUtf8(text)) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(w, c.toLatin1());
+        continue;
+      }
+      // A character no key of QTest's makes: its text alone, as an input
+      // method delivers it.
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &press);
+      QApplication::sendEvent(w, &release);
+    }
+  });
 }
 
 Screenshot::Screenshot(int32_t width, int32_t height, std::vector<uint32_t> rows)

@@ -21,7 +21,9 @@ public:
     // A menu about to be shown, or a request for a pop-up menu (IMenuEvent).
     menu,
     // A frame activated or deactivated (IFrameEvent); a window moved.
-    frame, move
+    frame, move,
+    // A scroll bar's action (IScrollEvent).
+    scroll
   };
   IEvent(Kind kind, IWindow* window) : kind_(kind), window_(window) {}
   virtual ~IEvent() = default;
@@ -84,11 +86,16 @@ inline constexpr uint32_t SC_CLOSE = 0x8004;
 inline constexpr uint32_t SC_RESTORE = 0x8008;
 inline constexpr uint32_t SC_HIDE = 0x8011;
 
-// A notice from a control to its owner (a spin button's arrows, the end of
-// a held arrow, a changed value).
+// A notice from a control, to its own handlers and then its owner's (a spin
+// button's arrows, the end of a held arrow, a changed value or text, a
+// selection, a slider's arm).
 class IControlEvent : public IEvent {
 public:
-  enum Notification { changed, arrowUp, arrowDown, spinEnded, pageSelected };
+  enum Notification {
+    changed, arrowUp, arrowDown, spinEnded, pageSelected,
+    // selection controls, sliders and owner-drawn list boxes
+    selected, enter, armMoving, armPositionChanged, measureItem, drawItem
+  };
   IControlEvent(IWindow* owner, IWindow* control, uint32_t controlId, Notification notification)
       : IEvent(IEvent::control, owner), id_(controlId), notification_(notification) {
     setControlWindow(control);
@@ -275,6 +282,62 @@ private:
   Reason reason_;
   IPoint position_;
   ISubmenu* submenu_;
+};
+
+// ---------------------------------------------------------------- controls
+
+// An owner-drawn list box asks for the size of its items.
+class IListBoxSizeItemEvent : public IControlEvent {
+public:
+  IListBoxSizeItemEvent(IWindow* control, uint32_t controlId)
+      : IControlEvent(control, control, controlId, measureItem) {}
+  const ISize& itemSize() const { return size_; }
+  IListBoxSizeItemEvent& setItemSize(const ISize& size) { size_ = size; return *this; }
+
+private:
+  ISize size_;
+};
+
+// An owner-drawn list box item to draw: its index, its rectangle in the
+// list box's lower-left coordinates, and a presentation space that draws
+// into it.
+class IListBoxDrawItemEvent : public IControlEvent {
+public:
+  enum State { draw, select, deselect };
+  IListBoxDrawItemEvent(IWindow* control, uint32_t controlId, int32_t index, const IRectangle& rect, HPS ps,
+                        bool isSelected, State state)
+      : IControlEvent(control, control, controlId, drawItem), index_(index), rect_(rect), ps_(ps),
+        selected_(isSelected), state_(state) {}
+  int32_t itemIndex() const { return index_; }
+  const IRectangle& itemRect() const { return rect_; }
+  HPS itemPresSpaceHandle() const { return ps_; }
+  bool isSelected() const { return selected_; }
+  State state() const { return state_; }
+
+private:
+  int32_t index_;
+  IRectangle rect_;
+  HPS ps_;
+  bool selected_;
+  State state_;
+};
+
+// A scroll bar's action at its owner: WM_HSCROLL or WM_VSCROLL with the
+// bar's id in the low 16 bits of the first parameter and, in the second,
+// the box position (signed) in the low 16 bits and the scroll code (1 to 7)
+// in the high 16 bits.
+class IScrollEvent : public IEvent {
+public:
+  IScrollEvent(IWindow* window, uint32_t message, uint32_t scrollBarId, uint32_t code, int32_t position)
+      : IEvent(scroll, window) {
+    MPARAM box = static_cast<uint32_t>(position) & 0xFFFF;
+    setMessage(message, scrollBarId & 0xFFFF, (MPARAM{code & 0xFFFF} << 16) | box);
+  }
+  uint32_t message() const { return eventId(); }
+  bool isVertical() const { return eventId() == WM_VSCROLL; }
+  uint32_t scrollBarId() const { return static_cast<uint32_t>(parameter1() & 0xFFFF); }
+  uint32_t scrollCode() const { return static_cast<uint32_t>((parameter2() >> 16) & 0xFFFF); }
+  int32_t scrollBoxPosition() const { return static_cast<int16_t>(parameter2() & 0xFFFF); }
 };
 
 // ---------------------------------------------------------------- frames

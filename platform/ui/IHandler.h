@@ -121,6 +121,74 @@ protected:
   virtual bool menuShowing(IMenuEvent&, ISubmenu&) { return false; }
 };
 
+// ---------------------------------------------------------------- controls
+// The notices of the standard controls, at the control and then its owner.
+
+// Selection controls: list and combo boxes, check boxes and radio buttons.
+class ISelectHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  // A double click or Enter on an item.
+  virtual bool enter(IControlEvent&) { return false; }
+  virtual bool selected(IControlEvent&) { return false; }
+};
+
+// A changed text or value of an entry field, multi-line edit, combo box
+// entry or spin button, typed or set by the program.
+class IEditHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool edit(IControlEvent&) { return false; }
+};
+
+// A slider's arm: moving while dragged, positionChanged once it has moved.
+class ISliderArmHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool moving(IControlEvent&) { return false; }
+  virtual bool positionChanged(IControlEvent&) { return false; }
+};
+
+// The events of an owner-drawn list box.
+class IListBoxDrawItemHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool setItemSize(IListBoxSizeItemEvent&) { return false; }
+  virtual bool drawItem(IListBoxDrawItemEvent&) { return false; }
+  virtual bool selectItem(IListBoxDrawItemEvent&) { return false; }
+  virtual bool deselectItem(IListBoxDrawItemEvent&) { return false; }
+};
+
+// Scroll events by their code; the horizontal bar's codes 1 to 4 are the
+// left and right ones.
+class IScrollHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool lineUp(IScrollEvent&) { return false; }
+  virtual bool lineDown(IScrollEvent&) { return false; }
+  virtual bool lineLeft(IScrollEvent&) { return false; }
+  virtual bool lineRight(IScrollEvent&) { return false; }
+  virtual bool pageUp(IScrollEvent&) { return false; }
+  virtual bool pageDown(IScrollEvent&) { return false; }
+  virtual bool pageLeft(IScrollEvent&) { return false; }
+  virtual bool pageRight(IScrollEvent&) { return false; }
+  virtual bool scrollBoxTrack(IScrollEvent&) { return false; }
+  virtual bool scrollBoxPosition(IScrollEvent&) { return false; }
+  virtual bool endScroll(IScrollEvent&) { return false; }
+};
+
+// ---------------------------------------------------------------- frames
+
 // Frames: activation and deactivation.
 class IFrameHandler : public IHandler {
 public:

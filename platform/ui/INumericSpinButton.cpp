@@ -1,21 +1,14 @@
 #include "platform/ui/INumericSpinButton.h"
 
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QSpinBox>
+#include <algorithm>
 
-#include "platform/ui/GuiThread.h"
+#include "platform/ui/SpinBox.h"
 
 namespace {
-class SpinBox : public QSpinBox {
+class NumericSpinBox : public SpinBox {
 public:
-  SpinBox(QWidget* parent, INumericSpinButton* window) : QSpinBox(parent), window_(window) {}
+  using SpinBox::SpinBox;
 
-  void stepBy(int steps) override {
-    QSpinBox::stepBy(steps);
-    notify(steps > 0 ? IControlEvent::arrowUp : IControlEvent::arrowDown);
-    stepped_ = true;
-  }
   // Any number may be typed; the range is checked by isValid.
   QValidator::State validate(QString& text, int&) const override {
     if (text.isEmpty() || text == "-") return QValidator::Intermediate;
@@ -29,31 +22,6 @@ public:
     if (!ok) return value();
     return static_cast<int>(std::clamp<qlonglong>(v, minimum(), maximum()));
   }
-  QLineEdit* edit() const { return lineEdit(); }
-
-  void notify(IControlEvent::Notification notification) {
-    // A slot or event override: dispatch keeps exceptions inside.
-    try {
-      IWindow* owner = window_->owner() ? window_->owner() : window_->parent();
-      if (!owner) return;
-      IControlEvent event(owner, window_, window_->id(), notification);
-      owner->dispatch(event);
-    } catch (...) {
-    }
-  }
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QSpinBox::mouseReleaseEvent(event);
-    if (stepped_) {
-      stepped_ = false;
-      notify(IControlEvent::spinEnded);
-    }
-  }
-
-private:
-  INumericSpinButton* window_;
-  bool stepped_ = false;
 };
 
 SpinBox* spin(QWidget* w) { return static_cast<SpinBox*>(w); }
@@ -62,11 +30,14 @@ SpinBox* spin(QWidget* w) { return static_cast<SpinBox*>(w); }
 INumericSpinButton::INumericSpinButton(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                                        const Style& style) {
   runOnGuiThread([&] {
-    auto* box = new SpinBox(parent ? parent->widget() : nullptr, this);
+    auto* box = new NumericSpinBox(parentWidgetOf(parent), this);
     box->setRange(0, 100);
     box->setKeyboardTracking(false);
+    applyStyle(box, style);
     adopt(box, "INumericSpinButton", id, parent, owner, rect, style);
-    QObject::connect(box, &QSpinBox::valueChanged, box, [box] { box->notify(IControlEvent::changed); });
+    // Every change of the field's text notifies: typed, spun or set.
+    QObject::connect(box, &QSpinBox::textChanged, box, [box] { box->notify(IControlEvent::changed); });
+    QObject::connect(box->edit(), &QLineEdit::textEdited, box, [box] { box->notify(IControlEvent::changed); });
     QObject::connect(box, &QSpinBox::editingFinished, box, [box] { box->notify(IControlEvent::spinEnded); });
   });
 }
@@ -129,27 +100,3 @@ int32_t INumericSpinButton::enteredValue() const {
   });
 }
 
-IWindow& INumericSpinButton::setText(const IString& text) {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) spin(w)->edit()->setText(QString::fromUtf8(text.c_str()));
-  });
-  return *this;
-}
-
-IString INumericSpinButton::text() const {
-  return callOnGuiThread([&] { return widget() ? IString(spin(widget())->edit()->text().toStdString()) : IString(); });
-}
-
-INumericSpinButton& INumericSpinButton::spinUp(uint32_t steps) {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) spin(w)->stepBy(static_cast<int>(steps));
-  });
-  return *this;
-}
-
-INumericSpinButton& INumericSpinButton::spinDown(uint32_t steps) {
-  runOnGuiThread([&] {
-    if (QWidget* w = widget()) spin(w)->stepBy(-static_cast<int>(steps));
-  });
-  return *this;
-}

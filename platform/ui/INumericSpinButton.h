@@ -1,16 +1,18 @@
 #pragma once
 // A numeric spin button: an entry field for a whole number with up and down
-// arrows. Its owner's spin handlers hear of each arrow step, of a changed
-// value and of the end of a spin (arrow released, entry finished). The field
-// accepts any number typed in; isValid says whether it lies in the range.
+// arrows. Its handlers and its owner's spin handlers hear of each arrow
+// step, of every change of the field's text (typed, spun or set: the edit
+// notice) and of the end of a spin (arrow released, entry finished). The
+// field accepts any number typed in; isValid says whether it lies in the
+// range.
 #include <cstdint>
 
-#include "platform/ui/IWindow.h"
+#include "platform/ui/IBaseSpinButton.h"
 
-class INumericSpinButton : public IWindow {
+class INumericSpinButton : public IBaseSpinButton {
 public:
   INumericSpinButton(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
-                     const Style& style = visible);
+                     const Style& style = defaultStyle);
 
   INumericSpinButton& setRange(int32_t lower, int32_t upper);
   int32_t lowerLimit() const;
@@ -23,8 +25,4 @@ public:
   bool isValid() const;
   // The number the field's text holds, whether or not it is valid (0 for none).
   int32_t enteredValue() const;
-  IWindow& setText(const IString& text) override;
-  IString text() const override;
-  INumericSpinButton& spinUp(uint32_t steps = 1);
-  INumericSpinButton& spinDown(uint32_t steps = 1);
 };

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "platform/ui/GuiThread.h"
+#include "platform/ui/ControlSupport.h"
 
 IStaticText::IStaticText(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect, const Style& style) {
   runOnGuiThread([&] {
@@ -30,8 +30,7 @@ IStaticText& IStaticText::setAlignment(Alignment alignment) {
   runOnGuiThread([&] {
     auto* label = static_cast<QLabel*>(widget());
     if (!label) return;
-    Qt::Alignment h = alignment == center ? Qt::AlignHCenter : alignment == right ? Qt::AlignRight : Qt::AlignLeft;
-    label->setAlignment(h | Qt::AlignVCenter);
+    label->setAlignment(fieldAlignment(alignment == right, alignment == center));
   });
   return *this;
 }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 
@@ -169,9 +170,10 @@ WindowBridge::WindowBridge(IWindow* window, QWidget* widget, bool customPainted)
     space_.window = true;
     // Drawing may happen on any thread; the screen follows on the GUI thread.
     surface_->onChange = [this](const QRect& rect) {
-      QMetaObject::invokeMethod(this, [this, rect] {
-        if (widget_) widget_->update(rect);
-      }, Qt::QueuedConnection);
+      QPointer<WindowBridge> self(this);
+      postToGuiThread([self, rect] {
+        if (self && self->widget_) self->widget_->update(rect);
+      });
     };
     resizeSurface();
   }
@@ -238,9 +240,28 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
+void WindowBridge::watch(QWidget* part) {
+  parts_.append(part);
+  part->installEventFilter(this);
+  QObject::connect(part, &QObject::destroyed, this, [this, part] { parts_.removeAll(part); });
+}
+
 bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
-  if (object != widget_) return false;
+  bool isPart = object != widget_;
+  if (isPart && !parts_.contains(object)) return false;
+  if (isPart) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        break;
+      default:
+        return false;
+    }
+  }
   EventScope scope(this);
+  source_ = static_cast<QWidget*>(object);
   try {
     return filter(event);
   } catch (...) {
@@ -330,6 +351,7 @@ bool WindowBridge::filter(QEvent* event) {
 bool WindowBridge::mouse(QEvent* event) {
   auto* m = static_cast<QMouseEvent*>(event);
   QPoint qtPoint(static_cast<int>(std::floor(m->position().x())), static_cast<int>(std::floor(m->position().y())));
+  if (source_ && source_ != widget_) qtPoint = source_->mapTo(widget_, qtPoint);
   IPoint at = toFramework(qtPoint);
   IKeyState keys = keyState(m->modifiers());
   std::shared_ptr<bool> alive = window_->alive_;
@@ -495,8 +517,12 @@ void IWindow::adopt(QWidget* widget, const char* className, uint32_t id, IWindow
 }
 
 void IWindow::attachToParent() {
-  if (parent_) parent_->children_.push_back(this);
-  else keepAboveOwner();
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->childAdded(this);
+  } else {
+    keepAboveOwner();
+  }
 }
 
 void IWindow::keepAboveOwner() {
@@ -510,13 +536,20 @@ void IWindow::keepAboveOwner() {
 }
 
 void IWindow::detachFromParent() {
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_->childRemoved(this);
+  }
   parent_ = nullptr;
 }
 
 QWidget* IWindow::widget() const {
   checkGuiThread("IWindow::widget");
   return bridge_ ? bridge_->widget() : nullptr;
+}
+
+void IWindow::watchMouseOf(QWidget* part) {
+  if (bridge_ && part) bridge_->watch(part);
 }
 
 HPS IWindow::presSpace() const { return bridge_ ? bridge_->presSpace() : nullptr; }
@@ -579,6 +612,7 @@ IWindow& IWindow::setParent(IWindow* parent) {
     }
     if (parent) parent->children_.push_back(this);
     placeWidget();
+    if (parent) parent->childAdded(this);
   });
   return *this;
 }
@@ -605,6 +639,30 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
     placeWidget();
   });
   return *this;
+}
+
+IWindow& IWindow::setMinimumSize(const ISize& size) {
+  runOnGuiThread([&] {
+    minimumSize_ = size;
+    hasMinimumSize_ = true;
+    // Canvases and view ports place their children by it.
+    if (parent_) parent_->layoutChildren();
+  });
+  return *this;
+}
+
+ISize IWindow::minimumSize() const {
+  return callOnGuiThread([&] { return hasMinimumSize_ ? minimumSize_ : calcMinimumSize(); });
+}
+
+ISize IWindow::calcMinimumSize() const {
+  QWidget* w = widget();
+  QSize hint = w ? w->sizeHint().expandedTo(w->minimumSizeHint()) : QSize();
+  return hint.isValid() ? ISize(hint.width(), hint.height()) : ISize();
+}
+
+bool IWindow::hasMinimumSize() const {
+  return callOnGuiThread([&] { return hasMinimumSize_; });
 }
 
 IWindow& IWindow::moveTo(const IPoint& position) {

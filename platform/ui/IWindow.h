@@ -103,6 +103,11 @@ public:
   IWindow& moveSizeTo(const IRectangle& rect);
   IWindow& moveTo(const IPoint& position);
   IWindow& sizeTo(const ISize& size);
+  // The size layout canvases and view ports give the window: the one set,
+  // else the control's natural size.
+  IWindow& setMinimumSize(const ISize& size);
+  ISize minimumSize() const;
+  bool hasMinimumSize() const;
   // The window's own area: (0, 0) to its size.
   IRectangle clientRect() const { return IRectangle(size()); }
   // `point` in `from`'s coordinates mapped to `to`'s; null is the desktop.
@@ -206,6 +211,15 @@ protected:
   virtual void layoutChildren();
   // A mouse button went down on this window or on one inside it.
   virtual void buttonPressedWithin() {}
+  // Delivers the mouse events of `part`, a widget inside the window's own,
+  // to the handlers before the part's own processing.
+  void watchMouseOf(QWidget* part);
+  // The minimum size when none is set: the control's natural size.
+  virtual ISize calcMinimumSize() const;
+  // A child was made in this window or moved into it.
+  virtual void childAdded(IWindow*) {}
+  // A child is being destroyed or moved to another parent.
+  virtual void childRemoved(IWindow*) {}
 
 private:
   friend class IHandler;
@@ -228,6 +242,8 @@ private:
   IRectangle rect_;
   // The style bits beyond the common ones.
   uint32_t classBits_ = 0;
+  ISize minimumSize_;
+  bool hasMinimumSize_ = false;
   bool autoDelete_ = false;
   std::shared_ptr<bool> alive_;
   std::unique_ptr<WindowBridge> bridge_;

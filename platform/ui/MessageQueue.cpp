@@ -245,6 +245,12 @@ MRESULT WinDispatchMsg(HAB, const QMSG* message) {
                             static_cast<ICommandEvent::Source>(m.mp2 & 0xFFFF));
         return deliver(event);
       }
+      case WM_HSCROLL:
+      case WM_VSCROLL: {
+        IScrollEvent event(window, m.msg, static_cast<uint32_t>(m.mp1 & 0xFFFF),
+                           static_cast<uint32_t>((m.mp2 >> 16) & 0xFFFF), static_cast<int16_t>(m.mp2 & 0xFFFF));
+        return deliver(event);
+      }
       default: {
         IEvent event(IEvent::userMessage, window);
         return deliver(event);

@@ -38,6 +38,9 @@ public:
   void resizeSurface();
   // The window is going: events are no longer delivered.
   void detach() { window_ = nullptr; }
+  // Also delivers the mouse events of `part`, a widget inside the window's
+  // own (the entry of a combo box), before the part's own processing.
+  void watch(QWidget* part);
 
   IColor background = IColor(IColor::white);
   // The position the handlers last heard of (none before the first show).
@@ -58,6 +61,9 @@ private:
 
   IWindow* window_;
   QPointer<QWidget> widget_;
+  QList<QObject*> parts_;
+  // The widget whose event is being filtered: the window's or a part.
+  QWidget* source_ = nullptr;
   std::unique_ptr<IGraphicSurface> surface_;
   PresSpace space_;
   QRegion invalid_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imagestore/Channel.h"
+#include "imagestore/PathSheet.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Sheet.h"
@@ -18,15 +19,10 @@ struct Pools {
     PoolBitmap::createPools(4194604);
     RgbaBitmap::createPools(16777216);
     Sheet::createPool();
+    PathSheet::createPool();
     Channel::createPool();
   }
 };
-
-class TypedSheet : public Sheet {
-public:
-  SheetType getType() const override { return kPathSheet; }
-};
-Sheet* makeSheet(SheetType type) { return type == kPathSheet ? new TypedSheet : new Sheet; }
 
 void check(bool condition) {
   if (!condition) __builtin_trap();
@@ -38,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadedDocument read;
   try {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    readDocument(in, read, makeSheet);
+    readDocument(in, read, newEmptySheet);
   } catch (const IException&) {
     check(read.sheets.empty() && read.channels.empty() && read.groups.empty());
     return 0;
@@ -63,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeDocument(out, source);
   LoadedDocument again;
   std::istringstream back(out.str());
-  readDocument(back, again, makeSheet);
+  readDocument(back, again, newEmptySheet);
   check(again.sheets.size() == read.sheets.size() && again.linked == read.linked);
   check(again.channels.size() == read.channels.size() && again.groups.size() == read.groups.size());
   for (std::size_t k = 0; k < read.sheets.size(); ++k) {

@@ -1,5 +1,7 @@
 #include "imagestore/GrayScaleBitmap.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -201,4 +203,28 @@ TEST_F(GrayScaleBitmapTest, GammaPattern) {
   for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 255}, Case{23, 47, 0}, Case{24, 0, 128}, Case{47, 5, 128},
                         Case{48, 1, 255}, Case{167, 0, 255}, Case{191, 47, 128}})
     EXPECT_EQ(row(pattern, c.y)[c.x], c.value) << c.x << "," << c.y;
+}
+
+// The signature and headers are checked before the file is read, and no
+// more than the headers describe is read: a huge sparse file is refused, or
+// read, at once.
+TEST_F(GrayScaleBitmapTest, HugeFilesAreReadOnlyAsFarAsTheirHeadersSay) {
+  const Bmp good{.width = 4, .height = 2, .bitCount = 8, .palette = kBlackWhite, .pixels = {0, 1, 1, 0, 1, 0, 0, 1}};
+  constexpr off_t kHuge = off_t(64) << 30;
+  struct Case {
+    const char* name;
+    std::string head;
+    bool read;
+  };
+  const Case cases[] = {{"not a BMP file", "not a bitmap", false}, {"a small bitmap, then nothing", good.bytes(), true}};
+  for (const Case& c : cases) {
+    const std::string file = dir.write("huge.bmp", c.head);
+    if (::truncate(file.c_str(), kHuge) != 0) GTEST_SKIP() << "no sparse files here";
+    if (!c.read) {
+      EXPECT_THROW(GrayScaleBitmap(IString(file)), IAccessError) << c.name;
+      continue;
+    }
+    const GrayScaleBitmap b{IString(file)};
+    EXPECT_EQ(row(b, 0), (std::vector<uint8_t>{0, 255, 255, 0})) << c.name;
+  }
 }

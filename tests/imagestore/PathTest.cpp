@@ -321,3 +321,34 @@ TEST(PathGeometry, FlipsMirrorEveryPointExactly) {
   path->flipVertical(px(0, 2));
   EXPECT_EQ(path->points(), points);
 }
+
+// ---- Hit test ----
+
+TEST(Path, IsHitWithinFourWindowPixelsAtTheLocationsZoom) {
+  // A straight segment from (0, 0) to (100, 0), its control points at the
+  // thirds, so that the chords cover it evenly.
+  auto path = makePath({px(0, 0), IPoint(2184533, 0), IPoint(4369067, 0), px(100, 0)});
+  struct Case {
+    double x, y;
+    int32_t zoom;
+    bool hit;
+  };
+  const Case cases[] = {
+      {50, 3, 0x10000, true},   {50, -3, 0x10000, true}, {50, 5, 0x10000, false},
+      {50, 3, 0, true},         {50, 3, -5, true},       // no zoom: 1:1
+      {50, 3, 0x20000, false},  {50, 1.5, 0x20000, true},  // 2:1, 2 pixels
+      {50, 7, 0x8000, true},    {50, 9, 0x8000, false},    // 1:2, 8 pixels
+      {-3, 0, 0x10000, true},   {-5, 1, 0x10000, false},
+      // The last hundredth (99 to 100) is not tested.
+      {102, 0, 0x10000, true},  {103.5, 0, 0x10000, false},
+  };
+  for (const Case& c : cases) {
+    FixedLocation at;
+    at.x = px(c.x, c.y).x();
+    at.y = px(c.x, c.y).y();
+    at.zoom = c.zoom;
+    EXPECT_EQ(path->isHit(at), c.hit) << c.x << "," << c.y << " zoom " << c.zoom;
+  }
+  FixedLocation origin;
+  EXPECT_FALSE(makePath({px(0, 0)})->isHit(origin));  // no segment
+}

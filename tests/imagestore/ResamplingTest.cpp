@@ -1,11 +1,15 @@
 #include "imagestore/Resampling.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "SheetFixture.h"
 #include "imagestore/Projection.h"
+#include "imagestore/SelectedArea.h"
 
 namespace {
 using Cells = std::map<std::pair<int32_t, int32_t>, double>;
@@ -92,6 +96,42 @@ TEST(Reduction, WeightedSumsCutAtEveryStep) {
   EXPECT_EQ(addWeighted(10, 1.0, 3), 13u);
   EXPECT_EQ(addWeighted(10, 0.5, 3), 11u);
   EXPECT_EQ(addWeighted(addWeighted(0, 0.5, 3), 0.5, 3), 2u);  // 1.5 -> 1, 2.5 -> 2
+  // Sums beyond 32 bits stay at the largest value.
+  EXPECT_EQ(addWeighted(UINT32_MAX - 1, 1.0, 255), UINT32_MAX);
+  EXPECT_EQ(addWeighted(UINT32_MAX - 1, 0.75, 255), UINT32_MAX);
+}
+
+TEST(Reduction, ScalesWhosePixelsSumTooManyCellsAreRefused) {
+  struct Case {
+    double scale;
+    int32_t w, h;
+    uint32_t maxValue;
+    bool fits;
+  };
+  for (const Case& c : {Case{0.5, 32767, 32767, 255, true}, Case{1.0 / 4000, 32767, 32767, 255, true},
+                        Case{1.0 / 5000, 32767, 32767, 255, false}, Case{1.0 / 5000, 32767, 2, 255, true},
+                        Case{1.0 / 300, 1000, 1000, 65535, false}, Case{0.0, 10, 10, 255, false}})
+    EXPECT_EQ(reductionSumsFit(c.scale, c.w, c.h, c.maxValue), c.fits) << c.scale << " " << c.w << "x" << c.h;
+}
+
+// The sheet and the selection refuse such a reduction before they make
+// anything.
+TEST_F(SheetTest, ReductionsTooDeepForTheSumsAreRefused) {
+  SelectedArea::createPool();
+  Sheet sheet(ISize(20000, 20000), kColorMode8);
+  auto selection = std::make_unique<SelectedArea>(ISize(20000, 20000), kColorMode8);
+  for (const std::function<void()>& reduce :
+       {std::function<void()>([&] { delete sheet.reduction(ISize(3, 3), 1.0 / 6000); }),
+        std::function<void()>([&] { delete selection->reduction(ISize(3, 3), 1.0 / 6000); })}) {
+    try {
+      reduce();
+      ADD_FAILURE() << "no exception";
+    } catch (const IAccessError& e) {
+      EXPECT_EQ(e.errorId(), 31u);
+    }
+  }
+  selection.reset();
+  SelectedArea::destroyPool();
 }
 
 TEST(Perspective, CellOfAMappedCoordinate) {

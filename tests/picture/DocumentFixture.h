@@ -13,24 +13,21 @@
 
 #include "../imagestore/SheetFixture.h"
 #include "imagestore/Group.h"
+#include "imagestore/PathSheet.h"
 #include "picture/NativeDocument.h"
 #include "platform/testing/TempDir.h"
-
-// A sheet that answers the path sheet's type; its record is the raster one.
-class TypedSheet : public Sheet {
-public:
-  using Sheet::Sheet;
-  SheetType getType() const override { return kPathSheet; }
-};
-
-inline Sheet* makeTestSheet(SheetType type) { return type == kPathSheet ? new TypedSheet : new Sheet; }
 
 class DocumentTest : public SheetTest {
 protected:
   void SetUp() override {
     SheetTest::SetUp();
+    PathSheet::createPool();
     // Thumbnails go to the test's own cache.
     ::setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    PathSheet::deletePool();
+    SheetTest::TearDown();
   }
 
   TempDir cache_;
@@ -50,7 +47,13 @@ struct TestPicture {
     for (Group* g : source.groups) delete g;
   }
   Sheet* addSheet(const char* name, SheetType type = kRasterSheet) {
-    Sheet* sheet = type == kPathSheet ? new TypedSheet(source.size, kColorMode8) : new Sheet(source.size, kColorMode8);
+    Sheet* sheet = new Sheet(source.size, kColorMode8);
+    if (type == kPathSheet) {
+      Sheet* raster = sheet;
+      sheet = new PathSheet;
+      sheet->Sheet::operator=(*raster);
+      delete raster;
+    }
     sheet->setName(name, true);
     sheet->setVisible(true);
     source.sheets.push_back(sheet);
@@ -82,7 +85,7 @@ struct TestPicture {
 inline uint32_t readFails(const std::string& bytes, LoadedDocument& into) {
   std::istringstream in(bytes);
   try {
-    readDocument(in, into, makeTestSheet);
+    readDocument(in, into, newEmptySheet);
   } catch (const IAccessError& e) {
     return e.errorId();
   }

@@ -340,3 +340,24 @@ TEST(FilterRun, ForeignExceptionsAreKeptAsProgramExceptions) {
     }
   }
 }
+
+// A plug-in reached through a link into a folder others may write, and a
+// plug-in folder inside such a folder, are not loaded.
+TEST_F(FilterPlugInTest, LinksAndFoldersOthersCouldChangeLoadNothing) {
+  TempDir outside;
+  const std::string open = outside.file("open");
+  ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+  ::chmod(open.c_str(), 0777);
+  std::filesystem::copy_file(std::string(VELMORA_TEST_PLUGINS) + "/filter.so", open + "/target.so");
+  std::filesystem::create_symlink(open + "/target.so", folder.file("linked.so"));
+  folder.add("filter", "own.so");
+  table.load(folder.directory(), "*.so");
+  ASSERT_EQ(table.count(), 1u);
+  EXPECT_EQ(std::filesystem::path(table.at(0)->fileName().str()).filename(), "own.so");
+
+  FilterTable inner;
+  ASSERT_EQ(::mkdir((open + "/plugins").c_str(), 0700), 0);
+  std::filesystem::copy_file(std::string(VELMORA_TEST_PLUGINS) + "/filter.so", open + "/plugins/a.so");
+  inner.load(IString(open.c_str()) + "/plugins/", "*.so");
+  EXPECT_EQ(inner.count(), 0u);
+}

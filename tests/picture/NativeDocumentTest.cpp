@@ -10,10 +10,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <system_error>
 
 #include "DocumentFixture.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/TileGeometry.h"
+#include "picture/FilePreview.h"
+#include "platform/system/DosMemory.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/ReplacementFile.h"
 
@@ -168,7 +173,7 @@ TEST_F(DocumentTest, RoundTripKeepsSheetsChannelsGroupsAndTheLinkedSet) {
   LoadedDocument d;
   std::istringstream in(bytes);
   progress.clear();
-  readDocument(in, d, makeTestSheet, [&](uint32_t done, uint32_t total) { progress.push_back(done * 100 + total); });
+  readDocument(in, d, newEmptySheet, [&](uint32_t done, uint32_t total) { progress.push_back(done * 100 + total); });
   EXPECT_EQ(progress, (std::vector<uint32_t>{105, 205, 305, 405, 505}));
   EXPECT_EQ(d.header.width, 70);
   EXPECT_EQ(d.header.resolution, 150u);
@@ -274,6 +279,7 @@ TEST_F(DocumentTest, HandMadeVersionsOpen) {
            .u8(2)
            .sheet552(3, 1, "Path", 1)
            .blockHeader(3, 1, Sheet::kFillColor, 0, 1)
+           .u32(0)  // no paths
            .u8(1)
            .sheet552(3, 1, "Raster", 0)
            .rgbaBlock(3, 1, 0xFF778899)
@@ -493,9 +499,220 @@ TEST_F(SavedFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
 TEST_F(DocumentTest, MissingFileCannotBeOpened) {
   LoadedDocument d;
   try {
-    loadDocument(cache_.file("missing.dav").c_str(), d, makeTestSheet);
+    loadDocument(cache_.file("missing.dav").c_str(), d, newEmptySheet);
     ADD_FAILURE() << "no exception";
   } catch (const IAccessError& e) {
     EXPECT_EQ(e.errorId(), 2u);
+  }
+}
+
+// Pictures far longer than wide have a preview with a side of 0 and no
+// rows; they open again, and the file dialog shows no preview for them.
+TEST_F(DocumentTest, ElongatedPicturesOpenAgain) {
+  struct Case {
+    ISize picture;
+    int32_t cx, cy;
+  };
+  for (const Case& c : {Case{ISize(1025, 1), 512, 0}, Case{ISize(1, 1025), 0, 512}, Case{ISize(512, 1), 512, 1},
+                        Case{ISize(1, 512), 1, 512}}) {
+    const std::string name = std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height());
+    TestPicture p(c.picture);
+    p.addSheet("s")->setPixelValue(IPoint(c.picture.width() - 1, c.picture.height() - 1), kOpaqueRed);
+    const std::string bytes = p.bytes();
+    EXPECT_EQ(fieldAt(bytes, 48 + 4), uint32_t(c.cx)) << name;
+    EXPECT_EQ(fieldAt(bytes, 48 + 8), uint32_t(c.cy)) << name;
+    LoadedDocument d;
+    ASSERT_EQ(readFails(bytes, d), 0u) << name;
+    EXPECT_EQ(valueOf(*d.sheets[0], c.picture.width() - 1, c.picture.height() - 1), kOpaqueRed) << name;
+    HBITMAP preview = loadFilePreview(cache_.write("long.dav", bytes).c_str());
+    EXPECT_EQ(preview != nullptr, c.cx > 0 && c.cy > 0) << name;
+    if (preview) GpiDeleteBitmap(preview);
+  }
+  // A side of 0 with rows is still damaged.
+  TestPicture p(ISize(1025, 1));
+  p.addSheet("s");
+  EXPECT_EQ([&] {
+    LoadedDocument d;
+    return readFails(withField(p.bytes(), 48 + 20, 4), d);
+  }(), 4u);
+}
+
+// A sheet entry of another size than the header's is refused before its
+// block is inflated; a block whose tiles need more memory than the system
+// can give is refused as out of memory before any tile is made.
+TEST_F(DocumentTest, OversizedEntriesAreRefusedBeforeTheirTiles) {
+  TestPicture big(ISize(3, 2));
+  big.addSheet("s")->setPixelValue(IPoint(2, 1), kOpaqueRed);
+  std::string wrongSize = big.bytes();
+  wrongSize = withField(wrongSize, 8, 1);
+  wrongSize = withField(wrongSize, 12, 1);
+  wrongSize = withField(wrongSize, 48 + 4, 1);
+  wrongSize = withField(wrongSize, 48 + 8, 1);
+  wrongSize = withField(wrongSize, 48 + 20, 4);
+  wrongSize.erase(48 + 64 + 4, 24 - 4);  // a 1 x 1 preview's row
+  std::istringstream in(wrongSize);
+  LoadedDocument d;
+  try {
+    readDocument(in, d, newEmptySheet);
+    ADD_FAILURE() << "no exception";
+  } catch (const IAccessError& e) {
+    EXPECT_EQ(e.errorId(), 4u);
+    ASSERT_EQ(e.locationCount(), 1u) << "no block reader ran";
+    EXPECT_EQ(e.locationAtIndex(0).lineNumber, 1283u);
+  }
+
+  // A channel whose plane block is of another size than the document.
+  TestPicture wideChannel(ISize(2, 2));
+  wideChannel.addSheet("s");
+  wideChannel.source.channels.push_back(new Channel(ISize(3, 2), 1));
+  std::istringstream channelIn(wideChannel.bytes());
+  LoadedDocument withChannel;
+  try {
+    readDocument(channelIn, withChannel, newEmptySheet);
+    ADD_FAILURE() << "no exception";
+  } catch (const IAccessError& e) {
+    EXPECT_EQ(e.errorId(), 4u);
+    ASSERT_EQ(e.locationCount(), 1u) << "no block reader ran";
+    EXPECT_EQ(e.locationAtIndex(0).lineNumber, 1305u);
+  }
+
+  // A record whose block is wider than it says.
+  TestPicture p(ISize(2, 2));
+  p.addSheet("s");
+  const std::string good = p.bytes();
+  const std::size_t block = 48 + 64 + 16 + 1 + 552;
+  EXPECT_EQ([&] {
+    LoadedDocument again;
+    return readFails(withField(good, block, 3), again);
+  }(), 4u);
+
+  p.source.sheets[0]->setPixelValue(IPoint(0, 0), kOpaqueRed);
+  const std::string oneTile = p.bytes();
+  setAvailableMemoryForTesting(16383);
+  std::istringstream tiles(oneTile);
+  LoadedDocument none;
+  try {
+    readDocument(tiles, none, newEmptySheet);
+    ADD_FAILURE() << "no exception";
+  } catch (const IOutOfMemory& e) {
+    EXPECT_EQ(e.errorId(), 8u);
+  }
+  setAvailableMemoryForTesting(16384);
+  LoadedDocument fits;
+  EXPECT_EQ(readFails(oneTile, fits), 0u);
+  setAvailableMemoryForTesting(0);
+  EXPECT_TRUE(none.sheets.empty());
+}
+
+// A path sheet's entry ends with its path list; until paths are read, a
+// list that holds any is refused.
+TEST_F(DocumentTest, PathSheetEntryEndsWithItsPathCount) {
+  TestPicture p(ISize(2, 1));
+  p.addSheet("path", kPathSheet);
+  const std::string bytes = p.bytes();
+  const std::size_t entry = 48 + 64 + 8;
+  ASSERT_EQ(bytes.size(), entry + 1 + 552 + 60 + 4);
+  EXPECT_EQ(bytes[entry], char(kPathSheet));
+  EXPECT_EQ(fieldAt(bytes, bytes.size() - 4), 0u);
+  LoadedDocument d;
+  ASSERT_EQ(readFails(bytes, d), 0u);
+  EXPECT_EQ(d.sheets[0]->getType(), kPathSheet);
+  LoadedDocument withPaths;
+  EXPECT_EQ(readFails(withField(bytes, bytes.size() - 4, 1), withPaths), 4u);
+  LoadedDocument shortList;
+  EXPECT_EQ(readFails(bytes.substr(0, bytes.size() - 2), shortList), 4u);
+}
+
+// Thirty groups, each listing the one before 256 times: the reader checks
+// every member for a cycle without walking every path through them.
+TEST_F(DocumentTest, GroupsThatRepeatAMemberGroupLoadInLinearTime) {
+  DocBytes bytes;
+  bytes.docHeader("050000", 1, 1, 1, 0, 0, 1, 30).preview(1, 1).u8(1).sheet552(1, 1, "s", 0).blockHeader(
+      1, 1, Sheet::kFillColor, 0, 1);
+  bytes.group("g0", {{0, 0}});
+  for (uint32_t k = 1; k < 30; ++k) {
+    bytes.text("g", 128).u32(256).zeros(32);
+    for (int i = 0; i < 256; ++i) bytes.u32(1).u32(k - 1);
+  }
+  LoadedDocument d;
+  ASSERT_EQ(readFails(bytes.str(), d), 0u);
+  EXPECT_TRUE(d.groups[29]->contains(d.sheets[0], true));
+  EXPECT_FALSE(d.groups[0]->contains(d.groups[29], true));
+  EXPECT_FALSE(d.groups[29]->add(d.groups[29]));
+  EXPECT_FALSE(d.groups[0]->add(d.groups[29])) << "a cycle through 29 groups";
+}
+
+namespace {
+// A sheet whose writer or reader meets a system that refuses a thread.
+class RefusedThreadSheet : public Sheet {
+public:
+  using Sheet::Sheet;
+  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
+};
+}  // namespace
+
+// Failures of the system below the records reach the caller as framework
+// exceptions, so a job reports them as failed loads and saves.
+TEST_F(DocumentTest, ThreadAndMemoryFailuresBecomeFrameworkExceptions) {
+  TestPicture p(ISize(2, 2));
+  p.source.sheets.push_back(new RefusedThreadSheet(ISize(2, 2), kColorMode8));
+  std::ostringstream out;
+  try {
+    writeDocument(out, p.source);
+    ADD_FAILURE() << "no exception";
+  } catch (const IAccessError& e) {
+    EXPECT_EQ(e.errorId(), 21u);
+  }
+  TestPicture good(ISize(2, 2));
+  good.addSheet("s");
+  const std::string bytes = good.bytes();
+  struct Case {
+    const char* name;
+    std::function<Sheet*(SheetType)> make;
+    uint32_t message;
+  };
+  const Case cases[] = {
+      {"thread refused", [](SheetType) -> Sheet* { throw std::system_error(EAGAIN, std::generic_category()); }, 21},
+      {"memory refused", [](SheetType) -> Sheet* { throw std::bad_alloc(); }, 8},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(bytes);
+    LoadedDocument d;
+    try {
+      readDocument(in, d, c.make);
+      ADD_FAILURE() << c.name;
+    } catch (const IException& e) {
+      EXPECT_EQ(e.errorId(), c.message) << c.name;
+    }
+  }
+}
+
+// A save through a symbolic link replaces the file it links to; a file the
+// user write-protected is not replaced; a name of up to 255 bytes can be
+// saved over.
+TEST_F(SavedFileTest, LinksProtectedFilesAndLongNames) {
+  TestPicture p(ISize(2, 2));
+  p.addSheet("s");
+  const std::string document = p.bytes();
+
+  const std::string target = folder_.write("target.dav", "old");
+  const std::string link = folder_.file("link.dav");
+  ASSERT_EQ(::symlink("target.dav", link.c_str()), 0);
+  EXPECT_EQ(saveFails(link, p.source), 0u);
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  EXPECT_EQ(fileBytes(target), document);
+
+  const std::string locked = folder_.write("locked.dav", "protected");
+  ::chmod(locked.c_str(), 0444);
+  EXPECT_EQ(saveFails(locked, p.source), 2u);
+  EXPECT_EQ(fileBytes(locked), "protected");
+
+  for (std::size_t length : {248u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".dav";
+    const std::string path = folder_.write(name, "old");
+    EXPECT_EQ(saveFails(path, p.source), 0u) << length;
+    EXPECT_EQ(fileBytes(path), document) << length;
   }
 }

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "PictureFixture.h"
@@ -143,4 +145,101 @@ TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
   EXPECT_EQ(std::string(p.name()), oldName) << "a name that does not fit is not cut";
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
+namespace {
+class RefusedThreadSheet : public Sheet {
+public:
+  using Sheet::Sheet;
+  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
+};
+}  // namespace
+
+// A worker thread that the system refuses fails the save like any other
+// failure: the failure is posted and the picture keeps its name.
+TEST_F(PictureFileTest, SaveWhoseWorkersCannotStartFailsAndKeepsTheName) {
+  Picture p(ISize(2, 2), 72, kColorMode8, false);
+  ASSERT_TRUE(p.addSheetAsNext(new RefusedThreadSheet(ISize(2, 2), kColorMode8), p.currentSheet()));
+  MessageBoxResponder answer(1);
+  const std::string oldName = p.name();
+  EXPECT_EQ(saveAs(p, folder_.file("new.dav")), std::vector<uint32_t>{kEventSaveFailed});
+  EXPECT_EQ(std::string(p.name()), oldName);
+}
+
+namespace {
+// Every field, item and pixel of a picture, as text.
+std::string everythingOf(const Picture& p) {
+  std::ostringstream out;
+  const int32_t w = p.size().width(), h = p.size().height();
+  out << p.name() << " " << w << "x" << h << " res " << p.resolution() << " modified " << p.isModified()
+      << " named " << p.hasFileName() << " flag " << int(p.formatFlag()) << " target " << int(p.editTarget())
+      << " current " << p.getCurrentSheetIndex() << " undo " << p.undoHistory()->undoCount() << "\n";
+  for (uint32_t i = 0; i < p.sheetCount(); ++i) {
+    Sheet* s = p.getSheetAtIndex(i);
+    out << "sheet " << s->rawName() << " type " << int(s->getType()) << " opacity " << s->opacity() << " visible "
+        << s->isVisible() << " linked " << p.isLinked(s) << ":";
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) out << " " << s->getPixelValue(IPoint(x, y));
+    out << "\n";
+  }
+  for (uint32_t i = 0; i < p.channelCount(); ++i) {
+    const Channel* c = p.getChannelAtIndex(i);
+    out << "channel " << c->rawName() << ":";
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) out << " " << c->plane().value(uint32_t(x), uint32_t(y));
+    out << "\n";
+  }
+  for (uint32_t i = 0; i < p.groupCount(); ++i) {
+    const Group* g = p.getGroupAtIndex(i);
+    out << "group " << g->rawName() << (g == p.currentGroup() ? " current" : "") << ":";
+    for (uint32_t k = 0; k < g->count(); ++k) out << " " << g->getMember(k);
+    out << "\n";
+  }
+  out << "floating " << p.isSelectionFloating() << ":";
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      PixelColor c;
+      p.getDisplayPixel(IPoint(x, y), c);
+      out << " " << p.getMaskValue(IPoint(x, y)) << "/" << c.blue << "," << c.green << "," << c.red;
+    }
+  return out.str();
+}
+}  // namespace
+
+// A malformed document opened as a second picture fails alone: the picture
+// already open keeps every field and pixel.
+TEST_F(PictureFileTest, AFailedOpenLeavesTheOpenPictureAsItWas) {
+  Picture first(ISize(5, 3), 150, kColorMode8, false);
+  first.newSheet(nullptr, kRasterSheet, 1);
+  first.currentSheet()->setPixelValue(IPoint(4, 2), 0xFF102030);
+  first.setLinked(first.currentSheet(), true);
+  Channel* mask = new Channel(first.size(), 9, IString("Mask"));
+  ASSERT_TRUE(first.addChannel(mask));
+  first.BasePicture::newGroup()->add(first.getSheetAtIndex(0));
+  first.updateDisplay(IRectangle(first.size()), nullptr);
+  const std::string good = folder_.file("good.dav");
+  ASSERT_EQ(saveAs(first, good), std::vector<uint32_t>{kEventSaved});
+  first.setMaskValue(IPoint(1, 1), 200);
+  const std::string before = everythingOf(first);
+
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string typeThree = bytes;
+  typeThree[48 + 64 + 16 * 3] = 3;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"type byte 3", typeThree},
+      {"cut in the sheets", bytes.substr(0, 48 + 64 + 48 + 300)},
+      {"cut in the groups", bytes.substr(0, bytes.size() - 4)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> codes;
+    auto second = opened(folder_.write("bad.dav", c.bytes), codes);
+    EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoadFailed}) << c.name;
+    second.reset();
+    EXPECT_EQ(everythingOf(first), before) << c.name;
+  }
 }

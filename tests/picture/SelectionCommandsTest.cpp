@@ -29,7 +29,7 @@ TEST_F(SelectionCommandsTest, EachCommandRecordsItsKindAndUndoesExactly) {
     uint8_t kind;
   };
   const Case cases[] = {
-      {"select all", nothing, [](Picture& p) { p.selectAll(); }, 3},
+      {"select all", nothing, [](Picture& p) { p.selectAll(); }, 4},
       {"select all over a selection", selected, [](Picture& p) { p.selectAll(); }, 4},
       {"select none", selected, [](Picture& p) { p.selectNone(); }, 4},
       {"select none without a selection", nothing, [](Picture& p) { p.selectNone(); }, 0},
@@ -224,4 +224,18 @@ TEST_F(SelectionCommandsTest, PasteMakesRoomForTheBlockAtItsOwnPlace) {
   p->selection()->getPixel(IPoint(350, 250), c, false);
   EXPECT_EQ(c, rgba(77, 0, 0, 255));
   EXPECT_EQ(clipboard_.block(), block);  // pasted again at will
+}
+
+// The undo of a select-all gives back no selection at all: inverting then
+// selects the whole picture.
+TEST_F(SelectionCommandsTest, UndoneSelectAllLeavesNoMaskBehind) {
+  auto p = picture(6, 4);
+  p->selectAll();
+  p->undo();
+  EXPECT_FALSE(p->isSelectionFloating());
+  EXPECT_EQ(p->getMaskValue(IPoint(5, 3)), 0u);
+  p->invertSelection();
+  EXPECT_TRUE(p->isSelectionFloating());
+  EXPECT_EQ(p->selection()->bounds(), IRectangle(0, 0, 6, 4));
+  EXPECT_EQ(p->getMaskValue(IPoint(0, 0)), p->maxValue());
 }

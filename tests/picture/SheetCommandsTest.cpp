@@ -310,17 +310,36 @@ TEST_F(SheetCommandsTest, DuplicateUnderAFloatingSelectionIsAFullCopy) {
   EXPECT_EQ(c, rgba(20, 0, 0, 255));
 }
 
+// The layer list's command and the menu's take the same steps.
 TEST_F(SheetCommandsTest, ChannelBoundsInEitherFormSelectEveryCoveredPixel) {
-  // A channel whose bounds name the last covered column and row inclusively.
-  PoolBitmap plane(ISize(4, 4), 0);
-  plane.setValue(0, 0, 255);
-  plane.setValue(1, 1, 128);
-  Channel* channel = new Channel(plane, IRectangle(0, 0, 1, 1), IString("c"));
-  picture_->addChannel(channel);
-  picture_->loadSelectionFromChannelObject(channel);
-  EXPECT_TRUE(picture_->isSelectionFloating());
-  EXPECT_EQ(picture_->selection()->bounds(), IRectangle(0, 0, 2, 2));
-  EXPECT_EQ(picture_->getMaskValue(IPoint(1, 1)), 128u);
+  struct Case {
+    const char* name;
+    std::function<void(Picture&, Channel*)> load;
+  };
+  const Case cases[] = {
+      {"layer list", [](Picture& p, Channel* c) { p.loadSelectionFromChannelObject(c); }},
+      {"menu", [](Picture& p, Channel* c) { p.loadSelectionFromChannel(int32_t(p.getChannelIndex(c))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    // A channel whose bounds name the last column and row inclusively.
+    const int32_t W = picture_->size().width(), H = picture_->size().height();
+    PoolBitmap plane(picture_->size(), 0);
+    plane.setValue(0, 0, 255);
+    plane.setValue(uint32_t(W - 1), uint32_t(H - 1), 128);
+    Channel* channel = new Channel(plane, IRectangle(0, 0, W - 1, H - 1), IString("c"));
+    ASSERT_TRUE(picture_->addChannel(channel));
+    c.load(*picture_, channel);
+    EXPECT_TRUE(picture_->isSelectionFloating());
+    EXPECT_EQ(picture_->selection()->bounds(), IRectangle(0, 0, W, H));
+    EXPECT_EQ(picture_->getMaskValue(IPoint(W - 1, H - 1)), 128u);
+
+    Channel* empty = new Channel(picture_->size(), 0, IString("e"));
+    ASSERT_TRUE(picture_->addChannel(empty));
+    c.load(*picture_, empty);
+    EXPECT_FALSE(picture_->isSelectionFloating()) << "an empty channel floats nothing";
+  }
 }
 
 TEST_F(SheetCommandsTest, ResolutionIsAnnouncedAfterItsStepIsRecorded) {

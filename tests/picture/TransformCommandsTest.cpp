@@ -136,3 +136,67 @@ TEST_F(TransformCommandsTest, PerspectiveAndDistortionReplaceOnlyTheSelection) {
   EXPECT_EQ(p->selection(), old);
   EXPECT_EQ(p->currentSheet(), path);
 }
+
+// Every way a picture gets its size refuses sides outside 1 to 32767 with
+// message 30 before anything is made or changed.
+TEST_F(TransformCommandsTest, PictureSidesStayWithinTheirLimits) {
+  auto made = [](std::function<void()> make) {
+    try {
+      make();
+    } catch (const IAccessError& e) {
+      return e.errorId();
+    }
+    return 0u;
+  };
+  auto blank = [](int32_t w, int32_t h) { return [=] { Picture p(ISize(w, h), 72, kColorMode8, false); }; };
+  auto captured = [](int32_t w, int32_t h) {
+    return [=] {
+      std::vector<uint8_t> bits(std::size_t(w) * 3 * std::size_t(h));
+      Picture p(CapturedBitmap{ISize(w, h), uint32_t(w) * 3, bits.data()}, false);
+    };
+  };
+  auto scanned = [](int32_t w, int32_t h) {
+    return [=] {
+      TW_IMAGEINFO info{};
+      info.PixelType = 1;
+      info.BitsPerPixel = 8;
+      info.ImageWidth = w;
+      info.ImageLength = h;
+      const std::vector<uint8_t> data(std::size_t(w) * std::size_t(h));
+      Picture p(info, TW_IMAGEMEMXFER{uint32_t(w), uint32_t(data.size())}, TW_PALETTE8{}, data.data(), false);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    uint32_t message;
+  };
+  const Case cases[] = {
+      {"blank 32767 x 1", blank(32767, 1), 0},     {"blank 32768 x 1", blank(32768, 1), 30},
+      {"blank 1 x 32768", blank(1, 32768), 30},    {"blank 0 x 5", blank(0, 5), 30},
+      {"captured 32768 x 1", captured(32768, 1), 30}, {"captured 2 x 1", captured(2, 1), 0},
+      {"scanned 1 x 32768", scanned(1, 32768), 30},   {"scanned 3 x 2", scanned(3, 2), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(made(c.make), c.message) << c.name;
+
+  struct Scale {
+    double angle, scale;
+    bool done;
+  };
+  for (const Scale& s : {Scale{0, 2, false}, Scale{0, 1.5, true}, Scale{90, 0.0001, false}}) {
+    SCOPED_TRACE(testing::Message() << s.angle << " degrees, scale " << s.scale);
+    MessageBoxResponder boxes(IMessageBox::ok);
+    auto p = picture(20000, 2);
+    p->setModified(false);
+    const PictureDigest before = digestOf(*p);
+    EXPECT_EQ(p->affine(s.angle, s.scale, s.scale, 0, 0), s.done);
+    if (s.done) {
+      EXPECT_EQ(p->size(), ISize(30000, 3));
+      continue;
+    }
+    EXPECT_EQ(digestOf(*p), before);
+    EXPECT_FALSE(p->isModified());
+    EXPECT_EQ(p->undoHistory()->undoCount(), 0);
+    EXPECT_EQ(boxes.count(), 1u);
+  }
+}

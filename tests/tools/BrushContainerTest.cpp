@@ -141,6 +141,20 @@ TEST_F(BrushSetTest, GetBrushScalesTheIndexByThePressure) {
   }
 }
 
+TEST_F(BrushSetTest, TheSetIsThePathRenderersMaskSourceWhileItLives) {
+  EXPECT_EQ(brushMaskSource(), nullptr);
+  start();
+  const BrushMaskSource* source = brushMaskSource();
+  ASSERT_EQ(source, &brushes());
+  EXPECT_EQ(source->getBrush(hardRound, 19, 255, false), brushes().getBrush(hardRound, 19, 255, false));
+  EXPECT_EQ(source->getBrush(softRound, 40, 128, true), brushes().getBrush(softRound, 40, 128, true));
+  EXPECT_EQ(source->getBrush(bitmapSet2, 3, 255, false), nullptr);
+  EXPECT_EQ(source->maskFraction(7, 0x7F0000), BrushContainer::getBrushFraction(7, 0x7F0000));
+  EXPECT_THROW(source->getBrush(hardRound, 100, 255, false), IAccessError);
+  model_.reset();
+  EXPECT_EQ(brushMaskSource(), nullptr);
+}
+
 TEST_F(BrushSetTest, TheShippedBitmapBrushesAreLoaded) {
   start();
   for (uint32_t index = 0; index < 32; ++index) {

@@ -1,4 +1,5 @@
 // Windows, handlers and events on the offscreen platform.
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,7 +223,7 @@ TEST_F(WindowTest, WindowCallsFromAWorkerRunOnTheGuiThread) {
   ICanvas canvas(1, nullptr, nullptr, IRectangle(0, 0, 20, 20));
   std::vector<std::string> log;
   Recorder recorder(log, "r", true);
-  bool done = false;
+  std::atomic<bool> done{false};
   bool handlerOnGuiThread = false;
   struct Probe : ICommandHandler {
     bool* onGui;
@@ -236,7 +237,7 @@ TEST_F(WindowTest, WindowCallsFromAWorkerRunOnTheGuiThread) {
     canvas.sendCommand(9);
     done = true;
   });
-  serveUntil([&] { return done; });
+  serveUntil([&] { return done.load(); });
   worker.join();
   EXPECT_EQ(canvas.size(), ISize(40, 30));
   EXPECT_EQ(log, (std::vector<std::string>{"r:9"}));

@@ -1,0 +1,44 @@
+#include "platform/ui/IRadioButton.h"
+
+#include <QRadioButton>
+
+#include "platform/ui/ControlSupport.h"
+
+IRadioButton::IRadioButton(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect, const Style& style) {
+  runOnGuiThread([&] {
+    auto* button = new QRadioButton(parentWidgetOf(parent));
+    adopt(button, "IRadioButton", id, parent, owner, rect, style);
+    QObject::connect(button, &QRadioButton::toggled, button, [this](bool on) {
+      if (on) notifyControl(this, IControlEvent::selected);
+    });
+  });
+}
+
+ISettingButton& IRadioButton::select(bool select) {
+  withControl<QRadioButton>(*this, [&](QRadioButton* b) {
+    if (select || !b->isChecked()) {
+      b->setChecked(select);
+      return;
+    }
+    // An exclusive group keeps its last selection; leaving it for the
+    // moment lets the group have none.
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(true);
+  });
+  return *this;
+}
+
+int32_t IRadioButton::selectedIndex() const {
+  return callOnGuiThread([&]() -> int32_t {
+    if (!parent()) return isSelected() ? 0 : -1;
+    int32_t index = 0;
+    for (IWindow* sibling : parent()->children()) {
+      auto* radio = dynamic_cast<IRadioButton*>(sibling);
+      if (!radio) continue;
+      if (radio->isSelected()) return index;
+      ++index;
+    }
+    return -1;
+  });
+}
