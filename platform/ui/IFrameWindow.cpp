@@ -278,8 +278,8 @@ int32_t separatorWidth(IFrameWindow::SeparatorType type) {
 }  // namespace
 
 int32_t IFrameWindow::menuRowHeight() const {
+  // The row is as high as the bar or its highest extension.
   int32_t height = menuBar_ ? menuBar_->sizeHint().height() : 0;
-  if (menuBar_) return height;
   for (const Extension& e : extensions_)
     if (e.location == rightOfMenuBar && isStillInside(this, e.window))
       height = std::max(height, extensionSize(e).height());

@@ -11,6 +11,7 @@
 #include "platform/base/IResourceLibrary.h"
 #include "platform/testing/MenuTest.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/IBitmapControl.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
@@ -162,17 +163,19 @@ TEST_F(FrameTest, ABottomExtensionWithItsSeparatorAndButtonsAtTheRightOfTheMenuB
   EXPECT_EQ(preview.rect(), IRectangle(0, 0, 400, 48));
   EXPECT_EQ(client->rect().minY(), 49);
 
-  // Buttons without a natural size keep their own.
-  ICanvas restore(4143, frame.get(), frame.get(), IRectangle(0, 0, 16, 14));
+  // Bitmap buttons take the size of their bitmap, a canvas its own.
+  IBitmapControl restore(4143, frame.get(), frame.get(), 502);
   ICanvas close(4142, frame.get(), frame.get(), IRectangle(0, 0, 16, 14));
   frame->addExtension(&restore, IFrameWindow::rightOfMenuBar);
   frame->addExtension(&close, IFrameWindow::rightOfMenuBar);
   const int32_t menuBottom = client->rect().maxY();
   EXPECT_EQ(close.rect().maxX(), 400);
   EXPECT_EQ(restore.rect().maxX(), close.rect().minX());
-  EXPECT_EQ(restore.size(), ISize(16, 14));
+  EXPECT_EQ(restore.size(), ISize(128, 96));
+  EXPECT_EQ(close.size(), ISize(16, 14));
+  EXPECT_EQ(restore.rect(), IRectangle(256, 204, 384, 300));
+  EXPECT_EQ(menuBottom, 204);
   EXPECT_GE(close.rect().minY(), menuBottom);
-  EXPECT_LE(close.rect().maxY(), 300);
   // The buttons take no room from the client.
   EXPECT_EQ(client->rect().width(), 400);
   processEvents();
