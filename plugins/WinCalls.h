@@ -166,8 +166,8 @@ int32_t WinMapWindowPoints(HWND from, HWND to, POINTL* points, int32_t count);
 /* The system pointer `id` (a copy is never needed: system pointers live as
  * long as the process); 0 for an unknown id. */
 HPOINTER WinQuerySysPointer(HWND desktop, int32_t id, int32_t copy);
-/* Shows `pointer` until the pointer moves to another window or the program
- * sets another; 0 hides nothing and restores the windows' own pointers. */
+/* Shows `pointer` over every window of the program until it sets another;
+ * the arrow (or 0) gives the windows their own pointers back. */
 int32_t WinSetPointer(HWND desktop, HPOINTER pointer);
 /* The pointer set last with WinSetPointer, or the arrow. */
 HPOINTER WinQueryPointer(HWND desktop);

@@ -169,7 +169,8 @@ enum class IPointer { arrow, wait, text, cross, move, sizeAll, hand, forbidden, 
 // Asks which pointer to show while the mouse is over the window. The
 // request names the window under the pointer (windowId) and comes first by
 // way of that window's owner (dispatchingWindow the owner), then from the
-// window itself; the handlers of the named window get both.
+// window itself when the first was not answered; both go to the handlers
+// of the named window.
 class IMousePointerEvent : public IMouseEvent {
 public:
   IMousePointerEvent(IWindow* window, const IPoint& position, IKeyState keys)
