@@ -160,6 +160,30 @@ public:
   IWindow& postCommand(uint32_t commandId, ICommandEvent::Source source = ICommandEvent::unknownSource);
   IWindow& sendSystemCommand(uint32_t commandId);
 
+  // ------------------------------------------------ parents, styles, order
+  // The desktop, parent of top-level windows (a window whose parent is the
+  // desktop answers null for parent()), and the object window: the
+  // invisible holder of windows that are not on the screen. Giving a window
+  // back its parent shows it at its place again.
+  static IWindow* desktopWindow();
+  static IWindow* objectWindow();
+  // Every style bit (the common ones and the class's own); setting bits
+  // under `mask` shows, hides, enables or disables the window as WS_VISIBLE
+  // and WS_DISABLED say, and WS_TOPMOST keeps it above its siblings that
+  // lack it.
+  uint32_t styleBits() const;
+  IWindow& setStyleBits(uint32_t bits, uint32_t mask);
+  // Puts the window at the bottom of its siblings, or right behind one.
+  IWindow& lower();
+  IWindow& placeBehind(IWindow* sibling);
+  // The sibling right above this one in the order, or null at the top.
+  IWindow* siblingAbove() const;
+  // Scrolls the window's contents inside `area` by (dx, dy); with
+  // `invalidate` the part uncovered is invalid and gets a paint event.
+  // Answers the uncovered part's bounding rectangle.
+  IRectangle scrollContents(int32_t dx, int32_t dy, const IRectangle& area, bool invalidate);
+  IWindow& setMousePointer(HPOINTER pointer);
+
   // Makes the parent destroy this object when the parent is destroyed.
   IWindow& setAutoDeleteObject(bool autoDelete = true) { autoDelete_ = autoDelete; return *this; }
 
@@ -191,6 +215,8 @@ protected:
   // Places the children after the window's size changed; the default keeps
   // each child at its lower-left position.
   virtual void layoutChildren();
+  // A mouse button went down on this window or on one inside it.
+  virtual void buttonPressedWithin() {}
   // Delivers the mouse events of `part`, a widget inside the window's own,
   // to the handlers before the part's own processing.
   void watchMouseOf(QWidget* part);
@@ -209,6 +235,8 @@ private:
   void placeWidget();
   void attachToParent();
   void detachFromParent();
+  void keepAboveOwner();
+  void raiseTopMostSiblings();
 
   uint32_t id_ = 0;
   IWindow* parent_ = nullptr;
@@ -219,6 +247,8 @@ private:
   IString className_;
   Style style_;
   IRectangle rect_;
+  // The style bits beyond the common ones.
+  uint32_t classBits_ = 0;
   ISize minimumSize_;
   bool hasMinimumSize_ = false;
   bool autoDelete_ = false;
