@@ -1,15 +1,17 @@
 #include "imagestore/TileCodec.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include <zlib.h>
 
 #include "platform/base/IThread.h"
 
 namespace {
-// Jobs of one batch for each thread: enough that the wait for the last job
-// of a batch costs little, few enough that the buffers stay small.
-constexpr std::size_t kBatchPerWorker = 32;
+// Compressed tiles waiting to be written, for each thread: enough that a
+// worker never waits for the caller, few enough that the buffers stay small.
+constexpr std::size_t kRingPerWorker = 16;
 // Record buffers of the expander's ring for each thread: the caller reads
 // far faster than one thread expands, and a deep ring keeps the workers fed
 // while the caller is off the processor on a busy machine. The cap holds the
@@ -19,9 +21,9 @@ constexpr std::size_t kMostSlots = 2048;
 
 std::size_t workerCount() { return IThread::processorCount(); }
 
-bool compressOne(const void* tile, std::size_t tileBytes, std::vector<uint8_t>& out, std::size_t& length) {
-  uLongf size = static_cast<uLongf>(out.size());
-  const int rc = compress(out.data(), &size, static_cast<const Bytef*>(tile), static_cast<uLong>(tileBytes));
+bool compressOne(const void* tile, std::size_t tileBytes, uint8_t* out, std::size_t outBytes, std::size_t& length) {
+  uLongf size = static_cast<uLongf>(outBytes);
+  const int rc = compress(out, &size, static_cast<const Bytef*>(tile), static_cast<uLong>(tileBytes));
   length = size;
   return rc == Z_OK;
 }
@@ -98,47 +100,59 @@ void WorkerTeam::work() {
 
 void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
                    const CompressedTileSink& sink) {
-  struct Result {
-    std::vector<uint8_t> data;
-    std::size_t length = 0;
-    bool ok = false;
-  };
-  const std::size_t workers = std::min(workerCount(), tiles.size()) - (tiles.empty() ? 0 : 1);
-  if (workers == 0) {
-    Result out{std::vector<uint8_t>(outputLimit)};
+  const std::size_t workers = std::min(workerCount(), tiles.size());
+  if (workers <= 1) {
+    std::vector<uint8_t> data(outputLimit);
     for (const StoredTile& tile : tiles) {
-      out.ok = compressOne(tile.data, tileBytes, out.data, out.length);
-      sink(tile.index, out.ok ? out.data.data() : nullptr, out.length, out.ok);
+      std::size_t length = 0;
+      const bool ok = compressOne(tile.data, tileBytes, data.data(), data.size(), length);
+      sink(tile.index, ok ? data.data() : nullptr, length, ok);
     }
     return;
   }
-  // Two sets of results: the team compresses batch b + 1 into one while
-  // the caller writes batch b from the other, then helps.
-  const std::size_t batchSize = kBatchPerWorker * (workers + 1);
+  // Tile k is compressed into slot k % ring by the first free worker, as
+  // soon as tile k - ring is written; the caller writes the tiles in order,
+  // waiting only for the next one. No batch ends with workers idle.
+  struct alignas(64) Slot {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t length = 0;
+    bool ok = false;
+    std::atomic<uint32_t> holds{0};  // k + 1 once tile k is in it
+  };
   // No zlib stream is longer than compressBound, so a smaller limit than
   // outputLimit changes no result.
   const std::size_t slotBytes = std::min<std::size_t>(outputLimit, compressBound(static_cast<uLong>(tileBytes)));
-  std::vector<Result> results[2];
-  for (auto& set : results) set.assign(std::min(batchSize, tiles.size()), Result{std::vector<uint8_t>(slotBytes)});
+  std::vector<Slot> ring(std::min(tiles.size(), kRingPerWorker * workers));
+  for (Slot& slot : ring) slot.data = std::make_unique_for_overwrite<uint8_t[]>(slotBytes);
+  const std::size_t ringSize = ring.size();
+  std::atomic<uint32_t> written{0};
+  std::atomic<bool> stopped{false};
   WorkerTeam team(workers);
-  auto compressBatch = [&](std::size_t first) {
-    std::vector<Result>* set = &results[(first / batchSize) % 2];
-    team.start(std::min(batchSize, tiles.size() - first), [&tiles, tileBytes, set, first](std::size_t k) {
-      Result& r = (*set)[k];
-      r.ok = compressOne(tiles[first + k].data, tileBytes, r.data, r.length);
-    });
-  };
-  compressBatch(0);
-  team.wait();
-  for (std::size_t first = 0; first < tiles.size(); first += batchSize) {
-    if (first + batchSize < tiles.size()) compressBatch(first + batchSize);
-    const std::vector<Result>& set = results[(first / batchSize) % 2];
-    for (std::size_t k = 0; k < batchSize && first + k < tiles.size(); ++k) {
-      const Result& r = set[k];
-      sink(tiles[first + k].index, r.ok ? r.data.data() : nullptr, r.length, r.ok);
+  team.start(tiles.size(), [&](std::size_t k) {
+    for (uint32_t w; (w = written.load(std::memory_order_acquire)) + ringSize <= k;) written.wait(w);
+    if (stopped.load()) return;
+    Slot& slot = ring[k % ringSize];
+    slot.ok = compressOne(tiles[k].data, tileBytes, slot.data.get(), slotBytes, slot.length);
+    slot.holds.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
+    slot.holds.notify_one();
+  });
+  try {
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+      const Slot& slot = ring[k % ringSize];
+      for (uint32_t h; (h = slot.holds.load(std::memory_order_acquire)) != k + 1;) slot.holds.wait(h);
+      sink(tiles[k].index, slot.ok ? slot.data.get() : nullptr, slot.length, slot.ok);
+      written.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
+      written.notify_all();
     }
+  } catch (...) {
+    // Every waiting worker wakes, sees the stop and leaves its tile.
+    stopped.store(true);
+    written.store(UINT32_MAX);
+    written.notify_all();
     team.wait();
+    throw;
   }
+  team.wait();
 }
 
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes) {
@@ -148,7 +162,11 @@ bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t
   return rc == Z_OK && size == tileBytes;
 }
 
-TileExpander::TileExpander(std::size_t tileBytes, std::size_t records) : tileBytes_(tileBytes) {
+namespace {
+thread_local TileExpander* currentExpander = nullptr;
+}
+
+TileExpander::TileExpander(std::size_t records) {
   const std::size_t threads = std::max<std::size_t>(1, std::min(workerCount(), records));
   slots_ = std::vector<Slot>(std::max<std::size_t>(1, std::min({kSlotsPerThread * threads, kMostSlots, records})));
   for (std::size_t k = 0; k < slots_.size(); ++k) slots_[k].freeFor.store(static_cast<uint32_t>(k));
@@ -163,11 +181,23 @@ TileExpander::TileExpander(std::size_t tileBytes, std::size_t records) : tileByt
 // After an exception records may be left: the workers expand them and end.
 TileExpander::~TileExpander() { close(); }
 
+TileExpander* TileExpander::current() { return currentExpander; }
+
+TileExpander::Scope::Scope(TileExpander& expander) : previous_(currentExpander) { currentExpander = &expander; }
+TileExpander::Scope::~Scope() { currentExpander = previous_; }
+
 void TileExpander::close() {
   added_.value.fetch_or(kClosed, std::memory_order_release);
   added_.value.notify_all();
   for (auto& worker : workers_) worker.join();
   workers_.clear();
+}
+
+void TileExpander::beginBlock() {
+  blockStart_ = added_.value.load(std::memory_order_relaxed) & ~kClosed;
+  std::lock_guard<std::mutex> guard(failureLock_);
+  firstFailure_ = kClosed;
+  firstError_ = nullptr;
 }
 
 uint8_t* TileExpander::reserve(std::size_t length) {
@@ -181,11 +211,15 @@ uint8_t* TileExpander::reserve(std::size_t length) {
   return slot.data.get();
 }
 
-void TileExpander::add(std::size_t length, void* tile, bool swapWords) {
+void TileExpander::add(std::size_t length, Adopt adopt, void* table, uint32_t index, std::size_t tileBytes,
+                       bool swapWords) {
   const uint32_t number = added_.value.load(std::memory_order_relaxed);
   Slot& slot = slots_[number % slots_.size()];
   slot.length = length;
-  slot.tile = tile;
+  slot.adopt = adopt;
+  slot.table = table;
+  slot.index = index;
+  slot.tileBytes = tileBytes;
   slot.swapWords = swapWords;
   // Sequentially consistent with the worker's count of itself as idle and
   // its look at added_: either it sees this record or the caller sees it.
@@ -200,11 +234,17 @@ void TileExpander::wakeOne() {
     added_.value.notify_one();
 }
 
-std::size_t TileExpander::finish() {
+void TileExpander::drain() noexcept {
   const uint32_t added = added_.value.load(std::memory_order_relaxed) & ~kClosed;
   helpUntil([&] { return expanded_.value.load(std::memory_order_acquire) == added; });
+}
+
+std::size_t TileExpander::finish() {
+  drain();
   std::lock_guard<std::mutex> guard(failureLock_);
-  return firstFailure_;
+  if (firstFailure_ == kClosed) return npos;
+  if (firstError_) std::rethrow_exception(firstError_);
+  return firstFailure_ - blockStart_;
 }
 
 bool TileExpander::claim(uint32_t& number) {
@@ -217,17 +257,29 @@ bool TileExpander::claim(uint32_t& number) {
 
 void TileExpander::expand(uint32_t number) {
   Slot& slot = slots_[number % slots_.size()];
-  const bool ok = expandTile(slot.data.get(), slot.length, slot.tile, tileBytes_);
-  if (ok && slot.swapWords) swapEveryWord(slot.tile, tileBytes_);
-  if (!ok) {
-    std::lock_guard<std::mutex> guard(failureLock_);
-    firstFailure_ = std::min<std::size_t>(firstFailure_, number);
+  void* tile = nullptr;
+  try {
+    tile = slot.adopt(slot.table, slot.index);
+  } catch (...) {
+    failed(number, std::current_exception());
+  }
+  if (tile) {
+    const bool ok = expandTile(slot.data.get(), slot.length, tile, slot.tileBytes);
+    if (ok && slot.swapWords) swapEveryWord(tile, slot.tileBytes);
+    if (!ok) failed(number, nullptr);
   }
   slot.freeFor.store(number + static_cast<uint32_t>(slots_.size()), std::memory_order_release);
   // Sequentially consistent with the caller's flag and its look at the
   // count, as in add.
   expanded_.value.fetch_add(1);
   if (callerWaiting_.value.load()) expanded_.value.notify_one();
+}
+
+void TileExpander::failed(uint32_t number, std::exception_ptr error) {
+  std::lock_guard<std::mutex> guard(failureLock_);
+  if (number >= firstFailure_) return;
+  firstFailure_ = number;
+  firstError_ = std::move(error);
 }
 
 template <class Done>

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,42 +83,71 @@ private:
   std::condition_variable done_;
 };
 
-// Expands the records of a block on worker threads while the caller reads
+// Expands the records of blocks on worker threads while the caller reads
 // the next ones. Records go into a ring of reused buffers; each is taken by
 // the first free thread as soon as it is added, so no thread waits for a
 // batch to fill or to drain. When the ring is full the caller expands too.
+// The thread that takes a record also takes its tile from the table's pool,
+// so the caller only reads. One expander can serve every block of a
+// document: a Scope makes it the one that blocks read on this thread use.
 //
-// Threads: reserve, add and finish are called by the one thread that owns
-// the expander. A record's buffer and tile belong to the thread that took
-// it until it is expanded; the counters are atomics, each on a cache line
-// of its own. Every worker has ended when the expander is destroyed.
+// Threads: reserve, add, beginBlock and finish are called by the one thread
+// that owns the expander. A record's buffer belongs to the thread that took
+// it until it is expanded; its tile table entry is written by that thread
+// alone, and the caller reads none until finish. The counters are atomics,
+// each on a cache line of its own. Every worker has ended when the expander
+// is destroyed.
 class TileExpander {
 public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  // Takes the tile for index `index` of `table`; may raise.
+  using Adopt = void* (*)(void* table, uint32_t index);
 
   // `records`, the count to come, bounds the threads and buffers.
-  TileExpander(std::size_t tileBytes, std::size_t records);
+  explicit TileExpander(std::size_t records);
   ~TileExpander();
   TileExpander(const TileExpander&) = delete;
   TileExpander& operator=(const TileExpander&) = delete;
 
+  // The expander of the current Scope on this thread, or null.
+  static TileExpander* current();
+  class Scope {
+  public:
+    explicit Scope(TileExpander& expander);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    TileExpander* previous_;
+  };
+
+  // Starts counting records and failures for a new block; every record
+  // before must be finished.
+  void beginBlock();
   // A buffer of `length` bytes for the next record.
   uint8_t* reserve(std::size_t length);
   // Queues the `length` bytes read into the buffer of the last reserve:
-  // they expand into `tile`; with swapWords every 32-bit word of the result
-  // is byte-reversed.
-  void add(std::size_t length, void* tile, bool swapWords);
+  // they expand into the tileBytes of a tile that adopt(table, index)
+  // takes; with swapWords every 32-bit word of the result is byte-reversed.
+  void add(std::size_t length, Adopt adopt, void* table, uint32_t index, std::size_t tileBytes, bool swapWords);
   // Expands every queued record. The result is the number (counted from 0
-  // in the order added) of the first record that did not expand to a whole
-  // tile, or npos.
+  // in the order added since beginBlock) of the first record that did not
+  // expand to a whole tile, or npos; when taking that record's tile raised,
+  // that exception is passed on instead.
   std::size_t finish();
+  // As finish, raising nothing: for a block left by an exception.
+  void drain() noexcept;
 
 private:
   struct alignas(64) Slot {
     std::unique_ptr<uint8_t[]> data;
     std::size_t capacity = 0;
     std::size_t length = 0;
-    void* tile = nullptr;
+    std::size_t tileBytes = 0;
+    Adopt adopt = nullptr;
+    void* table = nullptr;
+    uint32_t index = 0;
     bool swapWords = false;
     // The number of the record this slot may take next: set once the
     // record before it in this slot is expanded.
@@ -136,11 +166,11 @@ private:
   // Claims the oldest record added and not yet taken; false when none is.
   bool claim(uint32_t& number);
   void expand(uint32_t number);
+  void failed(uint32_t number, std::exception_ptr error);
   // Expands records until `done` holds; waits only when none is left to take.
   template <class Done>
   void helpUntil(Done done);
 
-  std::size_t tileBytes_;
   std::vector<Slot> slots_;  // record n lives in slots_[n % size]
   Counter added_;            // with kClosed
   Counter taken_;            // records are taken in the order added
@@ -148,7 +178,9 @@ private:
   Counter idle_;             // workers waiting for a record
   Counter waking_;           // 1 from a wake until a worker leaves idle
   Counter callerWaiting_;    // 1 while the caller waits for expanded_
+  uint32_t blockStart_ = 0;  // the number of the block's first record
   std::mutex failureLock_;
-  std::size_t firstFailure_ = npos;
+  uint32_t firstFailure_ = kClosed;  // none
+  std::exception_ptr firstError_;    // of firstFailure_, when it raised
   std::vector<std::thread> workers_;
 };
