@@ -39,6 +39,8 @@ void Picture::adjustPaintTarget(Op op) {
 
 int32_t Picture::redrawPathSheet(Sheet& sheet) {
   sheet.clear();
+  // The raster starts afresh, and so does what the compositor has reached.
+  coverage_->clear();
   return static_cast<PathSheet&>(sheet).paths().renderPaths(*this);
 }
 

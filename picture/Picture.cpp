@@ -134,9 +134,8 @@ void Picture::load() {
 void Picture::loadPicture() {
   setHasFileName(true);
   try {
-    // The file's sheets alone fill the stack: the blank sheet made with the
-    // picture goes first, so that a file of 256 sheets still fits.
-    discardSheets();
+    // The file's sheets alone fill the stack: taking the document discards
+    // the blank sheet made with the picture.
     loadFile();
     updateDisplay(IRectangle(size()), nullptr);
   } catch (IException&) {
@@ -265,16 +264,24 @@ void Picture::closeChange() {
   undoHistory_->pushSnapshot(snapshot);
 }
 
+Picture::DisplayPlanes::DisplayPlanes(const ISize& size)
+    : cache(std::make_unique<RgbaBitmap>(size, kCacheFill)), coverage(std::make_unique<PoolBitmap>(size, 0)) {}
+
+void Picture::takeDisplayPlanes(DisplayPlanes& planes) {
+  delete displayCache_;
+  displayCache_ = planes.cache.release();
+  delete coverage_;
+  coverage_ = planes.coverage.release();
+}
+
 void Picture::restore(BasePicture* taken) {
   std::unique_ptr<BasePicture> snapshot(taken);
+  // The snapshot's paths replace the ones the context pointed at.
+  setPathContext(nullptr, -1, IPoint());
   if (snapshot->changeKind() == 1) {
     if (snapshot->size() != size()) {
-      auto cache = std::make_unique<RgbaBitmap>(snapshot->size(), kCacheFill);
-      auto plane = std::make_unique<PoolBitmap>(snapshot->size(), 0);
-      delete displayCache_;
-      displayCache_ = cache.release();
-      delete coverage_;
-      coverage_ = plane.release();
+      DisplayPlanes planes(snapshot->size());
+      takeDisplayPlanes(planes);
     }
     BasePicture::operator=(*snapshot);
     notify(NotifySetupSheet);

@@ -91,7 +91,9 @@ public:
   enum Notification {
     changed, arrowUp, arrowDown, spinEnded, pageSelected,
     // selection controls, sliders and owner-drawn list boxes
-    selected, enter, armMoving, armPositionChanged, measureItem, drawItem
+    selected, enter, armMoving, armPositionChanged, measureItem, drawItem,
+    // containers (ICnrEvent.h)
+    cnrEmphasis, cnrEnter, cnrBeginEdit, cnrEndEdit, cnrDrawItem, cnrDrawBackground
   };
   IControlEvent(IWindow* owner, IWindow* control, uint32_t controlId, Notification notification)
       : IEvent(IEvent::control, owner), id_(controlId), notification_(notification) {

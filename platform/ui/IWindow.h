@@ -19,6 +19,7 @@
 #include "platform/ui/IEvent.h"
 
 class QWidget;
+class IDMItemProvider;
 class IHandler;
 class IWindow;
 class WindowBridge;
@@ -138,6 +139,11 @@ public:
   // Paints what is invalid now, without waiting for the event loop.
   IWindow& flushPaint();
 
+  // Drag and drop: the provider that serves drops on the window and drags
+  // out of it (IDMHandler.h); null for none.
+  IWindow& setItemProvider(IDMItemProvider* provider);
+  IDMItemProvider* itemProvider() const;
+
   IWindow& setBackgroundColor(const IColor& color);
   IColor backgroundColor() const;
   IWindow& setFont(const IFont& font);
@@ -209,6 +215,7 @@ private:
   IWindow* owner_ = nullptr;
   std::vector<IWindow*> children_;
   std::vector<IHandler*> handlers_;
+  IDMItemProvider* itemProvider_ = nullptr;
   IString className_;
   Style style_;
   IRectangle rect_;
