@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -98,29 +99,33 @@ void writeTileRecords(std::ostream& out, const TileTable<Word>& table, std::size
 // Reads `stored` records into a table of absent tiles, in any order. An
 // index outside the table or seen before, a length of 0 or above
 // `longestStream`, and data that does not expand to exactly one tile are
-// refused. Records are read here while workers expand the ones before; a
-// failure names the first bad record in the order of the block.
+// refused. The records are read and expanded by the team of the current
+// expander scope, or of one for this block; a failure names the first bad
+// record in the order of the block.
 template <class Word>
 void readTileRecords(std::istream& in, uint32_t stored, TileTable<Word>& table, std::size_t longestStream,
                      bool swapWords, const BlockSteps& steps) {
   checkTileMemory(stored, TileTable<Word>::kTileBytes, steps.unit, steps.function, steps.recordLine);
-  TileExpander expander(TileTable<Word>::kTileBytes, stored);
-  auto fail = [&](uint32_t line) {
-    if (expander.finish() != TileExpander::npos) line = steps.codecLine;
-    failBlock(4, steps.unit, steps.function, line);
-  };
-  for (uint32_t k = 0; k < stored; ++k) {
-    uint8_t record[8];
-    if (!readBytes(in, record, sizeof record)) fail(steps.recordLine);
-    const uint32_t index = readField(record, 0);
-    const uint32_t length = readField(record, 4);
-    if (index >= table.tileCount() || table.tile(index) || length == 0 || length > longestStream)
-      fail(steps.recordLine);
-    Word* tile = table.adopt(index);
-    if (!readBytes(in, expander.reserve(length), length)) fail(steps.dataLine);
-    expander.add(length, tile, swapWords);
+  std::optional<TileExpander> own;
+  TileExpander* expander = TileExpander::current();
+  if (!expander) expander = &own.emplace(stored);
+  const TileExpander::Block block{stored,
+                                  table.tileCount(),
+                                  longestStream,
+                                  TileTable<Word>::kTileBytes,
+                                  swapWords,
+                                  [](void* t, uint32_t index) -> void* { return static_cast<TileTable<Word>*>(t)->adopt(index); },
+                                  &table};
+  switch (expander->readBlock(in, block)) {
+    case TileExpander::Outcome::kRead:
+      return;
+    case TileExpander::Outcome::kBadRecord:
+      failBlock(4, steps.unit, steps.function, steps.recordLine);
+    case TileExpander::Outcome::kShortData:
+      failBlock(4, steps.unit, steps.function, steps.dataLine);
+    case TileExpander::Outcome::kBadData:
+      failBlock(4, steps.unit, steps.function, steps.codecLine);
   }
-  if (expander.finish() != TileExpander::npos) failBlock(4, steps.unit, steps.function, steps.codecLine);
 }
 
 // A header of the present tile count: the seven integers and the name.

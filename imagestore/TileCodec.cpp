@@ -1,27 +1,25 @@
 #include "imagestore/TileCodec.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include <zlib.h>
+
+#include "imagestore/BlockIo.h"
 
 #include "platform/base/IThread.h"
 
 namespace {
-// Jobs of one batch for each thread: enough that the wait for the last job
-// of a batch costs little, few enough that the buffers stay small.
-constexpr std::size_t kBatchPerWorker = 32;
-// Record buffers of the expander's ring for each thread: the caller reads
-// far faster than one thread expands, and a deep ring keeps the workers fed
-// while the caller is off the processor on a busy machine. The cap holds the
-// ring to about 34 MB of data on any number of cores.
-constexpr std::size_t kSlotsPerThread = 128;
-constexpr std::size_t kMostSlots = 2048;
+// Compressed tiles waiting to be written, for each thread: enough that a
+// worker never waits for the caller, few enough that the buffers stay small.
+constexpr std::size_t kRingPerWorker = 16;
 
 std::size_t workerCount() { return IThread::processorCount(); }
 
-bool compressOne(const void* tile, std::size_t tileBytes, std::vector<uint8_t>& out, std::size_t& length) {
-  uLongf size = static_cast<uLongf>(out.size());
-  const int rc = compress(out.data(), &size, static_cast<const Bytef*>(tile), static_cast<uLong>(tileBytes));
+bool compressOne(const void* tile, std::size_t tileBytes, uint8_t* out, std::size_t outBytes, std::size_t& length) {
+  uLongf size = static_cast<uLongf>(outBytes);
+  const int rc = compress(out, &size, static_cast<const Bytef*>(tile), static_cast<uLong>(tileBytes));
   length = size;
   return rc == Z_OK;
 }
@@ -98,47 +96,59 @@ void WorkerTeam::work() {
 
 void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
                    const CompressedTileSink& sink) {
-  struct Result {
-    std::vector<uint8_t> data;
-    std::size_t length = 0;
-    bool ok = false;
-  };
-  const std::size_t workers = std::min(workerCount(), tiles.size()) - (tiles.empty() ? 0 : 1);
-  if (workers == 0) {
-    Result out{std::vector<uint8_t>(outputLimit)};
+  const std::size_t workers = std::min(workerCount(), tiles.size());
+  if (workers <= 1) {
+    std::vector<uint8_t> data(outputLimit);
     for (const StoredTile& tile : tiles) {
-      out.ok = compressOne(tile.data, tileBytes, out.data, out.length);
-      sink(tile.index, out.ok ? out.data.data() : nullptr, out.length, out.ok);
+      std::size_t length = 0;
+      const bool ok = compressOne(tile.data, tileBytes, data.data(), data.size(), length);
+      sink(tile.index, ok ? data.data() : nullptr, length, ok);
     }
     return;
   }
-  // Two sets of results: the team compresses batch b + 1 into one while
-  // the caller writes batch b from the other, then helps.
-  const std::size_t batchSize = kBatchPerWorker * (workers + 1);
+  // Tile k is compressed into slot k % ring by the first free worker, as
+  // soon as tile k - ring is written; the caller writes the tiles in order,
+  // waiting only for the next one. No batch ends with workers idle.
+  struct alignas(64) Slot {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t length = 0;
+    bool ok = false;
+    std::atomic<uint32_t> holds{0};  // k + 1 once tile k is in it
+  };
   // No zlib stream is longer than compressBound, so a smaller limit than
   // outputLimit changes no result.
   const std::size_t slotBytes = std::min<std::size_t>(outputLimit, compressBound(static_cast<uLong>(tileBytes)));
-  std::vector<Result> results[2];
-  for (auto& set : results) set.assign(std::min(batchSize, tiles.size()), Result{std::vector<uint8_t>(slotBytes)});
+  std::vector<Slot> ring(std::min(tiles.size(), kRingPerWorker * workers));
+  for (Slot& slot : ring) slot.data = std::make_unique_for_overwrite<uint8_t[]>(slotBytes);
+  const std::size_t ringSize = ring.size();
+  std::atomic<uint32_t> written{0};
+  std::atomic<bool> stopped{false};
   WorkerTeam team(workers);
-  auto compressBatch = [&](std::size_t first) {
-    std::vector<Result>* set = &results[(first / batchSize) % 2];
-    team.start(std::min(batchSize, tiles.size() - first), [&tiles, tileBytes, set, first](std::size_t k) {
-      Result& r = (*set)[k];
-      r.ok = compressOne(tiles[first + k].data, tileBytes, r.data, r.length);
-    });
-  };
-  compressBatch(0);
-  team.wait();
-  for (std::size_t first = 0; first < tiles.size(); first += batchSize) {
-    if (first + batchSize < tiles.size()) compressBatch(first + batchSize);
-    const std::vector<Result>& set = results[(first / batchSize) % 2];
-    for (std::size_t k = 0; k < batchSize && first + k < tiles.size(); ++k) {
-      const Result& r = set[k];
-      sink(tiles[first + k].index, r.ok ? r.data.data() : nullptr, r.length, r.ok);
+  team.start(tiles.size(), [&](std::size_t k) {
+    for (uint32_t w; (w = written.load(std::memory_order_acquire)) + ringSize <= k;) written.wait(w);
+    if (stopped.load()) return;
+    Slot& slot = ring[k % ringSize];
+    slot.ok = compressOne(tiles[k].data, tileBytes, slot.data.get(), slotBytes, slot.length);
+    slot.holds.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
+    slot.holds.notify_one();
+  });
+  try {
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+      const Slot& slot = ring[k % ringSize];
+      for (uint32_t h; (h = slot.holds.load(std::memory_order_acquire)) != k + 1;) slot.holds.wait(h);
+      sink(tiles[k].index, slot.ok ? slot.data.get() : nullptr, slot.length, slot.ok);
+      written.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
+      written.notify_all();
     }
+  } catch (...) {
+    // Every waiting worker wakes, sees the stop and leaves its tile.
+    stopped.store(true);
+    written.store(UINT32_MAX);
+    written.notify_all();
     team.wait();
+    throw;
   }
+  team.wait();
 }
 
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes) {
@@ -148,128 +158,94 @@ bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t
   return rc == Z_OK && size == tileBytes;
 }
 
-TileExpander::TileExpander(std::size_t tileBytes, std::size_t records) : tileBytes_(tileBytes) {
-  const std::size_t threads = std::max<std::size_t>(1, std::min(workerCount(), records));
-  slots_ = std::vector<Slot>(std::max<std::size_t>(1, std::min({kSlotsPerThread * threads, kMostSlots, records})));
-  for (std::size_t k = 0; k < slots_.size(); ++k) slots_[k].freeFor.store(static_cast<uint32_t>(k));
-  try {
-    for (std::size_t k = 1; k < threads; ++k) workers_.emplace_back([this] { work(); });
-  } catch (...) {
-    close();
-    throw;
+namespace {
+thread_local TileExpander* currentExpander = nullptr;
+
+std::size_t threadsFor(std::size_t records) { return std::max<std::size_t>(1, std::min(workerCount(), records)); }
+}  // namespace
+
+TileExpander::TileExpander(std::size_t records)
+    : buffers_(threadsFor(records)), team_(threadsFor(records) - 1) {}
+
+TileExpander::~TileExpander() = default;
+
+TileExpander* TileExpander::current() { return currentExpander; }
+
+TileExpander::Scope::Scope(TileExpander& expander) : previous_(currentExpander) { currentExpander = &expander; }
+TileExpander::Scope::~Scope() { currentExpander = previous_; }
+
+TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& block) {
+  in_ = &in;
+  block_ = block;
+  next_ = 0;
+  seen_.assign(block.tileCount, false);
+  stopped_ = false;
+  firstFailure_ = block.stored;
+  failure_ = Outcome::kRead;
+  error_ = nullptr;
+  for (std::vector<uint8_t>& buffer : buffers_)
+    if (buffer.size() < block.longestStream) buffer.resize(block.longestStream);
+  // The caller reads too; a team that is late to wake finds less to do.
+  team_.start(buffers_.size(), [this](std::size_t thread) { readRecords(thread); });
+  team_.wait();
+  in_ = nullptr;
+  if (error_) std::rethrow_exception(error_);
+  return failure_;
+}
+
+void TileExpander::readRecords(std::size_t thread) {
+  uint8_t* data = buffers_[thread].data();
+  while (!stopped_.load(std::memory_order_relaxed)) {
+    uint32_t number = 0, index = 0, length = 0;
+    {
+      std::lock_guard<std::mutex> guard(readLock_);
+      if (stopped_.load(std::memory_order_relaxed) || next_ >= block_.stored) return;
+      number = next_++;
+      uint8_t record[8];
+      Outcome bad = Outcome::kRead;
+      try {
+        if (!readBytes(*in_, record, sizeof record)) {
+          bad = Outcome::kBadRecord;
+        } else {
+          index = readField(record, 0);
+          length = readField(record, 4);
+          if (index >= block_.tileCount || seen_[index] || length == 0 || length > block_.longestStream)
+            bad = Outcome::kBadRecord;
+          else if (!readBytes(*in_, data, length))
+            bad = Outcome::kShortData;
+          else
+            seen_[index] = true;
+        }
+      } catch (...) {
+        failed(number, Outcome::kBadRecord, std::current_exception());
+        return;
+      }
+      if (bad != Outcome::kRead) {
+        failed(number, bad, nullptr);
+        return;
+      }
+    }
+    void* tile = nullptr;
+    try {
+      tile = block_.adopt(block_.table, index);
+    } catch (...) {
+      failed(number, Outcome::kBadData, std::current_exception());
+      return;
+    }
+    if (!expandTile(data, length, tile, block_.tileBytes)) {
+      failed(number, Outcome::kBadData, nullptr);
+      return;
+    }
+    if (block_.swapWords) swapEveryWord(tile, block_.tileBytes);
   }
 }
 
-// After an exception records may be left: the workers expand them and end.
-TileExpander::~TileExpander() { close(); }
-
-void TileExpander::close() {
-  added_.value.fetch_or(kClosed, std::memory_order_release);
-  added_.value.notify_all();
-  for (auto& worker : workers_) worker.join();
-  workers_.clear();
-}
-
-uint8_t* TileExpander::reserve(std::size_t length) {
-  const uint32_t number = added_.value.load(std::memory_order_relaxed);
-  Slot& slot = slots_[number % slots_.size()];
-  helpUntil([&] { return slot.freeFor.load(std::memory_order_acquire) == number; });
-  if (slot.capacity < length) {
-    slot.data = std::make_unique_for_overwrite<uint8_t[]>(length);
-    slot.capacity = length;
-  }
-  return slot.data.get();
-}
-
-void TileExpander::add(std::size_t length, void* tile, bool swapWords) {
-  const uint32_t number = added_.value.load(std::memory_order_relaxed);
-  Slot& slot = slots_[number % slots_.size()];
-  slot.length = length;
-  slot.tile = tile;
-  slot.swapWords = swapWords;
-  // Sequentially consistent with the worker's count of itself as idle and
-  // its look at added_: either it sees this record or the caller sees it.
-  added_.value.store(number + 1);
-  wakeOne();
-}
-
-void TileExpander::wakeOne() {
-  // One wake at a time: a wake costs more than reading a record, and the
-  // worker woken wakes the next one while records wait.
-  if (idle_.value.load() > 0 && waking_.value.load() == 0 && waking_.value.exchange(1) == 0)
-    added_.value.notify_one();
-}
-
-std::size_t TileExpander::finish() {
-  const uint32_t added = added_.value.load(std::memory_order_relaxed) & ~kClosed;
-  helpUntil([&] { return expanded_.value.load(std::memory_order_acquire) == added; });
+void TileExpander::failed(uint32_t number, Outcome outcome, std::exception_ptr error) {
+  // Every record before this one is read; none after it matters.
+  stopped_ = true;
   std::lock_guard<std::mutex> guard(failureLock_);
-  return firstFailure_;
-}
-
-bool TileExpander::claim(uint32_t& number) {
-  number = taken_.value.load(std::memory_order_relaxed);
-  while (number < (added_.value.load(std::memory_order_acquire) & ~kClosed)) {
-    if (taken_.value.compare_exchange_weak(number, number + 1, std::memory_order_relaxed)) return true;
-  }
-  return false;
-}
-
-void TileExpander::expand(uint32_t number) {
-  Slot& slot = slots_[number % slots_.size()];
-  const bool ok = expandTile(slot.data.get(), slot.length, slot.tile, tileBytes_);
-  if (ok && slot.swapWords) swapEveryWord(slot.tile, tileBytes_);
-  if (!ok) {
-    std::lock_guard<std::mutex> guard(failureLock_);
-    firstFailure_ = std::min<std::size_t>(firstFailure_, number);
-  }
-  slot.freeFor.store(number + static_cast<uint32_t>(slots_.size()), std::memory_order_release);
-  // Sequentially consistent with the caller's flag and its look at the
-  // count, as in add.
-  expanded_.value.fetch_add(1);
-  if (callerWaiting_.value.load()) expanded_.value.notify_one();
-}
-
-template <class Done>
-void TileExpander::helpUntil(Done done) {
-  for (uint32_t number; !done();) {
-    if (claim(number)) {
-      expand(number);
-      continue;
-    }
-    // Every record added is taken: the one awaited ends on another thread.
-    callerWaiting_.value.store(1);
-    const uint32_t seen = expanded_.value.load();
-    if (!done()) expanded_.value.wait(seen);
-    callerWaiting_.value.store(0);
-  }
-}
-
-void TileExpander::work() {
-  for (uint32_t number;;) {
-    if (claim(number)) {
-      expand(number);
-      continue;
-    }
-    // Counted as idle before the last look, so that add wakes this thread
-    // for any record it does not see here.
-    idle_.value.fetch_add(1);
-    const uint32_t added = added_.value.load();
-    bool claimed = claim(number);
-    if (!claimed && !(added & kClosed)) {
-      added_.value.wait(added);
-      claimed = claim(number);
-    }
-    idle_.value.fetch_sub(1);
-    // Cleared on every way out, so that a wake which found no sleeper
-    // does not keep the next one from being sent.
-    waking_.value.store(0);
-    if (!claimed) {
-      if (added & kClosed) return;
-      continue;
-    }
-    // More records waiting than this one: pass the wake on.
-    if ((added_.value.load() & ~kClosed) > taken_.value.load()) wakeOne();
-    expand(number);
-  }
+  if (number >= firstFailure_) return;
+  firstFailure_ = number;
+  failure_ = outcome;
+  error_ = std::move(error);
 }

@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -82,73 +84,81 @@ private:
   std::condition_variable done_;
 };
 
-// Expands the records of a block on worker threads while the caller reads
-// the next ones. Records go into a ring of reused buffers; each is taken by
-// the first free thread as soon as it is added, so no thread waits for a
-// batch to fill or to drain. When the ring is full the caller expands too.
+// Reads and expands the tile records of blocks on a team of threads, the
+// caller among them: each thread in turn reads the next record from the
+// stream under a lock, then takes its tile from the table's pool and
+// expands it while the others read, so no one thread reads, allocates or
+// waits for all. One expander can serve every block of a document: a Scope
+// makes it the one that blocks read on this thread use.
 //
-// Threads: reserve, add and finish are called by the one thread that owns
-// the expander. A record's buffer and tile belong to the thread that took
-// it until it is expanded; the counters are atomics, each on a cache line
-// of its own. Every worker has ended when the expander is destroyed.
+// Threads: readBlock is called by the one thread that owns the expander and
+// returns when every record of the block is expanded; meanwhile the stream
+// and the record checks belong to the thread holding the lock, and a tile
+// table entry to the thread that took its record. Every worker has ended
+// when the expander is destroyed.
 class TileExpander {
 public:
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  // Takes the tile for index `index` of `table`; may raise.
+  using Adopt = void* (*)(void* table, uint32_t index);
 
-  // `records`, the count to come, bounds the threads and buffers.
-  TileExpander(std::size_t tileBytes, std::size_t records);
+  // One block's records and where they go.
+  struct Block {
+    uint32_t stored;            // records to read
+    uint32_t tileCount;         // indexes 0 .. tileCount - 1
+    std::size_t longestStream;  // the longest zlib data accepted
+    std::size_t tileBytes;      // of one expanded tile
+    bool swapWords;             // every 32-bit word of a tile byte-reversed
+    Adopt adopt;
+    void* table;
+  };
+  // How a block ended: at the first bad record in the order of the block.
+  enum class Outcome {
+    kRead,          // every record read and expanded
+    kBadRecord,     // index and length missing, or out of range or seen
+    kShortData,     // the data ends early
+    kBadData,       // the data does not expand to exactly one tile
+  };
+
+  // `records`, the count to come, bounds the threads.
+  explicit TileExpander(std::size_t records);
   ~TileExpander();
   TileExpander(const TileExpander&) = delete;
   TileExpander& operator=(const TileExpander&) = delete;
 
-  // A buffer of `length` bytes for the next record.
-  uint8_t* reserve(std::size_t length);
-  // Queues the `length` bytes read into the buffer of the last reserve:
-  // they expand into `tile`; with swapWords every 32-bit word of the result
-  // is byte-reversed.
-  void add(std::size_t length, void* tile, bool swapWords);
-  // Expands every queued record. The result is the number (counted from 0
-  // in the order added) of the first record that did not expand to a whole
-  // tile, or npos.
-  std::size_t finish();
+  // The expander of the current Scope on this thread, or null.
+  static TileExpander* current();
+  class Scope {
+  public:
+    explicit Scope(TileExpander& expander);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    TileExpander* previous_;
+  };
+
+  // Reads and expands the records of `block` from `in`. When taking the
+  // first bad record's tile raised, that exception is passed on instead.
+  Outcome readBlock(std::istream& in, const Block& block);
 
 private:
-  struct alignas(64) Slot {
-    std::unique_ptr<uint8_t[]> data;
-    std::size_t capacity = 0;
-    std::size_t length = 0;
-    void* tile = nullptr;
-    bool swapWords = false;
-    // The number of the record this slot may take next: set once the
-    // record before it in this slot is expanded.
-    std::atomic<uint32_t> freeFor{0};
-  };
-  struct alignas(64) Counter {
-    std::atomic<uint32_t> value{0};
-  };
-  // Set in added_ once no more records come, so that a worker waiting for
-  // a record sees the end in the same word.
-  static constexpr uint32_t kClosed = 0x80000000u;
+  // Reads and expands records until the block has none left or failed.
+  void readRecords(std::size_t thread);
+  void failed(uint32_t number, Outcome outcome, std::exception_ptr error);
 
-  void close();
-  void wakeOne();
-  void work();
-  // Claims the oldest record added and not yet taken; false when none is.
-  bool claim(uint32_t& number);
-  void expand(uint32_t number);
-  // Expands records until `done` holds; waits only when none is left to take.
-  template <class Done>
-  void helpUntil(Done done);
-
-  std::size_t tileBytes_;
-  std::vector<Slot> slots_;  // record n lives in slots_[n % size]
-  Counter added_;            // with kClosed
-  Counter taken_;            // records are taken in the order added
-  Counter expanded_;         // and end in any order
-  Counter idle_;             // workers waiting for a record
-  Counter waking_;           // 1 from a wake until a worker leaves idle
-  Counter callerWaiting_;    // 1 while the caller waits for expanded_
+  std::vector<std::vector<uint8_t>> buffers_;  // one for each thread
+  WorkerTeam team_;
+  // The block being read and the thread that reads next; set before the
+  // team starts.
+  std::istream* in_ = nullptr;
+  Block block_{};
+  std::mutex readLock_;
+  uint32_t next_ = 0;               // under readLock_
+  std::vector<bool> seen_;          // under readLock_
+  std::atomic<bool> stopped_{false};
   std::mutex failureLock_;
-  std::size_t firstFailure_ = npos;
-  std::vector<std::thread> workers_;
+  uint32_t firstFailure_ = 0;       // under failureLock_, with failure_
+  Outcome failure_ = Outcome::kRead;
+  std::exception_ptr error_;
 };

@@ -15,6 +15,7 @@
 #include "imagestore/GroupMembers.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/ParallelTiles.h"
+#include "imagestore/TileCodec.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
 #include "picture/IconData.h"
@@ -371,6 +372,9 @@ void readRecords(std::istream& in, LoadedDocument& into, const SheetMaker& makeS
       fail(4, kLoad, 1245);
   }
   const uint32_t total = header.sheetCount + header.channelCount;
+  // One team of workers expands the tiles of every block.
+  TileExpander expander(std::size_t(total) * tileGeometry(uint32_t(header.width), uint32_t(header.height)).tileCount);
+  const TileExpander::Scope scope(expander);
   readSheets(in, into, makeSheet, progress, total);
   readChannels(in, into, progress, total);
   readGroups(in, into);

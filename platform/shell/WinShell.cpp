@@ -131,6 +131,7 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
 
   // Readers of the cache never see half a thumbnail.
   ReplacementFile out;
+  out.skipSync();
   if (!makePrivateFolders(folder) || !out.open(path.str(), 0600)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   out.stream().write(png.constData(), png.size());
   if (!out.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);

@@ -162,7 +162,7 @@ int renameNew(const char* from, const char* to) {
 bool ReplacementFile::commit(bool replaceExisting) {
   if (fd_ < 0) return fail(EBADF);
   bool ok = stream_.flush() && error_ == 0;
-  if (ok) {
+  if (ok && sync_) {
     if (const int e = injectedError("fsync")) ok = fail(e);
     else if (::fsync(fd_) != 0) ok = fail(errno);
   }

@@ -28,6 +28,9 @@ public:
   // target. False when any step failed; the target is then unchanged.
   // Without `replaceExisting` an existing target fails the commit (EEXIST).
   bool commit(bool replaceExisting = true);
+  // A file that may be lost in a crash (a cache) is committed without
+  // waiting for the disk: readers still never see half of it.
+  void skipSync() { sync_ = false; }
   // The errno of the first failed step.
   int error() const { return error_; }
   // open refused a target that the user has write-protected.
@@ -64,6 +67,7 @@ private:
   int fd_ = -1;
   int error_ = 0;
   bool writeProtected_ = false;
+  bool sync_ = true;
   Buffer buffer_{*this};
   std::ostream stream_{&buffer_};
 };

@@ -206,6 +206,41 @@ TEST_F(DocumentTest, RoundTripKeepsSheetsChannelsGroupsAndTheLinkedSet) {
   EXPECT_EQ(d.groups[1]->getMember(0), d.sheets[2]);
 }
 
+// The tiles of every block are read by one team for the whole document:
+// each block's tiles land in their own sheet or channel, and a damaged tile
+// in a later block still fails the open.
+TEST_F(DocumentTest, EveryBlockOfALargeDocumentComesBackOrFails) {
+  TestPicture p(ISize(300, 200));
+  uint32_t noise = 7;
+  auto next = [&] { return noise = noise * 1664525u + 1013904223u; };
+  for (const char* name : {"a", "b", "c"}) {
+    Sheet* sheet = p.addSheet(name);
+    for (int32_t y = 0; y < 200; y += 3)
+      for (int32_t x = 0; x < 300; x += 2) sheet->setPixelValue(IPoint(x, y), next() | 0xFF000000u);
+  }
+  Channel* mask = p.addChannel("mask", 0);
+  for (int32_t y = 0; y < 200; y += 5)
+    for (int32_t x = 0; x < 300; x += 7) mask->plane().setValue(x, y, uint8_t(next() >> 24));
+  const std::string bytes = p.bytes();
+  LoadedDocument d;
+  ASSERT_EQ(readFails(bytes, d), 0u);
+  ASSERT_EQ(d.sheets.size(), 3u);
+  ASSERT_EQ(d.channels.size(), 1u);
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 300; ++x) {
+      for (std::size_t s = 0; s < 3; ++s)
+        ASSERT_EQ(valueOf(*d.sheets[s], x, y), valueOf(*p.source.sheets[s], x, y)) << s << " " << x << "," << y;
+      ASSERT_EQ(d.channels[0]->plane().value(x, y), mask->plane().value(x, y)) << x << "," << y;
+    }
+
+  // The document ends with the channel's last tile and its checksum.
+  std::string damaged = bytes;
+  damaged[damaged.size() - 2] ^= 0x55;
+  LoadedDocument refused;
+  EXPECT_EQ(readFails(damaged, refused), 4u);
+  EXPECT_TRUE(refused.sheets.empty() && refused.channels.empty());
+}
+
 TEST_F(DocumentTest, TheMostSheetsChannelsAndGroupsComeBack) {
   TestPicture p(ISize(1, 1));
   for (int k = 0; k < 256; ++k) p.addSheet(std::to_string(k).c_str());
