@@ -19,3 +19,8 @@ public:
 private:
   std::string path_;
 };
+
+// The whole content of a file; empty when it cannot be read.
+std::string fileBytes(const std::string& path);
+// Whether a directory entry of that name exists (a dangling link does).
+bool pathExists(const std::string& path);

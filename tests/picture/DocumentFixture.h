@@ -86,7 +86,3 @@ inline uint32_t readFails(const std::string& bytes, LoadedDocument& into) {
   return 0;
 }
 
-inline std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}

@@ -15,16 +15,6 @@
 #include "platform/testing/TempDir.h"
 
 namespace {
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 // A writable folder on another file system than `here`, or "".
 std::string folderOnAnotherFileSystem(const std::string& here) {
   struct stat ours;
@@ -89,23 +79,23 @@ TEST_F(DosFileTest, CopyReplacesOnlyWhenAsked) {
 
   // Into a folder, under the source's own name, with its title.
   ASSERT_EQ(DosCopy(source.c_str(), dir_.file("into").c_str(), 0), 0u);
-  EXPECT_EQ(contentOf(dir_.file("into/pic.dav")), "new bytes");
+  EXPECT_EQ(fileBytes(dir_.file("into/pic.dav")), "new bytes");
   char title[16] = {};
   EXPECT_EQ(::getxattr(dir_.file("into/pic.dav").c_str(), "user.LONGNAME", title, sizeof title), 6);
   EXPECT_STREQ(title, "Summer");
 
   const std::string old = dir_.write("old.dav", "old");
   EXPECT_EQ(DosCopy(source.c_str(), old.c_str(), 0), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(contentOf(old), "old");
+  EXPECT_EQ(fileBytes(old), "old");
   EXPECT_EQ(DosCopy(source.c_str(), old.c_str(), DCPY_EXISTING), 0u);
-  EXPECT_EQ(contentOf(old), "new bytes");
+  EXPECT_EQ(fileBytes(old), "new bytes");
 
   // A file never replaces itself, and a folder is no file to copy.
   EXPECT_EQ(DosCopy(source.c_str(), source.c_str(), DCPY_EXISTING), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(contentOf(source), "new bytes");
+  EXPECT_EQ(fileBytes(source), "new bytes");
   EXPECT_EQ(DosCopy(dir_.file("into").c_str(), dir_.file("x").c_str(), 0), ERROR_ACCESS_DENIED);
   EXPECT_EQ(DosCopy(dir_.file("missing").c_str(), dir_.file("x").c_str(), 0), ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(exists(dir_.file("x")));
+  EXPECT_FALSE(pathExists(dir_.file("x")));
 }
 
 TEST_F(DosFileTest, MoveNeverReplaces) {
@@ -113,14 +103,14 @@ TEST_F(DosFileTest, MoveNeverReplaces) {
   const std::string taken = dir_.write("taken.dav", "other");
   ASSERT_EQ(::mkdir(dir_.file("into").c_str(), 0700), 0);
   EXPECT_EQ(DosMove(source.c_str(), taken.c_str()), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(contentOf(taken), "other");
-  EXPECT_EQ(contentOf(source), "bytes");
+  EXPECT_EQ(fileBytes(taken), "other");
+  EXPECT_EQ(fileBytes(source), "bytes");
 
   ASSERT_EQ(DosMove(source.c_str(), dir_.file("into").c_str()), 0u);
-  EXPECT_FALSE(exists(source));
-  EXPECT_EQ(contentOf(dir_.file("into/pic.dav")), "bytes");
+  EXPECT_FALSE(pathExists(source));
+  EXPECT_EQ(fileBytes(dir_.file("into/pic.dav")), "bytes");
   ASSERT_EQ(DosMove(dir_.file("into").c_str(), dir_.file("moved").c_str()), 0u);
-  EXPECT_EQ(contentOf(dir_.file("moved/pic.dav")), "bytes");
+  EXPECT_EQ(fileBytes(dir_.file("moved/pic.dav")), "bytes");
   EXPECT_EQ(DosMove(dir_.file("missing").c_str(), dir_.file("x").c_str()), ERROR_FILE_NOT_FOUND);
 }
 
@@ -132,13 +122,13 @@ TEST_F(DosFileTest, MoveAcrossFileSystemsCopiesThenDeletes) {
   const std::string source = dir_.write("pic.dav", "bytes");
 
   EXPECT_EQ(DosMove(source.c_str(), name.c_str()), 0u);
-  EXPECT_FALSE(exists(source));
-  EXPECT_EQ(contentOf(name + "/pic.dav"), "bytes");
+  EXPECT_FALSE(pathExists(source));
+  EXPECT_EQ(fileBytes(name + "/pic.dav"), "bytes");
 
   // A folder does not cross.
   ASSERT_EQ(::mkdir(dir_.file("sub").c_str(), 0700), 0);
   EXPECT_EQ(DosMove(dir_.file("sub").c_str(), name.c_str()), ERROR_NOT_SAME_DEVICE);
-  EXPECT_TRUE(exists(dir_.file("sub")));
+  EXPECT_TRUE(pathExists(dir_.file("sub")));
   ::unlink((name + "/pic.dav").c_str());
   ::rmdir(name.c_str());
 }

@@ -14,16 +14,6 @@
 #include "platform/testing/TempDir.h"
 
 namespace {
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 std::string pathOf(HOBJECT object) {
   char buffer[4096];
   return WinQueryObjectPath(object, buffer, sizeof buffer) ? buffer : "";
@@ -97,13 +87,13 @@ TEST_F(WinObjectTest, TheHandleFormRenamesWithinTheFolder) {
     EXPECT_EQ(WinGetLastError(), PMERR_INVALID_NAME) << bad;
   }
   EXPECT_FALSE(WinSetObjectData(object, "TITLE=taken.dav"));
-  EXPECT_EQ(contentOf(dir_.file("taken.dav")), "other");
+  EXPECT_EQ(fileBytes(dir_.file("taken.dav")), "other");
   EXPECT_FALSE(WinSetObjectData(object, "ICON=x"));
-  EXPECT_EQ(contentOf(file), "bytes");
+  EXPECT_EQ(fileBytes(file), "bytes");
 
   ASSERT_TRUE(WinSetObjectData(object, "TITLE=b.DAV"));
-  EXPECT_FALSE(exists(file));
-  EXPECT_EQ(contentOf(dir_.file("b.DAV")), "bytes");
+  EXPECT_FALSE(pathExists(file));
+  EXPECT_EQ(fileBytes(dir_.file("b.DAV")), "bytes");
   EXPECT_EQ(pathOf(object), dir_.file("b.DAV"));
   EXPECT_EQ(WinQueryObject(dir_.file("b.DAV").c_str()), object);
   char title[16] = {};
@@ -123,7 +113,7 @@ TEST_F(WinObjectTest, TheFileNameFormSetsTheTitleAndKeepsTheName) {
   char title[32] = {};
   EXPECT_EQ(::getxattr(file.c_str(), "user.LONGNAME", title, sizeof title), 13);
   EXPECT_STREQ(title, "Summer/Winter");
-  EXPECT_EQ(contentOf(file), "bytes");
+  EXPECT_EQ(fileBytes(file), "bytes");
 }
 
 TEST_F(WinObjectTest, AShadowIsALinkAndDestroyingItKeepsTheTarget) {
@@ -144,8 +134,8 @@ TEST_F(WinObjectTest, AShadowIsALinkAndDestroyingItKeepsTheTarget) {
 
   dir_.write("pictures/keep.dav", "kept");
   ASSERT_TRUE(WinDestroyObject(shadow));
-  EXPECT_FALSE(exists(dir_.file("Shortcut/pictures")));
-  EXPECT_EQ(contentOf(dir_.file("pictures/keep.dav")), "kept");
+  EXPECT_FALSE(pathExists(dir_.file("Shortcut/pictures")));
+  EXPECT_EQ(fileBytes(dir_.file("pictures/keep.dav")), "kept");
   EXPECT_EQ(pathOf(shadow), "");
   EXPECT_FALSE(WinDestroyObject(shadow));
 }
@@ -154,20 +144,20 @@ TEST_F(WinObjectTest, DestroyingAFileOrFolderMovesItToTheTrash) {
   const std::string trash = home_.file(".local/share/Trash");
   const std::string file = dir_.write("a b%.dav", "bytes");
   ASSERT_TRUE(WinDestroyObject(WinQueryObject(file.c_str())));
-  EXPECT_FALSE(exists(file));
-  EXPECT_EQ(contentOf(trash + "/files/a b%.dav"), "bytes");
-  const std::string record = contentOf(trash + "/info/a b%.dav.trashinfo");
+  EXPECT_FALSE(pathExists(file));
+  EXPECT_EQ(fileBytes(trash + "/files/a b%.dav"), "bytes");
+  const std::string record = fileBytes(trash + "/info/a b%.dav.trashinfo");
   EXPECT_EQ(record.rfind("[Trash Info]\nPath=" + dir_.path() + "/a%20b%25.dav\nDeletionDate=", 0), 0u) << record;
 
   // The same name again gets a name of its own, and a folder goes whole.
   dir_.write("a b%.dav", "second");
   ASSERT_TRUE(WinDestroyObject(WinQueryObject(file.c_str())));
-  EXPECT_EQ(contentOf(trash + "/files/a b%.dav"), "bytes");
-  EXPECT_EQ(contentOf(trash + "/files/a b%.dav.2"), "second");
+  EXPECT_EQ(fileBytes(trash + "/files/a b%.dav"), "bytes");
+  EXPECT_EQ(fileBytes(trash + "/files/a b%.dav.2"), "second");
   ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0700), 0);
   dir_.write("folder/in.dav", "inside");
   ASSERT_TRUE(WinDestroyObject(WinQueryObject(dir_.file("folder").c_str())));
-  EXPECT_EQ(contentOf(trash + "/files/folder/in.dav"), "inside");
+  EXPECT_EQ(fileBytes(trash + "/files/folder/in.dav"), "inside");
 }
 
 TEST_F(WinObjectTest, WithoutATrashNothingIsDeleted) {
@@ -182,5 +172,5 @@ TEST_F(WinObjectTest, WithoutATrashNothingIsDeleted) {
   ::setenv("XDG_DATA_HOME", dir_.write("not-a-folder", "").c_str(), 1);
   EXPECT_FALSE(WinDestroyObject(WinQueryObject(file.c_str())));
   EXPECT_EQ(WinGetLastError(), PMERR_NO_TRASH);
-  EXPECT_EQ(contentOf(file), "bytes");
+  EXPECT_EQ(fileBytes(file), "bytes");
 }

@@ -18,11 +18,6 @@
 #include "platform/testing/TempDir.h"
 
 namespace {
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void put32(std::vector<uint8_t>& d, std::size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
 
 // A W x W icon of palette entry 1 (red) in the single-icon form.
@@ -70,7 +65,7 @@ TEST_F(WinShellTest, IconBecomesTheFilesThumbnail) {
   const IString path = queryThumbnailPath(file.c_str());
   EXPECT_EQ(path.str().rfind(cache_.path() + "/thumbnails/normal/", 0), 0u);
   EXPECT_EQ(path.str().size(), cache_.path().size() + 19 + 32 + 4);
-  const std::string png = contentOf(path.str());
+  const std::string png = fileBytes(path.str());
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   const std::string uri = "file://" + files_.path() + "/My%20picture.dav";
@@ -110,7 +105,7 @@ TEST_F(WinShellTest, RefusedIconsLeaveNoThumbnail) {
     EXPECT_FALSE(WinSetFileIcon(c.file, &c.info)) << c.name;
     EXPECT_EQ(WinGetLastError(), c.error) << c.name;
   }
-  EXPECT_TRUE(contentOf(queryThumbnailPath(file.c_str()).str()).empty());
+  EXPECT_TRUE(fileBytes(queryThumbnailPath(file.c_str()).str()).empty());
 }
 
 TEST_F(WinShellTest, TitleIsTheLongNameAttribute) {
@@ -134,14 +129,14 @@ TEST(ReplacementFile, ReplacesWithTheTargetsModeOrLeavesItAlone) {
     ASSERT_TRUE(file.open(target));
     file.stream() << "abandoned";
   }
-  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(fileBytes(target), "old");
   ReplacementFile file;
   ASSERT_TRUE(file.open(target));
   const std::string temporary = file.temporaryPath();
   EXPECT_EQ(temporary.rfind(folder.path() + "/.t.", 0), 0u);
   file.stream() << std::string(3 << 20, 'x');  // beyond the buffer
   ASSERT_TRUE(file.commit());
-  EXPECT_EQ(contentOf(target), std::string(3 << 20, 'x'));
+  EXPECT_EQ(fileBytes(target), std::string(3 << 20, 'x'));
   struct stat st {};
   ::stat(target.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -156,10 +151,10 @@ TEST(ReplacementFile, ANewFileNeverReplacesOne) {
   file.stream() << "new";
   EXPECT_FALSE(file.commit(false));
   EXPECT_EQ(file.error(), EEXIST);
-  EXPECT_EQ(contentOf(taken), "old");
+  EXPECT_EQ(fileBytes(taken), "old");
 
   ASSERT_TRUE(file.open(folder.file("free")));
   file.stream() << "new";
   ASSERT_TRUE(file.commit(false));
-  EXPECT_EQ(contentOf(folder.file("free")), "new");
+  EXPECT_EQ(fileBytes(folder.file("free")), "new");
 }
