@@ -71,6 +71,3 @@ private:
   bool closing_ = false;
 };
 
-// The dialog answers as commands and results.
-inline constexpr uint32_t DID_OK = 1;
-inline constexpr uint32_t DID_CANCEL = 2;
