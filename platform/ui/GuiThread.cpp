@@ -2,7 +2,9 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +25,13 @@ struct HandOver {
   std::condition_variable finished;
   bool done = false;
 };
+
+// Hand-overs waiting for the GUI thread. Each posted call takes the oldest;
+// the calls carry nothing themselves, so everything the GUI thread reads of
+// a hand-over is ordered by this lock, where race checkers see it, rather
+// than by Qt's own event queue.
+std::mutex pendingLock;
+std::deque<std::shared_ptr<HandOver>> pending;
 }  // namespace
 
 bool isGuiThread() {
@@ -42,7 +51,17 @@ void runOnGuiThread(const std::function<void()>& work) {
     std::lock_guard<std::mutex> guard(handOver->lock);
     handOver->work = work;
   }
-  QMetaObject::invokeMethod(app, [handOver] {
+  {
+    std::lock_guard<std::mutex> guard(pendingLock);
+    pending.push_back(handOver);
+  }
+  QMetaObject::invokeMethod(app, [] {
+    std::shared_ptr<HandOver> handOver;
+    {
+      std::lock_guard<std::mutex> guard(pendingLock);
+      handOver = std::move(pending.front());
+      pending.pop_front();
+    }
     // Taking the lock orders the work after everything the caller did
     // before handing it over, in a way race checkers can see.
     { std::lock_guard<std::mutex> guard(handOver->lock); }
