@@ -1,5 +1,8 @@
 /* The window calls that plug-ins and the stand-ins for outside libraries
- * make into the program: handles, message ids and the message calls.
+ * make into the program: handles, message ids, the message calls, dialogs
+ * from templates, message boxes and string resources. The program exports
+ * exactly the functions declared here; a plug-in binds to them when it is
+ * loaded.
  *
  * Plain C with C linkage. Handles and message parameters are pointer-sized;
  * an object address passed as a parameter is valid inside the process only. */

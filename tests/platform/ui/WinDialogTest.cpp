@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -86,6 +87,7 @@ protected:
 
 TEST_F(WinDialogTest, ADialogOnTheGuiThreadRunsItsProcedureThereAndAnswersItsResult) {
   runWhenIdle([] {
+    moveMouse(*dialogFrame(seen->dialog)->client(), IPoint(100, 4));
     IWindow* go = IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(seen->dialog, kGo)));
     static_cast<IPushButton*>(go)->click();
   });
@@ -93,6 +95,7 @@ TEST_F(WinDialogTest, ADialogOnTheGuiThreadRunsItsProcedureThereAndAnswersItsRes
   EXPECT_EQ(seen_.thread, std::this_thread::get_id());
   ASSERT_FALSE(seen_.messages.empty());
   EXPECT_EQ(seen_.messages.front(), uint32_t(WM_INITDLG));
+  EXPECT_NE(std::find(seen_.messages.begin(), seen_.messages.end(), uint32_t(WM_MOUSEMOVE)), seen_.messages.end());
   EXPECT_EQ(seen_.spinValue, 9) << "the value is kept within the limits";
   EXPECT_EQ(seen_.check, MRESULT(1));
   EXPECT_TRUE(runningDialogs().empty());
