@@ -260,6 +260,12 @@ void build(Dialog& dialog, const DialogTemplate& form, HWND owner, uint32_t dial
   escape->setContext(Qt::WindowShortcut);
   QObject::connect(escape, &QShortcut::activated, widget,
                    [handle] { WinPostMsg(handle, WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR); });
+  // A dialog border keeps the size; the decorations are the template's.
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if (form.style & kStyleTitleBar) flags |= Qt::WindowTitleHint;
+  if (form.style & kStyleSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  widget->setWindowFlags(flags);
+  if (!(form.style & kStyleSizeBorder)) widget->setFixedSize(widget->size());
   widget->setWindowModality(Qt::ApplicationModal);
 }
 
