@@ -2,15 +2,19 @@
 // sheet, in megapixels a second. Each runs over tiles on every core where
 // the result does not depend on the order; the reference in the same run
 // is the same work on one thread: the per-pixel function pixel by pixel
-// for the adjustments, both passes row by row for the filter.
+// for the adjustments, both passes row by row for the filter. The filter
+// has a second reference: a plain 7 x 7 convolution loop on every core over
+// a padded copy, with the same weights and the same integer arithmetic.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "OnePass.h"
 #include "imagestore/LookupTable.h"
+#include "imagestore/ParallelTiles.h"
 #include "imagestore/PixelAdjust.h"
 #include "imagestore/RgbaBitmap.h"
 #include "picture/FilterMatrix.h"
@@ -171,7 +175,61 @@ void runFilter(benchmark::State& state, bool reference) {
 
 void BM_CustomFilter(benchmark::State& state) { runFilter(state, false); }
 void BM_CustomFilterOneThreadReference(benchmark::State& state) { runFilter(state, true); }
-BENCHMARK(BM_CustomFilter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CustomFilter)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CustomFilterOneThreadReference)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The padded channel planes, made once, and the output words.
+struct Convolution {
+  static constexpr int32_t kPadded = kSide + 6;
+  Convolution() : red(size_t(kPadded) * kPadded), green(red.size()), blue(red.size()), out(size_t(kSide) * kSide) {
+    const Picture& p = *fixture().picture;
+    for (int32_t y = 0; y < kPadded; ++y)
+      for (int32_t x = 0; x < kPadded; ++x) {
+        const uint32_t word = p.currentSheet()->getPixelValue(IPoint(std::clamp(x - 3, 0, kSide - 1), std::clamp(y - 3, 0, kSide - 1)));
+        const size_t at = size_t(y) * kPadded + size_t(x);
+        red[at] = int32_t((word >> 16) & 255);
+        green[at] = int32_t((word >> 8) & 255);
+        blue[at] = int32_t(word & 255);
+      }
+    for (int32_t r = 0; r < 7; ++r)
+      for (int32_t c = 0; c < 7; ++c) weights[r * 7 + c] = fixture().matrix->weight(IPoint(c, r));
+  }
+  std::vector<int32_t> red, green, blue;
+  std::vector<uint32_t> out;
+  int32_t weights[49];
+};
+
+void BM_PlainConvolutionAllCores(benchmark::State& state) {
+  static Convolution conv;
+  constexpr int32_t kOffset = 0;  // as the filter row is run
+  int64_t weightSum = 0;
+  for (int32_t w : conv.weights) weightSum += w;
+  for (auto _ : state) {
+    forEachIndexInParallel(uint32_t(kSide / 64), [&](uint32_t band) {
+      for (int32_t y = int32_t(band) * 64; y < int32_t(band + 1) * 64; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+          int32_t r = 0, g = 0, b = 0;
+          for (int32_t cy = 0; cy < 7; ++cy)
+            for (int32_t cx = 0; cx < 7; ++cx) {
+              const size_t at = size_t(y + cy) * Convolution::kPadded + size_t(x + cx);
+              const int32_t k = conv.weights[cy * 7 + cx];
+              r += k * conv.red[at];
+              g += k * conv.green[at];
+              b += k * conv.blue[at];
+            }
+          int64_t channel[3] = {r, g, b};
+          for (int64_t& v : channel) {
+            if (weightSum != 0) v /= weightSum;
+            v = std::clamp<int64_t>(v + kOffset, 0, 255);
+          }
+          conv.out[size_t(y) * kSide + size_t(x)] =
+              0xFF000000u | uint32_t(channel[0]) << 16 | uint32_t(channel[1]) << 8 | uint32_t(channel[2]);
+        }
+    });
+    benchmark::ClobberMemory();
+  }
+  rate(state);
+}
+BENCHMARK(BM_PlainConvolutionAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 BENCHMARK_MAIN();

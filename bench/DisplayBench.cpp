@@ -1,14 +1,19 @@
 // The display cache of a 4096 x 4096 picture of 8 sheets rebuilt by
 // Picture::updateDisplay and Picture::refreshRect over the whole picture
-// (the composite runs over tiles on every core), against a plain memcpy of
-// the display cache's tiles in the same run. Each sheet above the bottom
+// (the composite runs over tiles on every core), against two references in
+// the same run on the same cores: reading the present tiles of the visible
+// sheets and writing the cache with memcpy (the bandwidth the composite
+// needs), and a plain copy of the cache. Run under taskset to compare core
+// counts. Each sheet above the bottom
 // one is partly transparent in its own pattern, so that the composite
 // walks several sheets per pixel.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "imagestore/ParallelTiles.h"
 #include "imagestore/RgbaBitmap.h"
 #include "picture/Picture.h"
 #include "picture/PicturePools.h"
@@ -74,8 +79,34 @@ void BM_MemcpyDisplayCache(benchmark::State& state) {
   Fixture& f = fixture();
   const RgbaBitmap& cache = *f.picture->displayCache();
   for (auto _ : state) {
-    for (uint32_t k = 0; k < cache.tileCount(); ++k)
+    forEachIndexInParallel(cache.tileCount(), [&](uint32_t k) {
       std::memcpy(f.copy->tile(k), cache.tile(k), RgbaBitmap::kTileBytes);
+    });
+    benchmark::ClobberMemory();
+  }
+  setRate(state);
+}
+
+// Every present tile of every visible sheet read once, and the cache tile
+// written by memcpy.
+void BM_ReadSheetsWriteCache(benchmark::State& state) {
+  Fixture& f = fixture();
+  const Picture& p = *f.picture;
+  const RgbaBitmap& cache = *p.displayCache();
+  std::vector<uint32_t> sinks(cache.tileCount());
+  for (auto _ : state) {
+    forEachIndexInParallel(cache.tileCount(), [&](uint32_t k) {
+      uint32_t seen = 0;
+      for (uint32_t s = 0; s < p.sheetCount(); ++s) {
+        const Sheet& sheet = *p.getSheetAtIndex(s);
+        const uint32_t* tile = sheet.isVisible() ? sheet.bitmap().tile(k) : nullptr;
+        if (!tile) continue;
+        for (uint32_t w = 0; w < RgbaBitmap::kTilePixels; ++w) seen |= tile[w];
+      }
+      sinks[k] = seen;
+      std::memcpy(f.copy->tile(k), cache.tile(k), RgbaBitmap::kTileBytes);
+    });
+    benchmark::DoNotOptimize(sinks.data());
     benchmark::ClobberMemory();
   }
   setRate(state);
@@ -83,6 +114,7 @@ void BM_MemcpyDisplayCache(benchmark::State& state) {
 
 BENCHMARK(BM_UpdateDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefreshRect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadSheetsWriteCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyDisplayCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 

@@ -1,11 +1,16 @@
 // Saving and opening a 4000 x 3000 document of 8 painted sheets, beside
-// zlib on one thread over the same tiles. The one-thread run assembles the
-// document as a sequential writer would, and the writer's bytes must equal
-// it.
+// zlib on one thread over the same tiles and beside plain compress and
+// uncompress loops over those tiles on every core (run under taskset to
+// compare core counts). The one-thread run assembles the document as a
+// sequential writer would, and the writer's bytes must equal it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -15,6 +20,7 @@
 #include "MemoryStreams.h"
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/Channel.h"
+#include "imagestore/ParallelTiles.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Sheet.h"
@@ -167,9 +173,8 @@ void BM_OpenDocument(benchmark::State& state) {
   setBytes(state);
 }
 
-// Every tile record of the document expanded on one thread.
-void BM_ZlibUncompressOneThread(benchmark::State& state) {
-  Document& d = document();
+// The tile records of the document, in file order.
+std::vector<std::pair<const Bytef*, uLong>> tileRecords(const Document& d) {
   std::vector<std::pair<const Bytef*, uLong>> records;
   std::size_t at = DocumentHeader::kSize + 64 + previewRowLength(512) * 384;
   for (int s = 0; s < kSheets; ++s) {
@@ -182,6 +187,13 @@ void BM_ZlibUncompressOneThread(benchmark::State& state) {
       at += 8 + length;
     }
   }
+  return records;
+}
+
+// Every tile record of the document expanded on one thread.
+void BM_ZlibUncompressOneThread(benchmark::State& state) {
+  Document& d = document();
+  const auto records = tileRecords(d);
   std::vector<uint8_t> tile(kTileBytes);
   for (auto _ : state) {
     for (const auto& [data, length] : records) {
@@ -191,11 +203,112 @@ void BM_ZlibUncompressOneThread(benchmark::State& state) {
   }
   setBytes(state);
 }
+
+// Every tile record expanded into a tile of its own, on every core.
+void BM_ZlibUncompressAllCores(benchmark::State& state) {
+  Document& d = document();
+  const auto records = tileRecords(d);
+  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  for (auto _ : state) {
+    forEachIndexInParallel(uint32_t(records.size()), [&](uint32_t k) {
+      uLongf size = kTileBytes;
+      uncompress(tiles.data() + std::size_t(k) * kTileBytes, &size, records[k].first, records[k].second);
+    });
+    benchmark::ClobberMemory();
+  }
+  setBytes(state);
+}
+
+// Every present tile of every sheet compressed into a buffer of its own,
+// on every core.
+void BM_ZlibCompressAllCores(benchmark::State& state) {
+  Document& d = document();
+  std::vector<const void*> tiles;
+  for (const Sheet* sheet : d.source.sheets)
+    for (uint32_t t = 0; t < sheet->bitmap().tileCount(); ++t)
+      if (sheet->bitmap().tile(t)) tiles.push_back(sheet->bitmap().tile(t));
+  const std::size_t bound = compressBound(kTileBytes);
+  std::vector<uint8_t> out(tiles.size() * bound);
+  for (auto _ : state) {
+    forEachIndexInParallel(uint32_t(tiles.size()), [&](uint32_t k) {
+      uLongf length = uLongf(bound);
+      compress(out.data() + std::size_t(k) * bound, &length, static_cast<const Bytef*>(tiles[k]), kTileBytes);
+    });
+    benchmark::ClobberMemory();
+  }
+  setBytes(state);
+}
+// A 1000 x 1000 document of one sheet saved to a file as the program saves
+// (a replacement file, the title and the icon), against compressing its
+// tiles on every core: what a small document pays beyond the compression.
+struct SmallDocument {
+  static constexpr int32_t kSide = 1000;
+  SmallDocument() : display(ISize(kSide, kSide), Sheet::kFillColor), sheet(ISize(kSide, kSide), kColorMode8) {
+    source.size = ISize(kSide, kSide);
+    source.resolution = 300;
+    source.display = &display;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x)
+        sheet.bitmap().setPixel(x, y, 0xFF000000u | uint32_t(x * 255 / kSide) << 16 | uint32_t((x ^ y) & 31) << 8 | 40);
+    source.sheets.push_back(&sheet);
+    source.visiblePixel = [this](const IPoint& p, PixelColor& out) { sheet.getPixel(p, out, true); };
+  }
+  RgbaBitmap display;
+  Sheet sheet;
+  DocumentSource source;
+};
+
+SmallDocument& smallDocument() {
+  document();  // the pools
+  static SmallDocument d;
+  return d;
+}
+
+void BM_SaveSmallDocumentToFile(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  char folder[] = "/tmp/velmora-bench-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string name = std::string(folder) + "/small.vlm";
+  for (auto _ : state) saveDocument(name.c_str(), d.source);
+  std::remove(name.c_str());
+  ::rmdir(folder);
+}
+
+void BM_WriteSmallDocumentToMemory(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  for (auto _ : state) {
+    StringOut out;
+    std::ostream stream(&out);
+    writeDocument(stream, d.source);
+  }
+}
+BENCHMARK(BM_WriteSmallDocumentToMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ZlibCompressSmallAllCores(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  const RgbaBitmap& bitmap = d.sheet.bitmap();
+  const std::size_t bound = compressBound(kTileBytes);
+  std::vector<uint8_t> out(bitmap.tileCount() * bound);
+  for (auto _ : state) {
+    forEachIndexInParallel(bitmap.tileCount(), [&](uint32_t k) {
+      uLongf length = uLongf(bound);
+      compress(out.data() + std::size_t(k) * bound, &length, reinterpret_cast<const Bytef*>(bitmap.tile(k)), kTileBytes);
+    });
+    benchmark::ClobberMemory();
+  }
+}
 }  // namespace
 
+BENCHMARK(BM_SaveSmallDocumentToFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompressSmallAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibSequentialWriterOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

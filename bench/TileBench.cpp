@@ -15,6 +15,7 @@
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
+#include "platform/base/IThread.h"
 
 namespace {
 constexpr int32_t kSide = 4096;
@@ -61,7 +62,7 @@ Picture& picture() {
   return p;
 }
 
-uint32_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+uint32_t cores() { return IThread::processorCount(); }
 
 // Runs job(k) for every tile on `threads` threads.
 template <class Job>

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -36,6 +37,22 @@ inline bool readBytes(std::istream& in, void* to, std::size_t count) {
 inline bool writeBytes(std::ostream& out, const void* from, std::size_t count) {
   out.write(static_cast<const char*>(from), static_cast<std::streamsize>(count));
   return static_cast<bool>(out);
+}
+
+// The bytes from the read position to the end, or the largest count when
+// the stream cannot tell.
+inline uint64_t streamBytesLeft(std::istream& in) {
+  const std::istream::pos_type here = in.tellg();
+  if (here == std::istream::pos_type(-1)) return std::numeric_limits<uint64_t>::max();
+  in.seekg(0, std::ios::end);
+  const std::istream::pos_type end = in.tellg();
+  in.seekg(here);
+  if (end == std::istream::pos_type(-1) || !in || end < here) {
+    in.clear();
+    in.seekg(here);
+    return std::numeric_limits<uint64_t>::max();
+  }
+  return uint64_t(end - here);
 }
 
 // The two 32-bit fields `skip` bytes after the stream's position (a

@@ -15,7 +15,7 @@ class Clipboard {
 public:
   enum Kind : uint8_t { empty = 0, pixelBlock = 1, paths = 2 };
   // Destroys a path container with its paths; supplied by whoever stores
-  // one, since the container's class lives above the image store.
+  // one.
   using PathsDestroyer = void (*)(PathContainer*);
 
   // Raises IAccessError (message 21, "Clipboard", 0) while another exists.

@@ -16,3 +16,10 @@ struct FixedLocation {
   // The zoom of the window that made it, 16.16 (0x10000 at 1:1).
   int32_t zoom = 0x10000;
 };
+
+// 4 window pixels in 16.16 picture units at the location's zoom, cut toward
+// zero; a location without its zoom is taken at 1:1.
+inline int64_t hitTolerance(const FixedLocation& location) {
+  const int32_t zoom = location.zoom > 0 ? location.zoom : 0x10000;
+  return int64_t(262144.0 / (zoom / 65536.0));
+}

@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/IThread.h"
+
 template <class Op>
 void forEachIndexInParallel(uint32_t count, Op op) {
-  const uint32_t workers = std::min<uint32_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  const uint32_t workers = std::min<uint32_t>(count, IThread::processorCount());
   if (workers <= 1) {
     for (uint32_t i = 0; i < count; ++i) op(i);
     return;

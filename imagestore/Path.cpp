@@ -675,3 +675,17 @@ bool Path::mergeEnds() {
   closed = 1;
   return true;
 }
+
+void Path::takeDrawingValues(const Path& other) {
+  visible = other.visible;
+  fillOn = other.fillOn;
+  fillKind = other.fillKind;
+  twoColor = other.twoColor;
+  strokeOn = other.strokeOn;
+  strokeColor = other.strokeColor;
+  fillColor = other.fillColor;
+  gradientColor = other.gradientColor;
+  brushType = other.brushType;
+  brushIndex = other.brushIndex;
+  drawInterval = other.drawInterval;
+}

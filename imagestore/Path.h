@@ -113,6 +113,10 @@ public:
   void deselectAnchor(uint32_t i) { records_[i].selected = 0; }
   void deselectAllAnchors();
 
+  // The values the path is drawn with (visibility, stroke, fill, colours,
+  // brush, interval) taken from `other`; the shape stays.
+  void takeDrawingValues(const Path& other);
+
   // Every anchor lies in the half-open box r; true for no anchors.
   bool isInside(const IRectangle& r) const;
   // Every point and `bounds` move; the spare handle does not.

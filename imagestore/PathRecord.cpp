@@ -55,22 +55,6 @@ AnchorRecord record(const uint8_t* bytes) {
   return r;
 }
 
-// The bytes from the read position to the end, or the largest count when
-// the stream cannot tell.
-uint64_t bytesLeft(std::istream& in) {
-  const std::istream::pos_type here = in.tellg();
-  if (here == std::istream::pos_type(-1)) return std::numeric_limits<uint64_t>::max();
-  in.seekg(0, std::ios::end);
-  const std::istream::pos_type end = in.tellg();
-  in.seekg(here);
-  if (end == std::istream::pos_type(-1) || !in || end < here) {
-    in.clear();
-    in.seekg(here);
-    return std::numeric_limits<uint64_t>::max();
-  }
-  return uint64_t(end - here);
-}
-
 // Open paths have 3k - 2 points, closed ones 3k + 1, k >= 1.
 bool fitsAPath(uint32_t points, bool closed) {
   if (points == 0) return true;
@@ -125,7 +109,7 @@ void Path::load(std::istream& in) {
   if (!fitsAPath(pointTotal, isClosed)) failRead(__LINE__);
   // The counts come from the file: both lists must fit in what is left of
   // it before anything is allocated for them.
-  if (uint64_t{pointTotal} * kPointSize + uint64_t{recordTotal} * kRecordSize > bytesLeft(in)) failRead(__LINE__);
+  if (uint64_t{pointTotal} * kPointSize + uint64_t{recordTotal} * kRecordSize > streamBytesLeft(in)) failRead(__LINE__);
 
   IPointArray points;
   points.reserve(pointTotal);

@@ -296,10 +296,7 @@ bool Path::stampDab(const IPoint& centre, int32_t pressure, const PixelColor& co
 }
 
 bool Path::isHit(const FixedLocation& location) const {
-  // 4 window pixels in 16.16 picture units; a location without its zoom is
-  // taken at 1:1.
-  const int32_t zoom = location.zoom > 0 ? location.zoom : 0x10000;
-  const int64_t r = int64_t(262144.0 / (zoom / 65536.0));
+  const int64_t r = hitTolerance(location);
   const int64_t left = int64_t{location.x} - r, right = int64_t{location.x} + r;
   const int64_t bottom = int64_t{location.y} - r, top = int64_t{location.y} + r;
   const uint32_t segments = segmentCount();

@@ -407,9 +407,7 @@ void Sheet::makeThumbnail() {
 
 // ---- record
 
-void Sheet::save(std::ostream& out, bool inLinkedGroup) {
-  bitmap_->compact();
-  SheetRecord record;
+void Sheet::fillRecord(SheetRecord& record, bool inLinkedGroup) const {
   record.width = width_;
   record.height = height_;
   record.opacity = opacity_;
@@ -417,6 +415,37 @@ void Sheet::save(std::ostream& out, bool inLinkedGroup) {
   record.preserveTransparency = preserveTransparency_;
   record.inLinkedGroup = inLinkedGroup ? 1 : 0;
   std::memcpy(record.name, rawName(), kNameBytes);
+}
+
+void Sheet::takeRecord(const SheetRecord& record) {
+  width_ = record.width;
+  height_ = record.height;
+  // A stored opacity above maxValue + 1 would carry into the colour bytes.
+  setOpacity(record.opacity);
+  visible_ = record.visible;
+  preserveTransparency_ = record.preserveTransparency;
+  setName(record.name, true);
+}
+
+void Sheet::loadSizedBitmap(std::istream& in, const char* version, const IExceptionLocation& where) {
+  // A block of another size than the record's is refused before it is read.
+  uint32_t blockWidth = 0, blockHeight = 0;
+  if (peekSize(in, blockWidth, blockHeight) && (blockWidth != width_ || blockHeight != height_))
+    throwMessage<IAccessError>(4, where);
+  loadBitmap(in, version);
+  // Every pixel operation addresses the tiles by the sheet's size.
+  if (bitmap_->width() != width_ || bitmap_->height() != height_) throwMessage<IAccessError>(4, where);
+}
+
+void Sheet::takeBitmapSize() {
+  width_ = bitmap_->width();
+  height_ = bitmap_->height();
+}
+
+void Sheet::save(std::ostream& out, bool inLinkedGroup) {
+  bitmap_->compact();
+  SheetRecord record;
+  fillRecord(record, inLinkedGroup);
   record.write(out);
   saveBitmap(out);
 }
@@ -424,22 +453,9 @@ void Sheet::save(std::ostream& out, bool inLinkedGroup) {
 void Sheet::load(std::istream& in, const char* version, bool formatFlag, int32_t& inLinkedGroup) {
   SheetRecord record;
   record.read(in, version, formatFlag);
-  width_ = record.width;
-  height_ = record.height;
-  // A stored opacity above maxValue + 1 would carry into the colour bytes.
-  setOpacity(record.opacity);
-  visible_ = record.visible;
-  preserveTransparency_ = record.preserveTransparency;
+  takeRecord(record);
   inLinkedGroup = int32_t(record.inLinkedGroup);
-  setName(record.name, true);
-  // A block of another size than the record's is refused before it is read.
-  uint32_t blockWidth = 0, blockHeight = 0;
-  if (peekSize(in, blockWidth, blockHeight) && (blockWidth != width_ || blockHeight != height_))
-    throwMessage<IAccessError>(4, ILOCATION("Sheet", "Sheet::load(ifstream&,const char*,Boolean,int&)"));
-  loadBitmap(in, version);
-  // Every pixel operation addresses the tiles by the sheet's size.
-  if (bitmap_->width() != width_ || bitmap_->height() != height_)
-    throwMessage<IAccessError>(4, ILOCATION("Sheet", "Sheet::load(ifstream&,const char*,Boolean,int&)"));
+  loadSizedBitmap(in, version, ILOCATION("Sheet", "Sheet::load(ifstream&,const char*,Boolean,int&)"));
   makeThumbnail();
 }
 

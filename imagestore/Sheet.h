@@ -20,6 +20,8 @@
 class HistogramRatios;
 class LookupTable;
 class RgbaBitmap;
+struct SheetRecord;
+struct IExceptionLocation;
 
 class Sheet : public SheetItem {
 public:
@@ -119,6 +121,14 @@ public:
   static void formatDefaultName(const char* prefix, int32_t number, char (&out)[kDefaultNameBytes]);
 
 protected:
+  // The record's fields of the sheet, and the sheet's from a record read.
+  void fillRecord(SheetRecord& record, bool inLinkedGroup) const;
+  void takeRecord(const SheetRecord& record);
+  // The colour bitmap block, refused with IAccessError (message 4) at
+  // `where` when its size is not the sheet's.
+  void loadSizedBitmap(std::istream& in, const char* version, const IExceptionLocation& where);
+  // The sheet's size from its bitmap, for a block read without a record.
+  void takeBitmapSize();
   void newBitmapCopy(const RgbaBitmap& source);
   void newBitmap(const ISize& size, uint32_t fillColor);
   void newEmptyBitmap();

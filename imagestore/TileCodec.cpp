@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "platform/base/IThread.h"
+
 namespace {
 // Jobs of one batch for each thread: enough that the wait for the last job
 // of a batch costs little, few enough that the buffers stay small.
@@ -15,7 +17,7 @@ constexpr std::size_t kBatchPerWorker = 32;
 constexpr std::size_t kSlotsPerThread = 128;
 constexpr std::size_t kMostSlots = 2048;
 
-std::size_t workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+std::size_t workerCount() { return IThread::processorCount(); }
 
 bool compressOne(const void* tile, std::size_t tileBytes, std::vector<uint8_t>& out, std::size_t& length) {
   uLongf size = static_cast<uLongf>(out.size());

@@ -9,6 +9,7 @@
 // thread, or the one job or tool-worker thread of a command while the main
 // window stays disabled.
 #include <cstdint>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -243,6 +244,12 @@ public:
 
 protected:
   void allocMember();
+  // Makes `sheet` current without touching the selection and answers the
+  // sheet that was current: a path sheet that is not current is drawn so.
+  Sheet* exchangeCurrentSheet(Sheet* sheet) {
+    std::swap(currentSheet_, sheet);
+    return sheet;
+  }
 
 private:
   void initFields(uint32_t resolution, ColorMode mode, bool maskMode);

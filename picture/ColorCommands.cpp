@@ -2,18 +2,23 @@
 // the sheet jobs, applied by Picture::applyJob to each target in turn.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <memory>
-#include <thread>
+#include <mutex>
 #include <vector>
 
 #include "imagestore/LookupTable.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/PathSheet.h"
+#include "imagestore/TileCodec.h"
 #include "imagestore/Vore.h"
 #include "picture/FilterMatrix.h"
 #include "picture/Histgram.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
+#include "picture/VectorClones.h"
+#include "platform/base/IThread.h"
 
 namespace {
 constexpr int32_t kTileSide = 64;
@@ -34,6 +39,8 @@ void Picture::adjustPaintTarget(Op op) {
 
 int32_t Picture::redrawPathSheet(Sheet& sheet) {
   sheet.clear();
+  // The raster starts afresh, and so does what the compositor has reached.
+  coverage_->clear();
   return static_cast<PathSheet&>(sheet).paths().renderPaths(*this);
 }
 
@@ -114,62 +121,191 @@ void Picture::countHistgram(Histgram& histogram) const {
   }
 }
 
+namespace {
+// The widest weighted sum an 8-bit channel can reach in 32 bits: when every
+// weight is at most this in size, the 49 products and their sum fit, and
+// the sums equal the 64-bit ones.
+constexpr int64_t kNarrowWeight = (int64_t(1) << 31) / (255 * 49 + 1);
+
+// One cell of the kernel added to a row of sums: sums[k] += weight x
+// window[k] for every output pixel k of the row. The 32-bit sums are the
+// common case and get the vector clones.
+VL_VECTOR_CLONES void addCell(int32_t* __restrict sums, const int32_t* __restrict window, int32_t weight,
+                              int32_t count) {
+  for (int32_t k = 0; k < count; ++k) sums[k] += weight * window[k];
+}
+void addCell(int64_t* __restrict sums, const int32_t* __restrict window, int32_t weight, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) sums[k] += int64_t(weight) * window[k];
+}
+
+// Runs job(0) to job(count - 1) on the team and passes on the first
+// exception a job raised once all have ended.
+template <class Job>
+void runOnTeam(WorkerTeam& team, std::size_t count, Job job) {
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  team.start(count, [&](std::size_t k) {
+    try {
+      job(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> guard(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
+  });
+  team.wait();
+  if (failure) std::rethrow_exception(failure);
+}
+}  // namespace
+
 // Two passes: the first filters every pixel from unfiltered neighbours into
 // a working copy, the second writes the copy back through the compositor,
 // so that the selection's coverage and the sheet's flags apply as in
-// painting. The first pass only reads the picture: each band of tile rows
-// is spread over workers, one tile (and its creation in the copy) to one
-// worker, each with a window of its own. The second pass shares the
-// picture's flags and stays on the job's thread.
+// painting. The first pass only reads the picture: each tile copies its
+// window, borders clamped, into channel planes and sums the kernel's cells
+// over whole rows. The copy holds what a copy of the current sheet would
+// after Sheet::setPixel of each result. The second pass runs a band of
+// tiles at a time on one team of workers, the caller reporting progress
+// between bands while nothing changes the picture; it is parallel where the
+// target is the current sheet itself and each tile's pixels then depend on
+// that tile alone.
 void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset) {
   if (currentSheet()->getType() != kRasterSheet) return;
-  const std::unique_ptr<Sheet> work(new Sheet(*currentSheet()));
+  const Sheet& current = *currentSheet();
   const int32_t width = size().width(), height = size().height();
   const int32_t columns = matrix.size().width(), rows = matrix.size().height();
+  const int32_t left = columns / 2, below = rows / 2;
   const uint32_t top = maxValue();
+  const bool preserve = current.preservesTransparency();
+  const bool direct = !isSelectionFloating();
 
-  const uint32_t tilesAcross = uint32_t((width + kTileSide - 1) / kTileSide);
-  const uint32_t workers = std::max(1u, std::min(tilesAcross, std::thread::hardware_concurrency()));
-  std::vector<std::unique_ptr<FilterMatrix>> windows;
-  for (uint32_t w = 0; w < workers; ++w) windows.push_back(std::make_unique<FilterMatrix>(matrix));
+  std::vector<int32_t> weights;
+  int64_t weightSum = 0;
+  bool narrow = true;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c) {
+      const int32_t k = matrix.weight(IPoint(c, r));
+      weights.push_back(k);
+      weightSum += k;
+      narrow = narrow && k >= -kNarrowWeight && k <= kNarrowWeight;
+    }
+  narrow = narrow && columns * rows <= 49;
 
-  auto filterTile = [&](FilterMatrix& window, int32_t x0, int32_t y0, int32_t y1) {
-    const int32_t x1 = std::min(width, x0 + kTileSide);
-    for (int32_t y = y1 - 1; y >= y0; --y)
-      for (int32_t x = x1 - 1; x >= x0; --x) {
-        for (int32_t r = rows - 1; r >= 0; --r)
-          for (int32_t c = columns - 1; c >= 0; --c) {
-            const IPoint at(std::clamp(x + c - columns / 2, 0, width - 1), std::clamp(y + r - rows / 2, 0, height - 1));
-            PixelColor colour;
-            getCurrentPixel(at, colour, false);
-            if (grey) colour.red = colour.green = colour.blue = (colour.red + colour.green + colour.blue) / 3;
-            window.setPixel(IPoint(c, r), colour);
-          }
-        PixelColor out;
-        window.apply(out, offset, top);
-        work->setPixel(IPoint(x, y), out);
+  RgbaBitmap filtered(size(), Sheet::kFillColor);
+  const uint32_t tilesAcross = filtered.tilesAcross();
+  const int32_t padHeight = kTileSide + rows - 1;
+
+  auto filterTile = [&](uint32_t tx, uint32_t ty) {
+    const int32_t x0 = int32_t(tx) * kTileSide, y0 = int32_t(ty) * kTileSide;
+    const int32_t x1 = std::min(width, x0 + kTileSide), y1 = std::min(height, y0 + kTileSide);
+    const int32_t across = x1 - x0, stride = across + columns - 1;
+    std::vector<int32_t> planes(size_t(3) * size_t(stride) * size_t(padHeight));
+    int32_t* red = planes.data();
+    int32_t* green = red + stride * padHeight;
+    int32_t* blue = green + stride * padHeight;
+    for (int32_t py = 0; py < y1 - y0 + rows - 1; ++py) {
+      const int32_t sy = std::clamp(y0 + py - below, 0, height - 1);
+      for (int32_t px = 0; px < stride; ++px) {
+        const int32_t sx = std::clamp(x0 + px - left, 0, width - 1);
+        PixelColor colour;
+        if (direct) colour = unpackPixel(current.bitmap().pixel(sx, sy));
+        else getCurrentPixel(IPoint(sx, sy), colour, false);
+        if (grey) colour.red = colour.green = colour.blue = (colour.red + colour.green + colour.blue) / 3;
+        const int32_t at = py * stride + px;
+        red[at] = int32_t(colour.red);
+        green[at] = int32_t(colour.green);
+        blue[at] = int32_t(colour.blue);
       }
+    }
+    uint32_t* out = filtered.createTile(ty * tilesAcross + tx);
+    int64_t sums[3][kTileSide];
+    int32_t narrowSums[3][kTileSide];
+    for (int32_t y = y0; y < y1; ++y) {
+      const int32_t oy = y - y0;
+      if (narrow) std::fill(&narrowSums[0][0], &narrowSums[0][0] + 3 * kTileSide, 0);
+      else std::fill(&sums[0][0], &sums[0][0] + 3 * kTileSide, 0);
+      for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+          const int32_t k = weights[size_t(r * columns + c)];
+          if (!k) continue;
+          const int32_t at = (oy + r) * stride + c;
+          if (narrow) {
+            addCell(narrowSums[0], red + at, k, across);
+            addCell(narrowSums[1], green + at, k, across);
+            addCell(narrowSums[2], blue + at, k, across);
+          } else {
+            addCell(sums[0], red + at, k, across);
+            addCell(sums[1], green + at, k, across);
+            addCell(sums[2], blue + at, k, across);
+          }
+        }
+      for (int32_t x = x0; x < x1; ++x) {
+        const int32_t ox = x - x0;
+        int64_t channel[3];  // red, green, blue
+        for (int32_t i = 0; i < 3; ++i) {
+          channel[i] = narrow ? narrowSums[i][ox] : sums[i][ox];
+          if (weightSum != 0) channel[i] /= weightSum;
+          channel[i] = std::clamp<int64_t>(channel[i] + offset, 0, top);
+        }
+        // The centre's alpha, then Sheet::setPixel on a copy of the sheet.
+        PixelColor centre;
+        if (direct) centre = unpackPixel(current.bitmap().pixel(x, y));
+        else getCurrentPixel(IPoint(x, y), centre, false);
+        const uint32_t old = current.bitmap().pixel(x, y);
+        const uint32_t alphaByte = preserve ? old & 0xFF000000u : centre.alpha << 24;
+        out[((y & 63) << 6) | (x & 63)] =
+            preserve && alphaByte == 0
+                ? old
+                : alphaByte | uint32_t(channel[0]) << 16 | uint32_t(channel[1]) << 8 | uint32_t(channel[2]);
+      }
+    }
   };
 
-  // Bands from the top, so that progress climbs row by row as the rows end.
-  const int32_t bands = (height + kTileSide - 1) / kTileSide;
-  for (int32_t band = bands - 1; band >= 0; --band) {
-    const int32_t y0 = band * kTileSide, y1 = std::min(height, y0 + kTileSide);
-    forEachIndexInParallel(workers, [&](uint32_t worker) {
-      for (uint32_t t = worker; t < tilesAcross; t += workers)
-        filterTile(*windows[worker], int32_t(t) * kTileSide, y0, y1);
+  const uint32_t bands = filtered.tilesDown();
+  const uint32_t tiles = bands * tilesAcross;
+  // The whole first pass is one batch, taken from the top band down; the
+  // caller reports each band's rows once its tiles are done, top first, so
+  // that progress climbs row by row as the rows end. It only reads the
+  // picture, so the observers may run meanwhile.
+  {
+    WorkerTeam readers(std::min(tiles, IThread::processorCount()));
+    std::vector<std::atomic<uint32_t>> bandTiles(bands);
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    readers.start(tiles, [&](std::size_t k) {
+      const uint32_t band = bands - 1 - uint32_t(k) / tilesAcross;
+      try {
+        filterTile(uint32_t(k) % tilesAcross, band);
+      } catch (...) {
+        std::lock_guard<std::mutex> guard(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+      // Counted even when it failed, so that the caller's wait ends.
+      if (bandTiles[band].fetch_add(1) + 1 == tilesAcross) bandTiles[band].notify_one();
     });
-    for (int32_t y = y1 - 1; y >= y0; --y) progress(height - y, 2 * height);
+    for (uint32_t band = bands; band-- > 0;) {
+      for (uint32_t done; (done = bandTiles[band].load()) != tilesAcross;) bandTiles[band].wait(done);
+      const int32_t y0 = int32_t(band) * kTileSide, y1 = std::min(height, y0 + kTileSide);
+      for (int32_t y = y1 - 1; y >= y0; --y) progress(height - y, 2 * height);
+    }
+    readers.wait();
+    if (failure) std::rethrow_exception(failure);
   }
 
-  for (int32_t y = height - 1; y >= 0; --y) {
-    for (int32_t x = width - 1; x >= 0; --x) {
-      const IPoint p(x, y);
-      PixelColor colour;
-      work->getPixel(p, colour, false);
-      paintPixel(p, colour, 254, top);
-    }
-    progress(2 * height - y, 2 * height);
+  WorkerTeam team(std::min(tilesAcross, IThread::processorCount()) - 1);
+
+  setModified(true);
+  const bool parallel = paintsBySpans() && !isSelectionFloating();
+  for (uint32_t band = bands; band-- > 0;) {
+    const int32_t y0 = int32_t(band) * kTileSide, y1 = std::min(height, y0 + kTileSide);
+    auto writeTile = [&](std::size_t tx) {
+      const int32_t x0 = int32_t(tx) * kTileSide;
+      paintTileWords(IRectangle(x0, y0, std::min(width, x0 + kTileSide), y1),
+                     filtered.tile(band * tilesAcross + uint32_t(tx)), top);
+    };
+    if (parallel) runOnTeam(team, tilesAcross, writeTile);
+    else
+      for (uint32_t tx = tilesAcross; tx-- > 0;) writeTile(tx);
+    for (int32_t y = y1 - 1; y >= y0; --y) progress(2 * height - y, 2 * height);
   }
   paintTarget()->makeThumbnail();
 }

@@ -4,6 +4,10 @@
 
 #include "imagestore/ParallelTiles.h"
 
+namespace {
+constexpr uint32_t kTilesOnCaller = 8;
+}  // namespace
+
 IRectangle clipToPicture(const IRectangle& area, uint32_t width, uint32_t height) {
   return area & IRectangle(0, 0, ICoordinate(width), ICoordinate(height));
 }
@@ -15,7 +19,7 @@ void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const Display
   const uint32_t ty0 = uint32_t(r.minY()) >> 6, ty1 = uint32_t(r.maxY() - 1) >> 6;
   const uint32_t across = tx1 - tx0 + 1;
   const uint32_t tiles = across * (ty1 - ty0 + 1);
-  forEachIndexInParallel(tiles, [&](uint32_t k) {
+  auto composeTile = [&](uint32_t k) {
     const uint32_t tx = tx0 + k % across, ty = ty0 + k / across;
     const uint32_t index = ty * cache.tilesAcross() + tx;
     uint32_t* tile = cache.tile(index);
@@ -23,5 +27,11 @@ void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const Display
     const int32_t x0 = std::max(r.minX(), int32_t(tx << 6)), x1 = std::min(r.maxX(), int32_t((tx + 1) << 6));
     const int32_t y0 = std::max(r.minY(), int32_t(ty << 6)), y1 = std::min(r.maxY(), int32_t((ty + 1) << 6));
     for (int32_t y = y0; y < y1; ++y) compose(x0, x1, y, tile + ((y & 63) << 6) + (x0 & 63));
-  });
+  };
+  // A dab's few tiles cost less than starting the workers.
+  if (tiles <= kTilesOnCaller) {
+    for (uint32_t k = 0; k < tiles; ++k) composeTile(k);
+    return;
+  }
+  forEachIndexInParallel(tiles, composeTile);
 }

@@ -21,5 +21,6 @@ IRectangle clipToPicture(const IRectangle& area, uint32_t width, uint32_t height
 
 // Calls compose for every row piece of every tile that `area` (clipped to
 // the cache) touches, absent tiles first taken from the pool. Rows run from
-// the bottom up within a tile; the tiles are spread over every processor.
+// the bottom up within a tile; the tiles of a larger area are spread over
+// every processor, those of a small one stay on the caller.
 void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComposer& compose);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
@@ -165,8 +166,9 @@ void Picture::importSheetLaid(const BasePicture& source, uint32_t index, uint8_t
   const Sheet& from = *source.getSheetAtIndex(index);
   const SheetType type = layout == kImportTiled ? kRasterSheet : from.getType();
   if (!newSheet(currentSheet(), type, 1)) return;
-  // A path sheet's paths come over transformed with the path container.
-  if (type == kRasterSheet) {
+  if (type == kPathSheet) {
+    importPathsLaid(static_cast<const PathSheet&>(from), index, layout, source.size());
+  } else {
     IString name;
     from.getName(name, false);
     setSheetName(currentSheet(), name.c_str());
@@ -180,6 +182,25 @@ void Picture::importSheetLaid(const BasePicture& source, uint32_t index, uint8_t
     });
   }
   notify(NotifySetupSheet);
+}
+
+void Picture::importPathsLaid(const PathSheet& from, uint32_t index, uint8_t layout, const ISize& sourceSize) {
+  auto& made = static_cast<PathSheet&>(*currentSheet());
+  const int32_t w = size().width(), h = size().height();
+  const int32_t sw = sourceSize.width(), sh = sourceSize.height();
+  made.assignTransformed(from, IPoint((sw - w) / 2, (sh - h) / 2), index);
+  double scaleX = double(w) / sw, scaleY = double(h) / sh;
+  if (layout == kImportFitHeight) scaleX = scaleY;
+  else if (layout == kImportFitWidth) scaleY = scaleX;
+  // The scaled copy's paths replace the new sheet's, which keeps its place
+  // in the stack.
+  const std::unique_ptr<Sheet> scaled(made.affine(size(), 0.0, scaleX, scaleY, 0.0, 0.0));
+  made.paths() = static_cast<const PathSheet&>(*scaled).paths();
+  if (redrawPathSheet(made)) {
+    setDirtyRect(IRectangle(size()));
+    setDirty(true);
+  }
+  updateDisplay(IRectangle(size()), nullptr);
 }
 
 void Picture::importSheetStretched(const BasePicture& source, uint32_t index) {

@@ -14,6 +14,7 @@
 #include "imagestore/ChannelRecord.h"
 #include "imagestore/GroupMembers.h"
 #include "imagestore/PathSheet.h"
+#include "imagestore/ParallelTiles.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
 #include "picture/IconData.h"
@@ -171,7 +172,9 @@ void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& pict
   header.cbImage = rowLength * uint32_t(size.cy);
   if (!writeBytes(out, &header, sizeof header)) fail(3, kPreview, 1451);
   std::vector<uint8_t> rows(header.cbImage, 0);
-  for (int32_t j = 0; j < size.cy; ++j) {
+  // The rows are sampled on every processor: the interpolated reads cost
+  // a small document more than its compression.
+  forEachIndexInParallel(uint32_t(size.cy), [&](uint32_t j) {
     uint8_t* row = rows.data() + std::size_t(j) * rowLength;
     for (int32_t i = 0; i < size.cx; ++i) {
       const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
@@ -180,7 +183,7 @@ void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& pict
       row[3 * i + 1] = uint8_t(word >> 8);
       row[3 * i + 2] = uint8_t(word >> 16);
     }
-  }
+  });
   if (!writeBytes(out, rows.data(), rows.size())) fail(3, kPreview, 1474);
 }
 

@@ -1,12 +1,99 @@
 // The paint compositor: every stroke, dab, fill, rendered path and filter
-// write reaches the picture's pixels through Picture::paintPixel.
+// write reaches the picture's pixels through Picture::paintPixel, or a dab
+// or a filtered tile at a time through its span form.
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
+#include "imagestore/SheetCompositing.h"
+#include "picture/DisplayComposite.h"
+#include "picture/DisplayUpdate.h"
 #include "picture/Picture.h"
+#include "picture/VectorClones.h"
 
 namespace {
 // The coverage plane and the selection mask hold a byte a pixel.
 constexpr uint32_t kByteMax = 255;
+
+// n / d truncated, for a fixed d above 0, by a multiply and a shift: for
+// every n below 2^N, with l = ceil(log2 d) and m = floor(2^(N + l) / d) + 1,
+// the error of n m / 2^(N + l) stays below 1 / d, so the quotient is exact.
+// N = 24 covers an 8-bit alpha times a strength up to 65536 in 64 bits;
+// N = 48 takes larger products in 128 bits, and the rest are divided.
+class ExactDivision {
+public:
+  explicit ExactDivision(uint32_t d) : d_(d) {
+    if (!d) return;  // never divided by: nothing passes a strength of 0
+    while ((uint64_t(1) << l_) < d) ++l_;
+    small_ = (uint64_t(1) << (24 + l_)) / d + 1;
+    large_ = uint64_t(((unsigned __int128)1 << (48 + l_)) / d) + 1;
+  }
+  uint64_t operator()(uint64_t n) const {
+    if (n < (uint64_t(1) << 24)) return (n * small_) >> shift();
+    if (n >> 48) return n / d_;
+    return uint64_t((unsigned __int128)n * large_ >> (48 + l_));
+  }
+
+  // The N = 24 form, for callers that multiply themselves.
+  uint64_t smallMagic() const { return small_; }
+  uint32_t shift() const { return 24 + l_; }
+
+private:
+  uint64_t d_;
+  uint32_t l_ = 0;
+  uint64_t small_ = 0;  // m for N = 24: below 2^25
+  uint64_t large_ = 0;
+};
+
+// The lanes of one span of a dab in mode 0 on the current sheet in one pass
+// that vectorises, for alphas up to 255 and strengths up to 65536 (a
+// product below 2^24): a lane is painted where its alpha is above 0 and
+// the strength above the coverage reached. A painted lane's coverage (at
+// most 255) is stored and, where it is 255, the paint itself; `blend`
+// marks the painted lanes below or above 255, which need the blend, and
+// `coverage` keeps every lane's coverage for it. Answers how many lanes are
+// painted. No array overlaps another.
+VL_VECTOR_CLONES int32_t paintDabLanes(int32_t n, const uint32_t* __restrict alphas, uint32_t strength, uint32_t magic,
+                                       uint32_t shift, uint32_t paintWord, uint8_t* __restrict covered,
+                                       uint32_t* __restrict target, uint8_t* __restrict written,
+                                       uint32_t* __restrict coverage, uint8_t* __restrict blend) {
+  int32_t count = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const uint32_t a = alphas[k], r = covered[k];
+    const uint32_t paint = uint32_t(a != 0) & uint32_t(strength > r);
+    // Wraps where strength <= r: such a lane is not painted.
+    const uint32_t c = r + uint32_t((uint64_t((strength - r) * a) * uint64_t(magic)) >> shift);
+    const uint32_t full = uint32_t(c == kByteMax);
+    coverage[k] = c;
+    covered[k] = paint ? uint8_t(std::min(c, kByteMax)) : covered[k];
+    target[k] = paint & full ? paintWord : target[k];
+    written[k] = uint8_t(written[k] | paint);
+    blend[k] = uint8_t(paint & (full ^ 1u));
+    count += int32_t(paint);
+  }
+  return count;
+}
+
+// A dab's colour and alphas, a row of alphas for a span.
+struct DabSource {
+  const PixelColor& colour;
+  const uint32_t* alphas;
+  int32_t stride;
+  IPoint origin;
+  bool narrow;  // no alpha above 255
+
+  const uint32_t* alphaRow(int32_t x, int32_t y) const {
+    return alphas + ptrdiff_t(y - origin.y()) * stride + (x - origin.x());
+  }
+  bool operator()(int32_t x, int32_t y, PixelColor& paint) const {
+    const uint32_t alpha = *alphaRow(x, y);
+    if (!alpha) return false;
+    paint = colour;
+    paint.alpha = alpha;
+    return true;
+  }
+};
 }  // namespace
 
 Sheet* Picture::paintTarget() const {
@@ -68,6 +155,202 @@ int32_t Picture::paintPixel(const IPoint& point, const PixelColor& color, uint8_
   if (!paintTarget()->blendPixel(point, paint, base, mode)) return 0;
   storeVisiblePixel(point);
   return 1;
+}
+
+bool Picture::paintsBySpans() const {
+  return !maskMode() && maxValue() == 255 && currentSheet()->getType() == kRasterSheet;
+}
+
+// The rule of paintPixel, with the coverage, backup and target reached
+// through their tiles once a span (a row within one tile) and, for mode 0
+// on the current sheet, its compositing done in place. What the per-pixel
+// form stores into the display after each pixel is stored after the area:
+// a pixel's composite depends on no other pixel, and each pixel of the area
+// is painted at most once.
+template <class ColourAt>
+int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength) {
+  const int32_t width = area.width(), height = area.height();
+  std::vector<uint8_t> written(size_t(width) * size_t(height));
+  Sheet* target = paintTarget();
+  const Sheet* backup = paintBackup();
+  const bool inPlace = !isSelectionFloating();
+  const bool preserve = target->preservesTransparency();
+  const uint32_t m = target->maxValue(), minimum = target->minValue();
+  RgbaBitmap& bits = target->bitmap();
+  const RgbaBitmap& before = backup->bitmap();
+  const uint8_t fillCoverage = uint8_t(coverage_->defaultValue());
+  const ExactDivision byStrength(strength);
+  int32_t count = 0;
+  const bool dabInPlace = !preserve && minimum == 0 && m == kByteMax && strength <= 65536;
+  // One span of a dab in one pass; false for any other source and for a
+  // dab with an alpha that needs the general form.
+  auto paintDabSpan = [&](const auto& dab, int32_t x0, int32_t x1, int32_t y, uint32_t coverageIndex, uint32_t index,
+                          uint8_t*& covered, const uint32_t* backupTile, uint32_t*& targetTile, uint8_t* flags) {
+    if constexpr (!std::is_same_v<std::decay_t<decltype(dab)>, DabSource>) {
+      return false;
+    } else {
+      if (!dab.narrow) return false;
+      const int32_t n = x1 - x0;
+      const uint32_t first = (uint32_t(y & 63) << 6) | uint32_t(x0 & 63);
+      // An absent tile's row is painted in a copy of its fill, taken into
+      // a new tile only when a lane is painted.
+      uint8_t coverageRow[64];
+      uint32_t targetRow[64];
+      uint8_t* coverageLanes = covered ? covered + first : coverageRow;
+      uint32_t* targetLanes = targetTile ? targetTile + first : targetRow;
+      if (!covered) std::fill(coverageRow, coverageRow + n, fillCoverage);
+      if (!targetTile) std::fill(targetRow, targetRow + n, bits.fillColor());
+      const PixelColor& colour = dab.colour;
+      uint32_t coverage[64];
+      // The marks are read eight at a time: the lanes past the span are 0.
+      uint8_t blend[64];
+      std::fill(blend + n, blend + ((n + 7) & ~7), uint8_t(0));
+      const int32_t lanes = paintDabLanes(n, dab.alphaRow(x0, y), strength, uint32_t(byStrength.smallMagic()),
+                                          byStrength.shift(),
+                                          kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
+                                          coverageLanes, targetLanes, flags, coverage, blend);
+      if (lanes == 0) return true;
+      if (!covered) {
+        covered = coverage_->createTile(coverageIndex);
+        std::copy(coverageRow, coverageRow + n, covered + first);
+      }
+      if (!targetTile) {
+        targetTile = bits.createTile(index);
+        std::copy(targetRow, targetRow + n, targetTile + first);
+      }
+      // The marked lanes found eight at a time.
+      for (int32_t group = 0; group < n; group += 8) {
+        uint64_t marks;
+        std::memcpy(&marks, blend + group, sizeof marks);
+        for (; marks; marks &= marks - 1) {
+          const int32_t k = group + __builtin_ctzll(marks) / 8;
+          PixelColor paint = colour;
+          paint.alpha = coverage[k];
+          const PixelColor base = unpackPixel(backupTile ? backupTile[first + uint32_t(k)] : before.fillColor());
+          const PixelColor out = compositing::normal<uint32_t>(paint, base, m);
+          targetTile[first + uint32_t(k)] = out.alpha << 24 | out.red << 16 | out.green << 8 | out.blue;
+        }
+      }
+      count += lanes;
+      return true;
+    }
+  };
+
+  // kind: 0 mode 0 and 1 mode 254 composited here into the current sheet
+  // (Sheet::blendPixel and Sheet::setPixel), 2 any other through blendPixel.
+  auto paintArea = [&](auto kind) {
+    for (int32_t y = area.minY(); y < area.maxY(); ++y) {
+      const uint32_t rowWord = uint32_t(y & 63) << 6;
+      uint8_t* flags = &written[size_t(y - area.minY()) * size_t(width)];
+      for (int32_t x0 = area.minX(); x0 < area.maxX();) {
+        const int32_t x1 = std::min(area.maxX(), (x0 | 63) + 1);
+        const uint32_t down = uint32_t(y) >> 6, across = uint32_t(x0) >> 6;
+        const uint32_t coverageIndex = down * coverage_->tilesAcross() + across;
+        const uint32_t index = down * bits.tilesAcross() + across;
+        uint8_t* covered = coverage_->tile(coverageIndex);
+        const uint32_t* backupTile = inPlace ? before.tile(down * before.tilesAcross() + across) : nullptr;
+        uint32_t* targetTile = bits.tile(index);
+        if constexpr (kind() == 0) {
+          if (dabInPlace && paintDabSpan(colourAt, x0, x1, y, coverageIndex, index, covered, backupTile, targetTile,
+                                         flags + (x0 - area.minX()))) {
+            x0 = x1;
+            continue;
+          }
+        }
+        for (int32_t x = x0; x < x1; ++x) {
+          PixelColor paint;
+          if (!colourAt(x, y, paint)) continue;
+          const uint32_t word = rowWord | uint32_t(x & 63);
+          const uint32_t reached = covered ? covered[word] : fillCoverage;
+          if (strength <= reached) continue;
+          const uint32_t coverage = reached + uint32_t(byStrength(uint64_t(strength - reached) * paint.alpha));
+          // Mode 254 fills the coverage at once: one write a pixel an action.
+          if (!covered) covered = coverage_->createTile(coverageIndex);
+          covered[word] = uint8_t(std::min(mode == 254 ? strength : coverage, kByteMax));
+          paint.alpha = coverage;
+          if constexpr (kind() == 2) {
+            const IPoint p(x, y);
+            PixelColor base;
+            if (inPlace) base = unpackPixel(backupTile ? backupTile[word] : before.fillColor());
+            else backup->getPixel(p, base, false);
+            if (!target->blendPixel(p, paint, base, mode)) continue;
+          } else {
+            PixelColor out = paint;
+            if constexpr (kind() == 0) {
+              if (paint.alpha == minimum) continue;
+              if (paint.alpha != m)
+                out = compositing::normal<uint32_t>(paint, unpackPixel(backupTile ? backupTile[word] : before.fillColor()), m);
+            }
+            const uint32_t old = targetTile ? targetTile[word] : bits.fillColor();
+            const uint32_t alphaByte = preserve ? old & 0xFF000000u : out.alpha << 24;
+            if (!preserve || alphaByte != 0) {
+              if (!targetTile) targetTile = bits.createTile(index);
+              targetTile[word] = alphaByte | out.red << 16 | out.green << 8 | out.blue;
+            }
+          }
+          flags[x - area.minX()] = 1;
+          ++count;
+        }
+        x0 = x1;
+      }
+    }
+  };
+  if (inPlace && mode == 0) paintArea(std::integral_constant<int, 0>());
+  else if (inPlace && mode == 254) paintArea(std::integral_constant<int, 1>());
+  else paintArea(std::integral_constant<int, 2>());
+
+  if (!count) return 0;
+  const DisplayComposite composite(*this);
+  updateDisplayTiles(*displayCache_, area, [&](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+    composite.row(x0, x1, y, words, &written[size_t(y - area.minY()) * size_t(width) + size_t(x0 - area.minX())]);
+  });
+  return count;
+}
+
+int32_t Picture::paintDab(const IRectangle& area, const PixelColor& color, const uint32_t* alphas, int32_t stride,
+                          uint8_t mode, uint32_t strength) {
+  const IRectangle inside = clipToPicture(area, uint32_t(size().width()), uint32_t(size().height()));
+  if (inside.isEmpty()) return 0;
+  auto alphaAt = [&](int32_t x, int32_t y) {
+    return alphas[ptrdiff_t(y - area.minY()) * stride + (x - area.minX())];
+  };
+  if (!paintsBySpans()) {
+    int32_t count = 0;
+    for (int32_t y = inside.minY(); y < inside.maxY(); ++y)
+      for (int32_t x = inside.minX(); x < inside.maxX(); ++x) {
+        const uint32_t alpha = alphaAt(x, y);
+        if (!alpha) continue;
+        PixelColor paint = color;
+        paint.alpha = alpha;
+        count += paintPixel(IPoint(x, y), paint, mode, strength);
+      }
+    return count;
+  }
+  // paintPixel marks the picture modified at every call, painted or not.
+  uint32_t any = 0, over = 0;
+  for (int32_t y = inside.minY(); y < inside.maxY(); ++y)
+    for (int32_t x = inside.minX(); x < inside.maxX(); ++x) {
+      any |= alphaAt(x, y);
+      over |= alphaAt(x, y) >> 8;
+    }
+  if (!any) return 0;
+  setModified(true);
+  return paintSpans(inside, DabSource{color, alphas, stride, area.bottomLeft(), over == 0}, mode, strength);
+}
+
+int32_t Picture::paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength) {
+  auto wordAt = [words](int32_t x, int32_t y) { return words[((y & 63) << 6) | (x & 63)]; };
+  if (!paintsBySpans()) {
+    int32_t count = 0;
+    for (int32_t y = area.maxY() - 1; y >= area.minY(); --y)
+      for (int32_t x = area.maxX() - 1; x >= area.minX(); --x)
+        count += paintPixel(IPoint(x, y), unpackPixel(wordAt(x, y)), 254, strength);
+    return count;
+  }
+  return paintSpans(area, [&](int32_t x, int32_t y, PixelColor& paint) {
+    paint = unpackPixel(wordAt(x, y));
+    return true;
+  }, 254, strength);
 }
 
 void Picture::getAverageColor(const IPoint& centre, PixelColor& out, int32_t radius) const {

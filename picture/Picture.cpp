@@ -4,6 +4,7 @@
 
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
+#include "picture/DisplayComposite.h"
 #include "picture/DisplayUpdate.h"
 #include "picture/PictureJob.h"
 #include "tools/Tool.h"
@@ -133,9 +134,8 @@ void Picture::load() {
 void Picture::loadPicture() {
   setHasFileName(true);
   try {
-    // The file's sheets alone fill the stack: the blank sheet made with the
-    // picture goes first, so that a file of 256 sheets still fits.
-    discardSheets();
+    // The file's sheets alone fill the stack: taking the document discards
+    // the blank sheet made with the picture.
     loadFile();
     updateDisplay(IRectangle(size()), nullptr);
   } catch (IException&) {
@@ -170,14 +170,33 @@ void Picture::getTitle(IString& out) const {
 // Display cache.
 
 void Picture::updateDisplay(const IRectangle& area, Sheet* sheet) {
-  updateDisplayTiles(*displayCache_, area, [this, sheet](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
-    PixelColor c;
+  const DisplayComposite composite(*this);
+  if (!composite.applies()) {
+    updateDisplayTiles(*displayCache_, area, [this, sheet](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+      PixelColor c;
+      for (int32_t x = x0; x < x1; ++x) {
+        const IPoint p(x, y);
+        if (sheet && (sheet == currentSheet() ? getCurrentAlpha(p) : sheet->getAlpha(p)) == 0) continue;
+        getVisiblePixel(p, c);
+        words[x - x0] = packPixel(c);
+      }
+    });
+    return;
+  }
+  if (!sheet) {
+    updateDisplayTiles(*displayCache_, area, [&composite](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+      composite.row(x0, x1, y, words);
+    });
+    return;
+  }
+  // Only where the sheet covers pixels.
+  updateDisplayTiles(*displayCache_, area, [&](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+    uint8_t covered[64];
     for (int32_t x = x0; x < x1; ++x) {
       const IPoint p(x, y);
-      if (sheet && (sheet == currentSheet() ? getCurrentAlpha(p) : sheet->getAlpha(p)) == 0) continue;
-      getVisiblePixel(p, c);
-      words[x - x0] = packPixel(c);
+      covered[x - x0] = (sheet == currentSheet() ? getCurrentAlpha(p) : sheet->getAlpha(p)) != 0;
     }
+    composite.row(x0, x1, y, words, covered);
   });
 }
 
@@ -245,16 +264,24 @@ void Picture::closeChange() {
   undoHistory_->pushSnapshot(snapshot);
 }
 
+Picture::DisplayPlanes::DisplayPlanes(const ISize& size)
+    : cache(std::make_unique<RgbaBitmap>(size, kCacheFill)), coverage(std::make_unique<PoolBitmap>(size, 0)) {}
+
+void Picture::takeDisplayPlanes(DisplayPlanes& planes) {
+  delete displayCache_;
+  displayCache_ = planes.cache.release();
+  delete coverage_;
+  coverage_ = planes.coverage.release();
+}
+
 void Picture::restore(BasePicture* taken) {
   std::unique_ptr<BasePicture> snapshot(taken);
+  // The snapshot's paths replace the ones the context pointed at.
+  setPathContext(nullptr, -1, IPoint());
   if (snapshot->changeKind() == 1) {
     if (snapshot->size() != size()) {
-      auto cache = std::make_unique<RgbaBitmap>(snapshot->size(), kCacheFill);
-      auto plane = std::make_unique<PoolBitmap>(snapshot->size(), 0);
-      delete displayCache_;
-      displayCache_ = cache.release();
-      delete coverage_;
-      coverage_ = plane.release();
+      DisplayPlanes planes(snapshot->size());
+      takeDisplayPlanes(planes);
     }
     BasePicture::operator=(*snapshot);
     notify(NotifySetupSheet);

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "imagestore/FixedLocation.h"
 #include "imagestore/PixelPainter.h"
@@ -30,6 +31,9 @@ class FilterMatrix;
 class Histgram;
 class LookupTable;
 class SheetJob;
+class Path;
+class PathSheet;
+struct AnchorRecord;
 
 // A captured screen: 24-bit rows from the bottom, `rowLength` bytes apart,
 // blue, green, red a pixel.
@@ -116,6 +120,14 @@ private:
   void releaseMembers();
   void keepCurrentSheet();
   void restore(BasePicture* snapshot);
+  // A display cache and coverage plane of a new size, built before they
+  // replace the picture's.
+  struct DisplayPlanes {
+    explicit DisplayPlanes(const ISize& size);
+    std::unique_ptr<RgbaBitmap> cache;
+    std::unique_ptr<PoolBitmap> coverage;
+  };
+  void takeDisplayPlanes(DisplayPlanes& planes);
   void exchange(BasePicture* (UndoHistory::*pop)(const BasePicture&));
   void finishConstruction();
 
@@ -147,6 +159,13 @@ public:
   // Final, so that calls on a Picture stay direct.
   int32_t paintPixel(const IPoint& point, const PixelColor& color, uint8_t mode, uint32_t strength) final;
   ISize paintSize() const final { return size(); }
+  // A dab: `color` with, at each pixel of `area`, the alpha
+  // alphas[row * stride + column] (row and column counted from the area's
+  // lower-left corner). Pixels of alpha 0 and those outside the picture are
+  // left alone; every other pixel gets what paintPixel gives it, and the
+  // display is updated once for the pixels written. Answers how many were.
+  int32_t paintDab(const IRectangle& area, const PixelColor& color, const uint32_t* alphas, int32_t stride,
+                   uint8_t mode, uint32_t strength);
   // The mean of the pre-action pixels in the square of side 2 * radius - 1
   // about `centre`, the part inside the picture; zeros when none is.
   void getAverageColor(const IPoint& centre, PixelColor& out, int32_t radius) const;
@@ -187,6 +206,22 @@ private:
   Sheet* paintTarget() const;
   const Sheet* paintBackup() const;
   void storeVisiblePixel(const IPoint& point);
+  // An 8-bit picture painted into a raster sheet or the floating selection:
+  // the target is painted by row spans, the display a rectangle at a time.
+  bool paintsBySpans() const;
+  // paintPixel's rule over `area` (inside the picture and, for the filter's
+  // workers, inside one tile): colourAt(x, y, colour) gives each pixel's
+  // paint or answers false to leave it alone. The display is updated over
+  // the pixels written; answers how many were. The caller marks the picture
+  // modified. Defined and used in PaintCompositor.cpp.
+  template <class ColourAt>
+  int32_t paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength);
+  // The custom filter's write-back of `words` (a tile's packed colours,
+  // rows 64 words apart) over `area`, inside that tile, in mode 254; the
+  // caller has marked the picture modified. Tiles of a picture that
+  // paintsBySpans without a floating selection may be written back on
+  // several threads at once.
+  int32_t paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength);
   // After a tool call that changed something: the action's change area
   // grows by the dirty rectangle and the frames are told to draw it.
   void mergeDirtyRect();
@@ -287,8 +322,16 @@ private:
   void selectChannel(const Channel& channel);
   // Puts the clipboard block of the selection in place of the old content.
   void copySelectionBlock();
+  // The selected paths of the current path sheet, copied to the clipboard;
+  // nothing when none is selected.
+  void copySelectedPaths();
+  // The closing steps of a paste or cut on a path sheet.
+  void finishPathPaste();
   void cutInto(bool clearArea);
   void importSheetLaid(const BasePicture& source, uint32_t index, uint8_t layout);
+  // A path sheet's paths moved to the new current path sheet and scaled by
+  // the layout, then rendered.
+  void importPathsLaid(const PathSheet& from, uint32_t index, uint8_t layout, const ISize& sourceSize);
   // The closing steps of a merge: the whole picture dirty and refreshed.
   void finishSheetMerge();
   // The replacement items of a new size, and the display cache and
@@ -362,6 +405,66 @@ private:
   // Clears the current path sheet's raster and renders its paths into it;
   // nonzero when something was drawn.
   int32_t redrawPathSheet(Sheet& sheet);
+  // The same for any path sheet of the picture, current or not.
+  int32_t renderPathSheet(Sheet& sheet);
+
+  // ---- Path operations, on the current path sheet.
+  //
+  // Each command of the path menu and the path pop-up menu does nothing,
+  // and records nothing, unless the current sheet is a path sheet; a path
+  // it is given must be one of that sheet's paths. Every one is one undo
+  // step that re-renders the sheet and refreshes the whole display. They
+  // run on the main thread, the menu commands inside jobs run at once.
+public:
+  void connectPaths();
+  void mergePathEnds();
+  void joinPathEnds();
+  void splitPaths();
+  void closePaths();
+  // smooth 1 makes anchors smooth, 0 corners; all every anchor of the
+  // selected paths, else their selected anchors.
+  void convertPathPoints(int32_t smooth, bool all);
+  void deletePathPoint(Path* path, uint32_t anchor);
+  // A new anchor at the context point.
+  void insertPathPoint(Path* path);
+  // The property dialogs' values written into the path inside the change,
+  // so that undo returns to the values from before the dialog.
+  void applyEndPointProp(Path* path, int32_t anchor, const AnchorRecord& values);
+  void applyPathProp(Path* path, const Path& values);
+  void pathToBack(Path* path);
+  void pathToFront(Path* path);
+  void pathBackward(Path* path);
+  void pathForward(Path* path);
+  // The selected closed paths as the selection; with none covering a pixel
+  // the old selection is written back and nothing floats. A failure leaves
+  // the old selection.
+  void pathToSelection();
+  // A raster sheet of the path sheet's pixels directly below it, made
+  // current; with replace the path sheet is deleted. At 256 sheets only
+  // the step is recorded.
+  void pathSheetToSheet(Sheet* pathSheet, bool replace);
+  // After a path tool changed a path: the sheet rendered again, the dirty
+  // rectangle the area when something was drawn, the display rebuilt
+  // over the area. No undo step of its own.
+  void updatePathSheet(Sheet* pathSheet, const IRectangle& area);
+
+  // The path pop-up menu's context: the path and anchor under the click
+  // (null and -1 when none) and the click position (16.16).
+  void setPathContext(Path* path, int32_t anchor, const IPoint& point);
+  Path* contextPath() const { return contextPath_; }
+  int32_t contextAnchor() const { return contextAnchor_; }
+  const IPoint& contextPoint() const { return contextPoint_; }
+
+private:
+  // The bracket of a path command; `op` gets the current path sheet.
+  template <class Op>
+  void runPathCommand(Op op);
+  // The current path sheet when `path` is one of its paths, else null.
+  PathSheet* sheetHolding(const Path* path) const;
+
+  Path* contextPath_ = nullptr;
+  int32_t contextAnchor_ = 0;
+  IPoint contextPoint_;
 
   // ---- The plug-in hosts on the picture: filters and file formats.
   //

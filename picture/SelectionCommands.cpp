@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagestore/Clipboard.h"
+#include "imagestore/PathSheet.h"
 #include "picture/CompositeReads.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
@@ -202,18 +203,38 @@ void Picture::copySelectionBlock() {
   theClipboard->setBlock(block);
 }
 
+namespace {
+void destroyPaths(PathContainer* paths) { delete paths; }
+}  // namespace
+
+void Picture::copySelectedPaths() {
+  const PathContainer& paths = static_cast<PathSheet&>(*currentSheet()).paths();
+  if (!paths.hasSelectedPath()) return;
+  auto copied = std::make_unique<PathContainer>();
+  for (uint32_t i = 0; i < paths.count(); ++i)
+    if (const Path* path = paths.getPathAtIndex(i); path->selected) {
+      auto copy = std::make_unique<Path>(*path);
+      copied->addPath(copy.get());
+      copy.release();
+    }
+  theClipboard->setPaths(copied.release(), destroyPaths);
+}
+
 void Picture::copy() {
-  // A path sheet copies its selected paths; it has none to give yet.
-  if (currentSheet()->getType() == kPathSheet) return;
-  if (selectionHasArea()) copySelectionBlock();
+  if (currentSheet()->getType() == kPathSheet) copySelectedPaths();
+  else if (selectionHasArea()) copySelectionBlock();
 }
 
 void Picture::cutInto(bool clearArea) {
   if (currentSheet()->getType() == kPathSheet) {
-    // Its selected paths go to the clipboard; with none the step is
-    // still recorded.
+    // The selected paths go to the clipboard and leave the sheet; with
+    // none the step is still recorded.
     openChange(1);
-    closeChange();
+    copySelectedPaths();
+    PathContainer& paths = static_cast<PathSheet&>(*currentSheet()).paths();
+    for (uint32_t i = paths.count(); i-- > 0;)
+      if (paths.getPathAtIndex(i)->selected) delete paths.removePathAtIndex(i);
+    finishPathPaste();
     return;
   }
   if (!selectionHasArea()) return;
@@ -234,11 +255,30 @@ void Picture::cutInto(bool clearArea) {
 void Picture::cutSelection() { cutInto(false); }
 void Picture::cut() { cutInto(true); }
 
+void Picture::finishPathPaste() {
+  redrawPathSheet(*currentSheet());
+  currentSheet()->makeThumbnail();
+  refreshAll(nullptr);
+  setModified(true);
+  closeChange();
+}
+
 void Picture::paste() {
+  // Copied paths go onto a path sheet, as the only selected ones; a block
+  // never goes onto a path sheet.
+  if (currentSheet()->getType() == kPathSheet) {
+    const PathContainer* copied = theClipboard->pathContainer();
+    if (!copied) return;
+    PathContainer added(*copied);
+    openChange(1);
+    PathContainer& paths = static_cast<PathSheet&>(*currentSheet()).paths();
+    paths.deselectAll();
+    while (added.count()) paths.addPath(added.removePathAtIndex(0));
+    finishPathPaste();
+    return;
+  }
   const ClipBlock* block = theClipboard->block();
-  // Copied paths go onto path sheets once these hold paths; a block never
-  // goes onto a path sheet.
-  if (!block || currentSheet()->getType() == kPathSheet) return;
+  if (!block) return;
   openChange(1);
   dropSelection();
   clearSelectionMask();

@@ -10,18 +10,10 @@
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
-namespace {
-constexpr uint32_t kCacheFill = 0x00FFFFFFu;  // white, alpha 0
-}
-
 void Picture::exchangeContent(PictureContent& content) {
-  auto cache = std::make_unique<RgbaBitmap>(content.size, kCacheFill);
-  auto plane = std::make_unique<PoolBitmap>(content.size, 0);
+  DisplayPlanes planes(content.size);
   BasePicture::exchangeContent(content);
-  delete displayCache_;
-  displayCache_ = cache.release();
-  delete coverage_;
-  coverage_ = plane.release();
+  takeDisplayPlanes(planes);
 }
 
 namespace {
@@ -83,6 +75,8 @@ bool Picture::affine(double angle, double scaleX, double scaleY, double offsetX,
       content.channels.emplace_back(getChannelAtIndex(i)->affine(to, angle, scaleX, scaleY, offsetX, offsetY));
     content.transformSource = std::make_unique<SelectedArea>(to, colorMode());
     exchangeContent(content);
+    for (uint32_t i = 0; i < sheetCount(); ++i)
+      if (Sheet* sheet = getSheetAtIndex(i); sheet->getType() == kPathSheet) renderPathSheet(*sheet);
   });
 }
 
@@ -94,11 +88,16 @@ bool Picture::move(double dx, double dy) {
       recalcSelectionBounds();
       updateSelectionOutline();
     }
+    // A path sheet moves its paths, which are then drawn again.
+    auto moveSheet = [&](Sheet& sheet) {
+      sheet.move(dx, dy);
+      if (sheet.getType() == kPathSheet) renderPathSheet(sheet);
+    };
     if (isLinked(currentSheet())) {
       for (uint32_t i = sheetCount(); i-- > 0;)
-        if (Sheet* sheet = getSheetAtIndex(i); isLinked(sheet)) sheet->move(dx, dy);
+        if (Sheet* sheet = getSheetAtIndex(i); isLinked(sheet)) moveSheet(*sheet);
     } else {
-      currentSheet()->move(dx, dy);
+      moveSheet(*currentSheet());
     }
   });
 }

@@ -3,6 +3,8 @@
 
 VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev libgtest-dev libgmock-dev
                   libbenchmark-dev ccache clang libclang-rt-14-dev adwaita-icon-theme)
+# The paint benchmark's reference only; the program never links it.
+VELMORA_PACKAGES+=(libmypaint-dev)
 
 velmora_missing_packages() {
   local missing=()

@@ -3,6 +3,9 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/base/IException.h"
 #include "platform/system/DosMessage.h"
 
@@ -17,4 +20,15 @@ void IThread::setPriority(PriorityClass priority, int32_t) {
   const int rc = pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameter);
   if (rc == 0) return;
   throwSystemError("pthread_setschedparam", uint32_t(rc), ILOCATION("IThread", "IThread::setPriority(PriorityClass,int32_t)"));
+}
+
+uint32_t IThread::processorCount() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return uint32_t(count);
+  }
+  // A mask wider than cpu_set_t: the machine's count.
+  return std::max(1u, std::thread::hardware_concurrency());
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +17,32 @@ namespace {
 std::once_flag firstThreadOnce;
 std::thread::id firstThread;
 
+// Work for the GUI thread waits here, under a lock of ours, rather than in
+// the closure of the queued call: Qt's own synchronisation between the
+// posting thread and the event loop is invisible to race checkers.
+std::mutex pendingLock;
+std::deque<std::function<void()>> pending;
+
+void runNextPending() {
+  std::function<void()> next;
+  {
+    std::lock_guard<std::mutex> guard(pendingLock);
+    if (pending.empty()) return;
+    next = std::move(pending.front());
+    pending.pop_front();
+  }
+  next();
+}
+
+// Each queued call runs one waiting piece of work, in posting order.
+void queueForGuiThread(QCoreApplication* app, std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> guard(pendingLock);
+    pending.push_back(std::move(work));
+  }
+  QMetaObject::invokeMethod(app, [] { runNextPending(); }, Qt::QueuedConnection);
+}
+
 struct HandOver {
   std::function<void()> work;
   std::exception_ptr error;
@@ -25,13 +50,6 @@ struct HandOver {
   std::condition_variable finished;
   bool done = false;
 };
-
-// Hand-overs waiting for the GUI thread. Each posted call takes the oldest;
-// the calls carry nothing themselves, so everything the GUI thread reads of
-// a hand-over is ordered by this lock, where race checkers see it, rather
-// than by Qt's own event queue.
-std::mutex pendingLock;
-std::deque<std::shared_ptr<HandOver>> pending;
 }  // namespace
 
 bool isGuiThread() {
@@ -47,24 +65,8 @@ void runOnGuiThread(const std::function<void()>& work) {
     return;
   }
   auto handOver = std::make_shared<HandOver>();
-  {
-    std::lock_guard<std::mutex> guard(handOver->lock);
-    handOver->work = work;
-  }
-  {
-    std::lock_guard<std::mutex> guard(pendingLock);
-    pending.push_back(handOver);
-  }
-  QMetaObject::invokeMethod(app, [] {
-    std::shared_ptr<HandOver> handOver;
-    {
-      std::lock_guard<std::mutex> guard(pendingLock);
-      handOver = std::move(pending.front());
-      pending.pop_front();
-    }
-    // Taking the lock orders the work after everything the caller did
-    // before handing it over, in a way race checkers can see.
-    { std::lock_guard<std::mutex> guard(handOver->lock); }
+  handOver->work = work;
+  queueForGuiThread(app, [handOver] {
     // The work's exception travels back to the waiting thread; it never
     // enters Qt's event dispatch.
     try {
@@ -75,7 +77,7 @@ void runOnGuiThread(const std::function<void()>& work) {
     std::lock_guard<std::mutex> guard(handOver->lock);
     handOver->done = true;
     handOver->finished.notify_all();
-  }, Qt::QueuedConnection);
+  });
   std::unique_lock<std::mutex> guard(handOver->lock);
   handOver->finished.wait(guard, [&] { return handOver->done; });
   if (handOver->error) std::rethrow_exception(handOver->error);
@@ -87,13 +89,13 @@ void postToGuiThread(std::function<void()> work) {
     work();
     return;
   }
-  QMetaObject::invokeMethod(app, [work = std::move(work)] {
+  queueForGuiThread(app, [work = std::move(work)] {
     try {
       work();
     } catch (...) {
       // Posted work reports its own failures; nothing may cross the loop.
     }
-  }, Qt::QueuedConnection);
+  });
 }
 
 void serveUntil(const std::function<bool()>& done) {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 
@@ -168,9 +169,10 @@ WindowBridge::WindowBridge(IWindow* window, QWidget* widget, bool customPainted)
     space_.window = true;
     // Drawing may happen on any thread; the screen follows on the GUI thread.
     surface_->onChange = [this](const QRect& rect) {
-      QMetaObject::invokeMethod(this, [this, rect] {
-        if (widget_) widget_->update(rect);
-      }, Qt::QueuedConnection);
+      QPointer<WindowBridge> self(this);
+      postToGuiThread([self, rect] {
+        if (self && self->widget_) self->widget_->update(rect);
+      });
     };
     resizeSurface();
   }

@@ -1,6 +1,6 @@
 // The document reader on arbitrary bytes. A document it accepts must be
 // within the picture's limits, and must come back the same through the
-// writer.
+// writer, path sheets with every path.
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -26,6 +26,20 @@ struct Pools {
 
 void check(bool condition) {
   if (!condition) __builtin_trap();
+}
+// A path sheet's list comes back path for path: points, records, flags.
+void checkSamePaths(const Sheet& a, const Sheet& b) {
+  const PathContainer& x = static_cast<const PathSheet&>(a).paths();
+  const PathContainer& y = static_cast<const PathSheet&>(b).paths();
+  check(x.count() == y.count());
+  for (uint32_t i = 0; i < x.count(); ++i) {
+    Path& p = *x.getPathAtIndex(i);
+    Path& q = *y.getPathAtIndex(i);
+    check(p.pointCount() == q.pointCount() && p.recordCapacity() == q.recordCapacity());
+    check(p.closed == q.closed && p.selected == q.selected && p.bounds == q.bounds);
+    for (uint32_t k = 0; k < p.pointCount(); ++k) check(p.points()[k] == q.points()[k]);
+    for (uint32_t k = 0; k < p.recordCapacity(); ++k) check(p.anchorRecord(k) == q.anchorRecord(k));
+  }
 }
 }  // namespace
 
@@ -65,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t k = 0; k < read.sheets.size(); ++k) {
     check(again.sheets[k]->getType() == read.sheets[k]->getType());
     check(std::strcmp(again.sheets[k]->rawName(), read.sheets[k]->rawName()) == 0);
+    if (read.sheets[k]->getType() == kPathSheet) checkSamePaths(*again.sheets[k], *read.sheets[k]);
   }
   for (std::size_t k = 0; k < read.groups.size(); ++k) check(again.groups[k]->count() == read.groups[k]->count());
   return 0;

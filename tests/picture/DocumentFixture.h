@@ -47,13 +47,7 @@ struct TestPicture {
     for (Group* g : source.groups) delete g;
   }
   Sheet* addSheet(const char* name, SheetType type = kRasterSheet) {
-    Sheet* sheet = new Sheet(source.size, kColorMode8);
-    if (type == kPathSheet) {
-      Sheet* raster = sheet;
-      sheet = new PathSheet;
-      sheet->Sheet::operator=(*raster);
-      delete raster;
-    }
+    Sheet* sheet = type == kPathSheet ? new PathSheet(source.size, kColorMode8) : new Sheet(source.size, kColorMode8);
     sheet->setName(name, true);
     sheet->setVisible(true);
     source.sheets.push_back(sheet);

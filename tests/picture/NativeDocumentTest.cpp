@@ -604,23 +604,115 @@ TEST_F(DocumentTest, OversizedEntriesAreRefusedBeforeTheirTiles) {
   EXPECT_TRUE(none.sheets.empty());
 }
 
-// A path sheet's entry ends with its path list; until paths are read, a
-// list that holds any is refused.
-TEST_F(DocumentTest, PathSheetEntryEndsWithItsPathCount) {
-  TestPicture p(ISize(2, 1));
-  p.addSheet("path", kPathSheet);
+// A path sheet's entry ends with its path list: every path comes back with
+// its fields, in its place of the drawing order.
+TEST_F(DocumentTest, PathSheetsRoundTripWithEveryPathField) {
+  TestPicture p(ISize(4, 3));
+  // The bottom sheet's entry comes last: its path list ends the file.
+  auto* sheet = static_cast<PathSheet*>(p.addSheet("vector \xc3\xa9", kPathSheet));
+  p.addSheet("raster")->setPixelValue(IPoint(3, 2), kOpaqueRed);
+  sheet->setPixelValue(IPoint(1, 1), 0xFF00FF00);
+  for (int32_t k = 0; k < 2; ++k) {
+    auto path = std::make_unique<Path>();
+    path->addAnchor(IPoint(k << 16, 1 << 16));
+    path->addAnchor(IPoint(3 << 16, (2 - k) << 16));
+    path->selected = k;
+    path->fillOn = 1 - k;
+    path->fillKind = 1;
+    path->twoColor = 1;
+    path->strokeOn = k;
+    path->visible = 1 - k;
+    path->strokeColor = PixelColor{1, 2, 3, 4};
+    path->fillColor = PixelColor{5, 6, 7, 8};
+    path->gradientColor = PixelColor{9, 10, 11, 12};
+    path->brushType = softRound;
+    path->brushIndex = 40 + k;
+    path->drawInterval = 30 + k;
+    AnchorRecord record = path->anchorRecord(1);
+    record.ownColor = 1;
+    record.color = PixelColor{13, 14, 15, 16};
+    record.gradientWidth = 99;
+    path->setAnchorRecord(1, record);
+    sheet->paths().addPath(path.release());
+  }
   const std::string bytes = p.bytes();
-  const std::size_t entry = 48 + 64 + 8;
-  ASSERT_EQ(bytes.size(), entry + 1 + 552 + 60 + 4);
-  EXPECT_EQ(bytes[entry], char(kPathSheet));
-  EXPECT_EQ(fieldAt(bytes, bytes.size() - 4), 0u);
   LoadedDocument d;
   ASSERT_EQ(readFails(bytes, d), 0u);
-  EXPECT_EQ(d.sheets[0]->getType(), kPathSheet);
-  LoadedDocument withPaths;
-  EXPECT_EQ(readFails(withField(bytes, bytes.size() - 4, 1), withPaths), 4u);
+  ASSERT_EQ(d.sheets.size(), 2u);
+  EXPECT_EQ(d.sheets[1]->getType(), kRasterSheet);
+  EXPECT_EQ(valueOf(*d.sheets[1], 3, 2), kOpaqueRed);
+  ASSERT_EQ(d.sheets[0]->getType(), kPathSheet);
+  EXPECT_STREQ(d.sheets[0]->rawName(), "vector \xc3\xa9");
+  EXPECT_EQ(valueOf(*d.sheets[0], 1, 1), 0xFF00FF00u);
+  const PathContainer& read = static_cast<PathSheet&>(*d.sheets[0]).paths();
+  ASSERT_EQ(read.count(), 2u);
+  for (uint32_t k = 0; k < 2; ++k) {
+    Path& a = *sheet->paths().getPathAtIndex(k);
+    Path& b = *read.getPathAtIndex(k);
+    EXPECT_EQ(b.drawInterval, int32_t(30 + k)) << "the drawing order";
+    EXPECT_EQ(b.selected, a.selected);
+    EXPECT_EQ(b.closed, a.closed);
+    EXPECT_EQ(b.fillOn, a.fillOn);
+    EXPECT_EQ(b.fillKind, a.fillKind);
+    EXPECT_EQ(b.twoColor, a.twoColor);
+    EXPECT_EQ(b.strokeOn, a.strokeOn);
+    EXPECT_EQ(b.visible, a.visible);
+    EXPECT_EQ(b.strokeColor, a.strokeColor);
+    EXPECT_EQ(b.fillColor, a.fillColor);
+    EXPECT_EQ(b.gradientColor, a.gradientColor);
+    EXPECT_EQ(b.brushType, a.brushType);
+    EXPECT_EQ(b.brushIndex, a.brushIndex);
+    EXPECT_EQ(b.bounds, a.bounds);
+    EXPECT_EQ(b.points(), a.points());
+    ASSERT_EQ(b.recordCapacity(), a.recordCapacity());
+    for (uint32_t r = 0; r < a.recordCapacity(); ++r) EXPECT_EQ(b.anchorRecord(r), a.anchorRecord(r));
+  }
+  // A count the bytes left cannot hold, and a list cut short.
+  const Path& first = *sheet->paths().getPathAtIndex(0);
+  const std::size_t list = bytes.size() - 4 - 2 * (112 + 8 * first.pointCount() + 36 * first.recordCapacity());
+  EXPECT_EQ(fieldAt(bytes, list), 2u);
+  LoadedDocument tooMany;
+  EXPECT_EQ(readFails(withField(bytes, list, 3), tooMany), 4u);
   LoadedDocument shortList;
   EXPECT_EQ(readFails(bytes.substr(0, bytes.size() - 2), shortList), 4u);
+  EXPECT_TRUE(shortList.sheets.empty());
+}
+
+// A hand-made "050000" path sheet: the record, an empty block, one open
+// path of two anchors whose bounds are stored the wrong way round.
+TEST_F(DocumentTest, HandMadePathSheetIsReadAsStored) {
+  DocBytes b;
+  b.docHeader("050000", 3, 2, 1, 0, 0, 1, 0).preview(3, 2).u8(2).sheet552(3, 2, "Curves", 0);
+  b.blockHeader(3, 2, Sheet::kFillColor, 0, 1).u32(1);
+  b.u32(3).u32(4).u32(4).u32(2);                 // tag, points, records, flags: selected
+  b.u32(10).u32(20).u32(30).u32(255);            // stroke colour, red first
+  b.u32(40).u32(50).u32(60).u32(128);            // fill colour
+  b.u32(70).u32(80).u32(90).u32(255);            // gradient colour
+  b.u32(1).u32(1).u32(0).u32(1);                 // stroke, fill, fill kind, visible
+  b.u32(1).u32(0).u32(12).u32(25);               // soft round, two-colour, index, interval
+  b.u32(2 << 16).u32(3 << 16).u32(0).u32(0);     // bounds y, x, y, x: reversed
+  b.u32(0).u32(0).u32(1 << 16).u32(0).u32(2 << 16).u32(0).u32(3 << 16).u32(2 << 16);
+  for (uint32_t r = 0; r < 4; ++r) b.u32(r == 1).u32(0).u32(200).u32(0).u32(1).u32(2).u32(3).u32(4).u32(50);
+  LoadedDocument d;
+  ASSERT_EQ(readFails(b.str(), d), 0u);
+  ASSERT_EQ(d.sheets.size(), 1u);
+  ASSERT_EQ(d.sheets[0]->getType(), kPathSheet);
+  EXPECT_STREQ(d.sheets[0]->rawName(), "Curves");
+  const PathContainer& paths = static_cast<PathSheet&>(*d.sheets[0]).paths();
+  ASSERT_EQ(paths.count(), 1u);
+  Path& path = *paths.getPathAtIndex(0);
+  EXPECT_EQ(path.anchorCount(), 2);
+  EXPECT_EQ(path.anchorAt(1), IPoint(3 << 16, 2 << 16));
+  EXPECT_EQ(path.selected, 1);
+  EXPECT_EQ(path.closed, 0);
+  EXPECT_EQ(path.strokeColor, (PixelColor{30, 20, 10, 255}));
+  EXPECT_EQ(path.fillColor, (PixelColor{60, 50, 40, 128}));
+  EXPECT_EQ(path.brushType, softRound);
+  EXPECT_EQ(path.brushIndex, 12);
+  EXPECT_EQ(path.drawInterval, 25);
+  EXPECT_EQ(path.bounds, IRectangle(0, 0, 3 << 16, 2 << 16));
+  EXPECT_EQ(path.anchorRecord(1).selected, 1);
+  EXPECT_EQ(path.anchorRecord(1).color, (PixelColor{1, 2, 3, 4}));
 }
 
 // Thirty groups, each listing the one before 256 times: the reader checks
