@@ -22,6 +22,7 @@ typedef uintptr_t MRESULT;
 
 /* Message ids. */
 #define WM_NULL 0x0000
+#define WM_ADJUSTWINDOWPOS 0x0008
 #define WM_COMMAND 0x0020
 #define WM_SYSCOMMAND 0x0021
 #define WM_TIMER 0x0024
@@ -29,6 +30,8 @@ typedef uintptr_t MRESULT;
 #define WM_CONTROL 0x0030
 #define WM_VSCROLL 0x0031
 #define WM_HSCROLL 0x0032
+#define WM_QUERYBORDERSIZE 0x0046
+#define WM_WINDOWPOSCHANGED 0x0055
 #define WM_USER 0x1000
 
 /* Where a WM_COMMAND came from: the low 16 bits of its second parameter. */
@@ -48,15 +51,38 @@ int32_t WinPostMsg(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2);
  * the call runs on the window's thread while the caller waits. */
 MRESULT WinSendMsg(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2);
 
+/* ------------------------------------------------------------------ windows
+ * Coordinates have their origin at the lower left, y upwards: a window's
+ * position is in its parent's coordinates, the desktop's for top-level
+ * windows; the desktop's origin is its lower-left corner. */
 
-/* ---------------------------------------------- frames, as dialogs use them
- * The frames' calls that dialog procedures make: the screen size, a
- * window's position and the system pointer. */
+typedef struct POINTL {
+  int32_t x;
+  int32_t y;
+} POINTL;
 
+/* Left and bottom inside, right and top outside. */
+typedef struct RECTL {
+  int32_t xLeft;
+  int32_t yBottom;
+  int32_t xRight;
+  int32_t yTop;
+} RECTL;
+
+/* Icons and pointers share one handle; 0 is none. */
 typedef struct FileIcon* HPOINTER;
 
+/* Windows that stand for the desktop, for the invisible holder of windows
+ * that are not on the screen, and for the ends of the sibling order. */
 #define HWND_DESKTOP ((HWND)1)
+#define HWND_OBJECT ((HWND)2)
+#define HWND_TOP ((HWND)3)
+#define HWND_BOTTOM ((HWND)4)
 
+/* A window's position: WinQueryWindowPos fills it; the adjust-window-position
+ * message (mp1 the record) lets a frame's handlers change x, y, cx and cy
+ * before a move or size is applied, and WM_WINDOWPOSCHANGED (mp1 the new
+ * record, mp2 the old one) tells of the change. */
 typedef struct SWP {
   uint32_t fl;
   int32_t cy;
@@ -67,24 +93,101 @@ typedef struct SWP {
   HWND hwnd;
 } SWP;
 
+/* SWP flags. */
 #define SWP_SIZE 0x0001
 #define SWP_MOVE 0x0002
+#define SWP_ZORDER 0x0004
+#define SWP_SHOW 0x0008
+#define SWP_HIDE 0x0010
+#define SWP_NOADJUST 0x0040
+#define SWP_ACTIVATE 0x0080
+#define SWP_MINIMIZE 0x0400
+#define SWP_MAXIMIZE 0x0800
+#define SWP_RESTORE 0x1000
 
+/* System values of WinQuerySysValue, in pixels. */
+#define SV_CXSIZEBORDER 4
+#define SV_CYSIZEBORDER 5
 #define SV_CXSCREEN 20
 #define SV_CYSCREEN 21
+#define SV_CXVSCROLL 22
+#define SV_CYHSCROLL 23
+#define SV_CYTITLEBAR 30
+#define SV_CXMINMAXBUTTON 33
+#define SV_CYMINMAXBUTTON 34
+#define SV_CXPOINTER 40
+#define SV_CYPOINTER 41
+
+/* The system value `index` (0 for an unknown one); `desktop` is
+ * HWND_DESKTOP. */
+int32_t WinQuerySysValue(HWND desktop, int32_t index);
+
+/* Fills `position` with the window's position, size and sibling (fl 0);
+ * zero for a window that does not exist. */
+int32_t WinQueryWindowPos(HWND window, SWP* position);
+
+/* Moves (SWP_MOVE) and sizes (SWP_SIZE) the window in one step, without a
+ * change of its sibling order unless SWP_ZORDER puts it behind `behind`
+ * (HWND_TOP, HWND_BOTTOM or a sibling); SWP_SHOW, SWP_HIDE and
+ * SWP_ACTIVATE as named. A frame's handlers may first adjust the new
+ * position and size unless SWP_NOADJUST is given. Nonzero on success. */
+int32_t WinSetWindowPos(HWND window, HWND behind, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t fl);
+
+/* The window's style bits (QWL_STYLE): the WS_ bits below and the class's
+ * own. Setting WS_VISIBLE or WS_DISABLED shows, hides, enables or disables
+ * the window; WS_TOPMOST keeps it above its siblings that lack it. */
+#define QWL_STYLE (-2)
+#define WS_TOPMOST 0x00200000u
+uint32_t WinQueryWindowULong(HWND window, int32_t index);
+int32_t WinSetWindowBits(HWND window, int32_t index, uint32_t data, uint32_t mask);
+
+/* Gives the window a new parent (HWND_DESKTOP: a top-level window;
+ * HWND_OBJECT: off the screen) or owner. Nonzero on success. */
+int32_t WinSetParent(HWND window, HWND parent, int32_t redraw);
+int32_t WinSetOwner(HWND window, HWND owner);
+
+/* With `frameToClient` nonzero the frame rectangle in `rect` becomes its
+ * client's, else the client rectangle becomes the frame's; both in the
+ * frame's parent's coordinates. Nonzero on success. */
+int32_t WinCalcFrameRect(HWND frame, RECTL* rect, int32_t frameToClient);
+
+/* Maps `count` points from one window's coordinates to another's
+ * (HWND_DESKTOP for the desktop's). Nonzero on success. */
+int32_t WinMapWindowPoints(HWND from, HWND to, POINTL* points, int32_t count);
+
+/* ----------------------------------------------------------------- pointers */
 
 #define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
+#define SPTR_MOVE 5
+#define SPTR_SIZENWSE 6
+#define SPTR_SIZENESW 7
+#define SPTR_SIZEWE 8
+#define SPTR_SIZENS 9
 
-/* The system value `index` in pixels (0 for an unknown one). */
-int32_t WinQuerySysValue(HWND desktop, int32_t index);
-/* The window's position and size; zero for a window that does not exist. */
-int32_t WinQueryWindowPos(HWND window, SWP* position);
-/* Moves (SWP_MOVE) and sizes (SWP_SIZE) the window; nonzero on success. */
-int32_t WinSetWindowPos(HWND window, HWND behind, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t fl);
-/* The system pointer `id`; 0 for an unknown one. */
+/* The system pointer `id` (a copy is never needed: system pointers live as
+ * long as the process); 0 for an unknown id. */
 HPOINTER WinQuerySysPointer(HWND desktop, int32_t id, int32_t copy);
-/* Shows `pointer` over the program's windows. */
+/* Shows `pointer` over every window of the program until it sets another;
+ * the arrow (or 0) gives the windows their own pointers back. */
 int32_t WinSetPointer(HWND desktop, HPOINTER pointer);
+/* The pointer set last with WinSetPointer, or the arrow. */
+HPOINTER WinQueryPointer(HWND desktop);
+/* The pointer's position on the desktop. */
+int32_t WinQueryPointerPos(HWND desktop, POINTL* position);
+
+/* ---------------------------------------------------------------- painting */
+
+/* Scrolls the window's contents inside `scroll` (the whole window for null)
+ * by (dx, dy), clipped to `clip` (the window for null). With SW_INVALIDATERGN
+ * the uncovered part is invalidated (its rectangle goes to `update` when
+ * given). Returns 1, 0 for a window without contents of its own. */
+#define SW_INVALIDATERGN 0x0002
+int32_t WinScrollWindow(HWND window, int32_t dx, int32_t dy, const RECTL* scroll, const RECTL* clip, void* region,
+                        RECTL* update, uint32_t flags);
+/* Paints the invalid part of the window now. */
+int32_t WinUpdateWindow(HWND window);
 
 /* ------------------------------------------------------------------ dialogs
  * Dialogs from templates in a module's resources, their dialog procedures

@@ -8,17 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugins/WinCalls.h"
+
 struct DeviceContext;
 struct PresSpace;
 struct GpiBitmap;
 using HDC = DeviceContext*;
 using HPS = PresSpace*;
 using HBITMAP = GpiBitmap*;
-
-struct POINTL {
-  int32_t x;
-  int32_t y;
-};
 
 struct SIZEL {
   int32_t cx;

@@ -20,13 +20,8 @@
 #include "platform/system/Drives.h"
 #include "platform/system/FileStatus.h"
 #include "platform/system/WinError.h"
+#include "platform/ui/FileIcon.h"
 #include "platform/ui/GuiThread.h"
-
-// Both sizes drawn once, so that drawing needs no GUI thread.
-struct FileIcon {
-  QImage normal;
-  QImage mini;
-};
 
 namespace {
 // Where the platform names no icon theme (no desktop session, the
@@ -162,7 +157,10 @@ HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
     ensureIconTheme();
     const QIcon found = iconOf(name, drive, isFolder, targetExists);
     if (found.isNull()) return nullptr;
-    return new FileIcon{drawn(found, kIconSize), drawn(found, kMiniIconSize)};
+    auto* made = new FileIcon;
+    made->normal = drawn(found, kIconSize);
+    made->mini = drawn(found, kMiniIconSize);
+    return made;
   });
   if (!icon) WinSetLastError(PMERR_NO_ICON);
   return icon;

@@ -88,9 +88,8 @@ HOBJECT WinCreateShadow(HOBJECT object, HOBJECT folder, uint32_t flags);
 // never replaced. Other keys are refused.
 bool WinSetObjectData(HOBJECT object, const char* setupString);
 
-// A file icon: pointer-sized, valid until WinFreeFileIcon.
-struct FileIcon;
-using HPOINTER = FileIcon*;
+// A file icon is an HPOINTER (plugins/WinCalls.h), valid until
+// WinFreeFileIcon.
 
 // System icon sizes in pixels: normal, and small (DP_MINI).
 inline constexpr int32_t kIconSize = 32;

@@ -46,6 +46,12 @@ void openSubmenu(IMenu& menu, uint32_t itemId) {
   processEvents();
 }
 
+void hoverMenuItem(IMenu& menu, uint32_t itemId) {
+  runOnGuiThread([&] {
+    if (MenuNode* node = nodeOf(menu, itemId)) node->action->hover();
+  });
+}
+
 bool isSubmenuShowing(IMenu& menu, uint32_t itemId) {
   return callOnGuiThread([&] {
     MenuNode* node = nodeOf(menu, itemId);

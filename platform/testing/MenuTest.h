@@ -18,6 +18,8 @@ void chooseMenuItem(IMenu& menu, uint32_t itemId);
 // Opens the submenu of the item; its owner's menu handlers see it first.
 void openSubmenu(IMenu& menu, uint32_t itemId);
 bool isSubmenuShowing(IMenu& menu, uint32_t itemId);
+// Puts the pointer on the item, as moving over it in an open menu does.
+void hoverMenuItem(IMenu& menu, uint32_t itemId);
 // Dispatches the messages waiting in the main thread's queue (the posted
 // menu and accelerator commands), after Qt's pending events.
 void dispatchPostedMessages();

@@ -260,3 +260,21 @@ MessageBoxResponder::~MessageBoxResponder() {
 }
 
 const std::vector<MessageBoxResponder::Seen>& MessageBoxResponder::seen() const { return state_->seen; }
+
+int32_t systemPointerShown(IWindow& window) {
+  return callOnGuiThread([&]() -> int32_t {
+    QWidget* w = window.widget();
+    if (!w) return 0;
+    switch (w->cursor().shape()) {
+      case Qt::ArrowCursor: return SPTR_ARROW;
+      case Qt::IBeamCursor: return SPTR_TEXT;
+      case Qt::WaitCursor: return SPTR_WAIT;
+      case Qt::SizeAllCursor: return SPTR_MOVE;
+      case Qt::SizeFDiagCursor: return SPTR_SIZENWSE;
+      case Qt::SizeBDiagCursor: return SPTR_SIZENESW;
+      case Qt::SizeHorCursor: return SPTR_SIZEWE;
+      case Qt::SizeVerCursor: return SPTR_SIZENS;
+      default: return 0;
+    }
+  });
+}

@@ -86,3 +86,7 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The system pointer (SPTR_ARROW and the like, plugins/WinCalls.h) that the
+// window shows; 0 for a pointer image.
+int32_t systemPointerShown(IWindow& window);

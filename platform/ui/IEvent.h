@@ -20,6 +20,8 @@ public:
     userMessage,
     // A menu about to be shown, or a request for a pop-up menu (IMenuEvent).
     menu,
+    // A frame activated or deactivated (IFrameEvent); a window moved.
+    frame, move,
     // A scroll bar's action (IScrollEvent).
     scroll
   };
@@ -82,6 +84,7 @@ inline constexpr uint32_t SC_MINIMIZE = 0x8002;
 inline constexpr uint32_t SC_MAXIMIZE = 0x8003;
 inline constexpr uint32_t SC_CLOSE = 0x8004;
 inline constexpr uint32_t SC_RESTORE = 0x8008;
+inline constexpr uint32_t SC_HIDE = 0x8011;
 
 // A notice from a control, to its own handlers and then its owner's (a spin
 // button's arrows, the end of a held arrow, a changed value or text, a
@@ -91,7 +94,9 @@ public:
   enum Notification {
     changed, arrowUp, arrowDown, spinEnded, pageSelected,
     // selection controls, sliders and owner-drawn list boxes
-    selected, enter, armMoving, armPositionChanged, measureItem, drawItem
+    selected, enter, armMoving, armPositionChanged, measureItem, drawItem,
+    // containers (ICnrEvent.h)
+    cnrEmphasis, cnrEnter, cnrBeginEdit, cnrEndEdit, cnrDrawItem, cnrDrawBackground
   };
   IControlEvent(IWindow* owner, IWindow* control, uint32_t controlId, Notification notification)
       : IEvent(IEvent::control, owner), id_(controlId), notification_(notification) {
@@ -159,20 +164,50 @@ private:
 };
 
 // The system's pointer shapes.
-enum class IPointer { arrow, wait, text, cross, move, sizeAll, hand, forbidden, sizeHorizontal, sizeVertical };
+enum class IPointer { arrow, wait, text, cross, move, sizeAll, hand, forbidden, sizeHorizontal, sizeVertical,
+                      // upper left to lower right
+                      sizeDiagonal };
 
-// Asks which pointer to show while the mouse is over the window.
+// Asks which pointer to show while the mouse is over the window. The
+// request names the window under the pointer (windowId) and comes first by
+// way of that window's owner (dispatchingWindow the owner), then from the
+// window itself when the first was not answered; both go to the handlers
+// of the named window.
 class IMousePointerEvent : public IMouseEvent {
 public:
   IMousePointerEvent(IWindow* window, const IPoint& position, IKeyState keys)
       : IMouseEvent(pointerChange, window, position, keys) {}
-  IMousePointerEvent& setMousePointer(IPointer pointer) { pointer_ = pointer; set_ = true; return *this; }
+  IMousePointerEvent& setMousePointer(IPointer pointer) {
+    pointer_ = pointer;
+    handle_ = nullptr;
+    set_ = true;
+    return *this;
+  }
+  // A pointer of the resource library or the system (WinQuerySysPointer).
+  IMousePointerEvent& setMousePointer(HPOINTER pointer) {
+    handle_ = pointer;
+    set_ = pointer != nullptr;
+    return *this;
+  }
   bool hasMousePointer() const { return set_; }
   IPointer mousePointer() const { return pointer_; }
+  HPOINTER mousePointerHandle() const { return handle_; }
+  // The id of the window under the pointer, and the window whose request
+  // this is.
+  uint32_t windowId() const { return windowId_; }
+  IWindow* dispatchingWindow() const { return dispatching_; }
+  IMousePointerEvent& setRoute(uint32_t windowId, IWindow* dispatching) {
+    windowId_ = windowId;
+    dispatching_ = dispatching;
+    return *this;
+  }
 
 private:
   IPointer pointer_ = IPointer::arrow;
+  HPOINTER handle_ = nullptr;
   bool set_ = false;
+  uint32_t windowId_ = 0;
+  IWindow* dispatching_ = nullptr;
 };
 
 class IKeyboardEvent : public IEvent {
@@ -306,4 +341,17 @@ public:
   uint32_t scrollBarId() const { return static_cast<uint32_t>(parameter1() & 0xFFFF); }
   uint32_t scrollCode() const { return static_cast<uint32_t>((parameter2() >> 16) & 0xFFFF); }
   int32_t scrollBoxPosition() const { return static_cast<int16_t>(parameter2() & 0xFFFF); }
+};
+
+// ---------------------------------------------------------------- frames
+
+// A frame became the active one, or stopped being it.
+class IFrameEvent : public IEvent {
+public:
+  enum Reason { activated, deactivated };
+  IFrameEvent(IWindow* frame, Reason reason) : IEvent(IEvent::frame, frame), reason_(reason) {}
+  Reason reason() const { return reason_; }
+
+private:
+  Reason reason_;
 };

@@ -1,12 +1,28 @@
 #pragma once
-// A top-level frame: a title, a client window that fills it, and modal runs
-// that end with a result. The window manager draws the decorations, so the
-// frame's rectangle is its client's.
+// A frame: a title, a client window, an optional menu bar and information
+// area, frame extensions around the client, and modal runs that end with a
+// result.
+//
+// A frame whose parent is the desktop (or null) is a top-level window: the
+// window manager draws its decorations, so its rectangle is what lies
+// inside them. A frame with a window as parent (the work area's document
+// windows) is a child frame that the layer draws in the style of the
+// desktop: sizing borders, a title bar (window id 0x8003) with the system
+// menu button, the icon and the minimise and maximise buttons. Dragging its
+// title moves it, dragging a border sizes it; both go through the
+// adjust-window-position message (WM_ADJUSTWINDOWPOS, plugins/WinCalls.h).
+// A child frame may lie partly outside its parent, which clips it.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/IWindow.h"
 
 class QWidget;
+class IResourceLibrary;
+class IInfoArea;
+class ISystemMenu;
+class FrameTitleBar;
 
 class IFrameWindow : public IWindow {
 public:
@@ -26,11 +42,68 @@ public:
   IFrameWindow(const IString& title, uint32_t id, IWindow* owner, const Style& style = defaultStyle);
   ~IFrameWindow() override;
 
+  // A top-level frame for a null parent or the desktop, else a child frame
+  // inside `parent`.
+  IFrameWindow(uint32_t resourceId, IWindow* parent, IWindow* owner, const Style& style);
+  IFrameWindow(const IString& title, uint32_t id, IWindow* parent, IWindow* owner, const Style& style);
+
   IFrameWindow& setClient(IWindow* client);
   IWindow* client() const { return client_; }
-  // The frame rectangle for a client rectangle, and back.
-  IRectangle frameRectFor(const IRectangle& clientRect) const { return clientRect; }
-  IRectangle clientRectFor(const IRectangle& frameRect) const { return frameRect; }
+  // The frame rectangle for a client rectangle, and back, in the parent's
+  // coordinates: the borders and title bar of a child frame, the menu bar,
+  // the information area and the extensions lie between the two.
+  IRectangle frameRectFor(const IRectangle& clientRect) const;
+  IRectangle clientRectFor(const IRectangle& frameRect) const;
+
+  // ------------------------------------------------ extensions and layout
+  enum Location { leftOfClient, rightOfClient, aboveClient, belowClient, rightOfMenuBar };
+  // A line between an extension and the client: 1 or 2 pixels.
+  enum SeparatorType { none, thinLine, thickLine };
+  // Adds `extension` (made the frame's child) with a width (left, right)
+  // or depth (above, below); then `update` lays the frame out again.
+  IFrameWindow& addExtension(IWindow* extension, Location location, int32_t size, SeparatorType separator = none);
+  // The same with the window's own size: its natural size (a bitmap
+  // control's bitmap), else its current one.
+  IFrameWindow& addExtension(IWindow* extension, Location location, SeparatorType separator = none);
+  // Takes the extension out of the layout (the window stays where it is);
+  // the frame is laid out again at once unless `updateFrame` is false.
+  IFrameWindow& removeExtension(IWindow* extension, bool updateFrame = true);
+  bool isAnExtension(const IWindow* window) const;
+  // Lays the frame out again: menu bar, extensions, information area and
+  // client.
+  IFrameWindow& update();
+  IInfoArea* infoArea() const { return infoArea_; }
+
+  // ------------------------------------------------ child frames
+  bool isChildFrame() const { return child_; }
+  // The width and height of the sizing border (WM_QUERYBORDERSIZE); 0 for
+  // top-level frames.
+  ISize borderSize() const;
+  // The height of the title bar and its buttons (SV_CYMINMAXBUTTON), and
+  // the width of a child frame's sizing border (SV_CXSIZEBORDER).
+  static int32_t titleBarHeight();
+  static int32_t sizingBorderWidth();
+  // The title bar of a child frame (window id 0x8003), else null.
+  IWindow* titleBarWindow() const;
+  // The system menu that the system menu button shows: the one made for the
+  // frame last, else one of the frame's own.
+  ISystemMenu& currentSystemMenu();
+  // The frame's icon: icon `iconId` of `library` (the user resource
+  // library for null). A missing icon raises IAccessError.
+  IFrameWindow& setIcon(uint32_t iconId, const IResourceLibrary* library = nullptr);
+
+  // Activates the frame: a top-level frame gets the input focus; a child
+  // frame becomes its parent's active frame (the one active before is
+  // deactivated) and is raised. Frame handlers hear of both.
+  IFrameWindow& activate();
+  bool isActive() const;
+  bool isMinimized() const;
+  bool isMaximized() const;
+
+  IWindow& setText(const IString& text) override;
+  // A disabled frame shows the wait pointer over itself and its owned
+  // windows.
+  IWindow& enable(bool enable = true) override;
 
   // Shows the frame modally to its owner (or the application) and returns
   // the result of dismiss. The run dispatches the program's queue, so timer
@@ -53,11 +126,38 @@ protected:
   // Unhandled commands end here.
   bool defaultProcessing(IEvent& event) override;
 
-  // The menu bar runs along the top; the client fills the rest.
+  // The menu bar runs along the top with the extensions at its right, the
+  // information area along the bottom, the other extensions around the
+  // client, and the client fills the rest.
   void layoutChildren() override;
+  // A press inside a child frame activates it.
+  void buttonPressedWithin() override;
 
 private:
-  void build(const IString& title, uint32_t id, IWindow* owner, const Style& style);
+  friend class FrameTitleBar;
+  friend class IInfoArea;
+  friend class ISystemMenu;
+  struct Extension {
+    IWindow* window;
+    Location location;
+    int32_t size;  // < 0: the window's own size
+    SeparatorType separator;
+  };
+  // Pixels between the frame's edges and its client's.
+  struct Insets {
+    int32_t left = 0, bottom = 0, right = 0, top = 0;
+  };
+  void build(const IString& title, uint32_t id, IWindow* parent, IWindow* owner, const Style& style);
+  Insets insets() const;
+  int32_t menuRowHeight() const;
+  ISize extensionSize(const Extension& extension) const;
+  void setActive(bool active);
+  // Moves or sizes a child frame as the user asked: the handlers may
+  // adjust the new rectangle first.
+  void proposeRect(const IRectangle& rect, uint32_t flags);
+  bool sizingMouse(IEvent& event);
+  bool systemCommandDefault(uint32_t commandId);
+  void applyWaitPointer(bool wait);
 
   struct ModalRun {
     bool ended = false;
@@ -66,8 +166,26 @@ private:
   friend class IMenuBar;
   IWindow* client_ = nullptr;
   QWidget* menuBar_ = nullptr;
+  IInfoArea* infoArea_ = nullptr;
+  std::vector<Extension> extensions_;
+  bool child_ = false;
+  bool active_ = false;
+  bool minimized_ = false;
+  bool maximized_ = false;
+  IRectangle restoreRect_;
+  Style frameStyle_;
+  FrameTitleBar* titleBar_ = nullptr;
+  ISystemMenu* systemMenu_ = nullptr;
+  std::unique_ptr<ISystemMenu> ownSystemMenu_;
+  // A border drag: the edges that follow the pointer (1 left, 2 bottom,
+  // 4 right, 8 top; all four move the frame), where it began.
+  uint32_t dragEdges_ = 0;
+  IPoint dragStart_;
+  IRectangle dragStartRect_;
   ModalRun* run_ = nullptr;
   uint32_t result_ = 0;
   bool closing_ = false;
 };
 
+// The window id of a child frame's title bar.
+inline constexpr uint32_t FID_TITLEBAR = 0x8003;

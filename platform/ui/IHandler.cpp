@@ -80,3 +80,13 @@ bool IMenuHandler::dispatchHandlerEvent(IEvent& event) {
   if (menuEvent.reason() == IMenuEvent::popUpRequest) return makePopUpMenu(menuEvent);
   return menuEvent.submenu() && menuShowing(menuEvent, *menuEvent.submenu());
 }
+
+bool IFrameHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.kind() != IEvent::frame) return false;
+  auto& frameEvent = static_cast<IFrameEvent&>(event);
+  return frameEvent.reason() == IFrameEvent::activated ? activated(frameEvent) : deactivated(frameEvent);
+}
+
+bool IMoveHandler::dispatchHandlerEvent(IEvent& event) {
+  return event.kind() == IEvent::move && windowMoved(event);
+}

@@ -186,3 +186,24 @@ protected:
   virtual bool scrollBoxPosition(IScrollEvent&) { return false; }
   virtual bool endScroll(IScrollEvent&) { return false; }
 };
+
+// ---------------------------------------------------------------- frames
+
+// Frames: activation and deactivation.
+class IFrameHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool activated(IFrameEvent&) { return false; }
+  virtual bool deactivated(IFrameEvent&) { return false; }
+};
+
+// A window was moved; its new position is its rect().
+class IMoveHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  virtual bool windowMoved(IEvent&) { return false; }
+};

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 
 #include "platform/ui/GuiThread.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IInfoArea.h"
 #include "platform/ui/IWindow.h"
 #include "platform/ui/MenuModel.h"
 #include "platform/ui/WinMessage.h"
@@ -26,6 +28,7 @@ MenuModel::MenuModel(IWindow* owner, QWidget* top, const IResourceLibrary* libra
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this] { showing(root); });
     connect(menu, &QMenu::aboutToHide, this, [this] {
+      closed();
       if (afterHide) afterHide();
     });
   }
@@ -34,6 +37,17 @@ MenuModel::MenuModel(IWindow* owner, QWidget* top, const IResourceLibrary* libra
 MenuModel::~MenuModel() {
   clear(root);
   if (top && !top->parent()) top->deleteLater();
+}
+
+void MenuModel::hovered(const MenuNode& node) {
+  auto* frame = dynamic_cast<IFrameWindow*>(owner);
+  if (frame && frame->infoArea() && node.action)
+    frame->infoArea()->showMenuItem(node.id, node.action->isEnabled(), library);
+}
+
+void MenuModel::closed() {
+  auto* frame = dynamic_cast<IFrameWindow*>(owner);
+  if (frame && frame->infoArea()) frame->infoArea()->endMenuItem();
 }
 
 MenuNode* MenuModel::find(MenuNode& from, uint32_t id) {
@@ -59,6 +73,7 @@ QMenu* MenuModel::makeSubmenu(MenuNode& node) {
   menu->installEventFilter(this);
   MenuNode* at = &node;
   connect(menu, &QMenu::aboutToShow, this, [this, at] { showing(*at); });
+  connect(menu, &QMenu::aboutToHide, this, [this] { closed(); });
   node.submenu = menu;
   if (node.action) node.action->setMenu(menu);
   return menu;
@@ -79,6 +94,7 @@ MenuNode& MenuModel::append(MenuNode& parent, uint32_t id, const IString& text, 
       if (action->isCheckable()) action->setChecked(!action->isChecked());
       choose(*chosen);
     });
+    connect(action, &QAction::hovered, this, [this, chosen] { hovered(*chosen); });
   }
   if (into) into->addAction(action);
   node->action = action;

@@ -18,11 +18,15 @@ ISystemMenu::ISystemMenu(IFrameWindow* frame) {
     for (const auto& item : items) {
       model_->append(model_->root, item.id, IString(item.text ? item.text : ""), !item.text);
     }
+    // The system menu button of a child frame shows the menu made last.
+    frame_ = frame;
+    frame->systemMenu_ = this;
   });
 }
 
 ISystemMenu::~ISystemMenu() {
   runOnGuiThread([&] {
+    if (IWindow::windowWithHandle(IWindowHandle(reinterpret_cast<uintptr_t>(frame_))) && frame_->systemMenu_ == this) frame_->systemMenu_ = nullptr;
     if (model_->top) model_->top->hide();
     model_.reset();
   });

@@ -3,11 +3,10 @@
 // hide and close. Items of system command ids (0x8000 and up) post system
 // commands to the frame; other items post commands.
 #include "platform/base/IPoint.h"
+#include "platform/ui/IEvent.h"
 #include "platform/ui/IMenu.h"
 
 class IFrameWindow;
-
-inline constexpr uint32_t SC_HIDE = 0x8011;
 
 class ISystemMenu : public IMenu {
 public:
@@ -15,4 +14,7 @@ public:
   ~ISystemMenu() override;
   // Shows the menu at `at` in the frame's coordinates.
   ISystemMenu& show(const IPoint& at);
+
+private:
+  IFrameWindow* frame_ = nullptr;
 };

@@ -94,6 +94,7 @@ Qt::CursorShape cursorShape(IPointer pointer) {
     case IPointer::forbidden: return Qt::ForbiddenCursor;
     case IPointer::sizeHorizontal: return Qt::SizeHorCursor;
     case IPointer::sizeVertical: return Qt::SizeVerCursor;
+    case IPointer::sizeDiagonal: return Qt::SizeFDiagCursor;
     default: return Qt::ArrowCursor;
   }
 }
@@ -297,9 +298,28 @@ bool WindowBridge::filter(QEvent* event) {
       window_->dispatch(frameworkEvent);
       return false;
     }
-    case QEvent::Move:
+    case QEvent::Move: {
       updateRect();
+      // Qt also reports the place a widget is first shown at, and moves
+      // that keep the lower-left corner where it was.
+      IPoint now = window_->rect_.bottomLeft();
+      bool first = !hasReportedPosition;
+      if (!first && now == reportedPosition) return false;
+      hasReportedPosition = true;
+      reportedPosition = now;
+      if (first) return false;
+      IEvent moved(IEvent::move, window_);
+      window_->dispatch(moved);
       return false;
+    }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+      if (!widget_->isWindow()) return false;
+      IFrameEvent frameworkEvent(window_, event->type() == QEvent::WindowActivate ? IFrameEvent::activated
+                                                                                   : IFrameEvent::deactivated);
+      window_->dispatch(frameworkEvent);
+      return false;
+    }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       IFocusEvent frameworkEvent(window_, event->type() == QEvent::FocusIn);
@@ -336,15 +356,32 @@ bool WindowBridge::mouse(QEvent* event) {
   IKeyState keys = keyState(m->modifiers());
   std::shared_ptr<bool> alive = window_->alive_;
   if (event->type() == QEvent::MouseMove) {
+    // The request comes by way of the window's owner first, then from the
+    // window itself.
     IMousePointerEvent pointer(window_, at, keys);
-    window_->dispatch(pointer);
-    if (!*alive) return true;
-    if (pointer.hasMousePointer() && widget_) widget_->setCursor(cursorShape(pointer.mousePointer()));
+    IWindow* owner = window_->owner_;
+    bool chosen = false;
+    if (owner && owner != window_) {
+      pointer.setRoute(window_->id_, owner);
+      chosen = window_->dispatch(pointer) || pointer.hasMousePointer();
+      if (!*alive) return true;
+    }
+    if (!chosen) {
+      pointer.setRoute(window_->id_, window_);
+      window_->dispatch(pointer);
+      if (!*alive) return true;
+    }
+    if (pointer.hasMousePointer() && widget_) {
+      if (pointer.mousePointerHandle()) widget_->setCursor(pointerCursor(pointer.mousePointerHandle()));
+      else widget_->setCursor(cursorShape(pointer.mousePointer()));
+    }
     IMouseEvent move(IEvent::mouseMove, window_, at, keys);
     return window_->dispatch(move);
   }
   IMouseClickEvent::MouseButton button = frameworkButton(m->button());
   if (event->type() == QEvent::MouseButtonPress) {
+    for (IWindow* w = window_; w && *alive; w = w->parent_) w->buttonPressedWithin();
+    if (!*alive || !window_) return true;
     pressed_ = m->button();
     pressedAt_ = qtPoint;
     clickSuppressed_ = false;
@@ -449,6 +486,7 @@ void IWindow::create(uint32_t id, const char* className, IWindow* parent, IWindo
     parent_ = parent;
     owner_ = owner;
     style_ = style & commonStyles;
+    classBits_ = (style & ~commonStyles).asUnsignedLong();
     rect_ = rect;
     bridge_ = std::make_unique<WindowBridge>(this, canvas, true);
     canvas->bridge = bridge_.get();
@@ -468,6 +506,7 @@ void IWindow::adopt(QWidget* widget, const char* className, uint32_t id, IWindow
   parent_ = parent;
   owner_ = owner;
   style_ = style & commonStyles;
+  classBits_ = (style & ~commonStyles).asUnsignedLong();
   rect_ = rect;
   if (parent && widget->parentWidget() != parent->widget()) widget->setParent(parent->widget());
   bridge_ = std::make_unique<WindowBridge>(this, widget, false);
@@ -481,12 +520,19 @@ void IWindow::attachToParent() {
   if (parent_) {
     parent_->children_.push_back(this);
     parent_->childAdded(this);
-  } else if (owner_ && owner_->widget() && widget()) {
-    // A top-level window stays above its owner.
-    QWidget* w = widget();
-    Qt::WindowFlags flags = w->windowFlags() | Qt::Window;
-    w->setParent(owner_->widget()->window(), flags);
+  } else {
+    keepAboveOwner();
   }
+}
+
+void IWindow::keepAboveOwner() {
+  // A top-level window stays above its owner, and is disabled with it.
+  QWidget* w = widget();
+  if (!w || !owner_ || !owner_->widget()) return;
+  QWidget* above = owner_->widget()->window();
+  if (above == w || w->parentWidget() == above) return;
+  Qt::WindowFlags flags = w->windowFlags() | Qt::Window;
+  w->setParent(above, flags);
 }
 
 void IWindow::detachFromParent() {
@@ -532,22 +578,37 @@ IWindow* IWindow::windowWithHandle(IWindowHandle handle) {
 }
 
 IWindow& IWindow::setOwner(IWindow* owner) {
-  runOnGuiThread([&] { owner_ = owner; });
+  runOnGuiThread([&] {
+    if (owner == desktopWindow()) owner = nullptr;
+    owner_ = owner;
+    QWidget* w = widget();
+    if (!parent_ && w && w->isWindow()) {
+      if (owner) keepAboveOwner();
+      else if (w->parentWidget()) w->setParent(nullptr, w->windowFlags() | Qt::Window);
+      w->setVisible(style_.has(visible));
+    }
+  });
   return *this;
 }
 
 IWindow& IWindow::setParent(IWindow* parent) {
   runOnGuiThread([&] {
+    if (parent == desktopWindow()) parent = nullptr;
     detachFromParent();
     parent_ = parent;
     if (QWidget* w = widget()) {
+      // The window keeps its own visibility: under the object window it is
+      // off the screen, and it shows again under a visible parent.
+      bool shown = style_.has(visible);
       if (parent) {
-        bool shown = w->isVisibleTo(w->parentWidget() ? w->parentWidget() : w);
         w->setParent(parent->widget());
-        w->setVisible(shown);
       } else {
-        w->setParent(nullptr);
+        w->setParent(nullptr, w->windowFlags() | Qt::Window);
+        keepAboveOwner();
       }
+      // Placed before it shows: showing delivers the move that is pending.
+      placeWidget();
+      w->setVisible(shown);
     }
     if (parent) parent->children_.push_back(this);
     placeWidget();
@@ -697,7 +758,10 @@ IWindow& IWindow::setMousePointer(IPointer pointer) {
 }
 
 IWindow& IWindow::raise() {
-  onWidget(*this, [&](QWidget* w) { w->raise(); });
+  onWidget(*this, [&](QWidget* w) {
+    w->raise();
+    raiseTopMostSiblings();
+  });
   return *this;
 }
 
@@ -881,5 +945,136 @@ IPaintEvent& IPaintEvent::clearBackground(const IColor& color) { return clearBac
 IPaintEvent& IPaintEvent::clearBackground(const IRectangle& rect, const IColor& color) {
   IGraphicContext context(ps_);
   context.setFillColor(color).setDrawOperation(IGraphicContext::fill).drawRectangle(rect);
+  return *this;
+}
+
+// ---------------------------------------------------------------- parents, styles, order
+
+namespace {
+// The desktop has no widget of its own; the object window holds its
+// children in a widget that is never shown. Both live as long as the
+// process.
+class SpecialWindow : public IWindow {
+public:
+  explicit SpecialWindow(bool holder) {
+    if (!holder) return;
+    runOnGuiThread([&] {
+      auto* widget = new QWidget(nullptr, Qt::Window);
+      widget->setAttribute(Qt::WA_DontShowOnScreen);
+      ISize desktop = desktopSize();
+      adopt(widget, "IObjectWindow", 0, nullptr, nullptr, IRectangle(0, 0, desktop.width(), desktop.height()), noStyle);
+    });
+  }
+  IWindow& show(bool) override { return *this; }
+};
+}  // namespace
+
+IWindow* IWindow::desktopWindow() {
+  static IWindow* desktop = new SpecialWindow(false);
+  return desktop;
+}
+
+IWindow* IWindow::objectWindow() {
+  static IWindow* holder = new SpecialWindow(true);
+  return holder;
+}
+
+uint32_t IWindow::styleBits() const {
+  return callOnGuiThread([&] { return style_.asUnsignedLong() | classBits_; });
+}
+
+IWindow& IWindow::setStyleBits(uint32_t bits, uint32_t mask) {
+  runOnGuiThread([&] {
+    uint32_t common = commonStyles.asUnsignedLong();
+    uint32_t now = style_.asUnsignedLong() | classBits_;
+    uint32_t next = (now & ~mask) | (bits & mask);
+    classBits_ = next & ~common;
+    style_ = Style(next & common);
+    if (QWidget* w = widget()) {
+      if (mask & WS_VISIBLE) w->setVisible(style_.has(visible));
+      if (mask & WS_DISABLED) enable(!style_.has(disabled));
+    }
+    if (mask & WS_TOPMOST) raiseTopMostSiblings();
+  });
+  return *this;
+}
+
+void IWindow::raiseTopMostSiblings() {
+  if (!parent_) return;
+  // Top-most siblings keep their order among themselves.
+  for (IWindow* sibling : parent_->children_)
+    if ((sibling->classBits_ & WS_TOPMOST) && sibling->widget()) sibling->widget()->raise();
+}
+
+IWindow& IWindow::lower() {
+  onWidget(*this, [&](QWidget* w) {
+    w->lower();
+    raiseTopMostSiblings();
+  });
+  return *this;
+}
+
+IWindow& IWindow::placeBehind(IWindow* sibling) {
+  runOnGuiThread([&] {
+    QWidget* w = widget();
+    QWidget* other = sibling ? sibling->widget() : nullptr;
+    if (!w || !other || other->parentWidget() != w->parentWidget()) return;
+    w->stackUnder(other);
+    raiseTopMostSiblings();
+  });
+  return *this;
+}
+
+IWindow* IWindow::siblingAbove() const {
+  return callOnGuiThread([&]() -> IWindow* {
+    QWidget* w = widget();
+    if (!w || !w->parentWidget() || !parent_) return nullptr;
+    // Qt keeps the children of a widget bottom first.
+    const QObjectList& order = w->parentWidget()->children();
+    bool passed = false;
+    for (QObject* object : order) {
+      if (object == w) {
+        passed = true;
+        continue;
+      }
+      if (!passed || !object->isWidgetType()) continue;
+      for (IWindow* sibling : parent_->children_)
+        if (sibling != this && sibling->widget() == object) return sibling;
+    }
+    return nullptr;
+  });
+}
+
+IRectangle IWindow::scrollContents(int32_t dx, int32_t dy, const IRectangle& area, bool invalidate) {
+  return callOnGuiThread([&]() -> IRectangle {
+    QWidget* w = widget();
+    if (!w) return IRectangle();
+    QRect region = bridge_->toQt(area) & w->rect();
+    if (region.isEmpty()) return IRectangle();
+    // Qt's rows run downwards.
+    QPoint shift(dx, -dy);
+    QRegion uncovered = QRegion(region) - QRegion(region.translated(shift) & region);
+    if (IGraphicSurface* surface = bridge_->surface()) {
+      {
+        std::lock_guard<std::mutex> guard(surface->lock);
+        QImage moved = surface->image.copy(region);
+        QPainter painter(&surface->image);
+        painter.setClipRect(region);
+        painter.drawImage(region.topLeft() + shift, moved);
+      }
+      w->update(region);
+    } else {
+      w->scroll(shift.x(), shift.y(), region);
+    }
+    if (invalidate) bridge_->invalidate(uncovered);
+    return fromQt(uncovered.boundingRect(), w->height());
+  });
+}
+
+IWindow& IWindow::setMousePointer(HPOINTER pointer) {
+  onWidget(*this, [&](QWidget* w) {
+    if (pointer) w->setCursor(pointerCursor(pointer));
+    else w->unsetCursor();
+  });
   return *this;
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/IEvent.h"
 
 class QWidget;
+class IDMItemProvider;
 class IHandler;
 class IWindow;
 class WindowBridge;
@@ -138,6 +139,11 @@ public:
   // Paints what is invalid now, without waiting for the event loop.
   IWindow& flushPaint();
 
+  // Drag and drop: the provider that serves drops on the window and drags
+  // out of it (IDMHandler.h); null for none.
+  IWindow& setItemProvider(IDMItemProvider* provider);
+  IDMItemProvider* itemProvider() const;
+
   IWindow& setBackgroundColor(const IColor& color);
   IColor backgroundColor() const;
   IWindow& setFont(const IFont& font);
@@ -153,6 +159,30 @@ public:
   IWindow& sendCommand(uint32_t commandId, ICommandEvent::Source source = ICommandEvent::unknownSource);
   IWindow& postCommand(uint32_t commandId, ICommandEvent::Source source = ICommandEvent::unknownSource);
   IWindow& sendSystemCommand(uint32_t commandId);
+
+  // ------------------------------------------------ parents, styles, order
+  // The desktop, parent of top-level windows (a window whose parent is the
+  // desktop answers null for parent()), and the object window: the
+  // invisible holder of windows that are not on the screen. Giving a window
+  // back its parent shows it at its place again.
+  static IWindow* desktopWindow();
+  static IWindow* objectWindow();
+  // Every style bit (the common ones and the class's own); setting bits
+  // under `mask` shows, hides, enables or disables the window as WS_VISIBLE
+  // and WS_DISABLED say, and WS_TOPMOST keeps it above its siblings that
+  // lack it.
+  uint32_t styleBits() const;
+  IWindow& setStyleBits(uint32_t bits, uint32_t mask);
+  // Puts the window at the bottom of its siblings, or right behind one.
+  IWindow& lower();
+  IWindow& placeBehind(IWindow* sibling);
+  // The sibling right above this one in the order, or null at the top.
+  IWindow* siblingAbove() const;
+  // Scrolls the window's contents inside `area` by (dx, dy); with
+  // `invalidate` the part uncovered is invalid and gets a paint event.
+  // Answers the uncovered part's bounding rectangle.
+  IRectangle scrollContents(int32_t dx, int32_t dy, const IRectangle& area, bool invalidate);
+  IWindow& setMousePointer(HPOINTER pointer);
 
   // Makes the parent destroy this object when the parent is destroyed.
   IWindow& setAutoDeleteObject(bool autoDelete = true) { autoDelete_ = autoDelete; return *this; }
@@ -185,6 +215,8 @@ protected:
   // Places the children after the window's size changed; the default keeps
   // each child at its lower-left position.
   virtual void layoutChildren();
+  // A mouse button went down on this window or on one inside it.
+  virtual void buttonPressedWithin() {}
   // Delivers the mouse events of `part`, a widget inside the window's own,
   // to the handlers before the part's own processing.
   void watchMouseOf(QWidget* part);
@@ -203,15 +235,20 @@ private:
   void placeWidget();
   void attachToParent();
   void detachFromParent();
+  void keepAboveOwner();
+  void raiseTopMostSiblings();
 
   uint32_t id_ = 0;
   IWindow* parent_ = nullptr;
   IWindow* owner_ = nullptr;
   std::vector<IWindow*> children_;
   std::vector<IHandler*> handlers_;
+  IDMItemProvider* itemProvider_ = nullptr;
   IString className_;
   Style style_;
   IRectangle rect_;
+  // The style bits beyond the common ones.
+  uint32_t classBits_ = 0;
   ISize minimumSize_;
   bool hasMinimumSize_ = false;
   bool autoDelete_ = false;

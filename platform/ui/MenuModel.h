@@ -54,6 +54,10 @@ struct MenuModel : QObject, std::enable_shared_from_this<MenuModel> {
   // What choosing the item does: its command (a cascade's default).
   void choose(const MenuNode& node);
   void showing(MenuNode& node);
+  // The item under the pointer, and the menu closing: the owner frame's
+  // information area shows the item's text meanwhile.
+  void hovered(const MenuNode& node);
+  void closed();
   // Shows a pop-up model's menu with its top-left corner at the point.
   void popUp(const IPoint& desktopPoint);
 

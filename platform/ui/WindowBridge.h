@@ -4,6 +4,7 @@
 // widget keeps its backing image here.
 #include <memory>
 
+#include <QCursor>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -42,6 +43,9 @@ public:
   void watch(QWidget* part);
 
   IColor background = IColor(IColor::white);
+  // The position the handlers last heard of (none before the first show).
+  IPoint reportedPosition;
+  bool hasReportedPosition = false;
   // Depth of Qt event delivery inside this bridge; the widget is deleted
   // later while it is positive.
   int eventDepth = 0;
@@ -78,6 +82,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 };
 
+// The Qt cursor of a pointer handle.
+QCursor pointerCursor(HPOINTER pointer);
 // Desktop height, for the lower-left coordinates of top-level windows.
 int desktopHeight();
 // The framework's virtual key of a Qt key, and the modifiers held.

@@ -1,0 +1,47 @@
+#include "platform/ui/IContainerObject.h"
+
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IContainerControl.h"
+
+IContainerObject::IContainerObject(const IString& text, HPOINTER icon) : text_(text), icon_(icon) {}
+
+IContainerObject::~IContainerObject() {
+  if (container_) container_->removeObject(this);
+}
+
+IString IContainerObject::text() const {
+  return callOnGuiThread([&] { return text_; });
+}
+
+IContainerObject& IContainerObject::setText(const IString& text) {
+  runOnGuiThread([&] {
+    text_ = text;
+    if (container_) container_->contentsChanged();
+  });
+  return *this;
+}
+
+HPOINTER IContainerObject::icon() const {
+  return callOnGuiThread([&] { return icon_; });
+}
+
+IContainerObject& IContainerObject::setIcon(HPOINTER icon) {
+  runOnGuiThread([&] {
+    icon_ = icon;
+    if (container_) container_->contentsChanged();
+  });
+  return *this;
+}
+
+IContainerObject& IContainerObject::enableDataUpdate(bool enable) {
+  runOnGuiThread([&] { writeable_ = enable; });
+  return *this;
+}
+
+bool IContainerObject::isWriteable() const {
+  return callOnGuiThread([&] { return writeable_; });
+}
+
+IContainerControl* IContainerObject::container() const {
+  return callOnGuiThread([&] { return container_; });
+}
