@@ -4,6 +4,7 @@
 #include "imagestore/Vore.h"
 #include "picture/FilterPlugIn.h"
 #include "picture/Picture.h"
+#include "picture/PictureJob.h"
 #include "picture/PictureJobs.h"
 
 namespace {
@@ -167,21 +168,16 @@ bool Picture::runFilterPlugIn(uint32_t commandId, IWindowHandle owner) {
 
   openChange(kWholePicture);
   FilterHost host(*this, uint32_t(start));
-  bool ran = true;
   try {
     record->startFilter(host, owner.asUnsigned(), info);
   } catch (IException& error) {
     // What the filter wrote before the failure is not kept.
-    ran = false;
     error.addLocation(ILOCATION("Picture", "Picture::runFilterPlugIn(unsigned long,unsigned long)"));
-    try {
-      restoreBackup();
-    } catch (...) {
-    }
-    showProductMessage(error);
+    recoverFromFailure(*this, error);
+    return false;
   }
   notify(NotifyEnable);
-  return ran;
+  return true;
 }
 
 void FilterPlugInJob::execute() {

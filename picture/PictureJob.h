@@ -15,9 +15,11 @@
 class IException;
 class Picture;
 
-// The end of a job that failed: the picture as it was before the job (from
-// its pending snapshot), the main window enabled again, the error in front
-// of the user. Nothing here raises.
+// The end of a job that failed, in this order: the picture as it was
+// before the job (from its pending snapshot), the main window enabled
+// again, then the error in front of the user, so that the message is never
+// shown over a disabled window. Every failing job and filter run ends here.
+// Nothing here raises.
 void recoverFromFailure(Picture& picture, const IException& error);
 
 class PictureJob {

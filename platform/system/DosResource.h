@@ -14,9 +14,8 @@
 #include "platform/system/DosFind.h"
 #include "platform/system/DosMemory.h"
 #include "platform/system/DosMessage.h"
+#include "plugins/WinCalls.h"
 
-using HMODULE = uintptr_t;
-using HAB = uintptr_t;
 using PFN = void (*)();
 
 inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
@@ -41,8 +40,6 @@ uint32_t DosGetResource(HMODULE module, ResourceType type, uint32_t id, const vo
 uint32_t DosQueryResourceSize(HMODULE module, ResourceType type, uint32_t id, uint32_t* size);
 // Resource data belongs to its module; this only ends the caller's use.
 uint32_t DosFreeResource(const void* data);
+// WinLoadString, the string loader that plug-ins call too, is declared in
+// plugins/WinCalls.h.
 
-// Copies string `id` of the module into `buffer` (cut to bufferLength - 1
-// bytes and terminated) and returns its length; 0 with the code in
-// WinGetLastError when the string cannot be loaded.
-int32_t WinLoadString(HAB hab, HMODULE module, uint32_t id, int32_t bufferLength, char* buffer);

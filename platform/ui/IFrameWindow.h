@@ -189,7 +189,3 @@ private:
 
 // The window id of a child frame's title bar.
 inline constexpr uint32_t FID_TITLEBAR = 0x8003;
-
-// The dialog answers as commands and results.
-inline constexpr uint32_t DID_OK = 1;
-inline constexpr uint32_t DID_CANCEL = 2;

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
@@ -25,6 +27,9 @@ struct Queue {
   std::mutex lock;
   std::condition_variable arrived;
   std::deque<QMSG> messages;
+  // Messages sent from other threads to windows bound to this one; run
+  // before the next message is taken.
+  std::deque<std::function<void()>> sent;
 };
 
 // A timer of WinStartTimer. The table is guarded by timersLock; the ticks
@@ -143,6 +148,61 @@ void serveGuiEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// Runs the calls sent to the queue's thread; called on that thread with
+// the queue's lock held, which is let go while each call runs.
+void runSent(Queue& queue, std::unique_lock<std::mutex>& guard) {
+  while (!queue.sent.empty()) {
+    std::function<void()> call = std::move(queue.sent.front());
+    queue.sent.pop_front();
+    guard.unlock();
+    call();
+    guard.lock();
+  }
+}
+
+// The windows bound to a thread other than the GUI thread, guarded by
+// bindingsLock.
+struct Binding {
+  std::shared_ptr<Queue> queue;
+  std::thread::id thread;
+  std::shared_ptr<WindowProcedure> procedure;
+};
+std::mutex bindingsLock;
+std::map<HWND, Binding> bindings;
+
+bool bindingOf(HWND window, Binding& binding) {
+  if (!window) return false;
+  std::lock_guard<std::mutex> guard(bindingsLock);
+  auto it = bindings.find(window);
+  if (it == bindings.end()) return false;
+  binding = it->second;
+  return true;
+}
+
+MRESULT deliverBound(const Binding& binding, const QMSG& message) {
+  if (binding.thread == std::this_thread::get_id()) return (*binding.procedure)(message);
+  struct Reply {
+    std::atomic<bool> done{false};
+    MRESULT result = 0;
+  };
+  auto reply = std::make_shared<Reply>();
+  {
+    std::lock_guard<std::mutex> guard(binding.queue->lock);
+    binding.queue->sent.push_back([reply, procedure = binding.procedure, message] {
+      // The sender learns nothing of a failure but the answer 0.
+      try {
+        reply->result = (*procedure)(message);
+      } catch (...) {
+      }
+      reply->done.store(true, std::memory_order_release);
+    });
+  }
+  binding.queue->arrived.notify_all();
+  if (binding.queue == mainQueue()) wakeGuiThread();
+  serveUntil([&] { return reply->done.load(std::memory_order_acquire); });
+  return reply->result;
+}
+
 bool post(const std::shared_ptr<Queue>& queue, const QMSG& message) {
   {
     std::lock_guard<std::mutex> guard(queue->lock);
@@ -167,6 +227,8 @@ HAB WinQueryAnchorBlock() {
 }
 
 int32_t WinPostMsg(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2) {
+  if (Binding bound; bindingOf(window, bound))
+    return post(bound.queue, QMSG{window, message, mp1, mp2, msCount(), pointerForMessage()}) ? 1 : 0;
   if (window && !IWindow::windowWithHandle(IWindowHandle(window))) return 0;
   std::shared_ptr<Queue> queue = window ? mainQueue() : callingQueue();
   if (message == WM_QUIT && queue == mainQueue()) {
@@ -185,7 +247,8 @@ MRESULT WinSendMsg(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2) {
 
 bool WinPeekMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last, uint32_t options) {
   std::shared_ptr<Queue> queue = callingQueue();
-  std::lock_guard<std::mutex> guard(queue->lock);
+  std::unique_lock<std::mutex> guard(queue->lock);
+  runSent(*queue, guard);
   postDueTicks(queue, nullptr);
   return take(*queue, message, window, first, last, options & PM_REMOVE);
 }
@@ -200,7 +263,8 @@ bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
         break;
       }
       {
-        std::lock_guard<std::mutex> guard(queue->lock);
+        std::unique_lock<std::mutex> guard(queue->lock);
+        runSent(*queue, guard);
         postDueTicks(queue, nullptr);
         if (take(*queue, &got, window, first, last, true)) break;
       }
@@ -212,9 +276,11 @@ bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
   } else {
     std::unique_lock<std::mutex> guard(queue->lock);
     for (;;) {
+      runSent(*queue, guard);
       bool hasTimers = false;
       postDueTicks(queue, &hasTimers);
       if (take(*queue, &got, window, first, last, true)) break;
+      if (!queue->sent.empty()) continue;
       if (hasTimers) queue->arrived.wait_for(guard, kTimerGranularity);
       else queue->arrived.wait(guard);
     }
@@ -226,6 +292,7 @@ bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
 MRESULT WinDispatchMsg(HAB, const QMSG* message) {
   if (!message || !message->hwnd) return 0;
   QMSG m = *message;
+  if (Binding bound; bindingOf(m.hwnd, bound)) return deliverBound(bound, m);
   return callOnGuiThread([m]() -> MRESULT {
     IWindow* window = IWindow::windowWithHandle(IWindowHandle(m.hwnd));
     if (!window) return 0;
@@ -301,7 +368,8 @@ void runMessagesUntil(const std::function<bool()>& done) {
     QMSG m;
     bool got;
     {
-      std::lock_guard<std::mutex> guard(queue->lock);
+      std::unique_lock<std::mutex> guard(queue->lock);
+      runSent(*queue, guard);
       postDueTicks(queue, nullptr);
       got = take(*queue, &m, 0, 0, 0, true);
     }
@@ -318,4 +386,26 @@ void discardWindowMessages(HWND window) {
   std::shared_ptr<Queue> queue = mainQueue();
   std::lock_guard<std::mutex> guard(queue->lock);
   std::erase_if(queue->messages, [&](const QMSG& m) { return m.hwnd == window; });
+}
+
+void bindWindowToCallingThread(HWND window, WindowProcedure procedure) {
+  std::lock_guard<std::mutex> guard(bindingsLock);
+  bindings[window] = Binding{callingQueue(), std::this_thread::get_id(),
+                             std::make_shared<WindowProcedure>(std::move(procedure))};
+}
+
+void unbindWindow(HWND window) {
+  std::shared_ptr<Queue> queue;
+  {
+    std::lock_guard<std::mutex> guard(bindingsLock);
+    auto it = bindings.find(window);
+    if (it == bindings.end()) return;
+    queue = it->second.queue;
+    bindings.erase(it);
+  }
+  std::unique_lock<std::mutex> guard(queue->lock);
+  std::erase_if(queue->messages, [&](const QMSG& m) { return m.hwnd == window; });
+  // Senders still waiting get their answer from the procedure, which
+  // outlives the binding in their call.
+  runSent(*queue, guard);
 }

@@ -228,7 +228,9 @@ TEST_F(FilterHostTest, ACallbackThatRaisesIsReportedAndThePictureRestored) {
   for (uint32_t i : {0u, 1u, 3u}) picture_->setLinked(sheet(i), true);
   const Pixels before = pixels();
   FailingProgress failing;
+  EnableWatch enabling(*answers_);
   picture_->addObserver(failing);
+  picture_->addObserver(enabling);
   probe_->configure(1, PP_EVENT_COMMIT);
 
   // Through the filter job, on its own thread: a failed run stays out of
@@ -236,6 +238,8 @@ TEST_F(FilterHostTest, ACallbackThatRaisesIsReportedAndThePictureRestored) {
   (new FilterPlugInJob(picture_.get(), uint32_t(command_), IWindowHandle(0x77)))->start();
   picture_->waitForJobs();
   picture_->removeObserver(failing);
+  picture_->removeObserver(enabling);
+  EXPECT_EQ(enabling.shownAtEnable, (std::vector<std::size_t>{0})) << "enabled once, before the message";
 
   EXPECT_FALSE(failing.armed);
   EXPECT_EQ(probe_->report()->progressFailures, 1);

@@ -106,6 +106,8 @@ TEST_F(FilterPlugInTest, LibrariesThatFailAreSkippedAndTheRestLoad) {
   folder.add("filter_no_start", "nostart.so");
   folder.add("filter_null_texts", "notexts.so");
   folder.add("raw1", "fileformat.so");  // a library without the filter entry points
+  // Binds to window calls that this process does not export.
+  folder.add("skeleton_filter", "unbound.so");
   folder.chmod(folder.add("filter", "shared.so"), 0757);
   std::filesystem::create_directory(folder.file("folder.so"));
   folder.add("filter", ".hidden.so");

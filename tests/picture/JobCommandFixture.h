@@ -2,10 +2,28 @@
 // The fixture of the job-command tests: a picture made by the test's
 // reset, message boxes answered OK, jobs started and waited for, and the
 // kind of the newest undo step.
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PictureFixture.h"
 #include "picture/PictureJob.h"
+
+// How many messages had been shown at each NotifyEnable: a failure
+// enables the main window before it shows its message.
+class EnableWatch : public IObserver {
+public:
+  explicit EnableWatch(const MessageBoxResponder& answers) : answers_(answers) {}
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    if (std::string(event.notificationId()) == "NotifyEnable") shownAtEnable.push_back(answers_.count());
+    return *this;
+  }
+  std::vector<std::size_t> shownAtEnable;
+
+private:
+  const MessageBoxResponder& answers_;
+};
 
 class JobCommandTest : public PictureTest {
 public:

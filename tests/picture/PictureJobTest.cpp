@@ -142,7 +142,11 @@ TEST_F(PictureJobTest, SheetJobFailingHalfWayIsUndoneAndReported) {
   picture_->setLinked(sheet(0), true);
   picture_->setLinked(sheet(1), true);
   picture_->setLinked(sheet(2), true);
+  EnableWatch enabling(*answers_);
+  picture_->addObserver(enabling);
   startAndWait(new PaintJob(picture_.get(), log_, 99, 1));
+  picture_->removeObserver(enabling);
+  EXPECT_EQ(enabling.shownAtEnable, (std::vector<std::size_t>{0})) << "enabled once, before the message";
   EXPECT_EQ(reds(), (std::vector<uint32_t>{10, 20, 30}));
   EXPECT_EQ(picture_->undoHistory()->undoCount(), 0);
   EXPECT_EQ(picture_->undoHistory()->jobCount(), 0);

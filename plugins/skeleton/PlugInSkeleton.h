@@ -1,0 +1,124 @@
+/* The code every filter plug-in shares: the three entry points, the start
+ * record, the dialog procedure of dialog 100 with its last-run parameters,
+ * the run frame with its working copy and progress variants, and the
+ * per-thread random generator. A static library; each plug-in links its
+ * own copy and defines ppFilter, which tells the skeleton its texts, its
+ * parameter controls and its run.
+ *
+ * Threads: everything runs on the host's job thread that called
+ * PpStartFilter, the dialog procedure included. The statics need no lock:
+ * the host runs one filter at a time. */
+#ifndef VELMORA_PLUGIN_SKELETON_H
+#define VELMORA_PLUGIN_SKELETON_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "plugins/PlugInInterface.h"
+#include "plugins/WinCalls.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The command ids of the dialog's push buttons. */
+#define PP_ID_OK 1
+#define PP_ID_CANCEL 2
+#define PP_ID_APPLY 112
+
+/* The most parameters a dialog has. */
+#define PP_MAX_PARAMETERS 8
+
+/* How a parameter is read from its control: a spin button's current value
+ * or a check box's or radio button's check state (0 or 1). */
+enum PpParameterKind { PP_PARAMETER_SPIN = 0, PP_PARAMETER_CHECK = 1 };
+
+typedef struct PpParameter {
+  uint32_t controlId;
+  int32_t kind; /* PpParameterKind */
+} PpParameter;
+
+typedef struct PpFilter {
+  PlugInInfo texts;
+  const PpParameter* parameters;
+  int32_t parameterCount; /* at most PP_MAX_PARAMETERS */
+  /* The string of the plug-in's own resources shown when a run cannot get
+   * its working memory. */
+  uint32_t noMemoryMessage;
+  /* Sets the limits and initial values of the controls. */
+  void (*initControls)(HWND dialog);
+  /* One run with the parameters in the order listed: 0 when every sheet
+   * was processed, 1 when the working memory was not available. */
+  int32_t (*run)(const int32_t* parameters);
+} PpFilter;
+
+/* Defined by each plug-in. */
+extern const PpFilter ppFilter;
+
+/* The start record of the running filter. */
+extern FilterStartInfo ppStart;
+
+/* The next value, 0 to 32767, of the calling thread's linear congruential
+ * generator, whose state starts at 1 on each thread. */
+int32_t ppRandom(void);
+
+/* ---- The run frame */
+
+enum PpRowOrder { PP_ROWS_TOP_DOWN = 0, PP_ROWS_BOTTOM_UP = 1 };
+enum PpPixelOrder { PP_PIXELS_LEFT_TO_RIGHT = 0, PP_PIXELS_RIGHT_TO_LEFT = 1 };
+/* Progress after each row: none; rising, 100 x (rows done) / height after
+ * every row; rising when changed, the same value, reported only when it
+ * differs from the last one reported for the sheet. */
+enum PpProgress { PP_PROGRESS_NONE = 0, PP_PROGRESS_RISING = 1, PP_PROGRESS_RISING_WHEN_CHANGED = 2 };
+/* When the walk goes on to the next sheet: while nextLinkedSheet answers 1,
+ * or while it answers anything but 0. */
+enum PpSheetLoop { PP_NEXT_WHILE_ONE = 0, PP_NEXT_WHILE_NONZERO = 1 };
+
+/* The working copy: red, green, blue and alpha of pixel (x, y) at byte
+ * (y x width + x) x 4. */
+typedef struct PpWorkingCopy {
+  uint8_t* bytes;
+  size_t width;
+  size_t height;
+} PpWorkingCopy;
+
+static inline const uint8_t* ppWorkingPixel(const PpWorkingCopy* copy, int32_t x, int32_t y) {
+  return copy->bytes + ((size_t)y * copy->width + (size_t)x) * 4;
+}
+
+/* Computes the output pixel (x, y) into `pixel` (alpha, red, green and
+ * blue; the other fields keep what the record held). With a working copy
+ * `copy` holds the sheet as it was; without one `copy` is null and `pixel`
+ * holds the pixel as getPixel read it. */
+typedef void (*PpComputeFn)(const PpWorkingCopy* copy, int32_t x, int32_t y, PixelRecord* pixel, void* context);
+
+typedef struct PpRunFrame {
+  int32_t rowOrder;   /* PpRowOrder */
+  int32_t pixelOrder; /* PpPixelOrder */
+  int32_t progress;   /* PpProgress */
+  int32_t sheetLoop;  /* PpSheetLoop */
+  PpComputeFn compute;
+  void* context;
+} PpRunFrame;
+
+/* resetIndicator, the working copy, then for every sheet of the walk the
+ * copy and the compute phase; 1 at once when the working copy cannot be
+ * allocated, else 0. */
+int32_t ppRunWithWorkingCopy(const PpRunFrame* frame);
+/* The frame without a working copy: each pixel is read just before it is
+ * written. Answers 0. */
+int32_t ppRunInPlace(const PpRunFrame* frame);
+
+/* The allocator of working memory (calloc-like: a count of bytes, zeroed;
+ * null on failure) and its release; null restores the C runtime's. */
+typedef void* (*PpAllocateFn)(size_t bytes);
+typedef void (*PpReleaseFn)(void* memory);
+void ppSetAllocator(PpAllocateFn allocate, PpReleaseFn release);
+void* ppAllocate(size_t bytes);
+void ppRelease(void* memory);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,137 @@
+// Dialogs from templates through the C window calls: the procedure's
+// thread, the messages it receives and sends, and the results.
+#include "platform/ui/WinDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/UiTest.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IPushButton.h"
+
+namespace {
+
+constexpr uint32_t kDialog = 500;
+constexpr uint32_t kSpin = 501;
+constexpr uint32_t kCheck = 502;
+constexpr uint32_t kGo = 503;
+
+// What the procedure saw; written on the dialog's thread, read after the
+// dialog has ended or through a sent message.
+struct Seen {
+  std::vector<uint32_t> messages;
+  std::thread::id thread;
+  HWND dialog = 0;
+  int32_t spinValue = 0;
+  MRESULT check = 0;
+  std::atomic<bool> shown{false};
+};
+Seen* seen = nullptr;
+
+MRESULT procedure(HWND dialog, uint32_t message, MPARAM mp1, MPARAM mp2) {
+  seen->messages.push_back(message);
+  switch (message) {
+    case WM_INITDLG:
+      seen->thread = std::this_thread::get_id();
+      seen->dialog = dialog;
+      WinSendDlgItemMsg(dialog, kSpin, SPBM_SETLIMITS, 9, 1);
+      WinSendDlgItemMsg(dialog, kSpin, SPBM_SETCURRENTVALUE, 12, 0);  // beyond the limits
+      WinSendDlgItemMsg(dialog, kCheck, BM_SETCHECK, 1, 0);
+      return 0;
+    case WM_USER:
+      return mp1 + 1;
+    case WM_COMMAND:
+      if ((mp1 & 0xFFFF) == kGo) {
+        WinSendDlgItemMsg(dialog, kSpin, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&seen->spinValue), 0);
+        seen->check = WinSendDlgItemMsg(dialog, kCheck, BM_QUERYCHECK, 0, 0);
+        WinDismissDlg(dialog, 7);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return WinDefDlgProc(dialog, message, mp1, mp2);
+}
+
+class WinDialogTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    seen = &seen_;
+  }
+  void TearDown() override {
+    seen = nullptr;
+    UiTest::TearDown();
+  }
+  // Waits for the one running dialog and returns its frame.
+  IFrameWindow* waitForDialog() {
+    for (;;) {
+      processEvents();
+      const std::vector<HWND> open = runningDialogs();
+      if (!open.empty()) {
+        IFrameWindow* frame = dialogFrame(open.front());
+        if (frame && frame->isVisible()) return frame;
+      }
+      std::this_thread::yield();
+    }
+  }
+  Seen seen_;
+};
+
+}  // namespace
+
+TEST_F(WinDialogTest, ADialogOnTheGuiThreadRunsItsProcedureThereAndAnswersItsResult) {
+  runWhenIdle([] {
+    moveMouse(*dialogFrame(seen->dialog)->client(), IPoint(100, 4));
+    IWindow* go = IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(seen->dialog, kGo)));
+    static_cast<IPushButton*>(go)->click();
+  });
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, procedure, 0, kDialog, nullptr), 7u);
+  EXPECT_EQ(seen_.thread, std::this_thread::get_id());
+  ASSERT_FALSE(seen_.messages.empty());
+  EXPECT_EQ(seen_.messages.front(), uint32_t(WM_INITDLG));
+  EXPECT_NE(std::find(seen_.messages.begin(), seen_.messages.end(), uint32_t(WM_MOUSEMOVE)), seen_.messages.end());
+  EXPECT_EQ(seen_.spinValue, 9) << "the value is kept within the limits";
+  EXPECT_EQ(seen_.check, MRESULT(1));
+  EXPECT_TRUE(runningDialogs().empty());
+}
+
+TEST_F(WinDialogTest, ADialogOfAnotherThreadGetsSentAndPostedMessagesThere) {
+  uint32_t result = 0;
+  std::thread::id worker;
+  std::atomic<bool> done{false};
+  std::thread job([&] {
+    worker = std::this_thread::get_id();
+    result = WinDlgBox(HWND_DESKTOP, 0, procedure, 0, kDialog, nullptr);
+    done = true;
+  });
+  IFrameWindow* frame = waitForDialog();
+  const HWND dialog = frame->handle().asUnsigned();
+  EXPECT_EQ(WinSendMsg(dialog, WM_USER, 41, 0), MRESULT(42));
+  // An unknown command ends the dialog with its id (the default procedure).
+  EXPECT_EQ(WinPostMsg(dialog, WM_COMMAND, 5, CMDSRC_OTHER), 1);
+  while (!done) processEvents();
+  job.join();
+  EXPECT_EQ(result, 5u);
+  EXPECT_EQ(seen_.thread, worker);
+}
+
+TEST_F(WinDialogTest, AMissingTemplateAnswersErrorWithoutCallingTheProcedure) {
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, procedure, 0, 4711, nullptr), uint32_t(DID_ERROR));
+  EXPECT_TRUE(seen_.messages.empty());
+  EXPECT_EQ(WinDismissDlg(0x1234, 1), 0);
+  EXPECT_EQ(WinSendDlgItemMsg(0x1234, kSpin, SPBM_SETCURRENTVALUE, 1, 0), MRESULT(0));
+}
+
+TEST_F(WinDialogTest, AMessageBoxAnswersWhatTheUserChose) {
+  MessageBoxResponder answers(MBID_CANCEL);
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Go on?", "Question", 0, MB_OKCANCEL | MB_QUERY), uint32_t(MBID_CANCEL));
+  ASSERT_EQ(answers.count(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, IString("Go on?"));
+  EXPECT_EQ(answers.seen()[0].icon, 4);
+}

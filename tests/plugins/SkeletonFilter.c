@@ -1,0 +1,83 @@
+/* A filter plug-in for the tests built on the skeleton: it adds or takes
+ * the amount from red, green and blue, and makes the pixel opaque when
+ * asked. Its dialog has a spin button, a check box and a radio pair. */
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "SkeletonFilter.h"
+#include "plugins/skeleton/PlugInSkeleton.h"
+
+static SkeletonFilterReport report;
+static int32_t bottomUp = 0;
+static int32_t failAllocations = 0;
+
+static void* countedMemory(size_t bytes) {
+  ++report.allocations;
+  return failAllocations ? NULL : calloc(bytes, 1);
+}
+
+VL_PLUGIN_EXPORT void SkeletonFilterConfigure(int32_t rowsBottomUp, int32_t allocationsFail) {
+  memset(&report, 0, sizeof report);
+  bottomUp = rowsBottomUp;
+  failAllocations = allocationsFail;
+  ppSetAllocator(countedMemory, NULL);
+}
+
+VL_PLUGIN_EXPORT const SkeletonFilterReport* SkeletonFilterResults(void) { return &report; }
+
+VL_PLUGIN_EXPORT int32_t SkeletonFilterRandom(void) { return ppRandom(); }
+
+static int32_t clampChannel(int32_t value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
+
+static void brighten(const PpWorkingCopy* copy, int32_t x, int32_t y, PixelRecord* pixel, void* context) {
+  const int32_t* parameters = (const int32_t*)context;
+  const int32_t step = parameters[2] ? parameters[0] : -parameters[0];
+  const uint8_t* source = ppWorkingPixel(copy, x, y);
+  pixel->red = clampChannel(source[0] + step);
+  pixel->green = clampChannel(source[1] + step);
+  pixel->blue = clampChannel(source[2] + step);
+  pixel->alpha = parameters[1] ? 255 : source[3];
+}
+
+static int32_t run(const int32_t* parameters) {
+  PpRunFrame frame;
+  frame.rowOrder = bottomUp ? PP_ROWS_BOTTOM_UP : PP_ROWS_TOP_DOWN;
+  frame.pixelOrder = bottomUp ? PP_PIXELS_RIGHT_TO_LEFT : PP_PIXELS_LEFT_TO_RIGHT;
+  frame.progress = bottomUp ? PP_PROGRESS_RISING_WHEN_CHANGED : PP_PROGRESS_RISING;
+  frame.sheetLoop = PP_NEXT_WHILE_ONE;
+  frame.compute = brighten;
+  frame.context = (void*)parameters;
+  int32_t result = ppRunWithWorkingCopy(&frame);
+  if (result == 0) {
+    ++report.runs;
+    memcpy(report.lastParameters, parameters, sizeof report.lastParameters);
+  } else {
+    ++report.failedRuns;
+  }
+  return result;
+}
+
+static void initControls(HWND dialog) {
+  report.dialog = dialog;
+  report.dialogThread = (uintptr_t)pthread_self();
+  WinSendDlgItemMsg(dialog, SKELETON_AMOUNT, SPBM_SETLIMITS, 255, 0);
+  WinSendDlgItemMsg(dialog, SKELETON_AMOUNT, SPBM_SETCURRENTVALUE, SKELETON_INITIAL_AMOUNT, 0);
+  WinSendDlgItemMsg(dialog, SKELETON_OPAQUE, BM_SETCHECK, 0, 0);
+  WinSendDlgItemMsg(dialog, SKELETON_LIGHTER, BM_SETCHECK, 1, 0);
+}
+
+static const PpParameter parameters[] = {
+    {SKELETON_AMOUNT, PP_PARAMETER_SPIN},
+    {SKELETON_OPAQUE, PP_PARAMETER_CHECK},
+    {SKELETON_LIGHTER, PP_PARAMETER_CHECK},
+};
+
+const PpFilter ppFilter = {
+    {"1.0", "Brighten filter", "Velmora tests", "Brighten", "Brighten"},
+    parameters,
+    3,
+    1,
+    initControls,
+    run,
+};

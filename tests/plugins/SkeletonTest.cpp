@@ -1,0 +1,420 @@
+// The filter plug-in skeleton, through the skeleton test filter loaded as
+// the program loads plug-ins, with fake host functions behind the relay.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <elf.h>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SkeletonFilter.h"
+#include "platform/system/DosResource.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/ICanvas.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IHandler.h"
+#include "platform/ui/INumericSpinButton.h"
+#include "platform/ui/IPushButton.h"
+#include "platform/ui/WinDialog.h"
+#include "plugins/PlugInInterface.h"
+#include "plugins/skeleton/PlugInSkeleton.h"
+
+namespace {
+
+// A picture of `sheets` sheets behind the relay, walked from the top one
+// down. Written on the filter's job thread, read by the test: every field
+// behind `lock`.
+struct FakeHost {
+  std::mutex lock;
+  int32_t width = 3, height = 4, sheets = 1, current = 0;
+  std::vector<std::vector<PixelRecord>> pixels;
+  std::vector<int32_t> events, progress;
+  std::vector<int32_t> putColumns;  // x of every putPixel, in order
+  int32_t resets = 0, firsts = 0, reads = 0;
+
+  void reset(int32_t w, int32_t h, int32_t sheetCount) {
+    std::lock_guard<std::mutex> guard(lock);
+    width = w;
+    height = h;
+    sheets = sheetCount;
+    current = sheetCount - 1;
+    pixels.assign(std::size_t(sheetCount), std::vector<PixelRecord>(std::size_t(w * h)));
+    for (auto& sheet : pixels)
+      for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = PixelRecord{0, 3, 128, 255, int32_t(i), 100, 200};
+    events.clear();
+    progress.clear();
+    putColumns.clear();
+    resets = firsts = reads = 0;
+  }
+  std::vector<int32_t> eventsSent() {
+    std::lock_guard<std::mutex> guard(lock);
+    return events;
+  }
+};
+FakeHost host;
+
+int32_t hostGetPixel(int32_t x, int32_t y, PixelRecord* pixel) {
+  std::lock_guard<std::mutex> guard(host.lock);
+  ++host.reads;
+  *pixel = host.pixels[std::size_t(host.current)][std::size_t(y * host.width + x)];
+  return 0;
+}
+int32_t hostPutPixel(int32_t x, int32_t y, const PixelRecord* pixel) {
+  std::lock_guard<std::mutex> guard(host.lock);
+  host.putColumns.push_back(x);
+  host.pixels[std::size_t(host.current)][std::size_t(y * host.width + x)] = *pixel;
+  return 0;
+}
+int32_t hostFirst() {
+  std::lock_guard<std::mutex> guard(host.lock);
+  ++host.firsts;
+  host.current = host.sheets - 1;
+  return 1;
+}
+int32_t hostNext() {
+  std::lock_guard<std::mutex> guard(host.lock);
+  if (host.current == 0) return 0;
+  --host.current;
+  return 1;
+}
+int32_t hostReset() {
+  std::lock_guard<std::mutex> guard(host.lock);
+  ++host.resets;
+  return 0;
+}
+int32_t hostProgress(int32_t percent) {
+  std::lock_guard<std::mutex> guard(host.lock);
+  host.progress.push_back(percent);
+  return 0;
+}
+int32_t hostEvent(int32_t event) {
+  std::lock_guard<std::mutex> guard(host.lock);
+  host.events.push_back(event);
+  return 0;
+}
+
+template <class Fn>
+Fn entry(HMODULE module, const char* name) {
+  PFN function = nullptr;
+  EXPECT_EQ(DosQueryProcAddr(module, 0, name, &function), 0u) << name;
+  return reinterpret_cast<Fn>(function);
+}
+
+void waitUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Public: the table cases act on the fixture.
+class SkeletonTest : public UiTest {
+public:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_EQ(DosLoadModule(nullptr, 0, VELMORA_TEST_PLUGINS "/skeleton_filter.so", &module_), 0u);
+    start_ = entry<PpStartFilterFn>(module_, "PpStartFilter");
+    configure_ = entry<SkeletonFilterConfigureFn>(module_, "SkeletonFilterConfigure");
+    report_ = entry<SkeletonFilterReportFn>(module_, "SkeletonFilterResults")();
+    const HostCallbacks callbacks{hostGetPixel, hostPutPixel, hostFirst, hostNext,
+                                  hostReset,    hostProgress, hostEvent};
+    initDll(&callbacks);
+    host.reset(3, 4, 1);
+  }
+  void TearDown() override {
+    if (job_.joinable()) {
+      // A test that failed half-way still closes its dialog.
+      for (HWND dialog : runningDialogs()) WinPostMsg(dialog, WM_COMMAND, DID_CANCEL, CMDSRC_OTHER);
+      finish();
+    }
+    DosFreeModule(module_);
+    UiTest::TearDown();
+  }
+
+  // Opens the dialog on a job thread and waits until it shows.
+  void open(bool bottomUp = false, bool failAllocations = false) {
+    configure_(bottomUp, failAllocations);
+    done_ = false;
+    FilterStartInfo info{host.width, host.height, host.sheets > 1 ? PP_FLAG_LINKED_SHEETS : 0, 0};
+    job_ = std::thread([this, info] {
+      jobThread_ = uintptr_t(pthread_self());
+      start_(1, 0, module_, &info);
+      done_ = true;
+    });
+    waitUntil([&] {
+      const std::vector<HWND> open = runningDialogs();
+      if (open.empty()) return false;
+      frame_ = dialogFrame(open.back());
+      return frame_ && frame_->isVisible();
+    });
+    dialog_ = frame_->handle().asUnsigned();
+  }
+  IWindow* control(uint32_t id) { return IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(dialog_, id))); }
+  void press(uint32_t id) { static_cast<IPushButton*>(control(id))->click(); }
+  INumericSpinButton* amount() { return static_cast<INumericSpinButton*>(control(SKELETON_AMOUNT)); }
+  void waitForEvents(std::size_t count) {
+    waitUntil([&] { return host.eventsSent().size() >= count; });
+  }
+  // Waits until PpStartFilter has returned.
+  void finish() {
+    waitUntil([&] { return done_.load(); });
+    job_.join();
+  }
+
+  HMODULE module_ = 0;
+  PpStartFilterFn start_ = nullptr;
+  SkeletonFilterConfigureFn configure_ = nullptr;
+  const SkeletonFilterReport* report_ = nullptr;
+  std::thread job_;
+  std::atomic<bool> done_{false};
+  uintptr_t jobThread_ = 0;
+  IFrameWindow* frame_ = nullptr;
+  HWND dialog_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SkeletonTest, EntryPointsAnswerByVersion) {
+  auto check = entry<PpVersionCheckFn>(module_, "PpVersionCheck");
+  auto info = entry<PpGetPlugInInfoFn>(module_, "PpGetPlugInInfo");
+  int32_t version = 7;
+  EXPECT_EQ(check(0, &version), 1);
+  EXPECT_EQ(version, 7);
+  for (int32_t host : {1, 5}) {
+    version = 7;
+    EXPECT_EQ(check(host, &version), 0);
+    EXPECT_EQ(version, 1);
+  }
+  int32_t size = 0;
+  EXPECT_EQ(info(1, nullptr, &size), 0);
+  EXPECT_EQ(size, int32_t(sizeof(PlugInInfo)));
+  PlugInInfo texts{};
+  size = 3;
+  EXPECT_EQ(info(1, &texts, &size), 0);
+  EXPECT_EQ(size, 3);
+  EXPECT_STREQ(texts.description, "Brighten filter");
+  EXPECT_STREQ(texts.menuText, "Brighten");
+  PlugInInfo untouched{};
+  EXPECT_EQ(info(2, &untouched, &size), 1);
+  EXPECT_EQ(untouched.name, nullptr);
+}
+
+TEST_F(SkeletonTest, EveryWayOutEndsWithOneCommitOrCancel) {
+  struct Case {
+    const char* name;
+    std::function<void(SkeletonTest&)> act;
+    std::vector<int32_t> events;
+    int32_t runs;
+  } const cases[] = {
+      {"OK at once", [](SkeletonTest& t) { t.press(PP_ID_OK); }, {2, 3, 0}, 1},
+      {"Apply twice without a change",
+       [](SkeletonTest& t) {
+         t.press(PP_ID_APPLY);
+         t.waitForEvents(2);
+         t.press(PP_ID_APPLY);
+         t.press(PP_ID_CANCEL);
+       },
+       {2, 3, 1},
+       1},
+      {"Apply, a change and back, OK",
+       [](SkeletonTest& t) {
+         t.press(PP_ID_APPLY);
+         t.waitForEvents(2);
+         t.amount()->spinTo(11);
+         t.amount()->spinTo(SKELETON_INITIAL_AMOUNT);
+         t.press(PP_ID_OK);
+       },
+       {2, 3, 0},
+       1},
+      {"Apply, a change, OK",
+       [](SkeletonTest& t) {
+         t.press(PP_ID_APPLY);
+         t.waitForEvents(2);
+         t.amount()->spinTo(11);
+         t.press(PP_ID_OK);
+       },
+       {2, 3, 2, 3, 0},
+       2},
+      {"Apply then Cancel",
+       [](SkeletonTest& t) {
+         t.press(PP_ID_APPLY);
+         t.press(PP_ID_CANCEL);
+       },
+       {2, 3, 1},
+       1},
+      {"Cancel at once", [](SkeletonTest& t) { t.press(PP_ID_CANCEL); }, {1}, 0},
+      {"Escape", [](SkeletonTest& t) { pressKey(*t.control(SKELETON_AMOUNT), IKeyboardEvent::esc); }, {1}, 0},
+      {"the system menu's close", [](SkeletonTest& t) { t.frame_->sendSystemCommand(SC_CLOSE); }, {1}, 0},
+      {"a command of no button", [](SkeletonTest& t) { WinPostMsg(t.dialog_, WM_COMMAND, 300, CMDSRC_OTHER); },
+       {1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.reset(3, 4, 1);
+    open();
+    c.act(*this);
+    finish();
+    EXPECT_EQ(host.eventsSent(), c.events);
+    EXPECT_EQ(report_->runs, c.runs);
+    EXPECT_TRUE(runningDialogs().empty());
+  }
+}
+
+TEST_F(SkeletonTest, LinkedSheetsShareOneWorkingCopyAndProgressRestarts) {
+  host.reset(3, 4, 3);
+  open();
+  press(PP_ID_OK);
+  finish();
+  EXPECT_EQ(report_->allocations, 1);
+  EXPECT_EQ(host.resets, 1);
+  EXPECT_EQ(host.firsts, 1);
+  EXPECT_EQ(host.reads, 3 * 3 * 4);
+  EXPECT_EQ(host.progress, (std::vector<int32_t>{25, 50, 75, 100, 25, 50, 75, 100, 25, 50, 75, 100}));
+  for (const auto& sheet : host.pixels) {
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+      EXPECT_EQ(sheet[i].red, int32_t(i) + SKELETON_INITIAL_AMOUNT);
+      EXPECT_EQ(sheet[i].green, 110);
+      EXPECT_EQ(sheet[i].blue, 210);
+      EXPECT_EQ(sheet[i].alpha, 128);
+    }
+  }
+}
+
+TEST_F(SkeletonTest, APictureOneRowHighReportsOneHundredOnceASheet) {
+  for (bool bottomUp : {false, true}) {
+    SCOPED_TRACE(bottomUp ? "rising when changed, right to left" : "rising, left to right");
+    host.reset(3, 1, 2);
+    open(bottomUp);
+    press(PP_ID_OK);
+    finish();
+    EXPECT_EQ(host.progress, (std::vector<int32_t>{100, 100}));
+    EXPECT_EQ(host.putColumns,
+              bottomUp ? (std::vector<int32_t>{2, 1, 0, 2, 1, 0}) : (std::vector<int32_t>{0, 1, 2, 0, 1, 2}));
+  }
+}
+
+TEST_F(SkeletonTest, ARunWithoutWorkingMemoryKeepsTheDialogOpenAndCommitsNothing) {
+  MessageBoxResponder answers(1);
+  open(false, true);
+  press(PP_ID_OK);
+  waitUntil([&] { return answers.count() == 1; });
+  EXPECT_EQ(answers.seen()[0].text, IString("There is not enough memory to run the filter."));
+  press(PP_ID_OK);
+  waitUntil([&] { return answers.count() == 2; });
+  EXPECT_FALSE(done_.load());
+  EXPECT_FALSE(runningDialogs().empty());
+  press(PP_ID_CANCEL);
+  finish();
+  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 2, 1}));
+  EXPECT_EQ(report_->failedRuns, 2);
+  EXPECT_EQ(host.firsts, 0) << "a run without memory calls nothing after the reset";
+}
+
+TEST_F(SkeletonTest, TheDialogIsCentredAndRunsOnTheJobThreadWhileTheMainThreadPaints) {
+  open();
+  const DialogUnitBase base = dialogUnitBase();
+  const ISize screen = IWindow::desktopSize();
+  const IRectangle frame = frame_->rect();
+  EXPECT_EQ(frame.size(), dialogUnitsToPixels(base, 0, 0, 200, 100).size());
+  EXPECT_EQ(frame.bottomLeft(),
+            IPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+  EXPECT_EQ(control(SKELETON_AMOUNT)->rect(), dialogUnitsToPixels(base, 52, 76, 48, 12));
+  EXPECT_EQ(control(PP_ID_APPLY)->rect(), dialogUnitsToPixels(base, 96, 6, 40, 14));
+  grabToPng(*frame_, "skeleton-dialog");
+
+  EXPECT_EQ(report_->dialogThread, jobThread_);
+  EXPECT_NE(report_->dialogThread, uintptr_t(pthread_self()));
+
+  // A window of the main thread paints while the dialog waits for input.
+  struct Counter : IPaintHandler {
+    std::atomic<int> paints{0};
+    bool paintWindow(IPaintEvent&) override {
+      ++paints;
+      return false;
+    }
+  } counter;
+  ICanvas canvas(1, nullptr, nullptr, IRectangle(0, 0, 40, 40));
+  counter.handleEventsFor(&canvas);
+  canvas.show();
+  canvas.refresh();
+  waitUntil([&] { return counter.paints.load() > 0; });
+  counter.stopHandlingEventsFor(&canvas);
+
+  amount()->spinTo(42);
+  press(PP_ID_APPLY);
+  waitForEvents(2);
+  EXPECT_EQ(report_->lastParameters[0], 42);
+  EXPECT_EQ(report_->lastParameters[2], 1);
+  press(PP_ID_OK);
+  finish();
+  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3, 0}));
+}
+
+TEST_F(SkeletonTest, TheRandomGeneratorStartsAtOneOnEveryThread) {
+  auto random = entry<SkeletonRandomFn>(module_, "SkeletonFilterRandom");
+  const std::vector<int32_t> expected{16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
+  for (int thread = 0; thread < 2; ++thread) {
+    std::vector<int32_t> values;
+    std::thread([&] {
+      for (int i = 0; i < 10; ++i) values.push_back(random());
+    }).join();
+    EXPECT_EQ(values, expected);
+  }
+}
+
+namespace {
+
+// The functions the ELF file defines in its dynamic symbol table.
+std::set<std::string> exportedFunctions(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::set<std::string> names;
+  if (bytes.size() < sizeof(Elf64_Ehdr)) return names;
+  const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
+  const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
+  for (int i = 0; i < header->e_shnum; ++i) {
+    if (sections[i].sh_type != SHT_DYNSYM) continue;
+    const Elf64_Shdr& strings = sections[sections[i].sh_link];
+    const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes.data() + sections[i].sh_offset);
+    for (std::size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
+      const Elf64_Sym& symbol = symbols[s];
+      if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC) continue;
+      names.insert(bytes.data() + strings.sh_offset + symbol.st_name);
+    }
+  }
+  return names;
+}
+
+// The functions WinCalls.h declares: lines that begin with a type and
+// name a Win call before its opening parenthesis.
+std::set<std::string> headerCalls() {
+  std::ifstream header(WINDOW_CALLS_HEADER);
+  std::set<std::string> calls;
+  for (std::string line; std::getline(header, line);) {
+    if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0]))) continue;
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) continue;
+    std::size_t begin = open;
+    while (begin > 0 && std::isalpha(static_cast<unsigned char>(line[begin - 1]))) --begin;
+    const std::string name = line.substr(begin, open - begin);
+    if (begin > 0 && name.rfind("Win", 0) == 0 && (line[begin - 1] == ' ' || line[begin - 1] == '*'))
+      calls.insert(name);
+  }
+  return calls;
+}
+
+}  // namespace
+
+TEST(WindowCallExports, TheProgramExportsExactlyTheHeadersCalls) {
+  const std::set<std::string> calls = headerCalls();
+  EXPECT_TRUE(calls.count("WinDlgBox") && calls.count("WinLoadString") && calls.count("WinSendMsg"));
+  EXPECT_EQ(exportedFunctions(VELMORA_EXECUTABLE), calls);
+}
