@@ -1,15 +1,18 @@
 #include "app/ProgramEntry.h"
 
 #include <cstdio>
+#include <string>
 #include <ostream>
 
 #include "app/AppModel.h"
+#include "app/MainWindow.h"
 #include "app/StartCheck.h"
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "platform/base/IProfile.h"
 #include "platform/base/ProgramArguments.h"
 #include "platform/system/DosFind.h"
+#include "platform/ui/IApplication.h"
 
 IString startupFileName;
 int32_t startupFilePending = 0;
@@ -44,9 +47,25 @@ void parseCommandLine() {
   }
 }
 
-bool runMainWindow(AppModel&) {
-  std::fputs("Velmora cannot be started yet: its main window is not built.\n", stderr);
-  return false;
+bool runMainWindow(AppModel& model) {
+  // The application keeps its arguments for the whole process.
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
+  // The end of the session quits like the close of the main window.
+  IApplication::quitOnTerminationSignals();
+  // Reachable through theMainWindow until shut-down destroys it; an
+  // exception leaves it as it is.
+  MainWindow* window = new MainWindow(&model);
+  window->setFocus();
+  window->show();
+  window->startTimer();
+  window->messageLoop();
+  window->stopTimer();
+  delete window;
+  // A quit with a nonzero code (a fatal error) ends the program as failed.
+  return IApplication::exitCode() == 0;
 }
 
 int runProgram(int argc, char** argv, MainWindowRun mainWindowRun) {

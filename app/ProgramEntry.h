@@ -22,7 +22,8 @@ void parseCommandLine();
 
 // From the construction of the main window to its destruction: the main
 // window's steps of start-up, the message loop and the first two steps of
-// shut-down. Answers false when the program could not start.
+// shut-down. Answers false when the program could not start or ended
+// with a nonzero exit code.
 using MainWindowRun = bool (*)(AppModel& model);
 // The main window's run as the program has it.
 bool runMainWindow(AppModel& model);

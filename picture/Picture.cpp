@@ -1,12 +1,11 @@
 #include "picture/Picture.h"
 
-#include <malloc.h>
-
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "picture/DisplayComposite.h"
 #include "picture/DisplayUpdate.h"
 #include "picture/PictureJob.h"
+#include "platform/system/DosMemory.h"
 #include "tools/Tool.h"
 
 Pool* Picture::pool_ = nullptr;
@@ -143,7 +142,7 @@ void Picture::loadPicture() {
     postEvent(kEventLoadFailed);
     return;
   }
-  malloc_trim(0);
+  returnFreeHeap();
   progress(0, 1);
   postEvent(kEventLoaded);
 }

@@ -1,7 +1,5 @@
 // The writers of picture files: the save dispatch and the native document.
 // The formats of the file-format plug-ins are written in FileFormatIo.cpp.
-#include <malloc.h>
-
 #include <cstring>
 
 #include "imagestore/Vore.h"
@@ -9,6 +7,7 @@
 #include "picture/NativeDocument.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
+#include "platform/system/DosMemory.h"
 
 bool Picture::save() {
   progress(0, 1);
@@ -54,7 +53,7 @@ bool Picture::savePicture() {
     return false;
   }
   progress(0, 1);
-  malloc_trim(0);
+  returnFreeHeap();
   postEvent(kEventSaved);
   return true;
 }

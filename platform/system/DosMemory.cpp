@@ -1,5 +1,6 @@
 #include "platform/system/DosMemory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -54,3 +55,5 @@ uint64_t queryAvailableMemory() {
 }
 
 void setAvailableMemoryForTesting(uint64_t bytes) { availableForTesting.store(bytes, std::memory_order_relaxed); }
+
+void returnFreeHeap() { malloc_trim(0); }

@@ -25,3 +25,7 @@ void setRejectHighMemoryForTesting(bool reject);
 uint64_t queryAvailableMemory();
 // Makes queryAvailableMemory answer `bytes` (0 for the system's answer).
 void setAvailableMemoryForTesting(uint64_t bytes);
+
+// Gives the heap's free storage back to the system (the runtime's
+// heap-minimising call).
+void returnFreeHeap();

@@ -2,13 +2,26 @@
 
 #include <atomic>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include "platform/ui/GuiThread.h"
 
 namespace {
 std::atomic<bool> quitRequested{false};
 std::atomic<int> requestedExitCode{0};
+// The signal handler's only safe work: one byte into a pipe that the GUI
+// thread watches.
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = write(terminationPipe[1], &byte, 1);
+}
 }  // namespace
 
 void IApplication::start(int& argc, char** argv) {
@@ -32,4 +45,27 @@ int IApplication::exitCode() { return requestedExitCode.load(); }
 void IApplication::clearQuitForTesting() {
   quitRequested.store(false);
   requestedExitCode.store(0);
+}
+
+void IApplication::quitOnTerminationSignals() {
+  if (terminationPipe[0] >= 0 || !QCoreApplication::instance()) return;
+  if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char byte;
+    while (read(terminationPipe[0], &byte, 1) > 0) {
+    }
+    quit(0);
+  });
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigset_t terminating;
+  sigemptyset(&terminating);
+  sigaddset(&terminating, SIGTERM);
+  sigaddset(&terminating, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);
 }

@@ -9,6 +9,10 @@ public:
   static void start(int& argc, char** argv);
   static void quit(int exitCode);
   static bool isQuitRequested();
+  // From now on SIGTERM and SIGINT (the session ends) ask for the quit with
+  // exit code 0 instead of killing the process; a signal held back until
+  // now arrives at once. Needs the started application.
+  static void quitOnTerminationSignals();
   static int exitCode();
   // Tests that end a loop withdraw the request again.
   static void clearQuitForTesting();

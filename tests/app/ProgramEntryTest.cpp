@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -31,6 +33,10 @@ std::string readAll(const std::string& path) {
 
 // Runs `body` in a child process and answers its exit status.
 int inChild(const std::function<int()>& body) {
+  sigset_t held, before;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigprocmask(SIG_BLOCK, &held, &before);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -127,24 +133,37 @@ TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
 }
 
 // The built program itself, started through a symbolic link from another
-// folder: it finds its resources and brushes beside its real file, ends
-// because it has no main window yet, and logs nothing.
+// folder: it finds its resources and brushes beside its real file, runs its
+// main window, quits with 0 at the end of the session and logs nothing.
 TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
   TempDir elsewhere;
   const std::string link = elsewhere.file("start-velmora");
   ASSERT_EQ(symlink(VELMORA_PROGRAM, link.c_str()), 0);
   const std::string config = elsewhere.file("config");
-  const int status = inChild([&] {
-    if (chdir(elsewhere.path().c_str()) != 0) return 97;
+  // The program starts with the end of the session already waiting: it
+  // arrives once the main window runs, which then quits normally.
+  sigset_t held, before;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(elsewhere.path().c_str()) != 0) _exit(97);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     execl(link.c_str(), link.c_str(), "picture.dav", static_cast<char*>(nullptr));
-    return 96;
-  });
-  EXPECT_EQ(status, 1);
+    _exit(96);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(readAll(elsewhere.file("error.log")), "");
-  EXPECT_NE(readAll(elsewhere.file("stderr.txt")).find("cannot be started yet"), std::string::npos);
   IProfile settings{IString(config + "/Velmora/Velmora.ini")};
   EXPECT_EQ(settings.integerWithKey("Resolution", "Velmora"), 120);
 }

@@ -1,0 +1,120 @@
+#include "app/MainWindow.h"
+
+#include <algorithm>
+
+#include "app/AppModel.h"
+#include "app/DocumentFrame.h"
+#include "platform/gfx/IColor.h"
+#include "platform/ui/IApplication.h"
+
+MainWindow* theMainWindow = nullptr;
+
+namespace {
+constexpr IColor kPaleGrey(204, 204, 204);
+constexpr uint32_t kTimerPeriod = 100;
+// The frame's default rectangle: the desktop inset on every side.
+constexpr int32_t kDesktopInset = 16;
+}  // namespace
+
+MainWindow::MainWindow(AppModel* model)
+    : IFrameWindow(kFrameId, nullptr),
+      model_(model),
+      title_(this, kTitleString),
+      menuBar_(kMenuBarId, this),
+      infoArea_(this),
+      clientCanvas_(kClientId, this, this),
+      workArea_(kWorkAreaId, &clientCanvas_, &clientCanvas_),
+      accelerator_(kAcceleratorId, this),
+      closeHandler_(*this),
+      clientResize_(*this) {
+  theMainWindow = this;
+  const ISize desktop = IWindow::desktopSize();
+  moveSizeTo(IRectangle(kDesktopInset, kDesktopInset, desktop.width() - kDesktopInset,
+                        desktop.height() - kDesktopInset));
+  infoArea_.setDisabledText(kDisabledTextString);
+  infoArea_.setInactiveText(kMissingTextString);
+  infoArea_.setMissingText(kMissingTextString);
+  infoArea_.setBackgroundColor(kPaleGrey);
+  setClient(&clientCanvas_);
+  // Until the split window exists the work area fills the client canvas.
+  workArea_.moveSizeTo(clientCanvas_.clientRect());
+  clientResize_.handleEventsFor(&clientCanvas_);
+  closeHandler_.handleEventsFor(this);
+  if (model_) handleNotificationsFor(*model_);
+  installMainWindowInterface(this);
+}
+
+MainWindow::~MainWindow() {
+  // Message boxes raised while the window is taken apart have no owner.
+  installMainWindowInterface(nullptr);
+  if (model_) stopHandlingNotificationsFor(*model_);
+  closeHandler_.stopHandlingEventsFor(this);
+  clientResize_.stopHandlingEventsFor(&clientCanvas_);
+  // The members are destroyed before the frame: it must not lay them out.
+  setClient(nullptr);
+  if (theMainWindow == this) theMainWindow = nullptr;
+}
+
+IWindow& MainWindow::show(bool show) {
+  IFrameWindow::show(show);
+  if (show) setFocus();
+  return *this;
+}
+
+void MainWindow::close() {
+  hide();
+  quit(0);
+}
+
+void MainWindow::quit(int exitCode) { IApplication::quit(exitCode); }
+
+bool MainWindow::CloseHandler::systemCommand(ICommandEvent& event) {
+  if (event.commandId() != SC_CLOSE) return false;
+  owner_.close();
+  return true;
+}
+
+bool MainWindow::ClientResizeHandler::windowResize(IResizeEvent&) {
+  owner_.workArea_.moveSizeTo(owner_.clientCanvas_.clientRect());
+  return false;
+}
+
+bool MainWindow::addFrame(DocumentFrame* frame) {
+  if (frames_.size() >= kMaxFrames) return false;
+  frames_.push_back(frame);
+  return true;
+}
+
+void MainWindow::removeFrame(DocumentFrame* frame) { std::erase(frames_, frame); }
+
+DocumentFrame* MainWindow::activeFrame() const {
+  auto found = std::find_if(frames_.begin(), frames_.end(), [](DocumentFrame* f) { return f->isActiveFrame(); });
+  return found == frames_.end() ? nullptr : *found;
+}
+
+void MainWindow::startTimer() { timerId_ = WinStartTimer(WinQueryAnchorBlock(), 0, 0, kTimerPeriod); }
+
+void MainWindow::stopTimer() {
+  if (timerId_) WinStopTimer(WinQueryAnchorBlock(), 0, timerId_);
+  timerId_ = 0;
+}
+
+void MainWindow::messageLoop() {
+  const HAB hab = WinQueryAnchorBlock();
+  // The hook is looked at once: the loop runs with it or without it.
+  const MessageHook hook = messageHook_;
+  QMSG message;
+  while (WinGetMsg(hab, &message, 0, 0, 0)) {
+    if (hook && hook(message)) continue;
+    if (message.msg == WM_TIMER && timerId_ && (message.mp1 & 0xFFFF) == timerId_) {
+      DocumentFrame* frame = activeFrame();
+      IWindow* target = frame ? frame->imageWindow() : nullptr;
+      if (!target) continue;
+      QMSG tick = message;
+      tick.hwnd = target->handle().asUnsigned();
+      WinDispatchMsg(hab, &tick);
+      continue;
+    }
+    WinDispatchMsg(hab, &message);
+  }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The one main frame of the program: title, menu bar, information area,
+// the client canvas with the work area of the document windows, and the
+// accelerator table. It runs the program's message loop, which re-addresses
+// the ticks of its 100 ms timer to the image window of the active document
+// window. Panes whose classes do not exist yet are not built: the work area
+// fills the client canvas.
+//
+// Threads: main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "imagestore/MainWindowInterface.h"
+#include "platform/base/INotifier.h"
+#include "platform/ui/IAccelerator.h"
+#include "platform/ui/ICanvas.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IHandler.h"
+#include "platform/ui/IInfoArea.h"
+#include "platform/ui/IMenuBar.h"
+#include "platform/ui/ITitle.h"
+#include "platform/ui/WinMessage.h"
+
+class AppModel;
+class DocumentFrame;
+
+class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
+public:
+  static constexpr uint32_t kFrameId = 4096;
+  static constexpr uint32_t kTitleString = 4096;
+  static constexpr uint32_t kMenuBarId = 6912;
+  static constexpr uint32_t kClientId = 0x8008;
+  static constexpr uint32_t kWorkAreaId = 4116;
+  static constexpr uint32_t kAcceleratorId = 4128;
+  static constexpr uint32_t kDisabledTextString = 12296;
+  static constexpr uint32_t kMissingTextString = 12295;
+  static constexpr std::size_t kMaxFrames = 40;
+
+  explicit MainWindow(AppModel* model);
+  ~MainWindow() override;
+
+  IWindow& show(bool show = true) override;
+  // Hides the frame and ends the message loop with exit code 0.
+  void close();
+
+  ICanvas& clientCanvas() { return clientCanvas_; }
+  ICanvas& workArea() { return workArea_; }
+  IMenuBar& menuBar() { return menuBar_; }
+
+  // The document windows in creation order; false when the list is full.
+  bool addFrame(DocumentFrame* frame);
+  void removeFrame(DocumentFrame* frame);
+  // The first document window whose active flag is set, or null.
+  DocumentFrame* activeFrame() const;
+
+  // The 100 ms timer that belongs to no window.
+  void startTimer();
+  void stopTimer();
+  uint32_t timerId() const { return timerId_; }
+  // Answers true for a message it consumed; offered every message before
+  // the loop looks at it (the scanner library's hook).
+  using MessageHook = std::function<bool(const QMSG&)>;
+  void setMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
+  // Returns when the main thread's queue receives the quit message.
+  void messageLoop();
+
+  // MainWindowInterface.
+  IWindow* messageBoxOwner() const override { return const_cast<MainWindow*>(this); }
+  const IFont* programFont() const override { return programFont_.get(); }
+  void quit(int exitCode) override;
+
+  IObserver& dispatchNotificationEvent(const INotificationEvent&) override { return *this; }
+
+private:
+  class CloseHandler : public ICommandHandler {
+  public:
+    explicit CloseHandler(MainWindow& owner) : owner_(owner) {}
+
+  protected:
+    bool systemCommand(ICommandEvent& event) override;
+
+  private:
+    MainWindow& owner_;
+  };
+
+  class ClientResizeHandler : public IResizeHandler {
+  public:
+    explicit ClientResizeHandler(MainWindow& owner) : owner_(owner) {}
+
+  protected:
+    bool windowResize(IResizeEvent& event) override;
+
+  private:
+    MainWindow& owner_;
+  };
+
+  AppModel* model_;
+  ITitle title_;
+  IMenuBar menuBar_;
+  IInfoArea infoArea_;
+  ICanvas clientCanvas_;
+  ICanvas workArea_;
+  IAccelerator accelerator_;
+  CloseHandler closeHandler_;
+  ClientResizeHandler clientResize_;
+  std::vector<DocumentFrame*> frames_;
+  uint32_t currentMenuBar_ = kMenuBarId;
+  uint32_t timerId_ = 0;
+  MessageHook messageHook_;
+  std::unique_ptr<IFont> programFont_;
+};
+
+// The main window while it exists; null otherwise.
+extern MainWindow* theMainWindow;
