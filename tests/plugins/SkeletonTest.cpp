@@ -416,5 +416,11 @@ std::set<std::string> headerCalls() {
 TEST(WindowCallExports, TheProgramExportsExactlyTheHeadersCalls) {
   const std::set<std::string> calls = headerCalls();
   EXPECT_TRUE(calls.count("WinDlgBox") && calls.count("WinLoadString") && calls.count("WinSendMsg"));
-  EXPECT_EQ(exportedFunctions(VELMORA_EXECUTABLE), calls);
+  // A sanitized build also keeps its sanitizer settings visible to their
+  // runtime; they are no window calls.
+  std::set<std::string> exported = exportedFunctions(VELMORA_EXECUTABLE);
+  std::erase_if(exported, [](const std::string& name) {
+    return name.rfind("__", 0) == 0 && (name.ends_with("_default_suppressions") || name.ends_with("_default_options"));
+  });
+  EXPECT_EQ(exported, calls);
 }
