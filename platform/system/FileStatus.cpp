@@ -38,7 +38,7 @@ uint32_t fileAttributes(const std::string& name, const std::string& path, const 
   return attributes;
 }
 
-void toDosTime(time_t when, FDATE& date, FTIME& time) {
+void splitFileTime(time_t when, FDATE& date, FTIME& time) {
   struct tm local;
   localtime_r(&when, &local);
   date.day = static_cast<uint16_t>(local.tm_mday);

@@ -21,15 +21,16 @@ bool statThroughLinks(const std::string& path, struct stat& info);
 // for a name beginning with ".".
 uint32_t fileAttributes(const std::string& name, const std::string& path, const struct stat& info);
 
-void toDosTime(time_t when, FDATE& date, FTIME& time);
+// A time as the local date and two-second time of a file record.
+void splitFileTime(time_t when, FDATE& date, FTIME& time);
 
 // The dates, sizes and attributes that a find record and a status record
 // share.
 template <class Record>
 void fillFileStatus(Record& record, const struct stat& info, uint32_t attributes) {
-  toDosTime(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
-  toDosTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
-  toDosTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
+  splitFileTime(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
+  splitFileTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
+  splitFileTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
   record.cbFile = static_cast<uint64_t>(info.st_size);
   record.cbFileAlloc = static_cast<uint64_t>(info.st_blocks) * 512;
   record.attrFile = attributes;
