@@ -9,9 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,15 +22,9 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs `body` in a child process and answers its exit status.
-int inChild(const std::function<int()>& body) {
+// Runs `body` in a child process and answers its exit status; `started`
+// gets the child's id first. SIGTERM is held in the child until it unblocks it.
+int inChild(const std::function<int()>& body, const std::function<void(pid_t)>& started = {}) {
   sigset_t held, before;
   sigemptyset(&held);
   sigaddset(&held, SIGTERM);
@@ -48,6 +40,8 @@ int inChild(const std::function<int()>& body) {
     }
     _exit(status);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (pid > 0 && started) started(pid);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -91,7 +85,7 @@ bool failsToWriteAtExit(AppModel&) {
 TEST(ProgramEntryTest, ANormalEndWritesTheSettingsAndNoLog) {
   ProgramFolder folder;
   EXPECT_EQ(runMain(folder, &startsNormally, {"-w"}), 0);
-  EXPECT_EQ(readAll(folder.root() + "/error.log"), "");
+  EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
   IProfile settings = folder.settings();
   EXPECT_EQ(settings.integerWithKey("Resolution"), 72);
   EXPECT_EQ(settings.integerWithKey("SSE2Check"), 0);
@@ -116,7 +110,7 @@ TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
   for (const Case& c : cases) {
     ProgramFolder folder(c.options);
     EXPECT_EQ(runMain(folder, c.run), 1) << c.name;
-    const std::string log = readAll(folder.root() + "/error.log");
+    const std::string log = fileBytes(folder.root() + "/error.log");
     if (!c.log.empty()) {
       EXPECT_EQ(log, c.log) << c.name;
     } else {
@@ -142,28 +136,18 @@ TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
   const std::string config = elsewhere.file("config");
   // The program starts with the end of the session already waiting: it
   // arrives once the main window runs, which then quits normally.
-  sigset_t held, before;
-  sigemptyset(&held);
-  sigaddset(&held, SIGTERM);
-  sigprocmask(SIG_BLOCK, &held, &before);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(elsewhere.path().c_str()) != 0) _exit(97);
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(err, 2);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    execl(link.c_str(), link.c_str(), "picture.dav", static_cast<char*>(nullptr));
-    _exit(96);
-  }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  ASSERT_GT(pid, 0);
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(readAll(elsewhere.file("error.log")), "");
+  const int status = inChild(
+      [&] {
+        if (chdir(elsewhere.path().c_str()) != 0) return 97;
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        execl(link.c_str(), link.c_str(), "picture.dav", static_cast<char*>(nullptr));
+        return 96;
+      },
+      [](pid_t pid) { kill(pid, SIGTERM); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fileBytes(elsewhere.file("error.log")), "");
   IProfile settings{IString(config + "/Velmora/Velmora.ini")};
   EXPECT_EQ(settings.integerWithKey("Resolution", "Velmora"), 120);
 }
