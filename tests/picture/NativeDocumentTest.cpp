@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "DocumentFixture.h"
+#include "PictureFixture.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/TileGeometry.h"
 #include "picture/FilePreview.h"
@@ -768,15 +769,6 @@ TEST_F(DocumentTest, GroupsThatRepeatAMemberGroupLoadInLinearTime) {
   EXPECT_FALSE(d.groups[29]->add(d.groups[29]));
   EXPECT_FALSE(d.groups[0]->add(d.groups[29])) << "a cycle through 29 groups";
 }
-
-namespace {
-// A sheet whose writer or reader meets a system that refuses a thread.
-class RefusedThreadSheet : public Sheet {
-public:
-  using Sheet::Sheet;
-  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
-};
-}  // namespace
 
 // Failures of the system below the records reach the caller as framework
 // exceptions, so a job reports them as failed loads and saves.

@@ -147,14 +147,6 @@ TEST_F(PictureFileTest, FailedSavePostsItsFailureAndKeepsTheOldFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 
-namespace {
-class RefusedThreadSheet : public Sheet {
-public:
-  using Sheet::Sheet;
-  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
-};
-}  // namespace
-
 // A worker thread that the system refuses fails the save like any other
 // failure: the failure is posted and the picture keeps its name.
 TEST_F(PictureFileTest, SaveWhoseWorkersCannotStartFailsAndKeepsTheName) {

@@ -1,7 +1,10 @@
 #pragma once
 // Pools, the application model and a message-box recorder for the tests
 // of the document.
+#include <cerrno>
+#include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,13 @@ inline std::string nativeHeader(uint32_t width, uint32_t height) {
   header[20] = 1;
   return header;
 }
+
+// A sheet whose writer meets a system that refuses a thread.
+class RefusedThreadSheet : public Sheet {
+public:
+  using Sheet::Sheet;
+  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
+};
 
 inline PixelColor rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return PixelColor{b, g, r, a}; }
 
