@@ -91,6 +91,8 @@ double inChild(double (*measure)()) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(ends[0]);
+    // A start that never shows its window ends as a failure.
+    alarm(60);
     double seconds = -1;
     try {
       if (chdir(space.root.c_str()) == 0) {
