@@ -4,6 +4,7 @@
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
+#include "app/ImageInput.h"
 #include "platform/gfx/IColor.h"
 #include "platform/base/IException.h"
 #include "platform/ui/IApplication.h"
@@ -135,6 +136,8 @@ void MainWindow::selectTool(uint32_t id) {
   currentTool = tool;
   tool->activate();
 }
+
+void MainWindow::showPosition(const FixedLocation& location) { infoArea_.setText(positionText(location)); }
 
 void MainWindow::startTimer() { timerId_ = WinStartTimer(WinQueryAnchorBlock(), 0, 0, kTimerPeriod); }
 

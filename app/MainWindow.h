@@ -24,6 +24,7 @@
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/ITitle.h"
 #include "platform/ui/WinMessage.h"
+#include "tools/FixedLocation.h"
 
 class AppModel;
 class DocumentFrame;
@@ -71,6 +72,9 @@ public:
   // Makes the tool with `id` current: the old one is deactivated, the new
   // one activated. An unknown id or the current tool changes nothing.
   void selectTool(uint32_t id);
+
+  // Shows the position's whole pixels in the information area.
+  void showPosition(const FixedLocation& location);
 
   // The 100 ms timer that belongs to no window.
   void startTimer();
