@@ -4,8 +4,11 @@
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
+#include "app/ImageInput.h"
 #include "platform/gfx/IColor.h"
+#include "platform/base/IException.h"
 #include "platform/ui/IApplication.h"
+#include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
 
@@ -16,7 +19,7 @@ constexpr uint32_t kTimerPeriod = 100;
 constexpr int32_t kDesktopInset = 16;
 }  // namespace
 
-MainWindow::MainWindow(AppModel* model)
+MainWindow::MainWindow(AppModel* model, const std::vector<ToolMaker>& tools)
     : IFrameWindow(kFrameId, nullptr),
       model_(model),
       title_(this, kTitleString),
@@ -38,10 +41,20 @@ MainWindow::MainWindow(AppModel* model)
   setClient(&clientCanvas_);
   // Until the split window exists the work area fills the client canvas.
   workArea_.moveSizeTo(clientCanvas_.clientRect());
+  try {
+    buildTools(tools);
+  } catch (IException& e) {
+    deleteTools();
+    setClient(nullptr);
+    theMainWindow = nullptr;
+    e.addLocation(ILOCATION("MainWindow", "MainWindow::MainWindow(AppModel*)"));
+    throw;
+  }
   clientResize_.handleEventsFor(&clientCanvas_);
   closeHandler_.handleEventsFor(this);
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
+  selectTool(kBrushToolId);
 }
 
 MainWindow::~MainWindow() {
@@ -50,6 +63,7 @@ MainWindow::~MainWindow() {
   if (model_) stopHandlingNotificationsFor(*model_);
   closeHandler_.stopHandlingEventsFor(this);
   clientResize_.stopHandlingEventsFor(&clientCanvas_);
+  deleteTools();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);
   if (theMainWindow == this) theMainWindow = nullptr;
@@ -91,6 +105,39 @@ DocumentFrame* MainWindow::activeFrame() const {
   auto found = std::find_if(frames_.begin(), frames_.end(), [](DocumentFrame* f) { return f->isActiveFrame(); });
   return found == frames_.end() ? nullptr : *found;
 }
+
+void MainWindow::buildTools(const std::vector<ToolMaker>& tools) {
+  for (const ToolMaker& make : tools) {
+    if (tools_.size() >= kMaxTools) break;
+    tools_.push_back(make().release());
+  }
+}
+
+void MainWindow::deleteTools() {
+  // No tool stays current once the list is gone.
+  for (Tool* tool : tools_)
+    if (currentTool == tool) currentTool = nullptr;
+  // Each tool writes its settings as it goes.
+  for (Tool* tool : tools_) delete tool;
+  tools_.clear();
+}
+
+Tool* MainWindow::toolAt(uint32_t index) const { return index < tools_.size() ? tools_[index] : nullptr; }
+
+Tool* MainWindow::findTool(uint32_t id) const {
+  auto found = std::find_if(tools_.begin(), tools_.end(), [id](Tool* t) { return t->id == id; });
+  return found == tools_.end() ? nullptr : *found;
+}
+
+void MainWindow::selectTool(uint32_t id) {
+  Tool* tool = findTool(id);
+  if (!tool || tool == currentTool) return;
+  if (currentTool) currentTool->deactivate();
+  currentTool = tool;
+  tool->activate();
+}
+
+void MainWindow::showPosition(const FixedLocation& location) { infoArea_.setText(positionText(location)); }
 
 void MainWindow::startTimer() { timerId_ = WinStartTimer(WinQueryAnchorBlock(), 0, 0, kTimerPeriod); }
 

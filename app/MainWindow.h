@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ToolSet.h"
 #include "imagestore/MainWindowInterface.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/IAccelerator.h"
@@ -23,9 +24,11 @@
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/ITitle.h"
 #include "platform/ui/WinMessage.h"
+#include "tools/FixedLocation.h"
 
 class AppModel;
 class DocumentFrame;
+class Tool;
 
 class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
 public:
@@ -38,8 +41,13 @@ public:
   static constexpr uint32_t kDisabledTextString = 12296;
   static constexpr uint32_t kMissingTextString = 12295;
   static constexpr std::size_t kMaxFrames = 40;
+  static constexpr std::size_t kMaxTools = 64;
+  static constexpr uint32_t kBrushToolId = 6145;
 
-  explicit MainWindow(AppModel* model);
+  // Builds the tools of `tools` in their order (at most kMaxTools) and makes
+  // the brush tool current. An exception while the tools are built deletes
+  // those made so far and passes on.
+  explicit MainWindow(AppModel* model, const std::vector<ToolMaker>& tools = programTools());
   ~MainWindow() override;
 
   IWindow& show(bool show = true) override;
@@ -55,6 +63,18 @@ public:
   void removeFrame(DocumentFrame* frame);
   // The first document window whose active flag is set, or null.
   DocumentFrame* activeFrame() const;
+
+  // The tool list: the tool at `index`, null from the count on; the first
+  // tool with `id`, or null.
+  Tool* toolAt(uint32_t index) const;
+  Tool* findTool(uint32_t id) const;
+  uint32_t toolCount() const { return static_cast<uint32_t>(tools_.size()); }
+  // Makes the tool with `id` current: the old one is deactivated, the new
+  // one activated. An unknown id or the current tool changes nothing.
+  void selectTool(uint32_t id);
+
+  // Shows the position's whole pixels in the information area.
+  void showPosition(const FixedLocation& location);
 
   // The 100 ms timer that belongs to no window.
   void startTimer();
@@ -97,6 +117,9 @@ private:
     MainWindow& owner_;
   };
 
+  void buildTools(const std::vector<ToolMaker>& tools);
+  void deleteTools();
+
   AppModel* model_;
   ITitle title_;
   IMenuBar menuBar_;
@@ -107,6 +130,8 @@ private:
   CloseHandler closeHandler_;
   ClientResizeHandler clientResize_;
   std::vector<DocumentFrame*> frames_;
+  // Owned, deleted in list order.
+  std::vector<Tool*> tools_;
   uint32_t currentMenuBar_ = kMenuBarId;
   uint32_t timerId_ = 0;
   MessageHook messageHook_;
