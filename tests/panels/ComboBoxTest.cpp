@@ -80,7 +80,7 @@ TEST_F(ComboBoxTest, WithTheSwitchOffASecondClickDoesNotCloseTheList) {
   EXPECT_FALSE(combo->isListShowing());
 }
 
-TEST_F(ComboBoxTest, ButtonTwoAndEventsOfOtherWindowsChangeNothing) {
+TEST_F(ComboBoxTest, OnlyAReleaseOfButtonOneOnTheControlCounts) {
   clickEntry(IMouseClickEvent::button2);
   EXPECT_FALSE(combo->isListShowing());
   // An open list stays open through clicks of button 2, and a click of
@@ -91,4 +91,29 @@ TEST_F(ComboBoxTest, ButtonTwoAndEventsOfOtherWindowsChangeNothing) {
   EXPECT_TRUE(combo->isListShowing());
   clickEntry();
   EXPECT_FALSE(combo->isListShowing());
+
+  // The rule alone, without the control's own handling of the press.
+  ComboBox other(61, owner.get(), owner.get(), IRectangle(200, 100, 350, 250));
+  struct Case {
+    IWindow* window;
+    IMouseClickEvent::MouseButton button;
+    IMouseClickEvent::MouseAction action;
+    bool opens;
+  };
+  const Case cases[] = {
+      {combo.get(), IMouseClickEvent::button1, IMouseClickEvent::down, false},
+      {combo.get(), IMouseClickEvent::button1, IMouseClickEvent::click, false},
+      {combo.get(), IMouseClickEvent::button1, IMouseClickEvent::doubleClick, false},
+      {combo.get(), IMouseClickEvent::button2, IMouseClickEvent::up, false},
+      {combo.get(), IMouseClickEvent::button3, IMouseClickEvent::up, false},
+      {&other, IMouseClickEvent::button1, IMouseClickEvent::up, false},
+      {nullptr, IMouseClickEvent::button1, IMouseClickEvent::up, false},
+      {combo.get(), IMouseClickEvent::button1, IMouseClickEvent::up, true},
+  };
+  for (const Case& c : cases) {
+    IMouseClickEvent event(c.window, IPoint(20, 140), {}, c.button, c.action);
+    EXPECT_FALSE(combo->dispatch(event));
+    processEvents();
+    EXPECT_EQ(combo->isListShowing(), c.opens) << int(c.button) << " " << int(c.action) << " " << c.window;
+  }
 }
