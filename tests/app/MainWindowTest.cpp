@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
+#include "picture/Picture.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/IHelpHandler.h"
@@ -177,6 +178,24 @@ TEST_F(MainWindowTest, PanesAreBuiltInTheirPlacesAndDestroyedInOrder) {
   EXPECT_EQ(panes.journal, (Journal{"destroy brush window", "destroy layer list", "destroy palette",
                                     "destroy print preview tool bar", "destroy print preview",
                                     "destroy side window", "destroy split window"}));
+}
+
+// A quit with pictures open: they outlive the window, so neither the window
+// nor its layer list may still observe them once the first pane goes.
+TEST_F(MainWindowTest, PicturesStillOpenAreLeftBeforeThePanesGo) {
+  PanesDouble panes;
+  Picture* picture = model.addPicture(new Picture(ISize(8, 8), 72, kColorMode8, false));
+  ASSERT_NE(picture, nullptr);
+  std::size_t observersWhilePanesGo = 99;
+  {
+    MainWindow window(&model, panes);
+    window.handleNotificationsFor(*picture);
+    panes.layerList->handleNotificationsFor(*picture);
+    panes.layerList->shown.push_back(picture);
+    ASSERT_EQ(picture->observerCount(), 2u);
+    panes.whenBrushWindowGoes = [&] { observersWhilePanesGo = picture->observerCount(); };
+  }
+  EXPECT_EQ(observersWhilePanesGo, 0u);
 }
 
 TEST_F(MainWindowTest, HandlersAreAttachedInTheirOrder) {
