@@ -238,6 +238,11 @@ TEST_F(ImageFrameTest, MaximizeCoversTheWorkAreaAndKeepsTheFirstRestoreRect) {
   // A larger work area refits a maximized frame.
   frame.refitMaximized(ISize(area.width() + 20, area.height()));
   EXPECT_EQ(frame.clientCanvas().size(), ISize(area.width() + 20, area.height()));
+  // So does a larger main window.
+  window->sizeTo(ISize(1000, 760));
+  processEvents();
+  ASSERT_NE(window->workArea().size(), area);
+  EXPECT_EQ(frame.clientCanvas().size(), window->workArea().size());
   frame.restore();
   EXPECT_FALSE(frame.maximized());
   EXPECT_EQ(frame.rect(), before);
