@@ -36,7 +36,6 @@
 class ColorBitmap;
 class Picture;
 class WorkArea;
-struct PixelColor;
 
 class ImageFrame : public IFrameWindow, public IObserver, public DocumentFrame {
 public:
