@@ -2,7 +2,6 @@
 // What the main window asks of a document window in its frame list: whether
 // it is the active one, which window shows its image and whether it shows
 // maximized.
-class ISize;
 class IWindow;
 
 class DocumentFrame {
@@ -13,6 +12,4 @@ public:
   virtual IWindow* imageWindow() const = 0;
   // Maximized and not minimized: the work area shows it alone.
   virtual bool showsMaximized() const { return false; }
-  // The work area took a new size.
-  virtual void workAreaResized(const ISize&) {}
 };

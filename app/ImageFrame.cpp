@@ -345,11 +345,6 @@ void ImageFrame::followWorkArea(const ISize& workAreaSize) {
   if (delta != IPoint()) moveTo(now.bottomLeft() + delta);
 }
 
-void ImageFrame::workAreaResized(const ISize& size) {
-  refitMaximized(size);
-  followWorkArea(size);
-}
-
 void ImageFrame::setSnap(bool on, uint32_t amount) {
   snapOn_ = on;
   if (amount) snapAmount_ = amount;

@@ -154,8 +154,6 @@ public:
   bool isActiveFrame() const override { return active_; }
   IWindow* imageWindow() const override { return const_cast<Window*>(&imageWindow_); }
   bool showsMaximized() const override { return maximized_ && !minimized_; }
-  // refitMaximized, then followWorkArea.
-  void workAreaResized(const ISize& size) override;
 
   // IObserver: the picture's notifications, on the thread that sent them.
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;

@@ -79,9 +79,6 @@ bool MainWindow::CloseHandler::systemCommand(ICommandEvent& event) {
 
 bool MainWindow::ClientResizeHandler::windowResize(IResizeEvent&) {
   owner_.workArea_.moveSizeTo(owner_.clientCanvas_.clientRect());
-  // Maximized frames fill the new size; snapped ones keep their edges.
-  const ISize area = owner_.workArea_.size();
-  for (DocumentFrame* frame : owner_.frames_) frame->workAreaResized(area);
   return false;
 }
 
