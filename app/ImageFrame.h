@@ -10,10 +10,14 @@
 // "NotifyDraw" and "NotifyUpdateProgress", which come on the thread that
 // changed the picture (a job or tool thread) while the main window is
 // disabled. Each drawing uses block buffers of its own and draws into the
-// image window's backing image, whose lock the layer takes; it reads the
-// display cache, which only that thread changes meanwhile.
+// image window's backing image, whose lock the layer takes. Between the
+// picture's "NotifyDisable" and "NotifyEnable" the job's thread may rebuild
+// the display cache, so the paint handler does not read it then: paintGate_
+// orders the two, and a paint left out meanwhile is asked for again at
+// "NotifyEnable".
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "app/DocumentFrame.h"
 #include "imagestore/Handlers.h"
@@ -32,7 +36,6 @@
 class ColorBitmap;
 class Picture;
 class WorkArea;
-struct PixelColor;
 
 class ImageFrame : public IFrameWindow, public IObserver, public DocumentFrame {
 public:
@@ -263,6 +266,11 @@ private:
   WorkArea* workArea_ = nullptr;
   bool observing_ = false;
   IString titleText_;
+  // Guards pictureBusy_ and paintDeferred_; held by the paint handler while
+  // it draws.
+  std::mutex paintGate_;
+  bool pictureBusy_ = false;
+  bool paintDeferred_ = false;
 
   static bool snapOn_;
   static uint32_t snapAmount_;
