@@ -5,9 +5,11 @@
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
 #include "app/ImageInput.h"
-#include "platform/gfx/IColor.h"
 #include "platform/base/IException.h"
+#include "platform/base/IResourceLibrary.h"
+#include "platform/gfx/IColor.h"
 #include "platform/ui/IApplication.h"
+#include "platform/ui/SystemBitmap.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -60,6 +62,7 @@ MainWindow::MainWindow(AppModel* model, const std::vector<ToolMaker>& tools)
 MainWindow::~MainWindow() {
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
+  removeMaximizedButtons();
   if (model_) stopHandlingNotificationsFor(*model_);
   closeHandler_.stopHandlingEventsFor(this);
   clientResize_.stopHandlingEventsFor(&clientCanvas_);
@@ -163,5 +166,49 @@ void MainWindow::messageLoop() {
       continue;
     }
     WinDispatchMsg(hab, &message);
+  }
+}
+
+void MainWindow::setTitle(const IString& text) {
+  const IString name = model_ ? model_->applicationName() : userResourceLibrary().loadString(kMissingTextString);
+  title_.setObjectText(name + " " + text);
+}
+
+// ---------------------------------------------------------------- maximized-frame buttons
+
+void MainWindow::updateMaximizedButtons(uint32_t reason) {
+  const bool showsMaximized =
+      std::any_of(frames_.begin(), frames_.end(), [](DocumentFrame* f) { return f->showsMaximized(); });
+  switch (reason) {
+    case 0: ensureMaximizedButtons(); break;
+    case 1:
+    case 3:
+      if (!showsMaximized) removeMaximizedButtons();
+      break;
+    case 2:
+      if (showsMaximized) ensureMaximizedButtons();
+      else removeMaximizedButtons();
+      break;
+    default: break;
+  }
+}
+
+void MainWindow::ensureMaximizedButtons() {
+  const auto make = [this](std::unique_ptr<FrameIcon>& slot, uint32_t id, uint32_t bitmapId) {
+    if (slot) return;
+    HBITMAP bitmap = WinGetSysBitmap(HWND_DESKTOP, bitmapId);
+    slot = std::make_unique<FrameIcon>(id, this, this, bitmap);
+    if (bitmap) GpiDeleteBitmap(bitmap);
+    addExtension(slot.get(), rightOfMenuBar);
+  };
+  make(restoreButton_, FrameIcon::kRestoreId, SBMP_RESTOREBUTTON);
+  make(closeButton_, FrameIcon::kCloseId, SBMP_CLOSEBUTTON);
+}
+
+void MainWindow::removeMaximizedButtons() {
+  for (std::unique_ptr<FrameIcon>* slot : {&restoreButton_, &closeButton_}) {
+    if (!*slot) continue;
+    removeExtension(slot->get());
+    slot->reset();
   }
 }

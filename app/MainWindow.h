@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ToolSet.h"
+#include "app/WorkArea.h"
 #include "imagestore/MainWindowInterface.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/IAccelerator.h"
@@ -55,7 +56,7 @@ public:
   void close();
 
   ICanvas& clientCanvas() { return clientCanvas_; }
-  ICanvas& workArea() { return workArea_; }
+  WorkArea& workArea() { return workArea_; }
   IMenuBar& menuBar() { return menuBar_; }
 
   // The document windows in creation order; false when the list is full.
@@ -75,6 +76,14 @@ public:
 
   // Shows the position's whole pixels in the information area.
   void showPosition(const FixedLocation& location);
+  // The title: the application name, one blank, then `text`.
+  void setTitle(const IString& text);
+  // The restore and close buttons at the right of the menu bar exist while
+  // a frame shows maximized. Reasons: 0 a frame was maximized, 1 minimized,
+  // 2 restored, 3 closed.
+  void updateMaximizedButtons(uint32_t reason);
+  FrameIcon* restoreButton() const { return restoreButton_.get(); }
+  FrameIcon* closeButton() const { return closeButton_.get(); }
 
   // The 100 ms timer that belongs to no window.
   void startTimer();
@@ -125,7 +134,7 @@ private:
   IMenuBar menuBar_;
   IInfoArea infoArea_;
   ICanvas clientCanvas_;
-  ICanvas workArea_;
+  WorkArea workArea_;
   IAccelerator accelerator_;
   CloseHandler closeHandler_;
   ClientResizeHandler clientResize_;
@@ -136,6 +145,11 @@ private:
   uint32_t timerId_ = 0;
   MessageHook messageHook_;
   std::unique_ptr<IFont> programFont_;
+  // The maximized-frame buttons, none while no frame shows maximized.
+  std::unique_ptr<FrameIcon> restoreButton_;
+  std::unique_ptr<FrameIcon> closeButton_;
+  void ensureMaximizedButtons();
+  void removeMaximizedButtons();
 };
 
 // The main window while it exists; null otherwise.
