@@ -5,6 +5,7 @@
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
 #include "app/ImageInput.h"
+#include "picture/Picture.h"
 #include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/gfx/IColor.h"
@@ -21,28 +22,62 @@ constexpr uint32_t kTimerPeriod = 100;
 constexpr int32_t kDesktopInset = 16;
 }  // namespace
 
-MainWindow::MainWindow(AppModel* model, const std::vector<ToolMaker>& tools)
+MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vector<ToolMaker>& tools)
     : IFrameWindow(kFrameId, nullptr),
       model_(model),
+      panes_(panes),
       title_(this, kTitleString),
       menuBar_(kMenuBarId, this),
       infoArea_(this),
       clientCanvas_(kClientId, this, this),
-      workArea_(kWorkAreaId, &clientCanvas_, &clientCanvas_),
+      splitWindow_(panes_.makeSplitWindow(kSplitWindowId, &clientCanvas_, &clientCanvas_)),
+      workArea_(kWorkAreaId, workAreaParent(), workAreaParent()),
+      // The side window has its place in the split window only.
+      sideWindow_(splitWindow_ ? panes_.makeSideWindow(kSideWindowId, &splitWindow_->window(), &splitWindow_->window())
+                               : nullptr),
+      viewPort_(kViewPortId, IWindow::objectWindow(), IWindow::objectWindow()),
+      printPreview_(panes_.makePrintPreview(kPrintPreviewId, &viewPort_, &viewPort_)),
+      printPreviewToolBar_(panes_.makePrintPreviewToolBar(kPrintPreviewToolBarId, this, this)),
       accelerator_(kAcceleratorId, this),
-      closeHandler_(*this),
-      clientResize_(*this) {
+      terminateNotices_(this),
+      resizes_(this),
+      commands_(this),
+      captureClicks_(this),
+      helpWindow_(kHelpTableId, this) {
+  // The hand-over reader and the recent-files list join here.
+  std::time_t now = std::time(nullptr);
+  localtime_r(&now, &startDate_);
+  startSeconds_ = startDate_.tm_hour * 3600 + startDate_.tm_min * 60 + startDate_.tm_sec;
+  // And the tablet driver, and the system bitmaps of the menu-bar buttons.
   theMainWindow = this;
-  const ISize desktop = IWindow::desktopSize();
-  moveSizeTo(IRectangle(kDesktopInset, kDesktopInset, desktop.width() - kDesktopInset,
-                        desktop.height() - kDesktopInset));
+
+  // The main-window settings are read here; without them the frame takes
+  // the desktop inset on every side.
+  const ISize desktop = panes_.desktopSize();
+  mainWindowRect_ = IRectangle(kDesktopInset, kDesktopInset, desktop.width() - kDesktopInset,
+                               desktop.height() - kDesktopInset);
+  moveSizeTo(mainWindowRect_);
+  const ISize client = clientRectFor(mainWindowRect_).size();
+  if (splitWindow_) splitWindow_->window().moveSizeTo(IRectangle(client));
+  viewPort_.moveSizeTo(IRectangle(client));
+
   infoArea_.setDisabledText(kDisabledTextString);
   infoArea_.setInactiveText(kMissingTextString);
   infoArea_.setMissingText(kMissingTextString);
   infoArea_.setBackgroundColor(kPaleGrey);
+
+  if (model_) helpWindow_.addLibrary(model_->languageDirectory() + "Velmora.hlp");
+  helpWindow_.setTitle(kHelpTitleString);
+
   setClient(&clientCanvas_);
-  // Until the split window exists the work area fills the client canvas.
-  workArea_.moveSizeTo(clientCanvas_.clientRect());
+  if (!splitWindow_) workArea_.moveSizeTo(IRectangle(client));
+  if (sideWindow_) sideWindow_->setHeight(client.height());
+  if (splitWindow_) splitWindow_->setSplitPosition(client.width() - kSideWindowWidth);
+  viewPort_.setBackgroundColor(kPaleGrey);
+  if (printPreviewToolBar_) printPreviewToolBar_->setBackgroundColor(kPaleGrey);
+  if (sideWindow_) buildSidePanes(client.height());
+
+  // The tool set; the tool bar joins here.
   try {
     buildTools(tools);
   } catch (IException& e) {
@@ -52,49 +87,135 @@ MainWindow::MainWindow(AppModel* model, const std::vector<ToolMaker>& tools)
     e.addLocation(ILOCATION("MainWindow", "MainWindow::MainWindow(AppModel*)"));
     throw;
   }
-  clientResize_.handleEventsFor(&clientCanvas_);
-  closeHandler_.handleEventsFor(this);
+
+  attach(terminateNotices_, this);
+  // The menu handler (before), the scanner handler of the split window
+  // (after) join here.
+  attach(help_, this);
+  // And the handler of the frame's moves.
+  attach(resizes_, &clientCanvas_);
+  attach(resizes_, &workArea_);
+  attach(resizes_, this);
+  attach(commands_, this);
+  attach(captureClicks_, &clientCanvas_);
+  captureClicks_.disable();
+
+  selectTool(kBrushToolId);
+
+  setClient(&clientCanvas_);
+  // The work area serves dropped files, the side window moves out to its
+  // own frame as the settings say, the start-up file is opened and the
+  // scanner library loaded here.
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
-  selectTool(kBrushToolId);
 }
 
 MainWindow::~MainWindow() {
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
+  // Pictures still open outlive the window and the panes that observe
+  // them: none of those may hear from them again.
+  if (model_)
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) stopHandlingNotificationsFor(*model_->pictureAt(i));
+  if (layerList_) layerList_->clear();
+
   removeMaximizedButtons();
   if (model_) stopHandlingNotificationsFor(*model_);
-  closeHandler_.stopHandlingEventsFor(this);
-  clientResize_.stopHandlingEventsFor(&clientCanvas_);
+  for (const HandlerAttachment& attachment : attachments_) attachment.handler->stopHandlingEventsFor(attachment.window);
+  attachments_.clear();
+
+  // A document window may leave the list while it is destroyed.
+  const std::vector<DocumentFrame*> frames = frames_;
+  frames_.clear();
+  for (DocumentFrame* frame : frames) delete frame;
   deleteTools();
+  // The main-window settings are written here.
+
+  brushWindow_.reset();
+  layerList_.reset();
+  palette_.reset();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);
   if (theMainWindow == this) theMainWindow = nullptr;
 }
 
+IWindow* MainWindow::workAreaParent() const {
+  return splitWindow_ ? &splitWindow_->window() : const_cast<ICanvas*>(&clientCanvas_);
+}
+
+void MainWindow::buildSidePanes(int32_t height) {
+  IWindow* side = &sideWindow_->window();
+  // The layer list takes what the brush window leaves.
+  layerList_ = panes_.makeSheetSel(side, side, std::max(height - kBrushWindowHeight, 0));
+  palette_ = panes_.makeColorPallete(side, side);
+  brushWindow_ = panes_.makeBrushWindow(side, side, model_ ? &model_->brushContainer() : nullptr);
+  if (layerList_) sideWindow_->setSheetSel(&layerList_->window(), true);
+  if (palette_) sideWindow_->setColorPallete(palette_.get(), height >= kPaletteHeight);
+  if (brushWindow_) sideWindow_->setBrushWindow(brushWindow_.get(), height >= kBrushWindowHeight);
+}
+
+void MainWindow::attach(IHandler& handler, IWindow* window) {
+  handler.handleEventsFor(window);
+  attachments_.push_back({&handler, window});
+}
+
 IWindow& MainWindow::show(bool show) {
   IFrameWindow::show(show);
-  if (show) setFocus();
+  if (!show) return *this;
+  // The tool bar's own frame is shown here while the tool bar has one.
+  menuBar_.checkItem(kSidePaneItem);
+  menuBar_.checkItem(kToolBarItem);
+  setFocus();
   return *this;
 }
 
 void MainWindow::close() {
+  if (sideWindow_) {
+    IWindow& side = sideWindow_->window();
+    side.setOwner(IWindow::objectWindow());
+    side.setParent(IWindow::objectWindow());
+  }
   hide();
   quit(0);
 }
 
+void MainWindow::minimize() {
+  if (!sideWindow_) return;
+  savedPaneFlags_ = sideWindow_->paneFlags();
+  paneFlagsSaved_ = true;
+}
+
+void MainWindow::restore() {
+  if (paneFlagsSaved_ && sideWindow_) sideWindow_->setPaneFlags(savedPaneFlags_);
+  paneFlagsSaved_ = false;
+}
+
 void MainWindow::quit(int exitCode) { IApplication::quit(exitCode); }
 
-bool MainWindow::CloseHandler::systemCommand(ICommandEvent& event) {
-  if (event.commandId() != SC_CLOSE) return false;
-  owner_.close();
-  return true;
+bool MainWindow::systemCommand(ICommandEvent& event) {
+  switch (event.commandId()) {
+    case SC_CLOSE:
+      close();
+      return true;
+    // The framework minimises and restores the frame.
+    case SC_MINIMIZE: minimize(); return false;
+    case SC_RESTORE: restore(); return false;
+    default: return false;
+  }
 }
 
-bool MainWindow::ClientResizeHandler::windowResize(IResizeEvent&) {
-  owner_.workArea_.moveSizeTo(owner_.clientCanvas_.clientRect());
+bool MainWindow::windowResize(IResizeEvent& event) {
+  if (event.window() == &clientCanvas_) {
+    if (splitWindow_) {
+      splitWindow_->window().moveSizeTo(clientCanvas_.clientRect());
+    } else {
+      workArea_.moveSizeTo(clientCanvas_.clientRect());
+    }
+  }
   return false;
 }
+
+bool MainWindow::handleTerminateEvent(IEvent&) { return false; }
 
 bool MainWindow::addFrame(DocumentFrame* frame) {
   if (frames_.size() >= kMaxFrames) return false;

@@ -59,7 +59,9 @@ bool runMainWindow(AppModel& model) {
   // exception leaves it as it is.
   MainWindow* window = new MainWindow(&model);
   window->setFocus();
+  // The start-up window is closed and destroyed here.
   window->show();
+  // The hand-over reader's thread starts here.
   window->startTimer();
   window->messageLoop();
   window->stopTimer();

@@ -49,3 +49,7 @@ MRESULT WinDispatchMsg(HAB hab, const QMSG* message);
 // period.
 uint32_t WinStartTimer(HAB hab, HWND window, uint32_t timerId, uint32_t milliseconds);
 bool WinStopTimer(HAB hab, HWND window, uint32_t timerId);
+
+// The end of a program that a window started: posted to that window, mp1
+// the program's id, mp2 its exit code.
+inline constexpr uint32_t WM_APPTERMINATENOTIFY = 0x002E;

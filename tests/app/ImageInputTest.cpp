@@ -335,7 +335,7 @@ TEST_F(ImageInputTest, PointerShapesFollowTheWindowUnderThePointer) {
 }
 
 TEST_F(ImageInputTest, TheMainWindowShowsThePosition) {
-  MainWindow window(&model, {});
+  MainWindow window(&model, programPanes(), {});
   CurrentTool current(brush_);
   view_ = view(3, 2);
   move(IPoint(-1, 15));

@@ -6,8 +6,11 @@
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
+#include "picture/Picture.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IApplication.h"
+#include "platform/ui/IHelpHandler.h"
+#include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
 
 namespace {
@@ -95,19 +98,21 @@ TEST_F(MainWindowTest, TicksGoToTheImageWindowOfTheActiveFrameOnly) {
   window.startTimer();
   ASSERT_NE(window.timerId(), 0u);
   const QMSG tick{0, WM_TIMER, window.timerId(), 0};
-  FakeFrame first(1), second(2);
-  window.addFrame(&first);
-  window.addFrame(&second);
+  // The window deletes the frames still in its list.
+  auto* first = new FakeFrame(1);
+  auto* second = new FakeFrame(2);
+  window.addFrame(first);
+  window.addFrame(second);
   // Without an active frame the ticks reach no window.
   runLoop(window, {tick, tick});
-  EXPECT_TRUE(first.counter.ticks.empty());
-  EXPECT_TRUE(second.counter.ticks.empty());
-  second.active = true;
+  EXPECT_TRUE(first->counter.ticks.empty());
+  EXPECT_TRUE(second->counter.ticks.empty());
+  second->active = true;
   runLoop(window, {tick, tick});
-  EXPECT_TRUE(first.counter.ticks.empty());
+  EXPECT_TRUE(first->counter.ticks.empty());
   // The running timer may add ticks of its own.
-  EXPECT_GE(second.counter.ticks.size(), 2u);
-  for (uint32_t id : second.counter.ticks) EXPECT_EQ(id, window.timerId());
+  EXPECT_GE(second->counter.ticks.size(), 2u);
+  for (uint32_t id : second->counter.ticks) EXPECT_EQ(id, window.timerId());
   window.stopTimer();
 }
 
@@ -125,6 +130,149 @@ TEST_F(MainWindowTest, TheHookConsumesAndOtherTimersAreDispatchedUnchanged) {
   EXPECT_EQ(hooked, (std::vector<uint32_t>{kConsumed, WM_TIMER}));
   EXPECT_EQ(frameTicks.ticks, std::vector<uint32_t>{kOtherTimer});
   frameTicks.stopHandlingEventsFor(&window);
+}
+
+// The panes in their places, the side window kept through a close, and
+// the order in which the destructor takes the panes apart: the handlers are
+// detached before the first pane goes.
+TEST_F(MainWindowTest, PanesAreBuiltInTheirPlacesAndDestroyedInOrder) {
+  PanesDouble panes;
+  bool helpAnsweredWhilePanesGo = false;
+  {
+    MainWindow window(&model, panes);
+    ASSERT_NE(panes.split, nullptr);
+    ASSERT_NE(panes.side, nullptr);
+    IWindow& split = panes.split->window();
+    EXPECT_EQ(split.id(), MainWindow::kSplitWindowId);
+    EXPECT_EQ(split.parent(), &window.clientCanvas());
+    EXPECT_EQ(window.workArea().parent(), &split);
+    EXPECT_EQ(panes.side->window().id(), MainWindow::kSideWindowId);
+    EXPECT_EQ(panes.side->window().parent(), &split);
+    IViewPort& port = window.printPreviewViewPort();
+    EXPECT_EQ(port.id(), MainWindow::kViewPortId);
+    EXPECT_EQ(port.parent(), IWindow::objectWindow());
+    EXPECT_EQ(port.owner(), IWindow::objectWindow());
+    EXPECT_EQ(port.size(), split.size());
+    ASSERT_NE(port.viewWindow(), nullptr);
+    EXPECT_EQ(port.viewWindow()->id(), MainWindow::kPrintPreviewId);
+    ASSERT_NE(window.childWithId(MainWindow::kPrintPreviewToolBarId), nullptr);
+    EXPECT_EQ(panes.brushSet, &model.brushContainer());
+    EXPECT_EQ(panes.journal, (Journal{"make split window", "make side window", "make print preview",
+                                      "make print preview tool bar", "make layer list", "make palette",
+                                      "make brush window", "row layer list shown", "row palette shown",
+                                      "row brush window shown"}));
+
+    // Closing leaves the side window to the object window.
+    window.close();
+    IApplication::clearQuitForTesting();
+    EXPECT_EQ(panes.side->window().parent(), IWindow::objectWindow());
+    EXPECT_EQ(panes.side->window().owner(), IWindow::objectWindow());
+    panes.journal.clear();
+    panes.whenBrushWindowGoes = [&] {
+      IEvent query(IEvent::userMessage, &window);
+      query.setMessage(HM_QUERY_KEYS_HELP, 0, 0);
+      helpAnsweredWhilePanesGo = window.dispatch(query);
+    };
+  }
+  EXPECT_FALSE(helpAnsweredWhilePanesGo);
+  EXPECT_EQ(panes.journal, (Journal{"destroy brush window", "destroy layer list", "destroy palette",
+                                    "destroy print preview tool bar", "destroy print preview",
+                                    "destroy side window", "destroy split window"}));
+}
+
+// A quit with pictures open: they outlive the window, so neither the window
+// nor its layer list may still observe them once the first pane goes.
+TEST_F(MainWindowTest, PicturesStillOpenAreLeftBeforeThePanesGo) {
+  PanesDouble panes;
+  Picture* picture = model.addPicture(new Picture(ISize(8, 8), 72, kColorMode8, false));
+  ASSERT_NE(picture, nullptr);
+  std::size_t observersWhilePanesGo = 99;
+  {
+    MainWindow window(&model, panes);
+    window.handleNotificationsFor(*picture);
+    panes.layerList->handleNotificationsFor(*picture);
+    panes.layerList->shown.push_back(picture);
+    ASSERT_EQ(picture->observerCount(), 2u);
+    panes.whenBrushWindowGoes = [&] { observersWhilePanesGo = picture->observerCount(); };
+  }
+  EXPECT_EQ(observersWhilePanesGo, 0u);
+}
+
+TEST_F(MainWindowTest, HandlersAreAttachedInTheirOrder) {
+  MainWindow window(&model);
+  std::vector<uint32_t> windows;
+  for (const MainWindow::HandlerAttachment& attachment : window.handlerAttachments())
+    windows.push_back(attachment.window->id());
+  // Application end, help, size changes (client, work area, frame),
+  // commands, capture clicks.
+  EXPECT_EQ(windows, (std::vector<uint32_t>{MainWindow::kFrameId, MainWindow::kFrameId, MainWindow::kClientId,
+                                            MainWindow::kWorkAreaId, MainWindow::kFrameId, MainWindow::kFrameId,
+                                            MainWindow::kClientId}));
+  const auto& attached = window.handlerAttachments();
+  EXPECT_EQ(attached[2].handler, attached[3].handler);
+  EXPECT_EQ(attached[3].handler, attached[4].handler);
+  EXPECT_EQ(attached.back().handler, &window.captureClickHandler());
+  EXPECT_FALSE(window.captureClickHandler().isEnabled());
+}
+
+// The side window's height is the client's: the layer list always, the
+// brush window from 500 pixels, the palette from 720.
+TEST_F(MainWindowTest, TheSidePanesShowByTheClientHeight) {
+  struct Case {
+    int32_t clientHeight;
+    int32_t brushWindow, palette;
+    int32_t layerListHeight;
+  };
+  const Case cases[] = {{719, 1, 0, 219}, {720, 1, 1, 220}, {500, 1, 0, 0}, {499, 0, 0, 0}};
+  int32_t decoration = 0;
+  {
+    MainWindow probe(&model);
+    decoration = probe.size().height() - probe.clientRectFor(probe.rect()).height();
+  }
+  for (const Case& c : cases) {
+    PanesDouble panes;
+    panes.desktop = ISize(1280, c.clientHeight + decoration + 32);
+    MainWindow window(&model, panes);
+    EXPECT_EQ(panes.side->height, c.clientHeight);
+    EXPECT_EQ(panes.side->flags, (SideWindowPane::PaneFlags{c.brushWindow, c.palette, 1})) << c.clientHeight;
+    EXPECT_EQ(panes.layerList->height, c.layerListHeight) << c.clientHeight;
+    EXPECT_EQ(panes.split->splitPosition, window.clientRectFor(window.rect()).width() - 360) << c.clientHeight;
+  }
+}
+
+TEST_F(MainWindowTest, MinimiseAndRestoreGiveTheSideWindowItsPanesBack) {
+  PanesDouble panes;
+  MainWindow window(&model, panes);
+  window.show();
+  const SideWindowPane::PaneFlags before = panes.side->flags;
+  window.sendSystemCommand(SC_MINIMIZE);
+  processEvents();
+  // The side window hides its panes while the frame is small.
+  panes.side->flags = {0, 0, 0};
+  window.sendSystemCommand(SC_RESTORE);
+  processEvents();
+  EXPECT_EQ(panes.side->flags, before);
+  // A second restore has nothing remembered.
+  panes.side->flags = {0, 1, 0};
+  window.restore();
+  EXPECT_EQ(panes.side->flags, (SideWindowPane::PaneFlags{0, 1, 0}));
+}
+
+TEST_F(MainWindowTest, TheFrameAnswersKeysHelpAndTheHelpWindowShowsNothing) {
+  MainWindow window(&model);
+  EXPECT_EQ(window.helpWindow().title(), "Velmora Help");
+  EXPECT_EQ(window.helpWindow().libraries(), std::vector<IString>{model.languageDirectory() + "Velmora.hlp"});
+  IEvent query(IEvent::userMessage, &window);
+  query.setMessage(HM_QUERY_KEYS_HELP, 0, 0);
+  EXPECT_TRUE(window.dispatch(query));
+  EXPECT_EQ(query.result(), 10000u);
+  for (uint32_t notice : {HM_HELPSUBITEM_NOT_FOUND, HM_EXT_HELP_UNDEFINED}) {
+    IEvent event(IEvent::userMessage, &window);
+    event.setMessage(notice, 7169, 0);
+    EXPECT_FALSE(window.dispatch(event)) << notice;
+  }
+  EXPECT_FALSE(window.helpWindow().showKeysHelp());
+  EXPECT_FALSE(window.helpWindow().showHelpFor(7169));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,36 +17,17 @@
 #include <gtest/gtest.h>
 
 #include "app/AppModel.h"
+#include "app/MainWindow.h"
 #include "imagestore/Vore.h"
+#include "picture/Picture.h"
+#include "platform/ui/IApplication.h"
 #include "platform/system/ReplacementFile.h"
+#include "platform/testing/TempDir.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
 
 namespace {
-
-// Runs `body` in a child process and answers its exit status; `started`
-// gets the child's id first. SIGTERM is held in the child until it unblocks it.
-int inChild(const std::function<int()>& body, const std::function<void(pid_t)>& started = {}) {
-  sigset_t held, before;
-  sigemptyset(&held);
-  sigaddset(&held, SIGTERM);
-  sigprocmask(SIG_BLOCK, &held, &before);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int status = 99;
-    try {
-      status = body();
-    } catch (...) {
-      status = 98;
-    }
-    _exit(status);
-  }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  if (pid > 0 && started) started(pid);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // main as the program has it, in the program folder as current directory,
 // with `run` in place of the main window.
@@ -150,6 +132,64 @@ TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
   EXPECT_EQ(fileBytes(elsewhere.file("error.log")), "");
   IProfile settings{IString(config + "/Velmora/Velmora.ini")};
   EXPECT_EQ(settings.integerWithKey("Resolution", "Velmora"), 120);
+}
+
+// The session ends while two pictures are open, observed by the main window
+// and its layer list: the quit comes from neither the close nor the exit
+// command, so the model deletes the pictures after the window is gone.
+bool quitsWithTwoPicturesOpen(AppModel& model) {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
+  PanesDouble panes;
+  auto* window = new MainWindow(&model, panes);
+  std::vector<Picture*> pictures;
+  for (int i = 0; i < 2; ++i) {
+    Picture* picture = model.addPicture(new Picture(ISize(16, 16), 72, kColorMode8, false));
+    window->handleNotificationsFor(*picture);
+    panes.layerList->handleNotificationsFor(*picture);
+    panes.layerList->shown.push_back(picture);
+    pictures.push_back(picture);
+  }
+  window->show();
+  window->startTimer();
+  IApplication::quit(0);
+  window->messageLoop();
+  window->stopTimer();
+  delete window;
+  bool detached = true;
+  for (Picture* picture : pictures) detached = detached && picture->observerCount() == 0;
+  return detached && mainWindowInterface()->messageBoxOwner() == nullptr && IApplication::exitCode() == 0;
+}
+
+// In a fresh process of its own (the test program again), so that the
+// application is made there and ASan sees the whole shut-down; the child
+// writes the exit code of main to the file it is given.
+TEST(ProgramEntryTest, AQuitWithPicturesOpenEndsNormally) {
+  TempDir results;
+  const std::string result = results.file("exit code");
+  const int status = inChild([&] {
+    setenv("VELMORA_QUIT_RESULT", result.c_str(), 1);
+    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.*", static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fileBytes(result), "0");
+}
+
+TEST(QuitChild, QuitsWithTwoPicturesOpen) {
+  const char* result = std::getenv("VELMORA_QUIT_RESULT");
+  if (!result) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitWithPicturesOpenEndsNormally";
+  ProgramFolder folder;
+  ASSERT_EQ(chdir(folder.root().c_str()), 0);
+  openErrorLog();
+  std::string program = folder.directory() + "velmora";
+  char* argv[] = {program.data(), nullptr};
+  const int status = runProgram(1, argv, &quitsWithTwoPicturesOpen);
+  closeErrorLog();
+  EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
+  std::ofstream(result) << status;
 }
 
 class ParseCommandLineTest : public ::testing::Test {

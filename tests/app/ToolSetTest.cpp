@@ -43,7 +43,7 @@ protected:
 
 TEST_F(ToolSetTest, BrushToolIsCurrentAfterConstructionAndSelectionSwapsActivation) {
   {
-    MainWindow window(&model, {maker(6147), maker(6145), maker(6157)});
+    MainWindow window(&model, programPanes(), {maker(6147), maker(6145), maker(6157)});
     ASSERT_EQ(window.toolCount(), 3u);
     EXPECT_EQ(window.toolAt(0)->id, 6147u);
     EXPECT_EQ(window.toolAt(3), nullptr);
@@ -71,7 +71,7 @@ TEST_F(ToolSetTest, BrushToolIsCurrentAfterConstructionAndSelectionSwapsActivati
 }
 
 TEST_F(ToolSetTest, WithoutABrushToolNoneIsCurrent) {
-  MainWindow window(&model, {maker(6157)});
+  MainWindow window(&model, programPanes(), {maker(6157)});
   EXPECT_EQ(currentTool, nullptr);
   EXPECT_TRUE(log.empty());
 }
@@ -79,7 +79,7 @@ TEST_F(ToolSetTest, WithoutABrushToolNoneIsCurrent) {
 TEST_F(ToolSetTest, AFailingToolDeletesTheToolsMadeSoFar) {
   ToolMaker failing = [] () -> std::unique_ptr<Tool> { throw IAccessError("no pointer"); };
   try {
-    MainWindow window(&model, {maker(6145), maker(6147), failing, maker(6157)});
+    MainWindow window(&model, programPanes(), {maker(6145), maker(6147), failing, maker(6157)});
     FAIL() << "the constructor passed";
   } catch (IAccessError& e) {
     ASSERT_GE(e.locationCount(), 1u);

@@ -1,0 +1,30 @@
+#pragma once
+// The main window's own handler classes; the others are the handler
+// templates of imagestore/Handlers.h.
+#include "platform/ui/IHandler.h"
+#include "platform/ui/IHelpHandler.h"
+
+class MainWindow;
+
+// The end of a program the main window started: the platform's notice
+// (WM_APPTERMINATENOTIFY) goes to MainWindow::handleTerminateEvent.
+class MainAppTerminateNotifyHandler : public IHandler {
+public:
+  explicit MainAppTerminateNotifyHandler(MainWindow* owner) : owner_(owner) {}
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+private:
+  MainWindow* owner_;
+};
+
+// The main frame's help: panel 10000 is its keys help; the help manager's
+// two notices are left to it.
+class MainHelpHandler : public IHelpHandler {
+public:
+  static constexpr uint32_t kKeysHelpPanel = 10000;
+
+protected:
+  bool keysHelpId(IEvent& event) override;
+  bool subitemNotFound(IEvent&) override { return false; }
+  bool helpUndefined(IEvent&) override { return false; }
+};

@@ -1,0 +1,24 @@
+#include "app/MainWindowPanes.h"
+
+#include "platform/ui/IWindow.h"
+
+ISize MainWindowPanes::desktopSize() const { return IWindow::desktopSize(); }
+
+std::unique_ptr<SplitWindowPane> MainWindowPanes::makeSplitWindow(uint32_t, IWindow*, IWindow*) { return nullptr; }
+
+std::unique_ptr<SideWindowPane> MainWindowPanes::makeSideWindow(uint32_t, IWindow*, IWindow*) { return nullptr; }
+
+std::unique_ptr<IWindow> MainWindowPanes::makePrintPreview(uint32_t, IWindow*, IWindow*) { return nullptr; }
+
+std::unique_ptr<IWindow> MainWindowPanes::makePrintPreviewToolBar(uint32_t, IWindow*, IWindow*) { return nullptr; }
+
+std::unique_ptr<SheetSelPane> MainWindowPanes::makeSheetSel(IWindow*, IWindow*, int32_t) { return nullptr; }
+
+std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow*, IWindow*) { return nullptr; }
+
+std::unique_ptr<IWindow> MainWindowPanes::makeBrushWindow(IWindow*, IWindow*, BrushContainer*) { return nullptr; }
+
+MainWindowPanes& programPanes() {
+  static MainWindowPanes panes;
+  return panes;
+}

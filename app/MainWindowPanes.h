@@ -1,0 +1,76 @@
+#pragma once
+// The panes the main window builds of classes outside the application
+// folder: the split window of the client canvas, the side window with its
+// three panes, the print preview and its tool bar. The program's panes are
+// made by programPanes(); tests hand the construction doubles of them.
+// A pane whose class the program does not have yet is not made (null):
+// the main window then goes without it, and without a split window the
+// work area fills the client canvas.
+//
+// Threads: main thread, during the main window's construction.
+#include <cstdint>
+#include <memory>
+
+#include "platform/base/IRectangle.h"
+
+class BrushContainer;
+class IWindow;
+
+// The splitter canvas: the work area left of the split position, the side
+// window right of it.
+class SplitWindowPane {
+public:
+  virtual ~SplitWindowPane() = default;
+  virtual IWindow& window() = 0;
+  // x in pixels from the left.
+  virtual void setSplitPosition(int32_t x) = 0;
+};
+
+// The side pane with its three rows: brush window, palette, layer list.
+class SideWindowPane {
+public:
+  // Which of the three panes are shown.
+  struct PaneFlags {
+    int32_t brushWindow = 0;
+    int32_t palette = 0;
+    int32_t layerList = 0;
+    friend bool operator==(const PaneFlags&, const PaneFlags&) = default;
+  };
+
+  virtual ~SideWindowPane() = default;
+  virtual IWindow& window() = 0;
+  // The height by which the side window hides and shows its panes.
+  virtual void setHeight(int32_t height) = 0;
+  virtual void setSheetSel(IWindow* pane, bool shown) = 0;
+  virtual void setColorPallete(IWindow* pane, bool shown) = 0;
+  virtual void setBrushWindow(IWindow* pane, bool shown) = 0;
+  virtual PaneFlags paneFlags() const = 0;
+  virtual void setPaneFlags(const PaneFlags& flags) = 0;
+};
+
+// The layer list: it observes the picture it shows.
+class SheetSelPane {
+public:
+  virtual ~SheetSelPane() = default;
+  virtual IWindow& window() = 0;
+  // Shows no picture, and so observes none.
+  virtual void clear() = 0;
+};
+
+class MainWindowPanes {
+public:
+  virtual ~MainWindowPanes() = default;
+  // The desktop the frame's default rectangle is taken from.
+  virtual ISize desktopSize() const;
+  virtual std::unique_ptr<SplitWindowPane> makeSplitWindow(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<SideWindowPane> makeSideWindow(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<IWindow> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<IWindow> makePrintPreviewToolBar(uint32_t id, IWindow* parent, IWindow* owner);
+  // The side window's panes, in the side window.
+  virtual std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height);
+  virtual std::unique_ptr<IWindow> makeColorPallete(IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<IWindow> makeBrushWindow(IWindow* parent, IWindow* owner, BrushContainer* brushes);
+};
+
+// The program's panes: every one of them is still to come, so none is made.
+MainWindowPanes& programPanes();

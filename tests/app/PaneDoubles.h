@@ -1,0 +1,130 @@
+#pragma once
+// Doubles of the main window's panes. Each writes what happens to it into
+// one journal, so that a test sees the order of construction, of the
+// side window's rows and of destruction across all of them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowPanes.h"
+#include "platform/base/INotifier.h"
+#include "platform/ui/ICanvas.h"
+
+using Journal = std::vector<std::string>;
+
+class PaneDouble : public ICanvas {
+public:
+  PaneDouble(Journal& journal, std::string name, uint32_t id, IWindow* parent, IWindow* owner)
+      : ICanvas(id, parent, owner), journal_(journal), name_(std::move(name)) {
+    journal_.push_back("make " + name_);
+  }
+  ~PaneDouble() override {
+    if (whenDestroyed) whenDestroyed();
+    journal_.push_back("destroy " + name_);
+  }
+  std::function<void()> whenDestroyed;
+
+private:
+  Journal& journal_;
+  std::string name_;
+};
+
+class SplitDouble : public SplitWindowPane {
+public:
+  SplitDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
+      : canvas_(journal, "split window", id, parent, owner) {}
+  IWindow& window() override { return canvas_; }
+  void setSplitPosition(int32_t x) override { splitPosition = x; }
+  int32_t splitPosition = -1;
+
+private:
+  PaneDouble canvas_;
+};
+
+class SideDouble : public SideWindowPane {
+public:
+  SideDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
+      : journal_(journal), canvas_(journal, "side window", id, parent, owner) {}
+  IWindow& window() override { return canvas_; }
+  void setHeight(int32_t value) override { height = value; }
+  void setSheetSel(IWindow*, bool shown) override { row("layer list", shown, flags.layerList); }
+  void setColorPallete(IWindow*, bool shown) override { row("palette", shown, flags.palette); }
+  void setBrushWindow(IWindow*, bool shown) override { row("brush window", shown, flags.brushWindow); }
+  PaneFlags paneFlags() const override { return flags; }
+  void setPaneFlags(const PaneFlags& value) override { flags = value; }
+
+  int32_t height = -1;
+  PaneFlags flags;
+
+private:
+  void row(const char* name, bool shown, int32_t& flag) {
+    flag = shown ? 1 : 0;
+    journal_.push_back(std::string("row ") + name + (shown ? " shown" : " hidden"));
+  }
+  Journal& journal_;
+  PaneDouble canvas_;
+};
+
+// The layer list observes the pictures it is handed, as the real one
+// observes the picture it shows.
+class SheetSelDouble : public SheetSelPane, public IObserver {
+public:
+  SheetSelDouble(Journal& journal, IWindow* parent, IWindow* owner, int32_t height)
+      : canvas_(journal, "layer list", 0, parent, owner), height(height) {}
+  IWindow& window() override { return canvas_; }
+  void clear() override {
+    for (INotifier* picture : shown) stopHandlingNotificationsFor(*picture);
+    shown.clear();
+  }
+  IObserver& dispatchNotificationEvent(const INotificationEvent&) override { return *this; }
+
+  PaneDouble canvas_;
+  const int32_t height;
+  std::vector<INotifier*> shown;
+};
+
+class PanesDouble : public MainWindowPanes {
+public:
+  ISize desktopSize() const override { return desktop; }
+  std::unique_ptr<SplitWindowPane> makeSplitWindow(uint32_t id, IWindow* parent, IWindow* owner) override {
+    auto pane = std::make_unique<SplitDouble>(journal, id, parent, owner);
+    split = pane.get();
+    return pane;
+  }
+  std::unique_ptr<SideWindowPane> makeSideWindow(uint32_t id, IWindow* parent, IWindow* owner) override {
+    auto pane = std::make_unique<SideDouble>(journal, id, parent, owner);
+    side = pane.get();
+    return pane;
+  }
+  std::unique_ptr<IWindow> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner) override {
+    return std::make_unique<PaneDouble>(journal, "print preview", id, parent, owner);
+  }
+  std::unique_ptr<IWindow> makePrintPreviewToolBar(uint32_t id, IWindow* parent, IWindow* owner) override {
+    return std::make_unique<PaneDouble>(journal, "print preview tool bar", id, parent, owner);
+  }
+  std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) override {
+    auto pane = std::make_unique<SheetSelDouble>(journal, parent, owner, height);
+    layerList = pane.get();
+    return pane;
+  }
+  std::unique_ptr<IWindow> makeColorPallete(IWindow* parent, IWindow* owner) override {
+    return std::make_unique<PaneDouble>(journal, "palette", 0, parent, owner);
+  }
+  std::unique_ptr<IWindow> makeBrushWindow(IWindow* parent, IWindow* owner, BrushContainer* brushes) override {
+    brushSet = brushes;
+    auto pane = std::make_unique<PaneDouble>(journal, "brush window", 0, parent, owner);
+    pane->whenDestroyed = [this] {
+      if (whenBrushWindowGoes) whenBrushWindowGoes();
+    };
+    return pane;
+  }
+
+  ISize desktop{1280, 1024};
+  Journal journal;
+  SplitDouble* split = nullptr;
+  SideDouble* side = nullptr;
+  SheetSelDouble* layerList = nullptr;
+  BrushContainer* brushSet = nullptr;
+  std::function<void()> whenBrushWindowGoes;
+};
