@@ -67,6 +67,8 @@ ImageFrame::ImageFrame(Picture* picture, WorkArea* workArea, const ISize& initia
       resizeHandler_(this),
       popUpMenuHandler_(this),
       adjustWindowPosHandler_(this),
+      timerHandler_(this),
+      input_(imageWindow_),
       frameNumber_(frameNumber),
       picture_(picture),
       workArea_(workArea) {
@@ -120,9 +122,11 @@ void ImageFrame::attachHandlers() {
   resizeHandler_.handleEventsFor(&client_);
   popUpMenuHandler_.handleEventsFor(&imageWindow_);
   adjustWindowPosHandler_.handleEventsFor(this);
+  timerHandler_.handleEventsFor(&imageWindow_);
 }
 
 void ImageFrame::detachHandlers() {
+  timerHandler_.stopHandlingEventsFor(&imageWindow_);
   adjustWindowPosHandler_.stopHandlingEventsFor(this);
   popUpMenuHandler_.stopHandlingEventsFor(&imageWindow_);
   resizeHandler_.stopHandlingEventsFor(&client_);

@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "app/DocumentFrame.h"
+#include "app/ImageInput.h"
 #include "imagestore/Handlers.h"
 #include "imagestore/Window.h"
 #include "platform/base/INotifier.h"
@@ -160,6 +161,19 @@ public:
   // The picture's dirty rectangle drawn into the image window at once.
   void redrawDirty();
 
+  // ------------------------------------------------ input
+  // Clicks on the title bar, the image window and the size grip; moves on
+  // the image window and the size grip; the pointer over the frame's parts.
+  bool mouseClicked(IMouseClickEvent& event);
+  bool mouseMoved(IMouseEvent& event);
+  bool mousePointerChange(IMousePointerEvent& event);
+  // Esc ends a gesture; + - = step the zoom.
+  bool virtualKeyPress(IKeyboardEvent& event);
+  bool characterKeyPress(IKeyboardEvent& event);
+  // The main window's 100 ms tick, re-addressed to the image window.
+  bool tick(ITimerEvent& event);
+  const ImageInput& input() const { return input_; }
+
   // ------------------------------------------------ handler members
   bool paintWindow(IPaintEvent& event);
   bool windowResize(IResizeEvent& event);
@@ -202,6 +216,18 @@ private:
     ImageFrame* owner_;
   };
 
+  // The ticks of the main window's timer only.
+  class ImageTimerHandler : public IHandler {
+  public:
+    explicit ImageTimerHandler(ImageFrame* owner) : owner_(owner) {}
+    bool dispatchHandlerEvent(IEvent& event) override;
+
+  private:
+    ImageFrame* owner_;
+  };
+
+  ImageView view() const;
+
   // The bookkeeping of an activation: the frame handler's answer.
   void becameActive();
   void attachHandlers();
@@ -241,13 +267,14 @@ private:
   ResizeHandler<ImageFrame> resizeHandler_;
   ImagePopUpMenuHandler popUpMenuHandler_;
   ImageFrameAdjustWindowPosHandler adjustWindowPosHandler_;
+  ImageTimerHandler timerHandler_;
+  ImageInput input_;
 
   bool active_ = false;
   uint8_t zoomIndex_ = 8;
   double zoomFactor_ = 1.0;
   double inverseZoomFactor_ = 1.0;
   HPOINTER toolPointer_ = 0;
-  uint8_t dragButton_ = 0;
   bool closing_ = false;
   uint32_t scrollFractionX_ = 0;
   uint32_t scrollFractionY_ = 0;
