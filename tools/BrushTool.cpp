@@ -90,6 +90,12 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
   if (theBrushContainer->mapEnabled() && theBrushContainer->map()) texture = theBrushContainer->map();
   if (texture && (texture->width() <= 0 || texture->height() <= 0)) texture = nullptr;
 
+  // The mask samples of a row, and the larger mask's.
+  const int32_t count = columns.to - columns.from;
+  samples_.resize(std::size_t(count) * 2);
+  uint32_t* const sampled = samples_.data();
+  uint32_t* const sampledLarger = sampled + count;
+  const int32_t firstSampleX = placement.sampleStartX + columns.from * 65536;
   bool any = false;
   for (int32_t j = rows.from; j < rows.to; ++j) {
     const int32_t sy = placement.sampleStartY + j * 65536;
@@ -97,26 +103,27 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
     uint32_t* out = &coverage.alphas[std::size_t(j - rows.from) * std::size_t(width)];
     const uint8_t* textureRow =
         texture ? texture->bits() + std::size_t(row % texture->height()) * texture->stride() : nullptr;
-    for (int32_t i = columns.from; i < columns.to; ++i) {
-      const int32_t sx = placement.sampleStartX + i * 65536;
-      const uint32_t a = mask->getPixelAt(IPoint(sx, sy));
+    mask->getPixelsAt(IPoint(firstSampleX, sy), count, sampled);
+    if (larger && largerShifted) larger->getPixelsAt(IPoint(firstSampleX + 32768, sy + 32768), count, sampledLarger);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t a = sampled[i];
       uint32_t c = a;
       if (kind == DabKind::pressureOpacity) {
         c = a * level / maximum;
       } else if (kind == DabKind::pressureSize) {
-        const uint32_t b = largerShifted ? larger->getPixelAt(IPoint(sx + 32768, sy + 32768)) : a;
+        const uint32_t b = largerShifted ? sampledLarger[i] : a;
         c = (a * (65536 - fraction) + b * fraction) >> 16;
       }
       if (c == 0) continue;
       uint32_t alpha;
       if (textureRow) {
         // 64 bits: a 16-bit picture's product exceeds 32.
-        const uint64_t t = textureRow[(placement.firstX + i) % texture->width()];
+        const uint64_t t = textureRow[(placement.firstX + columns.from + i) % texture->width()];
         alpha = uint32_t(t * c * strength / maximum / (uint64_t(maximum) + 1));
       } else {
         alpha = strength * c / (maximum + 1);
       }
-      out[i - columns.from] = alpha;
+      out[i] = alpha;
       any = any || alpha != 0;
     }
   }

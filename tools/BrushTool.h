@@ -50,4 +50,5 @@ protected:
 
 private:
   DabCoverage coverage_;  // kept between dabs for its buffer
+  mutable std::vector<uint32_t> samples_;  // scratch rows of mask samples
 };

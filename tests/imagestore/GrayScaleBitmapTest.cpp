@@ -156,6 +156,25 @@ TEST_F(GrayScaleBitmapTest, SamplerFollowsTheInterpolationOption) {
   EXPECT_LT(between, 200u);
 }
 
+// A row of samples one pixel apart, partly outside on both ends, is the
+// single samples one by one in every mode.
+TEST_F(GrayScaleBitmapTest, RowSamplesAreTheSingleSamples) {
+  GrayScaleBitmap b(ISize(5, 3), 0);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 5; ++x) b.bits()[std::size_t(y) * b.stride() + std::size_t(x)] = uint8_t(17 * x + 60 * y + 3);
+  SimpleAppModel model;
+  installAppModel(&model);
+  for (uint8_t mode : {0, 1, 2})
+    for (int32_t x : {-0x28000, -0x10000, 0, 0x4000, 0xC000})
+      for (int32_t y : {-1, 0, 0x8000, 0x14000, 0x20000, 0x20001}) {
+        model.interpolation_ = mode;
+        uint32_t row[8];
+        b.getPixelsAt(IPoint(x, y), 8, row);
+        for (int32_t k = 0; k < 8; ++k)
+          EXPECT_EQ(row[k], b.getPixelAt(IPoint(x + k * 65536, y))) << int(mode) << " " << x << "," << y << " +" << k;
+      }
+}
+
 TEST_F(GrayScaleBitmapTest, GammaPattern) {
   GrayScaleBitmap pattern;
   ASSERT_EQ(pattern.size(), ISize(192, 48));

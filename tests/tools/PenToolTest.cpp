@@ -239,6 +239,28 @@ TEST_F(PenToolTest, KeysPressedDuringAStrokeChangeNothing) {
   p->toolButtonUp(at(20, 20));
 }
 
+TEST_F(PenToolTest, SetBrushTakesTheBrushOrHandsItToTheEraser) {
+  BrushTool brush, eraser;
+  brush.setBrush(softRound, 5, false);
+  EXPECT_EQ(brush.brushType, softRound);
+  EXPECT_EQ(brush.brushIndex, 5u);
+  // No eraser yet: the brush goes nowhere.
+  brush.setBrush(bitmapSet1, 3, true);
+  EXPECT_EQ(brush.brushType, softRound);
+  theEraserTool = &eraser;
+  brush.setBrush(bitmapSet1, 3, true);
+  theEraserTool = nullptr;
+  EXPECT_EQ(eraser.brushType, bitmapSet1);
+  EXPECT_EQ(eraser.brushIndex, 3u);
+  EXPECT_EQ(brush.brushType, softRound);
+  EXPECT_EQ(brush.brushIndex, 5u);
+  // The brush window's choice reaches the current tool.
+  CurrentTool current(brush);
+  brushes().setCurrentBrush(hardRound, 42, false);
+  EXPECT_EQ(brush.brushType, hardRound);
+  EXPECT_EQ(brush.brushIndex, 42u);
+}
+
 // A wide bitmap brush: its spacing is beyond what 32 bits hold in the
 // product of width, interval and 65536.
 class WideBitmapBrushTest : public ToolTest {
