@@ -13,15 +13,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchResources.h"
 #include "app/AppModel.h"
 #include "imagestore/SheetCompositing.h"
 #include "picture/Picture.h"
-#include "picture/PicturePools.h"
-#include "platform/base/IResourceLibrary.h"
 #include "platform/base/ProgramArguments.h"
 #include "tools/BrushContainer.h"
 #include "tools/BrushTool.h"
@@ -42,8 +41,6 @@ const PixelColor kColour{40, 80, 220, 0};
 
 struct Stroke {
   Stroke() {
-    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-    createPicturePools();
     picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     for (int32_t y = 0; y < kSide; ++y)
       for (int32_t x = 0; x < kSide; ++x)
@@ -64,11 +61,7 @@ struct Stroke {
       dabs.emplace_back(x, (row * kRowStep) % (kSide - kBrush));
     }
   }
-  ~Stroke() {
-    picture.reset();
-    destroyPicturePools();
-  }
-
+  PictureResources resources;
   std::unique_ptr<Picture> picture;
   std::vector<uint32_t> alphas;
   std::vector<IPoint> dabs;  // lower-left corners
@@ -187,7 +180,7 @@ struct BrushStroke {
     char folder[] = "/tmp/velmora-bench-XXXXXX";
     if (mkdtemp(folder)) settings = folder;
     setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-    setProgramFilePathForTesting(VELMORA_BIN_DIR "/velmora");
+    setProgramFilePathForTesting((benchProgramFolder() + "/velmora").c_str());
     model = new AppModel();
     picture = new Picture(ISize(kBrushSide, kBrushSide), 72, kColorMode8, false);
     for (int32_t y = 0; y < kBrushSide; ++y)

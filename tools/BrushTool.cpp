@@ -35,6 +35,8 @@ BrushTool::BrushTool() : PenTool(kId) {
   transparency = 100;
 }
 
+void BrushTool::openToolProp(IWindow*, bool) {}
+
 bool BrushTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
   return standardDab(location, picture, mode, DabKind::pressureSize);
 }

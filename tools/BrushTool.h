@@ -36,6 +36,8 @@ public:
   bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
+  // The brush's panel is not built yet: nothing opens.
+  void openToolProp(IWindow* owner, bool show) override;
 
   // The alphas of the standard dab of `kind` at `location`; false when it
   // lays nothing (no strength, no mask, wholly outside, or every alpha 0).

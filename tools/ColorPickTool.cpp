@@ -2,10 +2,17 @@
 
 #include "app/AppModel.h"
 #include "picture/Picture.h"
+#include "tools/ToolProp.h"
 
 ColorPickTool* theColorPickTool = nullptr;
 
-ColorPickTool::ColorPickTool() { theColorPickTool = this; }
+namespace {
+struct ColorPickToolProp : ToolProp {
+  ColorPickToolProp(IWindow* owner, Tool* tool) : ToolProp(ColorPickTool::kPanel, owner, tool) {}
+};
+}  // namespace
+
+ColorPickTool::ColorPickTool() : Tool(kId, kPointer) { theColorPickTool = this; }
 
 ColorPickTool::~ColorPickTool() {
   if (theColorPickTool == this) theColorPickTool = nullptr;
@@ -34,3 +41,5 @@ int32_t ColorPickTool::mouseMove(const FixedLocation& location, Picture& picture
 int32_t ColorPickTool::buttonUp(const FixedLocation&, Picture&) { return 0; }
 
 int32_t ColorPickTool::buttonRepeat(const FixedLocation&, Picture&) { return 0; }
+
+void ColorPickTool::openToolProp(IWindow* owner, bool show) { openPanel<ColorPickToolProp>(owner, show); }

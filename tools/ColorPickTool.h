@@ -10,6 +10,9 @@
 class ColorPickTool : public Tool {
 public:
   static constexpr uint32_t kId = 6150;
+  static constexpr uint32_t kPointer = 6401;
+  // Its panel, which has no controls.
+  static constexpr uint32_t kPanel = 4745;
 
   // Becomes theColorPickTool.
   ColorPickTool();
@@ -21,6 +24,8 @@ public:
   int32_t buttonUp(const FixedLocation& location, Picture& picture) override;
   int32_t buttonRepeat(const FixedLocation& location, Picture& picture) override;
   bool isSelectTool() const override { return false; }
+  void openToolProp(IWindow* owner, bool show) override;
+  SheetType sheetType() const override { return kRasterSheet; }
 
 private:
   void pick(const FixedLocation& location, Picture& picture);

@@ -4,15 +4,20 @@
 
 #include "picture/Picture.h"
 #include "platform/ui/IWindow.h"
+#include "tools/ToolProp.h"
 
 HandTool* theHandTool = nullptr;
 
 namespace {
 // The scroll notification carries each distance in 16 bits.
 int32_t saturated(int32_t distance) { return std::clamp(distance, -32767, 32767); }
+
+struct HandToolProp : ToolProp {
+  HandToolProp(IWindow* owner, Tool* tool) : ToolProp(HandTool::kPanel, owner, tool) {}
+};
 }  // namespace
 
-HandTool::HandTool() { theHandTool = this; }
+HandTool::HandTool() : Tool(kId, kPointer) { theHandTool = this; }
 
 HandTool::~HandTool() {
   if (theHandTool == this) theHandTool = nullptr;
@@ -34,3 +39,5 @@ int32_t HandTool::mouseMove(const FixedLocation&, Picture& picture) {
 }
 
 int32_t HandTool::buttonRepeat(const FixedLocation&, Picture&) { return 0; }
+
+void HandTool::openToolProp(IWindow* owner, bool show) { openPanel<HandToolProp>(owner, show); }

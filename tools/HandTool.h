@@ -11,6 +11,9 @@
 class HandTool : public Tool {
 public:
   static constexpr uint32_t kId = 6168;
+  static constexpr uint32_t kPointer = 6404;
+  // Its panel, which has no controls.
+  static constexpr uint32_t kPanel = 4751;
 
   // Becomes theHandTool.
   HandTool();
@@ -23,6 +26,8 @@ public:
   int32_t mouseMove(const FixedLocation& location, Picture& picture) override;
   int32_t buttonRepeat(const FixedLocation& location, Picture& picture) override;
   bool isSelectTool() const override { return false; }
+  void openToolProp(IWindow* owner, bool show) override;
+  SheetType sheetType() const override { return kAnySheet; }
 
   // The pointer's desktop position at the last press or scroll.
   IPoint lastPointer;

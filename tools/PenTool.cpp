@@ -8,9 +8,8 @@
 #include "picture/Picture.h"
 #include "tools/BrushContainer.h"
 #include "tools/ColorPickTool.h"
+#include "tools/EraserSwitch.h"
 #include "tools/HandTool.h"
-
-PenTool* theEraserTool = nullptr;
 
 namespace {
 
@@ -53,7 +52,12 @@ bool placeAxis(int32_t position, uint32_t maskSide, uint32_t pictureSide, AxisPl
 
 }  // namespace
 
-PenTool::PenTool(uint32_t id) { (void)id; }
+PenTool::PenTool(uint32_t id) : Tool(id, kPointer) {}
+
+void PenTool::activate() {
+  // The brush set hands the brush back to the current tool, this one.
+  if (theBrushContainer) theBrushContainer->setCurrentBrush(brushType, brushIndex, false);
+}
 
 bool PenTool::placeDab(const FixedLocation& location, uint32_t maskWidth, uint32_t maskHeight, uint32_t pictureWidth,
                        uint32_t pictureHeight, DabPlacement& placement) {

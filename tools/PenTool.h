@@ -42,6 +42,9 @@ public:
   static constexpr uint8_t kDelegateColorPick = 1;
   static constexpr uint8_t kDelegateHand = 2;
 
+  // The pointer every pen tool shows.
+  static constexpr uint32_t kPointer = 6400;
+
   explicit PenTool(uint32_t id);
 
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
@@ -50,9 +53,13 @@ public:
   int32_t buttonRepeat(const FixedLocation& location, Picture& picture) override;
   bool isSelectTool() const override { return false; }
   bool isPathTool() const override { return false; }
+  // Makes the tool's brush the brush set's current brush. Raises what
+  // BrushContainer::setCurrentBrush raises.
+  void activate() override;
   // With `toEraser` the brush goes to the eraser tool and this tool keeps
   // its own.
   void setBrush(BrushType type, uint32_t index, bool toEraser) override;
+  SheetType sheetType() const override { return kRasterSheet; }
 
   // The dab operations, each answering whether pixels changed; `mode` is
   // the compositing mode handed to Picture::paintPixel.
@@ -100,7 +107,3 @@ private:
   // The dab operation that pressOption selects; false for an unknown one.
   bool dab(const FixedLocation& location, Picture& picture);
 };
-
-// The eraser tool, which takes the brushes handed over with `toEraser`;
-// null until it is made.
-extern PenTool* theEraserTool;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using BrushToolTest = ToolTest;
+using BrushToolTest = ToolFixture;
 
 // The coverage plane over a square of `side` pixels from (x0, y0), rows
 // from the top.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/IFrameWindow.h"
 #include "tests/tools/ToolFixture.h"
+#include "tools/ToolProp.h"
 
 namespace {
 
-using ColorPickToolTest = ToolTest;
+using ColorPickToolTest = ToolFixture;
 
 TEST_F(ColorPickToolTest, PicksTheVisibleColourOverWhite) {
   ColorPickTool picker;
@@ -55,6 +57,18 @@ TEST_F(ColorPickToolTest, NothingOutsideThePictureOrInMaskMode) {
     EXPECT_EQ(picker.mouseMove(at(c.x, c.y), *p), 0);
     EXPECT_EQ(model().foreColor(), kept);
   }
+}
+
+// A plain panel: the title of its resource and no controls.
+TEST_F(ColorPickToolTest, ThePanelHasATitleAndNoControls) {
+  IFrameWindow owner(IString("Main"), 4096, nullptr);
+  ColorPickTool tool;
+  EXPECT_EQ(tool.sheetType(), kRasterSheet);
+  tool.openToolProp(&owner, true);
+  ASSERT_NE(tool.prop, nullptr);
+  EXPECT_EQ(tool.prop->text(), IString("Color Pick"));
+  EXPECT_TRUE(tool.prop->client->children().empty());
+  EXPECT_TRUE(tool.isToolPropVisible());
 }
 
 }  // namespace

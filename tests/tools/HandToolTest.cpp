@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/picture/Recorder.h"
+#include "platform/ui/IFrameWindow.h"
 #include "tests/tools/ToolFixture.h"
+#include "tools/ToolProp.h"
 
 namespace {
 
-using HandToolTest = ToolTest;
+using HandToolTest = ToolFixture;
 
 std::vector<uintptr_t> scrolls(const Recorder& recorder) {
   std::vector<uintptr_t> out;
@@ -43,6 +45,18 @@ TEST_F(HandToolTest, ADragScrollsByThePointersDesktopMoves) {
   hand.mouseMove(at(5, 5), *p);
   EXPECT_EQ(scrolls(recorder), std::vector<uintptr_t>{scrollEventData(32767, -32767)});
   recorder.stopHandlingNotificationsFor(*p);
+}
+
+// A plain panel: the title of its resource and no controls.
+TEST_F(HandToolTest, ThePanelHasATitleAndNoControls) {
+  IFrameWindow owner(IString("Main"), 4096, nullptr);
+  HandTool tool;
+  EXPECT_EQ(tool.sheetType(), kAnySheet);
+  tool.openToolProp(&owner, true);
+  ASSERT_NE(tool.prop, nullptr);
+  EXPECT_EQ(tool.prop->text(), IString("Hand"));
+  EXPECT_TRUE(tool.prop->client->children().empty());
+  EXPECT_TRUE(tool.isToolPropVisible());
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "tests/picture/Recorder.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/ColorPickTool.h"
+#include "tools/EraserSwitch.h"
 #include "tools/HandTool.h"
 
 namespace {
 
-using PenToolTest = ToolTest;
+using PenToolTest = ToolFixture;
 
 // The hard round brush of diameter 10: a 14 x 14 mask.
 constexpr uint32_t kDiameter10 = 9;
@@ -254,16 +255,23 @@ TEST_F(PenToolTest, SetBrushTakesTheBrushOrHandsItToTheEraser) {
   EXPECT_EQ(eraser.brushIndex, 3u);
   EXPECT_EQ(brush.brushType, softRound);
   EXPECT_EQ(brush.brushIndex, 5u);
-  // The brush window's choice reaches the current tool.
+  // The brush window's choice reaches the current tool, and activating a
+  // tool makes its brush the current one.
   CurrentTool current(brush);
   brushes().setCurrentBrush(hardRound, 42, false);
   EXPECT_EQ(brush.brushType, hardRound);
   EXPECT_EQ(brush.brushIndex, 42u);
+  brush.brushType = softRound;
+  brush.brushIndex = 17;
+  brush.activate();
+  EXPECT_EQ(brushes().currentType(), softRound);
+  EXPECT_EQ(brushes().currentIndex(), 17u);
+  EXPECT_EQ(brush.sheetType(), kRasterSheet);
 }
 
 // A wide bitmap brush: its spacing is beyond what 32 bits hold in the
 // product of width, interval and 65536.
-class WideBitmapBrushTest : public ToolTest {
+class WideBitmapBrushTest : public ToolFixture {
 protected:
   ProgramFolder::Options folderOptions() const override { return {.plugIns = false, .missingBrush = 1}; }
   void prepareFolder(const ProgramFolder& folder) override {

@@ -12,7 +12,7 @@
 #include "tools/BrushContainer.h"
 #include "tools/BrushTool.h"
 
-class ToolTest : public UiTest {
+class ToolFixture : public UiTest {
 protected:
   void SetUp() override {
     UiTest::SetUp();
