@@ -40,9 +40,9 @@ bool placeAxis(int32_t position, uint32_t maskSide, uint32_t pictureSide, AxisPl
   int32_t off = 65536 - (position & 0xFFFF);
   if (w % 2 == 0) off -= 32768;
   out.sampleStart = k * 65536 + off;
-  // Sampling runs to the mask's last pixel but one and the picture's edge
-  // stops it: ending at the edge's mask coordinate would never reach the
-  // last picture pixel for an odd mask at a whole-pixel position.
+  // Sampling stops short of the mask's last pixel, or at the picture's
+  // edge: ending at the edge's mask coordinate instead would never reach
+  // the picture's last column or row with an odd mask at a whole pixel.
   out.sampleEnd = (w - 1) * 65536;
   out.first = d;
   out.boxLow = d;
