@@ -275,11 +275,7 @@ class WideBitmapBrushTest : public ToolFixture {
 protected:
   ProgramFolder::Options folderOptions() const override { return {.plugIns = false, .missingBrush = 1}; }
   void prepareFolder(const ProgramFolder& folder) override {
-    const std::string bytes = greyBmp(400, 1, std::vector<uint8_t>(400, 255)).bytes();
-    FILE* file = std::fopen((folder.directory() + "Brush/brush1.bmp").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    folder.write("Brush/brush1.bmp", greyBmp(400, 1, std::vector<uint8_t>(400, 255)).bytes());
   }
 };
 
