@@ -163,7 +163,8 @@ TEST_F(PenToolTest, AnUnknownPressureOptionPlacesNoDab) {
   EXPECT_FALSE(p->toolButtonDown(at(10, 10)));
   EXPECT_FALSE(p->toolMouseMove(at(20, 10)));
   EXPECT_TRUE(brush.dabs.empty());
-  EXPECT_EQ(brush.lastLocation.x, 10 * 65536 + 10 * 65536);
+  // The steps are walked all the same.
+  EXPECT_EQ(brush.lastLocation.x, 20 * 65536);
   p->toolButtonUp(at(20, 10));
 }
 
