@@ -4,34 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ImageInput.h"
-#include "platform/ui/IHandler.h"
 #include "tests/app/FrameFixture.h"
 #include "tools/BrushTool.h"
 
 namespace {
-
-// Hands the image window's mouse input to the input logic at 1:1 without
-// scrolling, the view of a small picture's document window.
-class ImageMouse : public IMouseHandler {
-public:
-  ImageMouse(IWindow& image, Picture& picture) : image_(image), input_(image), picture_(picture) {
-    handleEventsFor(&image_);
-  }
-  ~ImageMouse() override { stopHandlingEventsFor(&image_); }
-
-protected:
-  bool mouseClicked(IMouseClickEvent& event) override { return input_.clicked(event, picture_, ImageView{}); }
-  bool mouseMoved(IMouseEvent& event) override {
-    input_.moved(event, picture_, ImageView{});
-    return false;
-  }
-
-private:
-  IWindow& image_;
-  ImageInput input_;
-  Picture& picture_;
-};
 
 bool near(const IColor& shown, int red, int green, int blue) {
   return std::abs(shown.redMix() - red) <= 2 && std::abs(shown.greenMix() - green) <= 2 &&
@@ -51,7 +27,6 @@ TEST_F(BrushStrokeTest, InjectedMouseInputPaintsAStrokeThatTheFrameShows) {
   model.setForeColor(PixelColor{40, 30, 220, 255});
   Window& image = frame.imageWindowObject();
   ASSERT_EQ(image.size(), ISize(120, 80));
-  ImageMouse mouse(image, picture);
 
   drag(image, IPoint(10, 20), IPoint(110, 60));
   processEvents();
