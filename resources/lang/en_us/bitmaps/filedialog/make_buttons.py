@@ -36,7 +36,7 @@ def glyphs():
         5004: lambda x, y: folder(x, y) and not (8 <= x <= 15 and 8 <= y <= 12),
         5015: arrow_left,
         5017: lambda x, y: arrow_left(23 - x, y),
-        5000: lambda x, y: arrow_left(y, x),
+        5000: lambda x, y: arrow_left(23 - y, x),
         5001: lambda x, y: (4 <= x <= 19 and 7 <= y <= 16) and not (6 <= x <= 17 and 9 <= y <= 14) or (15 <= x <= 16 and 11 <= y <= 12),
         5002: lambda x, y: (6 <= x <= 17 and 4 <= y <= 12) or (y >= 12 and abs(x - 11.5) <= 19 - y),
         5003: lambda x, y: folder(x, y) and not ((11 <= x <= 12 and 7 <= y <= 13) or (9 <= x <= 14 and 9 <= y <= 10)),
