@@ -8,6 +8,15 @@
 #include "platform/gfx/Surface.h"
 #include "platform/system/WinError.h"
 
+namespace {
+HBITMAP bitmapOf(const QImage& image) {
+  auto* bitmap = new GpiBitmap;
+  bitmap->bitCount = 24;
+  bitmap->surface.image = image.convertToFormat(QImage::Format_BGR888);
+  return bitmap;
+}
+}  // namespace
+
 HBITMAP loadBitmap(uint32_t id, const IResourceLibrary* library) {
   const ImageResource resource = (library ? *library : userResourceLibrary()).loadBitmap(id);
   QImage image;
@@ -16,10 +25,13 @@ HBITMAP loadBitmap(uint32_t id, const IResourceLibrary* library) {
     WinSetLastError(PMERR_INV_INFO_TABLE);
     throwGuiError("GpiLoadBitmap", ILOCATION("BitmapResource", "loadBitmap(uint32_t, const IResourceLibrary*)"));
   }
-  auto* bitmap = new GpiBitmap;
-  bitmap->bitCount = 24;
-  bitmap->surface.image = image.convertToFormat(QImage::Format_BGR888);
-  return bitmap;
+  return bitmapOf(image);
+}
+
+HBITMAP loadBitmapFile(const char* path) {
+  QImage image;
+  if (!path || !image.load(QString::fromUtf8(path)) || image.isNull()) return nullptr;
+  return bitmapOf(image);
 }
 
 int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points, int32_t rop, uint32_t options) {

@@ -13,6 +13,11 @@ class IResourceLibrary;
 // naming "GpiLoadBitmap".
 HBITMAP loadBitmap(uint32_t id, const IResourceLibrary* library = nullptr);
 
+// The image file at `path` (any common image format) as a bitmap object of
+// 24 bits a pixel, freed with GpiDeleteBitmap; null when the file cannot be
+// read as an image.
+HBITMAP loadBitmapFile(const char* path);
+
 // Draws the bitmap object into `ps` as GpiDrawBits draws a
 // device-independent bitmap: through four points (target lower-left and
 // upper-right inclusive, source lower-left and upper-right exclusive) with
