@@ -33,6 +33,11 @@ IString resourceText(uint32_t id) { return userResourceLibrary().loadString(id);
 
 IString upperCased(IString text) { return text.upperCase(); }
 
+IString currentDirectory() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? IString(buffer) : IString("/");
+}
+
 // The six details columns. Columns 3 to 6 show fields of the folder
 // reader's item records; until the container holds such records they show
 // nothing.
@@ -218,7 +223,7 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
   refresh();
 
   startFolder_ = firstFolder(info);
-  if (mode_ == 1 && !info.initialName.isEmpty() && startFolder_ != IString()) {
+  if (mode_ == 1 && !info.initialName.isEmpty()) {
     showFolder(startFolder_);
   } else {
     showCurrentDirectory();
@@ -254,16 +259,12 @@ IString FileDialog::firstFolder(const FileDialogInfo& info) const {
     if (slash == 1) return IString("/");
     if (slash > 1) return info.initialName.subString(1, slash - 1);
   }
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? IString(buffer) : IString("/");
+  return currentDirectory();
 }
 
 void FileDialog::showFolder(const IString& folder) { currentFolder_ = folder; }
 
-void FileDialog::showCurrentDirectory() {
-  char buffer[PATH_MAX];
-  showFolder(getcwd(buffer, sizeof buffer) ? IString(buffer) : IString("/"));
-}
+void FileDialog::showCurrentDirectory() { showFolder(currentDirectory()); }
 
 // ---------------------------------------------------------------- layout
 

@@ -135,6 +135,7 @@ private:
   // The folder the dialog starts in: the initial file's in save-as mode,
   // else the current directory.
   IString firstFolder(const FileDialogInfo& info) const;
+  // Makes `folder` the folder shown.
   void showFolder(const IString& folder);
   void showCurrentDirectory();
 

@@ -17,7 +17,7 @@ protected:
     setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
     model = std::make_unique<AppModel>();
     owner = std::make_unique<IFrameWindow>("Owner", 1, nullptr);
-    owner->moveSizeTo(IRectangle(20, 30, 520, 430));
+    owner->moveSizeTo(IRectangle(40, 30, 760, 570));
     owner->show();
   }
   void TearDown() override {
