@@ -51,9 +51,9 @@ public:
   // down, so that its larger side is 260; each side at least 1.
   static ISize previewSize(const ISize& pictureSize);
 
-  // What the opener calls: runs the dialog for `picture` modally with the
-  // focus on it; after OK the job of the chosen value, not yet started;
-  // after Cancel null.
+  // What the opener calls: runs the dialog for `picture` modally, its OK
+  // button holding the focus; after OK the job of the chosen value, not
+  // yet started; after Cancel null.
   static std::unique_ptr<SheetJob> ask(IWindow* owner, Picture* picture);
 
   // The current value, the dialog's result.

@@ -124,7 +124,6 @@ ISize AdjustmentDialog<T, Spin, Value>::previewSize(const ISize& pictureSize) {
 template <class T, class Spin, class Value>
 std::unique_ptr<SheetJob> AdjustmentDialog<T, Spin, Value>::ask(IWindow* owner, Picture* picture) {
   T dialog(owner, picture);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return nullptr;
   return T::jobFor(picture, dialog.value());
 }

@@ -62,7 +62,6 @@ DensityChangeDialog::~DensityChangeDialog() {
 
 std::unique_ptr<SheetJob> DensityChangeDialog::ask(IWindow* owner, Picture* picture) {
   DensityChangeDialog dialog(owner, picture);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return nullptr;
   return jobFor(picture, dialog.table(), dialog.channel());
 }

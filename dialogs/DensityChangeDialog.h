@@ -39,9 +39,9 @@ public:
   DensityChangeDialog(IWindow* owner, Picture* picture);
   ~DensityChangeDialog() override;
 
-  // What the opener calls: runs the dialog modally with the focus on it;
-  // after OK the job of the table and channel, not yet started; after
-  // Cancel null.
+  // What the opener calls: runs the dialog modally, its OK button holding
+  // the focus; after OK the job of the table and channel, not yet started;
+  // after Cancel null.
   static std::unique_ptr<SheetJob> ask(IWindow* owner, Picture* picture);
   static std::unique_ptr<SheetJob> jobFor(Picture* picture, const LookupTable& table, uint8_t channel);
 

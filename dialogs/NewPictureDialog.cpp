@@ -83,7 +83,6 @@ NewPictureDialog::~NewPictureDialog() {
 
 std::optional<NewPictureDialog::Result> NewPictureDialog::ask(IWindow* owner, int32_t resolution) {
   NewPictureDialog dialog(owner, resolution);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return std::nullopt;
   return Result{dialog.pictureSize(), dialog.getResolution()};
 }

@@ -52,8 +52,8 @@ public:
   NewPictureDialog(IWindow* owner, int32_t resolution);
   ~NewPictureDialog() override;
 
-  // What the opener calls: runs the dialog modally with the focus on it;
-  // the size and resolution after OK, nothing after Cancel.
+  // What the opener calls: runs the dialog modally, its OK button holding
+  // the focus; the size and resolution after OK, nothing after Cancel.
   static std::optional<Result> ask(IWindow* owner, int32_t resolution);
 
   // The size in pixels, the result the opener reads after OK.
