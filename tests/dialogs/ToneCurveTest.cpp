@@ -155,6 +155,7 @@ TEST_F(DensityChangeDialogTest, DraggingAPointChangesTheTableAndResetKeepsTheCha
   // Sideways motion never moves a point; dragging above the area pins it.
   drag(dialog.curveArea(), IPoint(128 + 3, 128), IPoint(60, 400));
   EXPECT_EQ(dialog.curve().point(4), IPoint(128, 255));
+  EXPECT_FALSE(dialog.curveArea().hasPointerCaptured()) << "released above the area, the drag ended";
   EXPECT_GE(dialog.table()[128], 250);
   Screenshot shot = grab(dialog.curveArea());
   EXPECT_EQ(shot.at(128, 252), IColor(0, 0, 0)) << "the point's square";
