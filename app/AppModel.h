@@ -97,6 +97,10 @@ public:
   uint32_t highMemoryFlag() const { return highMemoryFlag_; }
   uint32_t bubbleHelpDelay() const { return bubbleHelpDelay_; }
   void setBubbleHelpDelay(uint32_t milliseconds) { bubbleHelpDelay_ = milliseconds; }
+  // The option "ComboCheck": nonzero while a click on a combo box opens and
+  // closes its list (ComboBox reads it at every click).
+  int32_t comboCheck() const { return comboCheck_; }
+  void setComboCheck(int32_t on) { comboCheck_ = on; }
   int32_t resolution() const { return resolution_; }
   void setResolution(int32_t resolution) { resolution_ = resolution; }
   Clipboard& clipboard() const { return *clipboard_; }
@@ -133,6 +137,7 @@ private:
   std::unique_ptr<Clipboard> clipboard_;
   uint32_t highMemoryFlag_ = 0;
   uint32_t bubbleHelpDelay_ = 300;
+  int32_t comboCheck_ = 1;
   bool toolLock_ = false;
   int32_t resolution_ = 120;
   std::unique_ptr<BrushContainer> brushContainer_;

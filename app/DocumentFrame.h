@@ -1,6 +1,7 @@
 #pragma once
 // What the main window asks of a document window in its frame list: whether
-// it is the active one and which window shows its image.
+// it is the active one, which window shows its image and whether it shows
+// maximized.
 class IWindow;
 
 class DocumentFrame {
@@ -9,4 +10,6 @@ public:
   virtual bool isActiveFrame() const = 0;
   // The window that receives the 100 ms ticks; null while there is none.
   virtual IWindow* imageWindow() const = 0;
+  // Maximized and not minimized: the work area shows it alone.
+  virtual bool showsMaximized() const { return false; }
 };

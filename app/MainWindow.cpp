@@ -4,8 +4,13 @@
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
+#include "app/ImageInput.h"
+#include "platform/base/IException.h"
+#include "platform/base/IResourceLibrary.h"
 #include "platform/gfx/IColor.h"
 #include "platform/ui/IApplication.h"
+#include "platform/ui/SystemBitmap.h"
+#include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
 
@@ -16,7 +21,7 @@ constexpr uint32_t kTimerPeriod = 100;
 constexpr int32_t kDesktopInset = 16;
 }  // namespace
 
-MainWindow::MainWindow(AppModel* model)
+MainWindow::MainWindow(AppModel* model, const std::vector<ToolMaker>& tools)
     : IFrameWindow(kFrameId, nullptr),
       model_(model),
       title_(this, kTitleString),
@@ -38,18 +43,30 @@ MainWindow::MainWindow(AppModel* model)
   setClient(&clientCanvas_);
   // Until the split window exists the work area fills the client canvas.
   workArea_.moveSizeTo(clientCanvas_.clientRect());
+  try {
+    buildTools(tools);
+  } catch (IException& e) {
+    deleteTools();
+    setClient(nullptr);
+    theMainWindow = nullptr;
+    e.addLocation(ILOCATION("MainWindow", "MainWindow::MainWindow(AppModel*)"));
+    throw;
+  }
   clientResize_.handleEventsFor(&clientCanvas_);
   closeHandler_.handleEventsFor(this);
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
+  selectTool(kBrushToolId);
 }
 
 MainWindow::~MainWindow() {
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
+  removeMaximizedButtons();
   if (model_) stopHandlingNotificationsFor(*model_);
   closeHandler_.stopHandlingEventsFor(this);
   clientResize_.stopHandlingEventsFor(&clientCanvas_);
+  deleteTools();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);
   if (theMainWindow == this) theMainWindow = nullptr;
@@ -92,6 +109,39 @@ DocumentFrame* MainWindow::activeFrame() const {
   return found == frames_.end() ? nullptr : *found;
 }
 
+void MainWindow::buildTools(const std::vector<ToolMaker>& tools) {
+  for (const ToolMaker& make : tools) {
+    if (tools_.size() >= kMaxTools) break;
+    tools_.push_back(make().release());
+  }
+}
+
+void MainWindow::deleteTools() {
+  // No tool stays current once the list is gone.
+  for (Tool* tool : tools_)
+    if (currentTool == tool) currentTool = nullptr;
+  // Each tool writes its settings as it goes.
+  for (Tool* tool : tools_) delete tool;
+  tools_.clear();
+}
+
+Tool* MainWindow::toolAt(uint32_t index) const { return index < tools_.size() ? tools_[index] : nullptr; }
+
+Tool* MainWindow::findTool(uint32_t id) const {
+  auto found = std::find_if(tools_.begin(), tools_.end(), [id](Tool* t) { return t->id == id; });
+  return found == tools_.end() ? nullptr : *found;
+}
+
+void MainWindow::selectTool(uint32_t id) {
+  Tool* tool = findTool(id);
+  if (!tool || tool == currentTool) return;
+  if (currentTool) currentTool->deactivate();
+  currentTool = tool;
+  tool->activate();
+}
+
+void MainWindow::showPosition(const FixedLocation& location) { infoArea_.setText(positionText(location)); }
+
 void MainWindow::startTimer() { timerId_ = WinStartTimer(WinQueryAnchorBlock(), 0, 0, kTimerPeriod); }
 
 void MainWindow::stopTimer() {
@@ -116,5 +166,49 @@ void MainWindow::messageLoop() {
       continue;
     }
     WinDispatchMsg(hab, &message);
+  }
+}
+
+void MainWindow::setTitle(const IString& text) {
+  const IString name = model_ ? model_->applicationName() : userResourceLibrary().loadString(kMissingTextString);
+  title_.setObjectText(name + " " + text);
+}
+
+// ---------------------------------------------------------------- maximized-frame buttons
+
+void MainWindow::updateMaximizedButtons(uint32_t reason) {
+  const bool showsMaximized =
+      std::any_of(frames_.begin(), frames_.end(), [](DocumentFrame* f) { return f->showsMaximized(); });
+  switch (reason) {
+    case 0: ensureMaximizedButtons(); break;
+    case 1:
+    case 3:
+      if (!showsMaximized) removeMaximizedButtons();
+      break;
+    case 2:
+      if (showsMaximized) ensureMaximizedButtons();
+      else removeMaximizedButtons();
+      break;
+    default: break;
+  }
+}
+
+void MainWindow::ensureMaximizedButtons() {
+  const auto make = [this](std::unique_ptr<FrameIcon>& slot, uint32_t id, uint32_t bitmapId) {
+    if (slot) return;
+    HBITMAP bitmap = WinGetSysBitmap(HWND_DESKTOP, bitmapId);
+    slot = std::make_unique<FrameIcon>(id, this, this, bitmap);
+    if (bitmap) GpiDeleteBitmap(bitmap);
+    addExtension(slot.get(), rightOfMenuBar);
+  };
+  make(restoreButton_, FrameIcon::kRestoreId, SBMP_RESTOREBUTTON);
+  make(closeButton_, FrameIcon::kCloseId, SBMP_CLOSEBUTTON);
+}
+
+void MainWindow::removeMaximizedButtons() {
+  for (std::unique_ptr<FrameIcon>* slot : {&restoreButton_, &closeButton_}) {
+    if (!*slot) continue;
+    removeExtension(slot->get());
+    slot->reset();
   }
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/ToolSet.h"
+#include "app/WorkArea.h"
 #include "imagestore/MainWindowInterface.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/IAccelerator.h"
@@ -23,9 +25,11 @@
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/ITitle.h"
 #include "platform/ui/WinMessage.h"
+#include "tools/FixedLocation.h"
 
 class AppModel;
 class DocumentFrame;
+class Tool;
 
 class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
 public:
@@ -38,8 +42,13 @@ public:
   static constexpr uint32_t kDisabledTextString = 12296;
   static constexpr uint32_t kMissingTextString = 12295;
   static constexpr std::size_t kMaxFrames = 40;
+  static constexpr std::size_t kMaxTools = 64;
+  static constexpr uint32_t kBrushToolId = 6145;
 
-  explicit MainWindow(AppModel* model);
+  // Builds the tools of `tools` in their order (at most kMaxTools) and makes
+  // the brush tool current. An exception while the tools are built deletes
+  // those made so far and passes on.
+  explicit MainWindow(AppModel* model, const std::vector<ToolMaker>& tools = programTools());
   ~MainWindow() override;
 
   IWindow& show(bool show = true) override;
@@ -47,7 +56,7 @@ public:
   void close();
 
   ICanvas& clientCanvas() { return clientCanvas_; }
-  ICanvas& workArea() { return workArea_; }
+  WorkArea& workArea() { return workArea_; }
   IMenuBar& menuBar() { return menuBar_; }
 
   // The document windows in creation order; false when the list is full.
@@ -55,6 +64,26 @@ public:
   void removeFrame(DocumentFrame* frame);
   // The first document window whose active flag is set, or null.
   DocumentFrame* activeFrame() const;
+
+  // The tool list: the tool at `index`, null from the count on; the first
+  // tool with `id`, or null.
+  Tool* toolAt(uint32_t index) const;
+  Tool* findTool(uint32_t id) const;
+  uint32_t toolCount() const { return static_cast<uint32_t>(tools_.size()); }
+  // Makes the tool with `id` current: the old one is deactivated, the new
+  // one activated. An unknown id or the current tool changes nothing.
+  void selectTool(uint32_t id);
+
+  // Shows the position's whole pixels in the information area.
+  void showPosition(const FixedLocation& location);
+  // The title: the application name, one blank, then `text`.
+  void setTitle(const IString& text);
+  // The restore and close buttons at the right of the menu bar exist while
+  // a frame shows maximized. Reasons: 0 a frame was maximized, 1 minimized,
+  // 2 restored, 3 closed.
+  void updateMaximizedButtons(uint32_t reason);
+  FrameIcon* restoreButton() const { return restoreButton_.get(); }
+  FrameIcon* closeButton() const { return closeButton_.get(); }
 
   // The 100 ms timer that belongs to no window.
   void startTimer();
@@ -97,20 +126,30 @@ private:
     MainWindow& owner_;
   };
 
+  void buildTools(const std::vector<ToolMaker>& tools);
+  void deleteTools();
+
   AppModel* model_;
   ITitle title_;
   IMenuBar menuBar_;
   IInfoArea infoArea_;
   ICanvas clientCanvas_;
-  ICanvas workArea_;
+  WorkArea workArea_;
   IAccelerator accelerator_;
   CloseHandler closeHandler_;
   ClientResizeHandler clientResize_;
   std::vector<DocumentFrame*> frames_;
+  // Owned, deleted in list order.
+  std::vector<Tool*> tools_;
   uint32_t currentMenuBar_ = kMenuBarId;
   uint32_t timerId_ = 0;
   MessageHook messageHook_;
   std::unique_ptr<IFont> programFont_;
+  // The maximized-frame buttons, none while no frame shows maximized.
+  std::unique_ptr<FrameIcon> restoreButton_;
+  std::unique_ptr<FrameIcon> closeButton_;
+  void ensureMaximizedButtons();
+  void removeMaximizedButtons();
 };
 
 // The main window while it exists; null otherwise.

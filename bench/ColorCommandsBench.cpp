@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchResources.h"
 #include "OnePass.h"
 #include "imagestore/LookupTable.h"
 #include "imagestore/ParallelTiles.h"
@@ -20,8 +21,6 @@
 #include "picture/FilterMatrix.h"
 #include "picture/Histgram.h"
 #include "picture/Picture.h"
-#include "picture/PicturePools.h"
-#include "platform/base/IResourceLibrary.h"
 
 namespace {
 constexpr int32_t kSide = 4096;
@@ -29,8 +28,6 @@ constexpr double kPixels = double(kSide) * kSide;
 
 struct Fixture {
   Fixture() {
-    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-    createPicturePools();
     picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     RgbaBitmap& bitmap = picture->currentSheet()->bitmap();
     for (int32_t y = 0; y < kSide; ++y)
@@ -41,6 +38,7 @@ struct Fixture {
     for (int32_t y = 0; y < 7; ++y)
       for (int32_t x = 0; x < 7; ++x) matrix->setWeight(IPoint(x, y), (x + y) % 3 - 1);
   }
+  PictureResources resources;
   std::unique_ptr<Picture> picture;
   std::unique_ptr<FilterMatrix> matrix;
 };

@@ -13,11 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "BenchResources.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/RgbaBitmap.h"
 #include "picture/Picture.h"
-#include "picture/PicturePools.h"
-#include "platform/base/IResourceLibrary.h"
 
 namespace {
 constexpr int32_t kSide = 4096;
@@ -25,8 +24,6 @@ constexpr int32_t kSheets = 8;
 
 struct Fixture {
   Fixture() {
-    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-    createPicturePools();
     picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     for (int32_t s = 1; s < kSheets; ++s) picture->newSheet(nullptr, kRasterSheet, 1);
     for (int32_t s = 0; s < kSheets; ++s) {
@@ -42,6 +39,7 @@ struct Fixture {
     for (uint32_t k = 0; k < copy->tileCount(); ++k) copy->createTile(k);
   }
 
+  PictureResources resources;
   std::unique_ptr<Picture> picture;
   std::unique_ptr<RgbaBitmap> copy;
 };

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchResources.h"
 #include "MemoryStreams.h"
-#include "imagestore/AppModelInterface.h"
 #include "imagestore/Channel.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/PoolBitmap.h"
@@ -36,7 +36,6 @@ constexpr std::size_t kTileBytes = RgbaBitmap::kTileBytes;
 
 struct Document {
   Document() : display(ISize(kWidth, kHeight), Sheet::kFillColor) {
-    installAppModel(&model);
     source.size = ISize(kWidth, kHeight);
     source.resolution = 300;
     source.display = &display;
@@ -65,21 +64,14 @@ struct Document {
     for (Sheet* s : source.sheets) delete s;
   }
 
-  SimpleAppModel model;
+  BenchAppModel model;
   RgbaBitmap display;
   DocumentSource source;
   std::string bytes;
 };
 
 Document& document() {
-  static struct Pools {
-    Pools() {
-      RgbaBitmap::createPools(16777216);
-      PoolBitmap::createPools(4194604);
-      Sheet::createPool();
-      Channel::createPool();
-    }
-  } pools;
+  static BenchPools pools;
   static Document d;
   return d;
 }

@@ -14,10 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "BenchResources.h"
 #include "imagestore/SheetCompositing.h"
 #include "picture/Picture.h"
-#include "picture/PicturePools.h"
-#include "platform/base/IResourceLibrary.h"
 
 #ifdef VELMORA_HAVE_LIBMYPAINT
 #include <mypaint-fixed-tiled-surface.h>
@@ -35,8 +34,6 @@ const PixelColor kColour{40, 80, 220, 0};
 
 struct Stroke {
   Stroke() {
-    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-    createPicturePools();
     picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     for (int32_t y = 0; y < kSide; ++y)
       for (int32_t x = 0; x < kSide; ++x)
@@ -57,11 +54,7 @@ struct Stroke {
       dabs.emplace_back(x, (row * kRowStep) % (kSide - kBrush));
     }
   }
-  ~Stroke() {
-    picture.reset();
-    destroyPicturePools();
-  }
-
+  PictureResources resources;
   std::unique_ptr<Picture> picture;
   std::vector<uint32_t> alphas;
   std::vector<IPoint> dabs;  // lower-left corners

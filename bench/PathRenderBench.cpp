@@ -11,14 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "imagestore/AppModelInterface.h"
+#include "BenchResources.h"
 #include "imagestore/BrushMaskSource.h"
 #include "imagestore/GrayScaleBitmap.h"
 #include "imagestore/Path.h"
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
-#include "picture/PicturePools.h"
-#include "platform/base/IResourceLibrary.h"
 
 namespace {
 constexpr int32_t kSide = 2000;
@@ -66,10 +64,7 @@ public:
 
 struct Scene {
   Scene() {
-    setUserResourceLibrary(IString(VELMORA_BIN_DIR) + "/lang/en_us/VLRes.dll");
-    createPicturePools();
     installBrushMaskSource(&masks);
-    installAppModel(&model);
     picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
     picture->newSheet(nullptr, kPathSheet, 1);
     // Closed smooth outlines of five anchors, 80 to 200 pixels across,
@@ -102,12 +97,11 @@ struct Scene {
     paths.clear();
     picture.reset();
     installBrushMaskSource(nullptr);
-    installAppModel(nullptr);
-    destroyPicturePools();
   }
 
+  PictureResources resources;
   RoundMasks masks;
-  SimpleAppModel model;
+  BenchAppModel model;
   std::unique_ptr<Picture> picture;
   std::vector<std::unique_ptr<Path>> paths;
   std::vector<std::pair<IPoint, PixelColor>> pixels;

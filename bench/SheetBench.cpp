@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchResources.h"
 #include "OnePass.h"
 #include "imagestore/HistogramRatios.h"
 #include "imagestore/LookupTable.h"
@@ -18,17 +19,6 @@
 namespace {
 constexpr int32_t kSide = 4096;
 constexpr double kPixels = double(kSide) * kSide;
-
-struct Pools {
-  Pools() {
-    RgbaBitmap::createPools(16777216);
-    Sheet::createPool();
-  }
-  ~Pools() {
-    Sheet::destroyPool();
-    RgbaBitmap::destroyPools();
-  }
-};
 
 // An opaque sheet with a gradient in every tile.
 std::unique_ptr<Sheet> filledSheet() {
@@ -44,7 +34,7 @@ void rate(benchmark::State& state) {
 }
 
 void blendMode(benchmark::State& state, uint8_t mode) {
-  Pools pools;
+  BenchPools pools;
   auto sheet = filledSheet();
   const PixelColor paint{10, 200, 30, 128};
   for (auto _ : state) {
@@ -126,7 +116,7 @@ const ColourOperation& operation(int64_t index) {
 }
 
 void colourOperation(benchmark::State& state, bool reference) {
-  Pools pools;
+  BenchPools pools;
   auto sheet = filledSheet();
   const ColourOperation& op = operation(state.range(0));
   state.SetLabel(op.name);

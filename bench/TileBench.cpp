@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "BenchResources.h"
 #include "MemoryStreams.h"
-#include "imagestore/AppModelInterface.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/RgbaBitmap.h"
 #include "platform/base/IThread.h"
@@ -24,8 +24,6 @@ constexpr std::size_t kTileBytes = RgbaBitmap::kTileBytes;
 // Gradients plus noise, as badly compressible as a noisy photograph.
 struct Picture {
   Picture() {
-    RgbaBitmap::createPools(16777216);
-    PoolBitmap::createPools(4194604);
     bitmap = std::make_unique<RgbaBitmap>(ISize(kSide, kSide), 0);
     uint32_t noise = 12345;
     for (int32_t y = 0; y < kSide; ++y) {
@@ -52,6 +50,7 @@ struct Picture {
     }
   }
 
+  BenchPools pools;
   std::unique_ptr<RgbaBitmap> bitmap;
   std::string block;
   std::vector<std::vector<uint8_t>> compressed;
@@ -139,14 +138,12 @@ void BM_ZlibUncompressAllCores(benchmark::State& state) { uncompressAll(state, c
 // A dab of diameter 256 in a fully present 512 x 512 plane.
 void drawDabs(benchmark::State& state, bool sse) {
   picture();
-  SimpleAppModel model;
+  BenchAppModel model;
   model.sse_ = sse ? 1 : 0;
-  installAppModel(&model);
   PoolBitmap plane(ISize(512, 512), 255);
   for (uint32_t k = 0; k < plane.tileCount(); ++k) plane.createTile(k);
   const GradientDab dab{int32_t(256.3 * 65536), int32_t(255.6 * 65536), 256 << 16};
   for (auto _ : state) benchmark::DoNotOptimize(plane.drawGradientDab(dab, IRectangle(0, 0, 512, 512)));
-  installAppModel(nullptr);
   state.SetItemsProcessed(int64_t(state.iterations()) * 258 * 260);
 }
 

@@ -13,7 +13,7 @@
 #include "dialogs/ToneCurve.h"
 #include "imagestore/Handlers.h"
 #include "imagestore/LookupTable.h"
-#include "platform/ui/IComboBox.h"
+#include "panels/ComboBox.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IPushButton.h"
@@ -49,7 +49,7 @@ public:
   uint8_t channel() const { return channel_; }
   const ToneCurve& curve() const { return curve_; }
   ICanvas& curveArea() { return curveArea_; }
-  IComboBox& channelBox() { return channelBox_; }
+  ComboBox& channelBox() { return channelBox_; }
 
   // The members the handler templates call.
   bool command(ICommandEvent& event) { return handleCommandEvent(event); }
@@ -69,7 +69,7 @@ public:
 private:
   ICanvas client_;
   ICanvas curveArea_;
-  IComboBox channelBox_;
+  ComboBox channelBox_;
   IPushButton ok_;
   IPushButton cancel_;
   IPushButton reset_;

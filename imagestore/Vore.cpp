@@ -288,7 +288,7 @@ void clampEntrySelection(INumericSpinButton& spinButton) {
     spinButton.spinTo(spinButton.upperLimit());
 }
 
-uint32_t queryModifierKeys(const IMouseClickEvent& event) {
+uint32_t queryModifierKeys(const IMouseEvent& event) {
   uint32_t flags = 0;
   if (event.isShiftKeyDown()) flags |= 1;
   if (event.isCtrlKeyDown()) flags |= 2;

@@ -14,7 +14,7 @@
 using IMessageText = IString;
 
 class IMessageBoxStyle;
-class IMouseClickEvent;
+class IMouseEvent;
 class INumericSpinButton;
 class IRectangle;
 class IWindow;
@@ -63,7 +63,7 @@ void showProductMessage(const IException& exception);
 // to the nearer limit.
 void clampEntrySelection(INumericSpinButton& spinButton);
 // 1 Shift, 2 Ctrl, 4 Alt, summed.
-uint32_t queryModifierKeys(const IMouseClickEvent& event);
+uint32_t queryModifierKeys(const IMouseEvent& event);
 // A visible tabbed notebook at `rect` on top of its siblings; the parent
 // destroys it with itself.
 IWindowHandle createTabbedNotebook(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect);

@@ -262,6 +262,44 @@ int32_t GpiDrawBits(HPS ps, const void* bits, const BITMAPINFO2* info, int32_t c
   return GPI_OK;
 }
 
+int32_t GpiBitBlt(HPS target, HPS source, int32_t count, const POINTL* points, int32_t rop, uint32_t /*options*/) {
+  if (!target || !source || injectedFailure("GpiBitBlt")) return fail(PMERR_INV_HPS, GPI_ERROR);
+  if (count != 3 || !points) return fail(PMERR_INV_LENGTH_OR_COUNT, GPI_ERROR);
+  bool known;
+  QPainter::CompositionMode mode = rasterOp(rop, known);
+  if (!known) return fail(PMERR_INV_RASTER_OP, GPI_ERROR);
+  const POINTL& t0 = points[0];
+  const POINTL& t1 = points[1];
+  const POINTL& s0 = points[2];
+  if (t1.x < t0.x || t1.y < t0.y) return fail(PMERR_INV_COORDINATE, GPI_ERROR);
+  if (t1.x == t0.x || t1.y == t0.y || !source->surface || !target->surface) return GPI_OK;
+  const int width = int(t1.x - t0.x), height = int(t1.y - t0.y);
+  // The source part is taken under its own lock first, so that no two
+  // surface locks are ever held together.
+  QImage part;
+  {
+    std::lock_guard<std::mutex> lock(source->surface->lock);
+    const QImage& image = source->surface->image;
+    if (image.isNull()) return GPI_OK;
+    part = image.copy(QRect(int(s0.x), image.height() - int(s0.y) - height, width, height));
+  }
+  QRect touched;
+  {
+    std::lock_guard<std::mutex> lock(target->surface->lock);
+    QImage& image = target->surface->image;
+    if (image.isNull()) return GPI_OK;
+    const QRect to(int(t0.x), image.height() - int(t1.y), width, height);
+    touched = (to & image.rect()) & target->drawable().boundingRect();
+    if (touched.isEmpty()) return GPI_OK;
+    QPainter painter(&image);
+    target->clipPainter(painter);
+    painter.setCompositionMode(mode);
+    painter.drawImage(to.topLeft(), part);
+  }
+  target->changed(touched);
+  return GPI_OK;
+}
+
 void setGpiFailureForTesting(const char* callName) {
   std::lock_guard<std::mutex> lock(failureLock);
   failingCall = callName ? callName : "";

@@ -147,6 +147,12 @@ int32_t GpiQueryBitmapBits(HPS ps, int32_t firstRow, int32_t rows, unsigned char
 int32_t GpiDrawBits(HPS ps, const void* bits, const BITMAPINFO2* info, int32_t count, const POINTL* points,
                     int32_t rop, uint32_t options);
 
+// Copies a rectangle from the surface of `source` into that of `target`
+// unscaled, through three points: target lower-left, target upper-right
+// (exclusive) and source lower-left. Only ROP_SRCCOPY, ROP_NOTSRCCOPY,
+// ROP_SRCINVERT and ROP_DSTINVERT are known. Answers GPI_OK, or GPI_ERROR.
+int32_t GpiBitBlt(HPS target, HPS source, int32_t count, const POINTL* points, int32_t rop, uint32_t options);
+
 // Makes every later call of that name fail as the system would (null for
 // none), so the callers' clean-up can be tested.
 void setGpiFailureForTesting(const char* callName);

@@ -5,8 +5,15 @@
 #include "platform/ui/ControlSupport.h"
 
 IStaticText::IStaticText(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect, const Style& style) {
+  if (parent == desktopWindow()) parent = nullptr;
   runOnGuiThread([&] {
     auto* label = new QLabel(parent ? parent->widget() : nullptr);
+    if (!parent) {
+      // On the desktop: a bare window above the others that never takes the focus.
+      label->setWindowFlags(Qt::ToolTip | Qt::WindowDoesNotAcceptFocus);
+      label->setAttribute(Qt::WA_ShowWithoutActivating);
+      label->setFocusPolicy(Qt::NoFocus);
+    }
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     adopt(label, "IStaticText", id, parent, owner, rect, style);
   });

@@ -1,5 +1,6 @@
 #pragma once
-// A line of text that the user cannot change.
+// A line of text that the user cannot change. One whose parent is the
+// desktop (or null) is a bare top-level window that never takes the focus.
 #include "platform/ui/IWindow.h"
 
 class IStaticText : public IWindow {

@@ -23,6 +23,7 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ScreenDrawing.h"
 #include "platform/ui/WinClass.h"
 #include "platform/ui/WindowBridge.h"
 
@@ -193,8 +194,49 @@ void WindowBridge::resizeSurface() {
   invalid_ = QRegion(QRect(QPoint(0, 0), size));
 }
 
+HPS WindowBridge::marksSpace() {
+  if (!marks_) {
+    marks_ = std::make_unique<IGraphicSurface>();
+    marksSpace_.surface = marks_.get();
+    marksSpace_.window = true;
+    marks_->onChange = [this](const QRect& rect) {
+      QPointer<WindowBridge> self(this);
+      postToGuiThread([self, rect] {
+        if (self && self->widget_) self->widget_->update(rect);
+      });
+    };
+    clearMarks(QRegion());
+  }
+  return &marksSpace_;
+}
+
+void WindowBridge::clearMarks(const QRegion& region) {
+  if (!marks_ || !widget_) return;
+  std::lock_guard<std::mutex> guard(marks_->lock);
+  QSize size = widget_->size().expandedTo(QSize(1, 1));
+  if (marks_->image.size() != size) {
+    marks_->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    marks_->image.fill(Qt::transparent);
+    return;
+  }
+  QPainter painter(&marks_->image);
+  painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  for (const QRect& rect : region) painter.fillRect(rect, Qt::transparent);
+}
+
+bool WindowBridge::paintWithMarks(QPaintEvent* event) {
+  if (!marks_ || surface_ || source_ != widget_) return false;
+  static_cast<QObject*>(widget_.data())->event(event);
+  if (!widget_) return true;
+  QPainter painter(widget_);
+  std::lock_guard<std::mutex> guard(marks_->lock);
+  painter.drawImage(event->rect(), marks_->image, event->rect());
+  return true;
+}
+
 void WindowBridge::invalidate(const QRegion& region) {
   if (!widget_) return;
+  clearMarks(region);
   invalid_ += region & QRect(QPoint(0, 0), widget_->size());
   widget_->update(region);
 }
@@ -287,10 +329,13 @@ bool WindowBridge::filter(QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       return keyboard(event);
+    case QEvent::Paint:
+      return paintWithMarks(static_cast<QPaintEvent*>(event));
     case QEvent::Resize: {
       auto* resize = static_cast<QResizeEvent*>(event);
       updateRect();
       resizeSurface();
+      clearMarks(QRegion());
       window_->layoutChildren();
       ISize oldSize(resize->oldSize().width(), resize->oldSize().height());
       if (oldSize.width() < 0) oldSize = ISize();
@@ -555,6 +600,17 @@ void IWindow::watchMouseOf(QWidget* part) {
 
 HPS IWindow::presSpace() const { return bridge_ ? bridge_->presSpace() : nullptr; }
 
+HPS WindowBridge::screenSpace(IWindow& window) {
+  return callOnGuiThread([&]() -> HPS {
+    WindowBridge* bridge = window.bridge_.get();
+    if (!bridge || !bridge->widget()) return nullptr;
+    if (HPS ps = bridge->presSpace()) return ps;
+    return bridge->marksSpace();
+  });
+}
+
+HPS screenPresSpace(IWindow& window) { return WindowBridge::screenSpace(window); }
+
 void IWindow::placeWidget() {
   QWidget* w = widget();
   if (!w) return;
@@ -704,7 +760,10 @@ ISize IWindow::desktopSize() {
 IWindow& IWindow::show(bool show) {
   runOnGuiThread([&] {
     style_ = show ? (style_ | visible) : (style_ & ~visible);
-    if (QWidget* w = widget()) w->setVisible(show);
+    if (QWidget* w = widget()) {
+      if (!show) bridge_->clearMarks(QRegion(w->rect()));
+      w->setVisible(show);
+    }
   });
   return *this;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Inside the layer: the widget of the spin buttons. An arrow step notifies
-// arrowUp or arrowDown, the release of a held arrow spinEnded.
+// arrowUp or arrowDown, the release of a held arrow (or arrow key)
+// spinEnded.
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -22,13 +24,22 @@ public:
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
     QSpinBox::mouseReleaseEvent(event);
+    endSpin();
+  }
+  // An arrow key let go ends its steps as a released arrow does.
+  void keyReleaseEvent(QKeyEvent* event) override {
+    QSpinBox::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) endSpin();
+  }
+
+private:
+  void endSpin() {
     if (stepped_) {
       stepped_ = false;
       notify(IControlEvent::spinEnded);
     }
   }
 
-private:
   IWindow* window_;
   bool stepped_ = false;
 };

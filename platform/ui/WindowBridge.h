@@ -23,6 +23,12 @@ public:
   IGraphicSurface* surface() const { return surface_.get(); }
   // The presentation space on the backing image, or null.
   HPS presSpace() { return surface_ ? &space_ : nullptr; }
+  // A standard control's marks: what is drawn on it outside its paint, laid
+  // over its own pixels until clearMarks. Made at the first call.
+  HPS marksSpace();
+  // What screenPresSpace answers (ScreenDrawing.h).
+  static HPS screenSpace(IWindow& window);
+  void clearMarks(const QRegion& region);
   int height() const { return widget_ ? widget_->height() : 0; }
 
   // Framework point of a Qt widget point, and back.
@@ -58,6 +64,8 @@ private:
   void updateRect();
   bool mouse(QEvent* event);
   bool keyboard(QEvent* event);
+  // Paints the control, then its marks over it.
+  bool paintWithMarks(QPaintEvent* event);
 
   IWindow* window_;
   QPointer<QWidget> widget_;
@@ -66,6 +74,8 @@ private:
   QWidget* source_ = nullptr;
   std::unique_ptr<IGraphicSurface> surface_;
   PresSpace space_;
+  std::unique_ptr<IGraphicSurface> marks_;
+  PresSpace marksSpace_;
   QRegion invalid_;
   Qt::MouseButton pressed_ = Qt::NoButton;
   QPoint pressedAt_;

@@ -96,7 +96,8 @@ TEST_F(DialogWiringTest, TheToneCurvesMouseHandlerLeavesBothItsWindows) {
   auto p = picture(8, 8);
   HandlerRecorder recorder;
   std::make_unique<DensityChangeDialog>(owner_.get(), p.get()).reset();
-  const Teardown t = checkLife(recorder.entries());
+  // The channel box attaches its own mouse handler first.
+  const Teardown t = checkLife(recorder.entries(), 1);
   // 0 command, 1 select, 2 paint, 3 mouse.
   EXPECT_EQ(t.detached,
             (std::vector<Step>{{0, DensityChangeDialog::kFrameId}, {1, 4386}, {2, 4385}, {3, 4385}, {3, 4386}}));

@@ -70,6 +70,27 @@ TEST(Gpi, DrawBitsRasterOperations) {
   EXPECT_EQ(s.rgb()[0], 30);
 }
 
+TEST(Gpi, BitBltCopiesARectangleUnscaled) {
+  Surface from(4, 3, 24), to(5, 4, 32);
+  IGraphicContext source(from.ps);
+  source.setDrawOperation(IGraphicContext::fill);
+  source.setFillColor(IColor(10, 20, 30)).drawRectangle(IRectangle(0, 0, 4, 3));
+  source.setFillColor(IColor(200, 0, 0)).drawRectangle(IRectangle(1, 1, 3, 2));
+  // Source (1, 1)-(3, 2) to target (2, 3)-(4, 4).
+  const POINTL points[3] = {{2, 3}, {4, 4}, {1, 1}};
+  ASSERT_EQ(GpiBitBlt(to.ps, from.ps, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  const std::vector<unsigned char> rgb = to.rgb();
+  const uint32_t stride = uint32_t(bitmapStride(24, 5));
+  const auto red = [&](int x, int y) { return rgb[y * stride + 3 * x + 2]; };
+  EXPECT_EQ(red(2, 3), 200);
+  EXPECT_EQ(red(3, 3), 200);
+  EXPECT_EQ(red(1, 3), 0);
+  EXPECT_EQ(red(2, 2), 0);
+  EXPECT_EQ(GpiBitBlt(to.ps, from.ps, 4, points, ROP_SRCCOPY, 0), GPI_ERROR);
+  EXPECT_EQ(GpiBitBlt(to.ps, from.ps, 3, points, 0x12, 0), GPI_ERROR);
+  EXPECT_EQ(WinGetLastError(), PMERR_INV_RASTER_OP);
+}
+
 TEST(Gpi, RefusedCallsLeaveTheirErrorCode) {
   Surface s(2, 2, 1);
   Surface other(2, 2, 24);

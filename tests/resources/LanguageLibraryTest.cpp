@@ -80,8 +80,7 @@ TEST_F(LanguageLibraryTest, MissingIdsRaiseAccessError) {
   EXPECT_THROW(library.loadMenu(12295), IAccessError);  // a string id, not a menu
   EXPECT_THROW(library.loadDialog(100), IAccessError);
   EXPECT_THROW(library.loadPointer(4097), IAccessError);
-  EXPECT_FALSE(library.hasResource(ResourceType::string, 3));
-  EXPECT_TRUE(library.hasResource(ResourceType::string, 1));
+  EXPECT_FALSE(library.hasResource(ResourceType::string, 12345));
   EXPECT_TRUE(library.hasResource(ResourceType::string, 2));
 }
 

@@ -12,7 +12,7 @@
 #include "app/AppModel.h"
 #include "imagestore/Vore.h"
 #include "tests/app/ProgramFolder.h"
-#include "tools/Tool.h"
+#include "tests/picture/FakeTool.h"
 
 namespace {
 
@@ -171,13 +171,8 @@ TEST_F(BrushSetTest, TheShippedBitmapBrushesAreLoaded) {
   }
 }
 
-class BrushRecorder : public Tool {
+class BrushRecorder : public FakeTool {
 public:
-  int32_t buttonDown(const FixedLocation&, Picture&) override { return 0; }
-  int32_t buttonUp(const FixedLocation&, Picture&) override { return 0; }
-  int32_t mouseMove(const FixedLocation&, Picture&) override { return 0; }
-  int32_t buttonRepeat(const FixedLocation&, Picture&) override { return 0; }
-  bool isSelectTool() const override { return false; }
   void setBrush(BrushType type, uint32_t index, bool toEraser) override {
     type_ = type;
     index_ = index;

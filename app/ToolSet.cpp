@@ -1,0 +1,14 @@
+#include "app/ToolSet.h"
+
+#include "tools/Tool.h"
+
+std::vector<ToolMaker> programTools() {
+  // The list's order, by id: brush 6145, air brush 6147, pencil 6146,
+  // line 6148, blend 6155, smudge 6156, duplicate 6159, fill 6157,
+  // eraser 6149, colour pick 6150, rectangle and circle areas 6163 and
+  // 6164, horizontal, rectangle and circle gradients 6160 to 6162,
+  // rectangle, ellipse and free-hand selectors 6151 to 6153, magic wand
+  // 6154, text 6158, transform selector 6165, arrow 6167, make-path 6166,
+  // free-hand path 6170, hand 6168.
+  return {};
+}

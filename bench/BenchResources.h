@@ -1,0 +1,44 @@
+#pragma once
+// The set-up that the benchmarks share, each part held by an object that
+// undoes it when it ends: the build's program folder, its English texts as
+// the user resource library, every object pool of the pictures, and an
+// application model of plain values.
+//
+// Threads: made and ended on the main thread, outside the timed loops.
+#include "imagestore/AppModelInterface.h"
+#include "picture/PicturePools.h"
+#include "platform/base/IResourceLibrary.h"
+#include "platform/base/IString.h"
+
+// The build's program folder (no closing "/"): the program, its language
+// folders with their filters, the file-format plug-ins and the brushes.
+inline IString benchProgramFolder() { return IString(VELMORA_BIN_DIR); }
+
+// Every pool that pictures, sheets and their tiles draw from.
+class BenchPools {
+public:
+  BenchPools() { createPicturePools(); }
+  ~BenchPools() { destroyPicturePools(); }
+  BenchPools(const BenchPools&) = delete;
+  BenchPools& operator=(const BenchPools&) = delete;
+};
+
+// What a picture and its commands need: the build's English texts and the
+// pools.
+class PictureResources {
+public:
+  PictureResources() { setUserResourceLibrary(benchProgramFolder() + "/lang/en_us/VLRes.dll"); }
+
+private:
+  BenchPools pools_;
+};
+
+// The plain model, installed while it lives; its values may be changed at
+// any time.
+class BenchAppModel : public SimpleAppModel {
+public:
+  BenchAppModel() { installAppModel(this); }
+  ~BenchAppModel() { installAppModel(nullptr); }
+  BenchAppModel(const BenchAppModel&) = delete;
+  BenchAppModel& operator=(const BenchAppModel&) = delete;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Bitmaps of a resource library as bitmap objects, and drawing a bitmap
+// object into a presentation space.
+#include <cstdint>
+
+#include "platform/gfx/Gpi.h"
+
+class IResourceLibrary;
+
+// Bitmap `id` of `library` (the user resource library for null) as a
+// bitmap object of 24 bits a pixel, freed with GpiDeleteBitmap. A missing id
+// raises IAccessError; a resource that is no image raises IAccessError
+// naming "GpiLoadBitmap".
+HBITMAP loadBitmap(uint32_t id, const IResourceLibrary* library = nullptr);
+
+// Draws the bitmap object into `ps` as GpiDrawBits draws a
+// device-independent bitmap: through four points (target lower-left and
+// upper-right inclusive, source lower-left and upper-right exclusive) with
+// the raster operation. Answers GPI_OK or GPI_ERROR (the last error set).
+int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points, int32_t rop, uint32_t options);

@@ -1,0 +1,84 @@
+#pragma once
+// The main window with its work area, pictures and their document windows,
+// and drawing into a memory surface read back as pixels, for the tests of
+// the image frame and the work area.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppModel.h"
+#include "app/ImageFrame.h"
+#include "app/MainWindow.h"
+#include "imagestore/Bitmap.h"
+#include "imagestore/MemPS.h"
+#include "picture/Picture.h"
+#include "platform/testing/UiTest.h"
+#include "tests/app/ProgramFolder.h"
+
+class FrameTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    window = std::make_unique<MainWindow>(&model);
+    window->sizeTo(ISize(900, 700));
+    window->show();
+    processEvents();
+  }
+  void TearDown() override {
+    frames.clear();
+    pictures.clear();
+    window.reset();
+    ImageFrame::setSnap(true, 5);
+    UiTest::TearDown();
+  }
+
+  Picture& addPicture(const ISize& size, uint32_t resolution = 120) {
+    pictures.push_back(std::make_unique<Picture>(size, resolution, kColorMode8, false));
+    return *pictures.back();
+  }
+  // A frame whose client is `client` pixels, in the main window's list.
+  ImageFrame& addFrame(Picture& picture, const ISize& client = ISize(400, 300), uint32_t number = 0) {
+    frames.push_back(std::make_unique<ImageFrame>(&picture, &window->workArea(), ISize(200, 200), number));
+    ImageFrame& frame = *frames.back();
+    window->addFrame(&frame);
+    IRectangle wanted = frame.frameRectFor(IRectangle(client));
+    frame.moveSizeTo(wanted.moveTo(IPoint(10, 10)));
+    frame.show();
+    processEvents();
+    return frame;
+  }
+
+  ProgramFolder folder;
+  AppModel model;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::unique_ptr<Picture>> pictures;
+  std::vector<std::unique_ptr<ImageFrame>> frames;
+};
+
+// A memory surface of `size` that a drawing goes into and is read back from.
+class DrawnPixels {
+public:
+  explicit DrawnPixels(const ISize& size) : memory_(size, MemPS::color24), context_(memory_.hps()), bits_(size) {}
+  IGraphicContext& context() { return context_; }
+  // Reads the surface; call after drawing.
+  void read() { bits_.queryBitmapBits(context_, 0, bits_.height()); }
+  // Blue, green and red at (x, y), lower-left origin.
+  PixelColor at(int32_t x, int32_t y) const {
+    const unsigned char* p = bits_.bits() + std::size_t(y) * bits_.stride() + 3 * std::size_t(x);
+    return PixelColor{p[0], p[1], p[2], 255};
+  }
+  bool isBlack(int32_t x, int32_t y) const {
+    const PixelColor c = at(x, y);
+    return c.red == 0 && c.green == 0 && c.blue == 0;
+  }
+
+private:
+  MemPS memory_;
+  IGraphicContext context_;
+  ColorBitmap bits_;
+};
+
+inline bool sameColour(const PixelColor& a, const PixelColor& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
