@@ -274,15 +274,8 @@ TEST_F(ColorAdjustmentDialogsTest, OkGivesTheChangedValueAsAJobAndCancelNothing)
 TEST_F(ColorAdjustmentDialogsTest, AFailedPaintIsShownWithThePaintHandlersName) {
   auto p = picture(10, 10);
   ContrastChangeDialog dialog(owner_.get(), p.get());
-  std::vector<std::string> shown;
-  static std::vector<std::string>* sink = nullptr;
-  sink = &shown;
-  HandlerExceptionReporter previous = handlerExceptionReporter();
-  setHandlerExceptionReporter([](IException& e) { sink->push_back(e.text(e.textCount() - 1)); });
-  setGpiFailureForTesting("GpiDrawBits");
-  dialog.slider().moveArmToPixel(120);
-  setGpiFailureForTesting(nullptr);
-  setHandlerExceptionReporter(previous);
+  const std::vector<std::string> shown =
+      reportedWhileFailing("GpiDrawBits", [&] { dialog.slider().moveArmToPixel(120); });
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "PaintHandler<ContrastChangeDialog>::paintWindow(IPaintEvent&)");
   EXPECT_EQ(dialog.value(), 20) << "the value was taken before the paint failed";

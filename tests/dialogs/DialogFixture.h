@@ -4,11 +4,15 @@
 // owner frame, and a recorder of the handlers' attachments, detachments and
 // destructions.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../picture/PictureFixture.h"
+#include "imagestore/LookupTable.h"
+#include "platform/base/IException.h"
+#include "platform/gfx/Gpi.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
 
@@ -84,6 +88,22 @@ protected:
   std::unique_ptr<IFrameWindow> owner_;
 };
 
+// The names that handlers appended to the exceptions reported while `act`
+// ran with the system call `failingCall` failing.
+inline std::vector<std::string> reportedWhileFailing(const char* failingCall, const std::function<void()>& act) {
+  static std::vector<std::string>* sink = nullptr;
+  std::vector<std::string> names;
+  sink = &names;
+  HandlerExceptionReporter previous = handlerExceptionReporter();
+  setHandlerExceptionReporter([](IException& e) { sink->push_back(e.text(e.textCount() - 1)); });
+  setGpiFailureForTesting(failingCall);
+  act();
+  setGpiFailureForTesting(nullptr);
+  setHandlerExceptionReporter(previous);
+  sink = nullptr;
+  return names;
+}
+
 // The raw pixel words (alpha << 24 | red << 16 | green << 8 | blue) of a
 // sheet, rows from y = 0.
 inline std::vector<uint32_t> pixelWords(const Sheet& sheet) {
@@ -91,6 +111,16 @@ inline std::vector<uint32_t> pixelWords(const Sheet& sheet) {
   for (int32_t y = 0; y < int32_t(sheet.height()); ++y)
     for (int32_t x = 0; x < int32_t(sheet.width()); ++x) words.push_back(sheet.getPixelValue(IPoint(x, y)));
   return words;
+}
+
+// The 256 entries of a table, and those of the identity.
+inline std::vector<int> entries(const LookupTable& table) {
+  return std::vector<int>(table.entries(), table.entries() + 256);
+}
+inline std::vector<int> identity() {
+  std::vector<int> v(256);
+  for (int i = 0; i < 256; ++i) v[std::size_t(i)] = i;
+  return v;
 }
 
 // Blue, green and red of a 24-bit bitmap at (x, y) as a word.
