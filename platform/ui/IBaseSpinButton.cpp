@@ -24,7 +24,14 @@ bool IBaseSpinButton::isMaster() const {
 }
 
 IWindow& IBaseSpinButton::setText(const IString& text) {
-  withControl<SpinBox>(*this, [&](SpinBox* box) { box->edit()->setText(toQString(text)); });
+  withControl<SpinBox>(*this, [&](SpinBox* box) {
+    // The field's own setText passes the spin box's notice by: a text set
+    // by the program is a change like a typed one.
+    const QString now = toQString(text);
+    if (box->edit()->text() == now) return;
+    box->edit()->setText(now);
+    box->notify(IControlEvent::changed);
+  });
   return *this;
 }
 

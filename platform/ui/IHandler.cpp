@@ -1,10 +1,22 @@
 #include "platform/ui/IHandler.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/ui/IWindow.h"
 
+namespace {
+std::atomic<HandlerTrace> handlerTrace{nullptr};
+}  // namespace
+
+void setHandlerTraceForTesting(HandlerTrace trace) { handlerTrace = trace; }
+
+void traceHandler(HandlerTraceEvent event, const IHandler* handler, const IWindow* window) {
+  if (HandlerTrace trace = handlerTrace) trace(event, handler, window);
+}
+
 IHandler::~IHandler() {
+  traceHandler(HandlerTraceEvent::handlerDestroyed, this, nullptr);
   while (!windows_.empty()) stopHandlingEventsFor(windows_.back());
 }
 

@@ -33,6 +33,15 @@ private:
   bool enabled_ = true;
 };
 
+// Tests: a recorder told of every attachment and detachment of a handler,
+// of a handler's destruction (before it detaches itself from what it still
+// handles) and of a window's destruction (before it lets go of its
+// handlers). Null, the default, records nothing.
+enum class HandlerTraceEvent { attached, detached, handlerDestroyed, windowDestroyed };
+using HandlerTrace = void (*)(HandlerTraceEvent event, const IHandler* handler, const IWindow* window);
+void setHandlerTraceForTesting(HandlerTrace trace);
+void traceHandler(HandlerTraceEvent event, const IHandler* handler, const IWindow* window);
+
 class ICommandHandler : public IHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override;

@@ -1,5 +1,7 @@
 #include "platform/ui/IRadioButton.h"
 
+#include <memory>
+
 #include <QRadioButton>
 
 #include "platform/ui/ControlSupport.h"
@@ -8,8 +10,17 @@ IRadioButton::IRadioButton(uint32_t id, IWindow* parent, IWindow* owner, const I
   runOnGuiThread([&] {
     auto* button = new QRadioButton(parentWidgetOf(parent));
     adopt(button, "IRadioButton", id, parent, owner, rect, style);
-    QObject::connect(button, &QRadioButton::toggled, button, [this](bool on) {
+    // A click on the button already selected changes nothing in Qt, but
+    // is a selection all the same: it is noticed once the click is done.
+    auto toggledByClick = std::make_shared<bool>(false);
+    QObject::connect(button, &QRadioButton::toggled, button, [this, toggledByClick](bool on) {
+      *toggledByClick = true;
       if (on) notifyControl(this, IControlEvent::selected);
+    });
+    QObject::connect(button, &QRadioButton::pressed, button, [toggledByClick] { *toggledByClick = false; });
+    QObject::connect(button, &QRadioButton::clicked, button, [this, toggledByClick](bool on) {
+      if (on && !*toggledByClick) notifyControl(this, IControlEvent::selected);
+      *toggledByClick = false;
     });
   });
 }

@@ -483,6 +483,7 @@ IWindow::~IWindow() {
         if (w->owner_ == this) const_cast<IWindow*>(w)->owner_ = nullptr;
     }
     discardWindowMessages(handle().asUnsigned());
+    traceHandler(HandlerTraceEvent::windowDestroyed, nullptr, this);
     for (IHandler* h : handlers_) std::erase(h->windows_, this);
     handlers_.clear();
     std::vector<IWindow*> children = children_;
@@ -940,12 +941,13 @@ void IWindow::addHandler(IHandler* handler) {
     if (std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) return;
     handlers_.push_back(handler);
     handler->windows_.push_back(this);
+    traceHandler(HandlerTraceEvent::attached, handler, this);
   });
 }
 
 void IWindow::removeHandler(IHandler* handler) {
   runOnGuiThread([&] {
-    std::erase(handlers_, handler);
+    if (std::erase(handlers_, handler) != 0) traceHandler(HandlerTraceEvent::detached, handler, this);
     std::erase(handler->windows_, this);
   });
 }

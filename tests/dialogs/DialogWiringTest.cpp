@@ -1,0 +1,131 @@
+// The handlers of the image dialogs: attached after every control exists,
+// every one detached from every window before it or the window goes, and
+// the orders of detaching and destroying them; system commands are left to
+// the frame.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DialogFixture.h"
+#include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/DensityChangeDialog.h"
+#include "dialogs/NewPictureDialog.h"
+
+namespace {
+using Step = std::pair<int, uint32_t>;  // handler (in the order first attached), window id
+
+struct Teardown {
+  std::vector<Step> detached;
+  std::vector<int> destroyed;
+};
+
+// Checks the log of a dialog's life: no handler is destroyed while
+// attached, no window while a handler is attached to it. Answers the
+// detachments and destructions of the dialog's handlers, numbered in the
+// order they were first attached; the first `skip` handlers attached
+// belong to controls and are left out.
+Teardown checkLife(const std::vector<HandlerRecorder::Entry>& log, int skip = 0) {
+  std::map<const IHandler*, std::multiset<const IWindow*>> attached;
+  std::map<const IHandler*, int> number;
+  Teardown t;
+  for (const HandlerRecorder::Entry& e : log) {
+    switch (e.event) {
+      case HandlerTraceEvent::attached:
+        if (!number.count(e.handler)) number.emplace(e.handler, int(number.size()) - skip);
+        attached[e.handler].insert(e.window);
+        break;
+      case HandlerTraceEvent::detached: {
+        auto& windows = attached[e.handler];
+        if (auto at = windows.find(e.window); at != windows.end()) windows.erase(at);
+        if (number.count(e.handler) && number[e.handler] >= 0) t.detached.push_back({number[e.handler], e.windowId});
+        break;
+      }
+      case HandlerTraceEvent::handlerDestroyed:
+        EXPECT_TRUE(attached[e.handler].empty()) << "a handler destroyed while attached";
+        if (number.count(e.handler) && number[e.handler] >= 0) t.destroyed.push_back(number[e.handler]);
+        break;
+      case HandlerTraceEvent::windowDestroyed:
+        for (const auto& [handler, windows] : attached)
+          EXPECT_EQ(windows.count(e.window), 0u) << "window " << e.windowId << " destroyed with a handler attached";
+        break;
+    }
+  }
+  return t;
+}
+
+class DialogWiringTest : public DialogTest {};
+}  // namespace
+
+TEST_F(DialogWiringTest, AdjustmentDialogsDetachEveryHandlerBeforeDestroyingIt) {
+  auto p = picture(12, 8, true);
+  struct Case {
+    const char* dialog;
+    uint32_t frameId;
+    std::function<std::unique_ptr<IFrameWindow>()> make;
+  };
+  IWindow* owner = owner_.get();
+  Picture* picture = p.get();
+  const Case cases[] = {
+      {"saturation", SaturationChangeDialog::kFrameId,
+       [&] { return std::make_unique<SaturationChangeDialog>(owner, picture); }},
+      {"brightness", BrightnessChangeDialog::kFrameId,
+       [&] { return std::make_unique<BrightnessChangeDialog>(owner, picture); }},
+      {"contrast", ContrastChangeDialog::kFrameId,
+       [&] { return std::make_unique<ContrastChangeDialog>(owner, picture); }},
+      {"hue", HueChangeDialog::kFrameId, [&] { return std::make_unique<HueChangeDialog>(owner, picture); }},
+      {"gamma", GammaDialog::kFrameId, [&] { return std::make_unique<GammaDialog>(owner, picture); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    HandlerRecorder recorder;
+    c.make().reset();
+    const Teardown t = checkLife(recorder.entries());
+    // 0 spin, 1 edit, 2 command, 3 slider, 4 paint.
+    EXPECT_EQ(t.detached, (std::vector<Step>{{0, 4357}, {1, 4357}, {2, c.frameId}, {3, 4356}, {4, 4367}}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{1, 0, 4, 3, 2}));
+  }
+}
+
+TEST_F(DialogWiringTest, TheToneCurvesMouseHandlerLeavesBothItsWindows) {
+  auto p = picture(8, 8);
+  HandlerRecorder recorder;
+  std::make_unique<DensityChangeDialog>(owner_.get(), p.get()).reset();
+  // The channel box attaches its own mouse handler first.
+  const Teardown t = checkLife(recorder.entries(), 1);
+  // 0 command, 1 select, 2 paint, 3 mouse.
+  EXPECT_EQ(t.detached,
+            (std::vector<Step>{{0, DensityChangeDialog::kFrameId}, {1, 4386}, {2, 4385}, {3, 4385}, {3, 4386}}));
+  EXPECT_EQ(t.destroyed, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST_F(DialogWiringTest, TheNewPictureDialogDetachesEveryHandlerBeforeDestroyingThem) {
+  HandlerRecorder recorder;
+  std::make_unique<NewPictureDialog>(owner_.get(), 120).reset();
+  const Teardown t = checkLife(recorder.entries());
+  // 0 command, 1 keyboard, 2 select, 3 edit.
+  EXPECT_EQ(t.detached, (std::vector<Step>{{0, NewPictureDialog::kFrameId},
+                                           {1, 4610}, {1, 4612}, {1, 4614},
+                                           {2, 4616}, {2, 4617}, {2, 4618},
+                                           {3, 4610}, {3, 4612}, {3, 4614}}));
+  EXPECT_EQ(t.destroyed, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
+  auto p = picture(8, 8);
+  auto closeByTheSystemMenu = [](IFrameWindow& dialog) {
+    runWhenIdle([&] { dialog.sendSystemCommand(SC_CLOSE); });
+    return dialog.showModally();
+  };
+  HueChangeDialog hue(owner_.get(), p.get());
+  EXPECT_EQ(closeByTheSystemMenu(hue), 2u);
+  DensityChangeDialog curve(owner_.get(), p.get());
+  EXPECT_EQ(closeByTheSystemMenu(curve), 2u);
+  NewPictureDialog newPicture(owner_.get(), 120);
+  EXPECT_EQ(closeByTheSystemMenu(newPicture), 2u);
+}
