@@ -92,6 +92,25 @@ TEST_F(ImageFrameInputTest, ButtonAnswersDuringAndOutsideAGesture) {
   EXPECT_FALSE(press(*bar, IMouseClickEvent::button1, IMouseClickEvent::click));
 }
 
+TEST_F(ImageFrameInputTest, TheToolsPointerShowsOverTheImageAndTheClientCanvas) {
+  ImageFrame& frame = addFrame(addPicture(ISize(64, 64)));
+  struct Case {
+    IWindow* window;
+    IWindow* via;
+    bool toolPointer;
+  } cases[] = {
+      {frame.imageWindow(), &frame.clientCanvas(), true},
+      {&frame.clientCanvas(), &frame, true},
+      {&frame.sizeGrip(), &frame.clientCanvas(), false},
+  };
+  for (const Case& c : cases) {
+    IMousePointerEvent event(c.window, IPoint(1, 1), {});
+    event.setRoute(c.window->id(), c.via);
+    EXPECT_TRUE(c.window->dispatch(event)) << c.window->id();
+    EXPECT_EQ(event.mousePointerHandle(), c.toolPointer ? tool.pointer : nullptr) << c.window->id();
+  }
+}
+
 TEST_F(ImageFrameInputTest, TheTimerRepeatsOnlyDuringAGestureAndOnlyItsOwnTicks) {
   ImageFrame& frame = addFrame(addPicture(ISize(64, 64)));
   IWindow& image = *frame.imageWindow();
