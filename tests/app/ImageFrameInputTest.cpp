@@ -175,6 +175,17 @@ TEST_F(ImageFrameInputTest, DraggingTheSizeGripBeyondTheWorkAreaClipsTheFrameThe
   EXPECT_EQ(after.maxY(), before.maxY());
   EXPECT_EQ(after.minY(), std::max(0, before.minY() - 30));
   EXPECT_FALSE(frame.sizeGrip().hasPointerCaptured());
+
+  // No minimum size: one move of the pointer leaves the frame 10 pixels wide.
+  const IRectangle wide = frame.rect();
+  IBitmapControl& grip = frame.sizeGrip();
+  EXPECT_FALSE(press(grip, IMouseClickEvent::button1, IMouseClickEvent::down, IPoint(4, 4)));
+  EXPECT_TRUE(grip.hasPointerCaptured());
+  IMouseEvent move(IEvent::mouseMove, &grip, IPoint(4 - wide.width() + 10, 4), {});
+  EXPECT_TRUE(grip.dispatch(move));
+  EXPECT_FALSE(press(grip, IMouseClickEvent::button1, IMouseClickEvent::up, IPoint(4, 4)));
+  EXPECT_FALSE(grip.hasPointerCaptured());
+  EXPECT_EQ(frame.rect(), IRectangle(wide.minX(), wide.minY(), wide.minX() + 10, wide.maxY()));
   EXPECT_TRUE(calls.empty());
 }
 
