@@ -123,9 +123,12 @@ void ImageFrame::attachHandlers() {
   popUpMenuHandler_.handleEventsFor(&imageWindow_);
   adjustWindowPosHandler_.handleEventsFor(this);
   timerHandler_.handleEventsFor(&imageWindow_);
+  // The client canvas shows the tool's pointer around the image too.
+  mouseHandler_.handleEventsFor(&client_);
 }
 
 void ImageFrame::detachHandlers() {
+  mouseHandler_.stopHandlingEventsFor(&client_);
   timerHandler_.stopHandlingEventsFor(&imageWindow_);
   adjustWindowPosHandler_.stopHandlingEventsFor(this);
   popUpMenuHandler_.stopHandlingEventsFor(&imageWindow_);

@@ -92,6 +92,25 @@ TEST_F(ImageFrameInputTest, ButtonAnswersDuringAndOutsideAGesture) {
   EXPECT_FALSE(press(*bar, IMouseClickEvent::button1, IMouseClickEvent::click));
 }
 
+TEST_F(ImageFrameInputTest, TheToolsPointerShowsOverTheImageAndTheClientCanvas) {
+  ImageFrame& frame = addFrame(addPicture(ISize(64, 64)));
+  struct Case {
+    IWindow* window;
+    IWindow* via;
+    bool toolPointer;
+  } cases[] = {
+      {frame.imageWindow(), &frame.clientCanvas(), true},
+      {&frame.clientCanvas(), &frame, true},
+      {&frame.sizeGrip(), &frame.clientCanvas(), false},
+  };
+  for (const Case& c : cases) {
+    IMousePointerEvent event(c.window, IPoint(1, 1), {});
+    event.setRoute(c.window->id(), c.via);
+    EXPECT_TRUE(c.window->dispatch(event)) << c.window->id();
+    EXPECT_EQ(event.mousePointerHandle(), c.toolPointer ? tool.pointer : nullptr) << c.window->id();
+  }
+}
+
 TEST_F(ImageFrameInputTest, TheTimerRepeatsOnlyDuringAGestureAndOnlyItsOwnTicks) {
   ImageFrame& frame = addFrame(addPicture(ISize(64, 64)));
   IWindow& image = *frame.imageWindow();
@@ -156,6 +175,17 @@ TEST_F(ImageFrameInputTest, DraggingTheSizeGripBeyondTheWorkAreaClipsTheFrameThe
   EXPECT_EQ(after.maxY(), before.maxY());
   EXPECT_EQ(after.minY(), std::max(0, before.minY() - 30));
   EXPECT_FALSE(frame.sizeGrip().hasPointerCaptured());
+
+  // No minimum size: one move of the pointer leaves the frame 10 pixels wide.
+  const IRectangle wide = frame.rect();
+  IBitmapControl& grip = frame.sizeGrip();
+  EXPECT_FALSE(press(grip, IMouseClickEvent::button1, IMouseClickEvent::down, IPoint(4, 4)));
+  EXPECT_TRUE(grip.hasPointerCaptured());
+  IMouseEvent move(IEvent::mouseMove, &grip, IPoint(4 - wide.width() + 10, 4), {});
+  EXPECT_TRUE(grip.dispatch(move));
+  EXPECT_FALSE(press(grip, IMouseClickEvent::button1, IMouseClickEvent::up, IPoint(4, 4)));
+  EXPECT_FALSE(grip.hasPointerCaptured());
+  EXPECT_EQ(frame.rect(), IRectangle(wide.minX(), wide.minY(), wide.minX() + 10, wide.maxY()));
   EXPECT_TRUE(calls.empty());
 }
 
