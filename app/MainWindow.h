@@ -182,6 +182,8 @@ public:
   // The first document window of the list whose active flag is set, as an
   // image frame; null without one.
   ImageFrame* activeImageFrame() const;
+  // The frame list's entry `index` as an image frame; null beyond the list.
+  ImageFrame* frameAt(std::size_t index) const;
   // Its picture; the search stops at the first frame without a picture.
   Picture* activePicture() const;
   virtual void closeActiveFrame();

@@ -202,6 +202,10 @@ ImageFrame* MainWindow::activeImageFrame() const {
   return nullptr;
 }
 
+ImageFrame* MainWindow::frameAt(std::size_t index) const {
+  return index < frames_.size() ? dynamic_cast<ImageFrame*>(frames_[index]) : nullptr;
+}
+
 Picture* MainWindow::activePicture() const {
   for (DocumentFrame* frame : frames_) {
     auto* image = dynamic_cast<ImageFrame*>(frame);

@@ -127,6 +127,7 @@ IObserver& MainWindow::dispatchNotificationEvent(const INotificationEvent& event
   if (event.is(NotifyDeletePicture)) {
     if (!picture) return *this;
     stopHandlingNotificationsFor(*picture);
+    std::erase_if(pendingSaveAs_, [&](const PendingSaveAs& p) { return p.picture == picture; });
     // The layer list stops observing it here as well, once it observes.
     for (;;) {
       const auto found = std::find_if(frames_.begin(), frames_.end(), [&](DocumentFrame* f) {

@@ -181,6 +181,7 @@ void MainWindow::saveAsPicture() {
   }
   setStatusText(kSavingString);
   // The name joins the recent files when the save has written it (0x2002).
+  std::erase_if(pendingSaveAs_, [&](const PendingSaveAs& p) { return p.picture == picture; });
   pendingSaveAs_.push_back({picture, chosen});
   launch(new SaveAsJob(picture, chosen));
 }
@@ -339,8 +340,12 @@ ImageFrame* MainWindow::createImageFrame(Picture* picture) {
     }
   }
   frame->setZoom(zoom, false);
-  const int32_t fh = frame->frameRectForZoom().height();
-  frame->moveTo(IPoint(8, area.height() - fh - 8));
+  // The frame as the zoom wants it, its top edge 8 pixels below the work
+  // area's and its left edge 8 pixels from the left; frames are not
+  // cascaded.
+  const IRectangle wanted = frame->frameRectForZoom();
+  const int32_t fh = wanted.height();
+  frame->moveSizeTo(IRectangle(8, area.height() - fh - 8, 8 + wanted.width(), area.height() - 8));
   frame->show();
   frame->focusImage();
   return frame;
