@@ -89,6 +89,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     throw;
   }
 
+  attach(userMessages_, this);
   attach(terminateNotices_, this);
   // The menu handler (before), the scanner handler of the split window
   // (after) join here.
@@ -100,7 +101,6 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   attach(commands_, this);
   attach(captureClicks_, &clientCanvas_);
   captureClicks_.disable();
-  attach(userMessages_, this);
 
   selectTool(kBrushToolId);
 
