@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,19 @@ TEST_F(MainWindowFilesTest, ExitWithThreeModifiedPicturesAnsweredNoThenCancel) {
   (void)newest;
 }
 
+TEST_F(MainWindowFilesTest, ExitWithACancelledFileDialogKeepsTheUnsavedPictureAndTheOlderOnes) {
+  Picture* oldest = blank(true);
+  Picture* untitled = blank(true);
+  window->answers = {kYes};
+  window->dialogNames = {std::nullopt};
+  command(7185);
+  EXPECT_EQ(window->asked, std::vector<uint32_t>{11});
+  EXPECT_EQ(model.pictureCount(), 2u);
+  EXPECT_EQ(model.pictureAt(0), oldest);
+  EXPECT_EQ(model.pictureAt(1), untitled);
+  EXPECT_FALSE(IApplication::isQuitRequested());
+}
+
 TEST_F(MainWindowFilesTest, ClosingTheWindowWithACancelledFileDialogCancelsTheWholeClose) {
   Picture* oldest = blank(false);
   Picture* untitled = blank(true);
@@ -515,6 +529,28 @@ TEST_F(MainWindowFilesTest, PictureEventsActOnlyOnOpenPictures) {
   EXPECT_EQ(model.pictureCount(), 0u);
   EXPECT_EQ(window->frameAt(0), nullptr);
   EXPECT_EQ(window->calls.back(), "switchPicture(none)");
+}
+
+TEST_F(MainWindowFilesTest, AHandedOverPathIsOpenedAndItsCopyFreed) {
+  const std::string path = document("handed.dav");
+  WinPostMsg(window->handle().asUnsigned(), 0x2009, reinterpret_cast<MPARAM>(strdup(path.c_str())), 0);
+  deliverPosted();
+  EXPECT_NE(model.findPicture(IString(path.c_str())), nullptr);
+  EXPECT_EQ(window->jobs.size(), 1u);
+}
+
+TEST_F(MainWindowFilesTest, ALoadOnItsOwnThreadReportsThroughTheWindowsQueue) {
+  const std::string path = document("threaded.dav", ISize(80, 60));
+  window->setJobSeam({});
+  window->openPicture(IString(path.c_str()));
+  Picture* picture = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(picture, nullptr);
+  picture->waitForJobs();
+  deliverPosted();
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadedString));
+  EXPECT_EQ(window->history, std::vector<std::string>{path});
+  EXPECT_EQ(picture->size(), ISize(80, 60));
 }
 
 TEST_F(MainWindowFilesTest, PrintResultsShowTheirMessages) {
