@@ -96,6 +96,14 @@ protected:
     return found;
   }
   IString status(uint32_t id) { return model.loadString(id); }
+  // A path in a read-only folder; where the user may write anyway (root),
+  // a path below a plain file, which no one can write either.
+  std::string unwritable(const std::string& name) {
+    const std::string folder = dir.file("locked");
+    EXPECT_EQ(mkdir(folder.c_str(), 0500), 0);
+    if (access(folder.c_str(), W_OK) != 0) return folder + "/" + name;
+    return dir.write("plain", "") + "/" + name;
+  }
   bool sysClose() {
     ICommandEvent event(window.get(), SC_CLOSE, true);
     return window->handleSystemCommand(event);
@@ -349,14 +357,11 @@ TEST_F(MainWindowFilesTest, CloseCommandWithYesAndACancelledDialogKeepsThePictur
 }
 
 TEST_F(MainWindowFilesTest, AFailedSaveOnClosingKeepsThePictureAndStopsTheClose) {
-  TempDir locked;
-  const std::string path = locked.file("kept.dav");
+  const std::string path = unwritable("kept.dav");
   Picture* older = blank(true);
   Picture* picture = blank(true);
   picture->setName(path.c_str());
   picture->setHasFileName(true);
-  ASSERT_EQ(chmod(locked.path().c_str(), 0500), 0);
-  if (access(locked.path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (root)";
   ImageFrame* frame = framesOf(picture)[0];
   {
     MessageBoxResponder errors(IMessageBox::ok);
@@ -373,7 +378,6 @@ TEST_F(MainWindowFilesTest, AFailedSaveOnClosingKeepsThePictureAndStopsTheClose)
     EXPECT_FALSE(window->closing());
     EXPECT_TRUE(window->isVisible());
   }
-  chmod(locked.path().c_str(), 0700);
   (void)older;
 }
 
@@ -480,13 +484,10 @@ TEST_F(MainWindowFilesTest, SaveAsOntoItsOwnNameAsksNothingAndOntoAnotherFileAsk
 }
 
 TEST_F(MainWindowFilesTest, AFailedSaveAsLeavesNoRecentEntry) {
-  TempDir locked;
   Picture* picture = opened(document("stay.dav"));
   framesOf(picture)[0]->activate();
-  ASSERT_EQ(chmod(locked.path().c_str(), 0500), 0);
-  if (access(locked.path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (root)";
   window->history.clear();
-  window->dialogNames = {locked.file("never.dav")};
+  window->dialogNames = {unwritable("never.dav")};
   command(7172);
   {
     MessageBoxResponder errors(IMessageBox::ok);
@@ -494,7 +495,6 @@ TEST_F(MainWindowFilesTest, AFailedSaveAsLeavesNoRecentEntry) {
   }
   EXPECT_TRUE(window->history.empty());
   EXPECT_EQ(window->statusText(), status(MainWindow::kSaveFailedString));
-  chmod(locked.path().c_str(), 0700);
 }
 
 // ---------------------------------------------------------------- events
