@@ -589,3 +589,17 @@ TEST_F(MainWindowFilesTest, ALoadedPictureListsItsChannelsInTheChannelMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsForm) {
+  const std::string path = dir.file("chosen.dav");
+  FileDialogResponder responder{IString(path.c_str())};
+  IString chosen;
+  EXPECT_TRUE(window->MainWindow::runFileDialog(IString("*.dav"), true, chosen));
+  EXPECT_EQ(std::string(chosen.c_str()), path);
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_TRUE(responder.seen()[0].saveAs);
+}
+
+}  // namespace
