@@ -327,10 +327,12 @@ void ImageFrame::requestClose() {
   if (closing_) return;
   closing_ = true;
   if (workArea_->activeFrame() == this) workArea_->setActiveFrame(nullptr);
-  // Closing the frame (and its cancel) belongs to the main window's
-  // document commands; the frame may be gone after it, so what follows
-  // uses no member.
-  if (MainWindow* main = theMainWindow) main->updateMaximizedButtons(kClosed);
+  // The frame may be gone after the main window has closed it, so what
+  // follows uses no member.
+  MainWindow* main = theMainWindow;
+  if (!main) return;
+  main->closeImageFrame(this);
+  main->updateMaximizedButtons(kClosed);
 }
 
 void ImageFrame::close() {
@@ -419,6 +421,7 @@ bool ImageFrame::systemCommand(ICommandEvent& event) {
 
 bool ImageFrame::command(ICommandEvent& event) {
   if (event.commandId() == kTopmostItem) {
+    if (theMainWindow) theMainWindow->toggleTopmost(this);
     const bool topmost = (styleBits() & WS_TOPMOST) != 0;
     systemMenu_.setText(kTopmostItem, loadText(topmost ? kTopmostOnString : kTopmostOffString));
     return true;

@@ -43,7 +43,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
       resizes_(this),
       commands_(this),
       captureClicks_(this),
-      helpWindow_(kHelpTableId, this) {
+      helpWindow_(kHelpTableId, this),
+      userMessages_(this) {
   // The hand-over reader and the recent-files list join here.
   std::time_t now = std::time(nullptr);
   localtime_r(&now, &startDate_);
@@ -88,6 +89,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     throw;
   }
 
+  attach(userMessages_, this);
   attach(terminateNotices_, this);
   // The menu handler (before), the scanner handler of the split window
   // (after) join here.
@@ -192,17 +194,7 @@ void MainWindow::restore() {
 
 void MainWindow::quit(int exitCode) { IApplication::quit(exitCode); }
 
-bool MainWindow::systemCommand(ICommandEvent& event) {
-  switch (event.commandId()) {
-    case SC_CLOSE:
-      close();
-      return true;
-    // The framework minimises and restores the frame.
-    case SC_MINIMIZE: minimize(); return false;
-    case SC_RESTORE: restore(); return false;
-    default: return false;
-  }
-}
+bool MainWindow::systemCommand(ICommandEvent& event) { return handleSystemCommand(event); }
 
 bool MainWindow::windowResize(IResizeEvent& event) {
   if (event.window() == &clientCanvas_) {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/MainWindowHandlers.h"
+#include "picture/PictureJobs.h"
+#include "platform/ui/IMessageBox.h"
 #include "app/MainWindowPanes.h"
 #include "app/ToolSet.h"
 #include "app/WorkArea.h"
@@ -38,6 +40,8 @@
 
 class AppModel;
 class DocumentFrame;
+class ImageFrame;
+class Picture;
 class Tool;
 
 class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
@@ -60,6 +64,14 @@ public:
   // The menu items of the side pane and the tool bar, checked while shown.
   static constexpr uint32_t kSidePaneItem = 7808;
   static constexpr uint32_t kToolBarItem = 7809;
+  static constexpr int32_t kPreviewToolBarDepth = 48;
+  // Status texts: a picture being opened, saved; loaded, saved, loading
+  // failed, saving failed, printing ended.
+  static constexpr uint32_t kOpeningString = 6736, kSavingString = 6737, kLoadedString = 6738,
+                            kSavedString = 6739, kLoadFailedString = 6740, kSaveFailedString = 6741,
+                            kPrintedString = 6743;
+  // The own document mask.
+  static constexpr uint32_t kDocumentMaskString = 6663;
   static constexpr std::size_t kMaxFrames = 40;
   static constexpr std::size_t kMaxTools = 64;
   static constexpr uint32_t kBrushToolId = 6145;
@@ -150,7 +162,9 @@ public:
   const IFont* programFont() const override { return programFont_.get(); }
   void quit(int exitCode) override;
 
-  IObserver& dispatchNotificationEvent(const INotificationEvent&) override { return *this; }
+  // The answers to the notifications of the pictures and the application
+  // model, on the notifying thread (MainWindowEvents.cpp).
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
   // ---- What the handlers forward.
   // Close, minimise and restore of the frame.
@@ -158,6 +172,157 @@ public:
   bool windowResize(IResizeEvent& event);
   // The end of a program the main window started; none is started yet.
   bool handleTerminateEvent(IEvent& event);
+
+  // ---- Command dispatch (MainWindowCommands.cpp). The operations are
+  // virtual so that a test's main window can record what reaches them.
+  // True for an id of the command table, also when the command then finds
+  // nothing to do; false for any other id.
+  bool handleCommandEvent(ICommandEvent& event);
+  bool command(ICommandEvent& event) { return handleCommandEvent(event); }
+  // The first document window of the list whose active flag is set, as an
+  // image frame; null without one.
+  ImageFrame* activeImageFrame() const;
+  // The frame list's entry `index` as an image frame; null beyond the list.
+  ImageFrame* frameAt(std::size_t index) const;
+  // Its picture; the search stops at the first frame without a picture.
+  Picture* activePicture() const;
+  virtual void closeActiveFrame();
+  // Toggles the top-most style of `frame` (null: the active frame); at most
+  // one frame carries it.
+  void toggleTopmost(ImageFrame* frame);
+  // The window list: frame `index` of the frame list brought forward.
+  virtual void showFrameOfList(uint32_t index);
+  virtual void closeActivePicture();
+  virtual void exitProgram();
+  virtual void toggleSidePane();
+  virtual void toggleToolBar();
+  virtual void openPrintPreview();
+  virtual void closePrintPreview();
+  virtual void setPreviewPrintType(uint32_t type);
+  virtual void setPreviewZoom(uint32_t index);
+  uint32_t previewPrintType() const { return previewPrintType_; }
+  uint32_t previewZoom() const { return previewZoom_; }
+  bool printPreviewShown() const { return printPreviewShown_; }
+  // Operations of later commands: each does nothing until its command is
+  // built.
+  virtual void savePicture() {}
+  virtual void selectScannerSource() {}
+  virtual void acquire() {}
+  virtual void startVorn() {}
+  virtual void pageSetup() {}
+  virtual void print() {}
+  virtual void displayGamma() {}
+  virtual void options() {}
+  virtual void capture(uint32_t) {}
+  virtual void openHistoryEntry(uint32_t) {}
+  virtual void copy() {}
+  virtual void cutSelection() {}
+  virtual void paste() {}
+  virtual void clear() {}
+  virtual void cut() {}
+  virtual void gamma() {}
+  virtual void hue() {}
+  virtual void contrast() {}
+  virtual void brightness() {}
+  virtual void saturation() {}
+  virtual void invert() {}
+  virtual void toneCurve() {}
+  virtual void moveSelection() {}
+  virtual void affine() {}
+  virtual void changeResolution() {}
+  virtual void pictureInfo() {}
+  virtual void dispose() {}
+  virtual void customFilter() {}
+  virtual void flip(uint32_t) {}
+  virtual void equalize() {}
+  virtual void deleteSheet() {}
+  virtual void margeSheet() {}
+  virtual void linkedToSheet() {}
+  virtual void importPicture() {}
+  virtual void importSheet() {}
+  virtual void duplicateSheet() {}
+  virtual void groupLinkedSheets() {}
+  virtual void removeFromGroup() {}
+  virtual void newGroup() {}
+  virtual void deleteGroup() {}
+  virtual void newSheet(uint32_t) {}
+  virtual void selectAll() {}
+  virtual void selectNone() {}
+  virtual void invertSelection() {}
+  virtual void crop() {}
+  virtual void selectByAlpha(uint32_t) {}
+  virtual void perspective() {}
+  virtual void selectionToChannel() {}
+  virtual void loadChannel(uint32_t) {}
+  virtual void convertPathPoints(uint32_t) {}
+  virtual void splitPaths() {}
+  virtual void closePaths() {}
+  virtual void joinPathEnds() {}
+  virtual void mergePathEnds() {}
+  virtual void connectPaths() {}
+  virtual void pathToSelection() {}
+  virtual void pathSheetToSheet(uint32_t) {}
+  virtual void newFrame() {}
+  virtual void runFilter(uint32_t) {}
+  virtual void toggleToolBarFrame() {}
+  virtual void toggleSideFrame() {}
+  virtual void showAbout() {}
+  virtual void endPointProperties() {}
+  virtual void pathProperties() {}
+  virtual void pathForward() {}
+  virtual void pathBackward() {}
+  virtual void pathToFront() {}
+  virtual void pathToBack() {}
+  virtual void strokePath() {}
+  virtual void deletePathPoint() {}
+  // The menu bar, layer list and tool bar following a picture (none: the
+  // menu bar without a picture), the Window submenu's frame list and the
+  // recent files: built with the menus and the recent-files list.
+  virtual void switchPicture(Picture*) {}
+  virtual void updateMenuItems() {}
+  virtual void addHistory(const IString&) {}
+  virtual void setMenuBarForSheet(Picture*) {}
+
+  // ---- Pictures (MainWindowFiles.cpp).
+  // The open command: the file dialog, then the named file; its folder
+  // becomes the current one.
+  virtual void openPicture();
+  void openPicture(const IString& fileName);
+  virtual void newPicture();
+  virtual void reloadPicture();
+  virtual void saveAsPicture();
+  // True when the picture has a file name afterwards.
+  bool askFileName(Picture* picture);
+  void closeImageFrame(ImageFrame* frame);
+  ImageFrame* createImageFrame(Picture* picture);
+  // True while a close is already under way; else sets the closing flag.
+  bool beginClosing();
+  bool closing() const;
+  bool handleSystemCommand(ICommandEvent& event);
+  void setStatusText(const IString& text);
+  void setStatusText(uint32_t stringId);
+  const IString& statusText() const { return statusText_; }
+
+  // What the operations ask and start; a test's main window answers and
+  // records them. ask shows message `number` with `insert` (may be null).
+  virtual uint32_t ask(uint32_t number, const char* insert, const IMessageBoxStyle& style);
+  // The framework's file dialog; false on Cancel or an empty name.
+  virtual bool runFileDialog(const IString& initialName, bool saveAs, IString& chosen);
+  // Every job the main window starts goes through here.
+  template <class Job>
+  void launch(Job* job) {
+    if (jobSeam_) jobSeam_(job, Job::kOwnThread);
+    else launchJob(job);
+  }
+  using JobSeam = std::function<void(PictureJob*, bool ownThread)>;
+  void setJobSeam(JobSeam seam) { jobSeam_ = std::move(seam); }
+
+  // ---- Events (MainWindowEvents.cpp).
+  bool handleUserEvent(IEvent& event);
+  void pictureLoaded(Picture* picture);
+  void pictureLoadFailed(Picture* picture);
+  void showPrintMessage(Picture* picture, uint32_t code);
+  void rebuildChannelMenu();
 
 private:
   void attach(IHandler& handler, IWindow* window);
@@ -224,6 +389,40 @@ private:
   std::unique_ptr<FrameIcon> closeButton_;
   void ensureMaximizedButtons();
   void removeMaximizedButtons();
+
+  // ---- Commands, pictures and events.
+  MainUserMessageHandler userMessages_;
+  JobSeam jobSeam_;
+  // Save-as jobs still running: their name joins the recent files once
+  // the file is written.
+  struct PendingSaveAs {
+    Picture* picture;
+    IString fileName;
+  };
+  std::vector<PendingSaveAs> pendingSaveAs_;
+  IString statusText_;
+  uint32_t previewPrintType_ = 0;
+  uint32_t previewZoom_ = 0;
+  bool printPreviewShown_ = false;
+  // 1 from the start of a close until the user cancels it.
+  bool closing_ = false;
+  void setClosing(bool on);
+  bool sidePaneShown_ = true;
+  bool toolBarShown_ = true;
+  // Asks question 11 for a modified picture and saves it on Yes. False
+  // when the close is to stop: Cancel, a cancelled file dialog or a save
+  // that failed; the picture then stays open.
+  bool settleModified(Picture* picture);
+  void destroyPicture(Picture* picture);
+  // The picture of `fileName` taken from the pool, observed, framed, in the
+  // open-picture list and its load job started.
+  void startOpening(const IString& fileName, const char* location);
+  // A name the picture's 256-byte name field cannot hold raises message 2.
+  static void checkNameFits(const IString& fileName, const char* location);
+  bool isOpenPicture(const Picture* picture) const;
+  // Closes the open pictures from the newest on; false when the user
+  // stopped it (the closing flag is cleared again).
+  bool closeAllPictures();
 };
 
 // The main window while it exists; null otherwise.

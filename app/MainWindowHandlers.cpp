@@ -13,3 +13,25 @@ bool MainHelpHandler::keysHelpId(IEvent& event) {
   event.setResult(kKeysHelpPanel);
   return true;
 }
+
+bool MainUserMessageHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.kind() != IEvent::userMessage) return false;
+  const uint32_t code = event.eventId();
+  if (code < kFirstEvent || code > kLastEvent) return false;
+  switch (code) {
+    case 0x2003:
+    case 0x200F:
+    case 0x2010:
+    case 0x2011: return false;
+    case 0x200D:
+    case 0x200E: return true;
+    default: break;
+  }
+  return guardHandler("MainUserMessageHandler::dispatchHandlerEvent(IEvent&)", true,
+                      [&] { return userMessage(event); });
+}
+
+bool MainUserMessageHandler::userMessage(IEvent& event) {
+  return guardHandler("MainUserMessageHandler::userMessage(IEvent&)", true,
+                      [&] { return owner_->handleUserEvent(event); });
+}

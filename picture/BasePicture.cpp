@@ -59,8 +59,10 @@ BasePicture::BasePicture(const ISize& size, uint32_t resolution, ColorMode mode,
 
 BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mode, bool maskMode) {
   initFields(resolution, mode, maskMode);
-  std::strncpy(name_, fileName, kNameSize - 1);
   const IExceptionLocation location = ILOCATION(kUnit, kFileSignature);
+  // A name cut to the field could name another file.
+  if (std::strlen(fileName) >= kNameSize) throwMessage<IAccessError>(2, location, {fileName});
+  std::strncpy(name_, fileName, kNameSize - 1);
   switch (FilePlugIn::getFileKind(name_)) {
     case kNativeFile: size_ = getPictureSize(IString(name_)); break;
     case kPlugInFile: {

@@ -1,5 +1,6 @@
 #include "platform/system/DosFind.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -120,5 +121,10 @@ uint32_t DosFindClose(HDIR handle) {
   if (it == searches.end()) return ERROR_INVALID_HANDLE;
   ::closedir(it->second.dir);
   searches.erase(it);
+  return 0;
+}
+
+uint32_t DosSetCurrentDir(const char* path) {
+  if (::chdir(path) != 0) return dosErrorOf(errno);
   return 0;
 }

@@ -61,3 +61,6 @@ uint32_t DosFindClose(HDIR handle);
 
 // True when `name` matches the mask, as the search compares them.
 bool matchesFileMask(const char* mask, const char* name);
+
+// Makes `path` the process's current folder: 0 or the Dos error code.
+uint32_t DosSetCurrentDir(const char* path);

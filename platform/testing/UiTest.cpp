@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -265,6 +268,54 @@ MessageBoxResponder::~MessageBoxResponder() {
 }
 
 const std::vector<MessageBoxResponder::Seen>& MessageBoxResponder::seen() const { return state_->seen; }
+
+struct FileDialogResponder::State {
+  QString fileName;
+  std::vector<Seen> seen;
+  QTimer timer;
+};
+
+FileDialogResponder::FileDialogResponder(const IString& fileName) : state_(std::make_unique<State>()) {
+  state_->fileName = QString::fromUtf8(fileName.c_str());
+  State* state = state_.get();
+  runOnGuiThread([state] {
+    state->timer.setInterval(2);
+    QObject::connect(&state->timer, &QTimer::timeout, [state] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(top);
+        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool()) continue;
+        dialog->setProperty("answered", true);
+        const QStringList filters = dialog->nameFilters();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        state->seen.push_back({dialog->acceptMode() == QFileDialog::AcceptSave,
+                               IString(filters.isEmpty() ? "" : filters.front().toStdString().c_str()),
+                               IString(edit ? edit->text().toStdString().c_str() : "")});
+        const QString name = state->fileName;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, name] {
+              if (name.isEmpty()) {
+                dialog->reject();
+                return;
+              }
+              const QFileInfo info(name);
+              dialog->setDirectory(info.absolutePath());
+              if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(info.fileName());
+              static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            },
+            Qt::QueuedConnection);
+      }
+    });
+    state->timer.start();
+  });
+}
+
+FileDialogResponder::~FileDialogResponder() {
+  State* state = state_.get();
+  runOnGuiThread([state] { state->timer.stop(); });
+}
+
+const std::vector<FileDialogResponder::Seen>& FileDialogResponder::seen() const { return state_->seen; }
 
 int32_t systemPointerShown(IWindow& window) {
   return callOnGuiThread([&]() -> int32_t {

@@ -89,6 +89,25 @@ private:
   std::unique_ptr<State> state_;
 };
 
+// While it lives, every framework file dialog (IFileDialog) that opens is
+// answered: with `fileName` chosen, or cancelled when it is empty. What each
+// dialog showed is recorded.
+class FileDialogResponder {
+public:
+  struct Seen {
+    bool saveAs;
+    IString nameFilter;   // the first filter, as the dialog shows it
+    IString selectedName; // the initial file name, when one was given
+  };
+  explicit FileDialogResponder(const IString& fileName);
+  ~FileDialogResponder();
+  const std::vector<Seen>& seen() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The system pointer (SPTR_ARROW and the like, plugins/WinCalls.h) that the
 // window shows; 0 for a pointer image.
 int32_t systemPointerShown(IWindow& window);

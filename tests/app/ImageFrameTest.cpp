@@ -60,7 +60,10 @@ TEST_F(ImageFrameTest, BuiltWithItsWindowsMenusAndTitle) {
   EXPECT_TRUE(frame.rulersShown());
   EXPECT_EQ(text(frame.titleText()), std::string(picture.name()) + " [100%]:1");
   EXPECT_NE(text(frame.text()).find(text(frame.titleText())), std::string::npos);
-  // The system menu's own item reports the top-most state.
+  // The system menu's own item toggles the top-most style and reports it.
+  frame.sendCommand(ImageFrame::kTopmostItem);
+  EXPECT_TRUE(frame.styleBits() & WS_TOPMOST);
+  EXPECT_EQ(frame.systemMenu().itemText(ImageFrame::kTopmostItem), model.loadString(12300));
   frame.sendCommand(ImageFrame::kTopmostItem);
   EXPECT_EQ(frame.systemMenu().itemText(ImageFrame::kTopmostItem), model.loadString(12299));
 }

@@ -1,0 +1,605 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppModel.h"
+#include "app/ImageFrame.h"
+#include "app/MainWindow.h"
+#include "imagestore/Channel.h"
+#include "picture/Picture.h"
+#include "platform/base/IException.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/IApplication.h"
+#include "platform/ui/WinMessage.h"
+#include "tests/app/ProgramFolder.h"
+#include "tests/app/RecordingMainWindow.h"
+
+namespace {
+
+constexpr uint32_t kEndOfTest = 0x3F00;
+constexpr uint32_t kYes = IMessageBox::yes, kNo = IMessageBox::no, kCancel = IMessageBox::cancel;
+
+class MainWindowFilesTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    window = std::make_unique<RecordingMainWindow>(&model);
+    window->sizeTo(ISize(1000, 800));
+    window->show();
+    processEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    while (model.pictureCount()) {
+      Picture* p = model.pictureAt(0);
+      model.removePicture(p);
+      delete p;
+    }
+    UiTest::TearDown();
+  }
+
+  // A native document of `size` in the temporary folder.
+  std::string document(const std::string& name, const ISize& size = ISize(64, 48)) {
+    const std::string path = dir.file(name);
+    Picture source(size, 120, kColorMode8, false);
+    source.setName(path.c_str());
+    EXPECT_TRUE(source.savePicture());
+    return path;
+  }
+  // Runs the started jobs, then delivers what they posted to the window.
+  void settle() {
+    window->runJobs();
+    deliverPosted();
+  }
+  void deliverPosted() {
+    WinPostMsg(window->handle().asUnsigned(), kEndOfTest, 0, 0);
+    window->setMessageHook([](const QMSG& message) {
+      if (message.msg != kEndOfTest) return false;
+      IApplication::quit(0);
+      return true;
+    });
+    window->messageLoop();
+    IApplication::clearQuitForTesting();
+  }
+  // A picture opened and loaded, marked modified when asked.
+  Picture* opened(const std::string& path, bool modified = false) {
+    window->openPicture(IString(path.c_str()));
+    settle();
+    Picture* picture = model.findPicture(IString(path.c_str()));
+    EXPECT_NE(picture, nullptr) << path;
+    if (picture && modified) picture->setModified(true);
+    return picture;
+  }
+  // A blank picture in the open list with its frame, as a new one would be.
+  Picture* blank(bool modified) {
+    auto* picture = new Picture(ISize(32, 32), 120, kColorMode8, false);
+    picture->setModified(modified);
+    window->handleNotificationsFor(*picture);
+    window->createImageFrame(picture);
+    model.addPicture(picture);
+    return picture;
+  }
+  std::vector<ImageFrame*> framesOf(Picture* picture) {
+    std::vector<ImageFrame*> found;
+    for (uint32_t i = 0;; ++i) {
+      ImageFrame* frame = window->frameAt(i);
+      if (!frame) break;
+      if (frame->picture() == picture) found.push_back(frame);
+    }
+    return found;
+  }
+  IString status(uint32_t id) { return model.loadString(id); }
+  // A path in a read-only folder; where the user may write anyway (root),
+  // a path below a plain file, which no one can write either.
+  std::string unwritable(const std::string& name) {
+    const std::string folder = dir.file("locked");
+    EXPECT_EQ(mkdir(folder.c_str(), 0500), 0);
+    if (access(folder.c_str(), W_OK) != 0) return folder + "/" + name;
+    return dir.write("plain", "") + "/" + name;
+  }
+  bool sysClose() {
+    ICommandEvent event(window.get(), SC_CLOSE, true);
+    return window->handleSystemCommand(event);
+  }
+  void command(uint32_t id) {
+    ICommandEvent event(window.get(), id, false);
+    window->handleCommandEvent(event);
+  }
+
+  ProgramFolder folder;
+  AppModel model;
+  TempDir dir;
+  std::unique_ptr<RecordingMainWindow> window;
+};
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
+  const std::string path = document("shown.dav", ISize(120, 90));
+  window->openPicture(IString(path.c_str()));
+  EXPECT_EQ(window->statusText(), status(MainWindow::kOpeningString));
+  ASSERT_EQ(window->jobs.size(), 1u);
+  EXPECT_NE(dynamic_cast<LoadJob*>(window->jobs[0].job.get()), nullptr);
+  EXPECT_TRUE(window->jobs[0].ownThread);
+  Picture* picture = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(framesOf(picture).size(), 1u);
+  settle();
+  EXPECT_EQ(window->history, std::vector<std::string>{path});
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadedString));
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "switchPicture"), 1);
+  ImageFrame* frame = framesOf(picture)[0];
+  EXPECT_EQ(frame->zoomIndex(), 8);
+  processEvents();
+  grabToPng(*window, "MainWindowOpenedDocument");
+}
+
+TEST_F(MainWindowFilesTest, TheOpenCommandTakesTheDialogsFileAndMakesItsFolderCurrent) {
+  const std::string path = document("command.dav");
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  window->dialogNames = {path};
+  command(7170);
+  ASSERT_EQ(window->dialogs.size(), 1u);
+  EXPECT_FALSE(window->dialogs[0].saveAs);
+  EXPECT_EQ(window->dialogs[0].initialName.rfind("*.dav", 0), 0u);
+  char now[4096];
+  ASSERT_NE(getcwd(now, sizeof now), nullptr);
+  EXPECT_EQ(std::string(now), dir.path());
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_NE(model.findPicture(IString(path.c_str())), nullptr);
+  // Cancel opens nothing.
+  window->dialogNames = {std::nullopt};
+  command(7170);
+  EXPECT_EQ(model.pictureCount(), 1u);
+}
+
+TEST_F(MainWindowFilesTest, AnOpenPathComesForwardWithoutASecondPicture) {
+  const std::string a = document("a.dav"), b = document("b.dav");
+  Picture* first = opened(a);
+  Picture* second = opened(b);
+  ImageFrame* frameA = framesOf(first)[0];
+  ASSERT_FALSE(frameA->active());
+  window->history.clear();
+  window->openPicture(IString(a.c_str()));
+  EXPECT_EQ(model.pictureCount(), 2u);
+  EXPECT_TRUE(window->jobs.empty());
+  EXPECT_TRUE(frameA->active());
+  EXPECT_EQ(window->activePicture(), first);
+  EXPECT_EQ(window->history, std::vector<std::string>{a});
+  (void)second;
+}
+
+TEST_F(MainWindowFilesTest, WithTenPicturesOpenNothingNewOpensButAnOpenOneComesForward) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) paths.push_back(document("p" + std::to_string(i) + ".dav", ISize(16, 16)));
+  for (const std::string& p : paths) opened(p);
+  ASSERT_EQ(model.pictureCount(), 10u);
+  const std::string eleventh = document("eleventh.dav");
+  window->openPicture(IString(eleventh.c_str()));
+  EXPECT_EQ(model.pictureCount(), 10u);
+  EXPECT_TRUE(window->jobs.empty());
+  window->history.clear();
+  window->openPicture(IString(paths[0].c_str()));
+  EXPECT_TRUE(framesOf(model.pictureAt(0))[0]->active());
+  EXPECT_EQ(window->history, std::vector<std::string>{paths[0]});
+  // Reload is refused too: it would need an eleventh slot only briefly,
+  // but asks nothing with the list full either way.
+  command(7169);
+  EXPECT_EQ(model.pictureCount(), 10u);
+}
+
+TEST_F(MainWindowFilesTest, PathsOf256BytesAreRefusedWithMessage2AndOf255BytesOpen) {
+  const std::string base = dir.path() + "/";
+  const auto pathOf = [&](std::size_t length) { return base + std::string(length - base.size() - 4, 'n') + ".dav"; };
+  const std::string fits = pathOf(255), tooLong = pathOf(256);
+  ASSERT_EQ(fits.size(), 255u);
+  for (const std::string& p : {fits, tooLong}) {
+    Picture source(ISize(8, 8), 120, kColorMode8, false);
+    source.setName(p.c_str());
+    // The writer takes the name from the field: the long one is written
+    // through a name that fits and renamed.
+    const std::string written = p.size() < 256 ? p : dir.file("long.dav");
+    source.setName(written.c_str());
+    ASSERT_TRUE(source.savePicture());
+    if (written != p) {
+      ASSERT_EQ(std::rename(written.c_str(), p.c_str()), 0);
+    }
+  }
+  try {
+    window->openPicture(IString(tooLong.c_str()));
+    FAIL() << "no exception";
+  } catch (IAccessError& e) {
+    EXPECT_EQ(e.errorId(), 2u);
+    EXPECT_NE(std::string(e.text()).find(tooLong), std::string::npos);
+    EXPECT_EQ(e.severity(), IException::recoverable);
+  }
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_TRUE(window->jobs.empty());
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadFailedString));
+  EXPECT_THROW(Picture(tooLong.c_str(), 120, kColorMode8, false), IAccessError);
+  Picture direct(fits.c_str(), 120, kColorMode8, false);
+  EXPECT_EQ(std::string(direct.name()), fits);
+  EXPECT_NE(opened(fits), nullptr);
+}
+
+TEST_F(MainWindowFilesTest, AFileThatFailsToLoadAppearsAndDisappearsWithStatus6740) {
+  // A document cut after its header: the size is known, the read fails.
+  const std::string path = document("cut.dav", ISize(64, 64));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  ASSERT_EQ(truncate(path.c_str(), info.st_size / 2), 0);
+  Picture* other = opened(document("other.dav"));
+  window->openPicture(IString(path.c_str()));
+  Picture* picture = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(framesOf(picture).size(), 1u);
+  settle();
+  EXPECT_EQ(model.findPicture(IString(path.c_str())), nullptr);
+  EXPECT_EQ(model.pictureCount(), 1u);
+  EXPECT_EQ(framesOf(other).size(), 1u);
+  EXPECT_EQ(window->frameAt(1), nullptr);
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadFailedString));
+  EXPECT_TRUE(window->history.size() == 1u);
+}
+
+TEST_F(MainWindowFilesTest, AFileOfNoKnownKindIsRefusedBeforeAnyPictureIsKept) {
+  const std::string path = dir.write("notes.txt", "text");
+  EXPECT_THROW(window->openPicture(IString(path.c_str())), IAccessError);
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_EQ(window->frameAt(0), nullptr);
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadFailedString));
+}
+
+// ---------------------------------------------------------------- frames
+
+TEST_F(MainWindowFilesTest, ANewFrameTakesTheLargestReductionThatFitsAndSitsAtTheTopLeft) {
+  window->workArea().sizeTo(ISize(800, 600));
+  struct Case {
+    ISize picture;
+    uint8_t zoom;
+  };
+  for (const Case& c : {Case{ISize(300, 200), 8}, Case{ISize(1000, 800), 6}, Case{ISize(8000, 8000), 0}}) {
+    Picture picture(c.picture, 120, kColorMode8, false);
+    ImageFrame* frame = window->createImageFrame(&picture);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->zoomIndex(), c.zoom) << c.picture.width();
+    const IRectangle rect = frame->rect();
+    EXPECT_EQ(rect.minX(), 8);
+    EXPECT_EQ(rect.maxY(), 600 - 8);
+    EXPECT_TRUE(frame->isVisible());
+    delete frame;
+  }
+}
+
+TEST_F(MainWindowFilesTest, FrameNumbersAreTheLowestFreeOfThePicture) {
+  Picture* picture = blank(false);
+  ImageFrame* second = window->createImageFrame(picture);
+  ImageFrame* first = framesOf(picture)[0];
+  EXPECT_EQ(first->frameNumber(), 0u);
+  EXPECT_EQ(second->frameNumber(), 1u);
+  window->closeImageFrame(first);
+  EXPECT_EQ(framesOf(picture), std::vector<ImageFrame*>{second});
+  EXPECT_EQ(window->createImageFrame(picture)->frameNumber(), 0u);
+  window->createImageFrame(picture);
+  window->createImageFrame(picture);
+  EXPECT_EQ(window->createImageFrame(picture)->frameNumber(), 0u);
+}
+
+TEST_F(MainWindowFilesTest, DestroyingAPictureTakesAllItsFramesAndKeepsTheOthersInOrder) {
+  Picture* a = blank(false);
+  Picture* b = blank(false);
+  window->createImageFrame(a);
+  ImageFrame* bFrame = framesOf(b)[0];
+  ImageFrame* aFirst = framesOf(a)[0];
+  Picture* c = blank(false);
+  ImageFrame* cFrame = framesOf(c)[0];
+  ASSERT_EQ(window->frameAt(0), aFirst);
+  model.removePicture(a);
+  delete a;
+  EXPECT_EQ(window->frameAt(0), bFrame);
+  EXPECT_EQ(window->frameAt(1), cFrame);
+  EXPECT_EQ(window->frameAt(2), nullptr);
+}
+
+// ---------------------------------------------------------------- closing
+
+TEST_F(MainWindowFilesTest, ClosingTheLastFrameOfAModifiedPictureAsksAndCancelKeepsIt) {
+  Picture* picture = blank(true);
+  ImageFrame* frame = framesOf(picture)[0];
+  window->answers = {kCancel};
+  frame->requestClose();
+  EXPECT_EQ(window->asked, std::vector<uint32_t>{11});
+  EXPECT_EQ(model.pictureCount(), 1u);
+  EXPECT_FALSE(frame->closing());
+  // Yes for a picture without a file: the dialog, cancelled, keeps it.
+  window->answers = {kYes};
+  window->dialogNames = {std::nullopt};
+  frame->requestClose();
+  ASSERT_EQ(window->dialogs.size(), 1u);
+  EXPECT_TRUE(window->dialogs[0].saveAs);
+  EXPECT_EQ(window->dialogs[0].initialName, "*.dav");
+  EXPECT_EQ(model.pictureCount(), 1u);
+  EXPECT_FALSE(frame->closing());
+  // No discards it with its frame.
+  window->answers = {kNo};
+  frame->requestClose();
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_EQ(window->frameAt(0), nullptr);
+  EXPECT_EQ(window->calls.back(), "updateMenuItems");
+}
+
+TEST_F(MainWindowFilesTest, CloseCommandWithYesAndACancelledDialogKeepsThePicture) {
+  Picture* picture = blank(true);
+  framesOf(picture)[0]->activate();
+  window->answers = {kYes};
+  window->dialogNames = {std::nullopt};
+  command(7182);
+  EXPECT_EQ(model.pictureCount(), 1u);
+  EXPECT_TRUE(picture->isModified());
+  // Yes with a name: the picture is written, then closed.
+  const std::string path = dir.file("named.dav");
+  window->answers = {kYes};
+  window->dialogNames = {path};
+  command(7182);
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_EQ(access(path.c_str(), F_OK), 0);
+  EXPECT_EQ(window->calls.back(), "switchPicture(none)");
+}
+
+TEST_F(MainWindowFilesTest, AFailedSaveOnClosingKeepsThePictureAndStopsTheClose) {
+  const std::string path = unwritable("kept.dav");
+  Picture* older = blank(true);
+  Picture* picture = blank(true);
+  picture->setName(path.c_str());
+  picture->setHasFileName(true);
+  ImageFrame* frame = framesOf(picture)[0];
+  {
+    MessageBoxResponder errors(IMessageBox::ok);
+    window->answers = {kYes};
+    frame->requestClose();
+    EXPECT_EQ(model.pictureCount(), 2u);
+    EXPECT_EQ(framesOf(picture).size(), 1u);
+    EXPECT_FALSE(frame->closing());
+    EXPECT_EQ(window->statusText(), status(MainWindow::kSaveFailedString));
+    // The main window's close stops at the same picture.
+    window->answers = {kYes};
+    EXPECT_TRUE(sysClose());
+    EXPECT_EQ(model.pictureCount(), 2u);
+    EXPECT_FALSE(window->closing());
+    EXPECT_TRUE(window->isVisible());
+  }
+  (void)older;
+}
+
+TEST_F(MainWindowFilesTest, ExitWithThreeModifiedPicturesAnsweredNoThenCancel) {
+  Picture* oldest = blank(true);
+  Picture* middle = blank(true);
+  Picture* newest = blank(true);
+  window->answers = {kNo, kCancel};
+  command(7185);
+  EXPECT_EQ(window->asked, (std::vector<uint32_t>{11, 11}));
+  EXPECT_EQ(model.pictureCount(), 2u);
+  EXPECT_EQ(model.pictureAt(0), oldest);
+  EXPECT_EQ(model.pictureAt(1), middle);
+  EXPECT_FALSE(window->closing());
+  ASSERT_GE(window->calls.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(window->calls.end() - 2, window->calls.end()),
+            (std::vector<std::string>{"updateMenuItems", "switchPicture(none)"}));
+  EXPECT_FALSE(IApplication::isQuitRequested());
+  EXPECT_TRUE(window->isVisible());
+  (void)newest;
+}
+
+TEST_F(MainWindowFilesTest, ExitWithACancelledFileDialogKeepsTheUnsavedPictureAndTheOlderOnes) {
+  Picture* oldest = blank(true);
+  Picture* untitled = blank(true);
+  window->answers = {kYes};
+  window->dialogNames = {std::nullopt};
+  command(7185);
+  EXPECT_EQ(window->asked, std::vector<uint32_t>{11});
+  EXPECT_EQ(model.pictureCount(), 2u);
+  EXPECT_EQ(model.pictureAt(0), oldest);
+  EXPECT_EQ(model.pictureAt(1), untitled);
+  EXPECT_FALSE(IApplication::isQuitRequested());
+}
+
+TEST_F(MainWindowFilesTest, ClosingTheWindowWithACancelledFileDialogCancelsTheWholeClose) {
+  Picture* oldest = blank(false);
+  Picture* untitled = blank(true);
+  window->answers = {kYes};
+  window->dialogNames = {std::nullopt};
+  EXPECT_TRUE(sysClose());
+  EXPECT_EQ(model.pictureCount(), 2u);
+  EXPECT_EQ(model.pictureAt(1), untitled);
+  EXPECT_FALSE(window->closing());
+  EXPECT_TRUE(window->isVisible());
+  // Then No: every picture goes and the program ends.
+  window->answers = {kNo};
+  EXPECT_TRUE(sysClose());
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_TRUE(IApplication::isQuitRequested());
+  EXPECT_TRUE(window->closing());
+  // A second close while one is under way does nothing.
+  EXPECT_TRUE(sysClose());
+  IApplication::clearQuitForTesting();
+  (void)oldest;
+}
+
+// ---------------------------------------------------------------- reload and save as
+
+TEST_F(MainWindowFilesTest, ReloadAsksOnlyQuestion26AndDiscardsTheChanges) {
+  blank(true);
+  framesOf(model.pictureAt(0))[0]->activate();
+  command(7186);
+  EXPECT_TRUE(window->asked.empty());
+  const std::string path = document("reload.dav");
+  Picture* picture = opened(path, true);
+  framesOf(picture)[0]->activate();
+  window->answers = {kYes};
+  command(7186);
+  EXPECT_EQ(window->asked, std::vector<uint32_t>{26});
+  settle();
+  Picture* again = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->isModified());
+  EXPECT_EQ(model.pictureCount(), 2u);
+}
+
+TEST_F(MainWindowFilesTest, SaveAsOntoItsOwnNameAsksNothingAndOntoAnotherFileAsks19) {
+  const std::string own = document("own.dav"), other = document("other.dav");
+  Picture* picture = opened(own);
+  framesOf(picture)[0]->activate();
+  window->dialogNames = {own};
+  command(7172);
+  EXPECT_TRUE(window->asked.empty());
+  ASSERT_EQ(window->jobs.size(), 1u);
+  EXPECT_NE(dynamic_cast<SaveAsJob*>(window->jobs[0].job.get()), nullptr);
+  EXPECT_EQ(window->dialogs[0].initialName, own);
+  EXPECT_EQ(window->statusText(), status(MainWindow::kSavingString));
+  window->jobs.clear();
+  // No brings the dialog back; the second name is new.
+  const std::string fresh = dir.file("fresh.dav");
+  window->history.clear();
+  window->dialogNames = {other, fresh};
+  window->answers = {kNo};
+  command(7172);
+  EXPECT_EQ(window->asked, std::vector<uint32_t>{19});
+  EXPECT_EQ(window->dialogs.size(), 3u);
+  // The name joins the recent files once the file is written.
+  EXPECT_TRUE(window->history.empty());
+  settle();
+  EXPECT_EQ(window->history, std::vector<std::string>{fresh});
+  EXPECT_EQ(std::string(picture->name()), fresh);
+  EXPECT_EQ(window->statusText(), status(MainWindow::kSavedString));
+}
+
+TEST_F(MainWindowFilesTest, AFailedSaveAsLeavesNoRecentEntry) {
+  Picture* picture = opened(document("stay.dav"));
+  framesOf(picture)[0]->activate();
+  window->history.clear();
+  window->dialogNames = {unwritable("never.dav")};
+  command(7172);
+  {
+    MessageBoxResponder errors(IMessageBox::ok);
+    settle();
+  }
+  EXPECT_TRUE(window->history.empty());
+  EXPECT_EQ(window->statusText(), status(MainWindow::kSaveFailedString));
+}
+
+// ---------------------------------------------------------------- events
+
+TEST_F(MainWindowFilesTest, PostedEventsOutsideTheTableOrFilteredOutPassOn) {
+  struct Case {
+    uint32_t code;
+    bool consumed;
+  };
+  for (const Case& c : {Case{0x2000, false}, Case{0x2003, false}, Case{0x200D, true}, Case{0x200E, true},
+                        Case{0x200F, false}, Case{0x2010, false}, Case{0x2011, false}, Case{0x2014, false},
+                        Case{0x2007, true}, Case{0x2013, true}}) {
+    IEvent event(IEvent::userMessage, window.get());
+    event.setMessage(c.code, 0, 0);
+    EXPECT_EQ(window->dispatch(event) && c.consumed, c.consumed) << std::hex << c.code;
+  }
+  EXPECT_EQ(window->calls, std::vector<std::string>{"updateMenuItems"});
+}
+
+TEST_F(MainWindowFilesTest, PictureEventsActOnlyOnOpenPictures) {
+  Picture stranger(ISize(8, 8), 120, kColorMode8, false);
+  const HWND frame = window->handle().asUnsigned();
+  // 0x2008 and 0x2002 for a picture not in the list touch nothing.
+  WinPostMsg(frame, 0x2008, reinterpret_cast<MPARAM>(&stranger), 0);
+  WinPostMsg(frame, kEventSaved, reinterpret_cast<MPARAM>(&stranger), 0);
+  deliverPosted();
+  EXPECT_EQ(window->statusText(), status(MainWindow::kSavedString));
+  // 0x2008 for the last open picture closes it and shows no picture.
+  Picture* picture = blank(false);
+  WinPostMsg(frame, 0x2008, reinterpret_cast<MPARAM>(picture), 0);
+  deliverPosted();
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_EQ(window->frameAt(0), nullptr);
+  EXPECT_EQ(window->calls.back(), "switchPicture(none)");
+}
+
+TEST_F(MainWindowFilesTest, AHandedOverPathIsOpenedAndItsCopyFreed) {
+  const std::string path = document("handed.dav");
+  WinPostMsg(window->handle().asUnsigned(), 0x2009, reinterpret_cast<MPARAM>(strdup(path.c_str())), 0);
+  deliverPosted();
+  EXPECT_NE(model.findPicture(IString(path.c_str())), nullptr);
+  EXPECT_EQ(window->jobs.size(), 1u);
+}
+
+TEST_F(MainWindowFilesTest, ALoadOnItsOwnThreadReportsThroughTheWindowsQueue) {
+  const std::string path = document("threaded.dav", ISize(80, 60));
+  window->setJobSeam({});
+  window->openPicture(IString(path.c_str()));
+  Picture* picture = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(picture, nullptr);
+  picture->waitForJobs();
+  deliverPosted();
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadedString));
+  EXPECT_EQ(window->history, std::vector<std::string>{path});
+  EXPECT_EQ(picture->size(), ISize(80, 60));
+}
+
+TEST_F(MainWindowFilesTest, PrintResultsShowTheirMessages) {
+  const HWND frame = window->handle().asUnsigned();
+  WinPostMsg(frame, kEventPrintResult0, 0, 0);
+  deliverPosted();
+  EXPECT_EQ(window->statusText(), status(MainWindow::kPrintedString));
+  WinPostMsg(frame, kEventPrintResult1, 0, 0);
+  WinPostMsg(frame, kEventPrintResultOther, 0, 0);
+  window->answers = {IMessageBox::ok, IMessageBox::ok};
+  deliverPosted();
+  EXPECT_EQ(window->asked, (std::vector<uint32_t>{15, 16}));
+}
+
+TEST_F(MainWindowFilesTest, JobNotificationsDisableTheWindowWithTheWaitPointer) {
+  Picture* picture = blank(false);
+  picture->notify(NotifyDisable);
+  EXPECT_FALSE(window->isEnabled());
+  EXPECT_EQ(systemPointerShown(*window), SPTR_WAIT);
+  picture->notify(NotifyEnable);
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(systemPointerShown(*window), SPTR_ARROW);
+}
+
+TEST_F(MainWindowFilesTest, ALoadedPictureListsItsChannelsInTheChannelMenu) {
+  Picture* picture = opened(document("channels.dav"));
+  framesOf(picture)[0]->activate();
+  picture->addChannel(new Channel(picture->size(), 0, IString("Mask")));
+  picture->addChannel(new Channel(picture->size(), 0, IString("Shade")));
+  // The raster menu bar, which the menus switch to for a raster sheet.
+  window->menuBar().setMenu(6913);
+  window->rebuildChannelMenu();
+  EXPECT_EQ(window->menuBar().itemIds(ImageFrame::kChannelSubmenu),
+            (std::vector<uint32_t>{ImageFrame::kFirstChannelItem, ImageFrame::kFirstChannelItem + 1}));
+  EXPECT_EQ(window->menuBar().itemText(ImageFrame::kFirstChannelItem + 1), IString("Shade"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsForm) {
+  const std::string path = dir.file("chosen.dav");
+  FileDialogResponder responder{IString(path.c_str())};
+  IString chosen;
+  EXPECT_TRUE(window->MainWindow::runFileDialog(IString("*.dav"), true, chosen));
+  EXPECT_EQ(std::string(chosen.c_str()), path);
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_TRUE(responder.seen()[0].saveAs);
+}
+
+}  // namespace

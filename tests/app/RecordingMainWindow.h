@@ -1,0 +1,72 @@
+#pragma once
+// A main window whose questions, file dialogs and later commands are the
+// test's: message boxes take their answers from a queue, the file dialog its
+// names (none: Cancel), and every operation a later command builds is
+// written to the call log. Jobs started through the seam are kept until the
+// test runs them.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "picture/PictureJobs.h"
+
+class RecordingMainWindow : public MainWindow {
+public:
+  explicit RecordingMainWindow(AppModel* model, const std::vector<ToolMaker>& tools = programTools())
+      : MainWindow(model, programPanes(), tools) {
+    setJobSeam([this](PictureJob* job, bool ownThread) { jobs.push_back({std::unique_ptr<PictureJob>(job), ownThread}); });
+  }
+  ~RecordingMainWindow() override {
+    // Jobs never run go before the pictures they name.
+    jobs.clear();
+  }
+
+  // Runs the jobs started so far on this thread, in order.
+  void runJobs() {
+    std::vector<StartedJob> started;
+    started.swap(jobs);
+    for (StartedJob& s : started) s.job.release()->run();
+  }
+
+  uint32_t ask(uint32_t number, const char* insert, const IMessageBoxStyle&) override {
+    asked.push_back(number);
+    askedInserts.push_back(insert ? insert : "");
+    if (answers.empty()) return IMessageBox::cancel;
+    const uint32_t answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  bool runFileDialog(const IString& initialName, bool saveAs, IString& chosen) override {
+    dialogs.push_back({initialName.c_str(), saveAs});
+    if (dialogNames.empty() || !dialogNames.front()) {
+      if (!dialogNames.empty()) dialogNames.pop_front();
+      return false;
+    }
+    chosen = IString(dialogNames.front()->c_str());
+    dialogNames.pop_front();
+    return true;
+  }
+  void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
+  void updateMenuItems() override { calls.push_back("updateMenuItems"); }
+  void addHistory(const IString& name) override { history.push_back(name.c_str()); }
+
+  struct StartedJob {
+    std::unique_ptr<PictureJob> job;
+    bool ownThread;
+  };
+  struct DialogRun {
+    std::string initialName;
+    bool saveAs;
+  };
+  std::vector<StartedJob> jobs;
+  std::deque<uint32_t> answers;
+  std::vector<uint32_t> asked;
+  std::vector<std::string> askedInserts;
+  std::deque<std::optional<std::string>> dialogNames;
+  std::vector<DialogRun> dialogs;
+  std::vector<std::string> calls;
+  std::vector<std::string> history;
+};
