@@ -1,5 +1,7 @@
 #include "app/ToolSet.h"
 
+#include "paths/FreeHandPath.h"
+#include "paths/MakePathTool.h"
 #include "tools/Tool.h"
 
 std::vector<ToolMaker> programTools() {
@@ -10,5 +12,8 @@ std::vector<ToolMaker> programTools() {
   // rectangle, ellipse and free-hand selectors 6151 to 6153, magic wand
   // 6154, text 6158, transform selector 6165, arrow 6167, make-path 6166,
   // free-hand path 6170, hand 6168.
-  return {};
+  return {
+      [] { return std::make_unique<MakePathTool>(); },
+      [] { return std::make_unique<FreeHandPath>(); },
+  };
 }
