@@ -1,6 +1,7 @@
 #include "app/ImageFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/AppModel.h"
 #include "app/MainWindow.h"
@@ -66,6 +67,8 @@ ImageFrame::ImageFrame(Picture* picture, WorkArea* workArea, const ISize& initia
       resizeHandler_(this),
       popUpMenuHandler_(this),
       adjustWindowPosHandler_(this),
+      timerHandler_(this),
+      input_(imageWindow_),
       frameNumber_(frameNumber),
       picture_(picture),
       workArea_(workArea) {
@@ -119,9 +122,11 @@ void ImageFrame::attachHandlers() {
   resizeHandler_.handleEventsFor(&client_);
   popUpMenuHandler_.handleEventsFor(&imageWindow_);
   adjustWindowPosHandler_.handleEventsFor(this);
+  timerHandler_.handleEventsFor(&imageWindow_);
 }
 
 void ImageFrame::detachHandlers() {
+  timerHandler_.stopHandlingEventsFor(&imageWindow_);
   adjustWindowPosHandler_.stopHandlingEventsFor(this);
   popUpMenuHandler_.stopHandlingEventsFor(&imageWindow_);
   resizeHandler_.stopHandlingEventsFor(&client_);
@@ -466,8 +471,8 @@ bool ImageFrame::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
       const IPoint window = event.mousePosition();
       const int32_t num = int32_t(numeratorOf(zoomIndex_)), den = int32_t(denominatorOf(zoomIndex_));
       // A pointer position: window point plus scroll, in 16.16 picture units.
-      at = IPoint(int32_t(int64_t(uint32_t(window.x() + scrollX_) << 16) * den / num),
-                  int32_t(int64_t(uint32_t(window.y() + scrollY_) << 16) * den / num));
+      at = IPoint(int32_t((int64_t(window.x()) + scrollX_) * 65536 * den / num),
+                  int32_t((int64_t(window.y()) + scrollY_) * 65536 * den / num));
       FixedLocation location;
       location.x = at.x();
       location.y = at.y();
@@ -517,6 +522,17 @@ IObserver& ImageFrame::dispatchNotificationEvent(const INotificationEvent& event
     redrawRulers();
   } else if (event.is(NotifyCancelClose)) {
     closing_ = false;
+  } else if (event.is(NotifyDisable)) {
+    std::lock_guard<std::mutex> gate(paintGate_);
+    pictureBusy_ = true;
+  } else if (event.is(NotifyEnable)) {
+    bool deferred;
+    {
+      std::lock_guard<std::mutex> gate(paintGate_);
+      pictureBusy_ = false;
+      deferred = std::exchange(paintDeferred_, false);
+    }
+    if (deferred) imageWindow_.refresh();
   } else if (event.is(NotifyUpdateProgress)) {
     const uint32_t value = event.eventData().asUnsignedLong();
     const uint32_t done = value & 0xFFFF, total = value >> 16;
@@ -546,6 +562,12 @@ bool ImageFrame::paintWindow(IPaintEvent& event) {
     return true;
   }
   if (window == &imageWindow_) {
+    std::lock_guard<std::mutex> gate(paintGate_);
+    if (pictureBusy_) {
+      // The backing image keeps what the job's drawings left in it.
+      paintDeferred_ = true;
+      return true;
+    }
     IGraphicContext context(event.presSpaceHandle());
     IRectangle area = event.rect();
     paintRect(context, area.moveBy(IPoint(scrollX_, scrollY_)));

@@ -10,12 +10,17 @@
 // "NotifyDraw" and "NotifyUpdateProgress", which come on the thread that
 // changed the picture (a job or tool thread) while the main window is
 // disabled. Each drawing uses block buffers of its own and draws into the
-// image window's backing image, whose lock the layer takes; it reads the
-// display cache, which only that thread changes meanwhile.
+// image window's backing image, whose lock the layer takes. Between the
+// picture's "NotifyDisable" and "NotifyEnable" the job's thread may rebuild
+// the display cache, so the paint handler does not read it then: paintGate_
+// orders the two, and a paint left out meanwhile is asked for again at
+// "NotifyEnable".
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "app/DocumentFrame.h"
+#include "app/ImageInput.h"
 #include "imagestore/Handlers.h"
 #include "imagestore/Window.h"
 #include "platform/base/INotifier.h"
@@ -32,7 +37,6 @@
 class ColorBitmap;
 class Picture;
 class WorkArea;
-struct PixelColor;
 
 class ImageFrame : public IFrameWindow, public IObserver, public DocumentFrame {
 public:
@@ -170,6 +174,19 @@ public:
   // The picture's dirty rectangle drawn into the image window at once.
   void redrawDirty();
 
+  // ------------------------------------------------ input
+  // Clicks on the title bar, the image window and the size grip; moves on
+  // the image window and the size grip; the pointer over the frame's parts.
+  bool mouseClicked(IMouseClickEvent& event);
+  bool mouseMoved(IMouseEvent& event);
+  bool mousePointerChange(IMousePointerEvent& event);
+  // Esc ends a gesture; + - = step the zoom.
+  bool virtualKeyPress(IKeyboardEvent& event);
+  bool characterKeyPress(IKeyboardEvent& event);
+  // The main window's 100 ms tick, re-addressed to the image window.
+  bool tick(ITimerEvent& event);
+  const ImageInput& input() const { return input_; }
+
   // ------------------------------------------------ handler members
   bool paintWindow(IPaintEvent& event);
   bool windowResize(IResizeEvent& event);
@@ -212,6 +229,18 @@ private:
     ImageFrame* owner_;
   };
 
+  // The ticks of the main window's timer only.
+  class ImageTimerHandler : public IHandler {
+  public:
+    explicit ImageTimerHandler(ImageFrame* owner) : owner_(owner) {}
+    bool dispatchHandlerEvent(IEvent& event) override;
+
+  private:
+    ImageFrame* owner_;
+  };
+
+  ImageView view() const;
+
   // The bookkeeping of an activation: the frame handler's answer.
   void becameActive();
   void attachHandlers();
@@ -251,13 +280,14 @@ private:
   ResizeHandler<ImageFrame> resizeHandler_;
   ImagePopUpMenuHandler popUpMenuHandler_;
   ImageFrameAdjustWindowPosHandler adjustWindowPosHandler_;
+  ImageTimerHandler timerHandler_;
+  ImageInput input_;
 
   bool active_ = false;
   uint8_t zoomIndex_ = 8;
   double zoomFactor_ = 1.0;
   double inverseZoomFactor_ = 1.0;
   HPOINTER toolPointer_ = 0;
-  uint8_t dragButton_ = 0;
   bool closing_ = false;
   uint32_t scrollFractionX_ = 0;
   uint32_t scrollFractionY_ = 0;
@@ -276,6 +306,11 @@ private:
   WorkArea* workArea_ = nullptr;
   bool observing_ = false;
   IString titleText_;
+  // Guards pictureBusy_ and paintDeferred_; held by the paint handler while
+  // it draws.
+  std::mutex paintGate_;
+  bool pictureBusy_ = false;
+  bool paintDeferred_ = false;
 
   static bool snapOn_;
   static uint32_t snapAmount_;

@@ -8,6 +8,7 @@
 // context and block buffers; large rectangles spread their block rows over
 // the processors, each worker with a block buffer of its own.
 #include <algorithm>
+#include <array>
 
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
@@ -22,6 +23,12 @@ namespace {
 constexpr int32_t kRulerBreadth = 16;
 // Enough blocks to be worth spreading over the processors.
 constexpr uint32_t kParallelBlocks = 8;
+// The display table while the display gamma is off.
+constexpr std::array<uint8_t, 256> kIdentity = [] {
+  std::array<uint8_t, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = uint8_t(i);
+  return table;
+}();
 
 struct Ratio {
   int32_t num;
@@ -176,16 +183,18 @@ void ImageFrame::fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBit
   const int32_t height = std::min(a, zoomed.height() - origin.y());
   if (zoomIndex_ == kZoomOneToOne) {
     const Picture& p = *picture_;
-    if (!gamma && !p.isSelectionFloating()) {
-      // Nothing to invert or map: the cache's words go straight in.
+    if (!p.isSelectionFloating()) {
+      // Nothing to invert: the cache's words go in, through the gamma
+      // table while it is on.
       const CacheReader cache(*p.displayCache());
+      const uint8_t* map = gamma ? theAppModel->displayLookupTable().entries() : kIdentity.data();
       for (int32_t y = 0; y < height; ++y) {
         unsigned char* out = block.bits() + std::size_t(y) * block.stride();
         for (int32_t x = 0; x < width; ++x, out += 3) {
           const uint32_t word = cache.at(origin.x() + x, origin.y() + y);
-          out[0] = uint8_t(word);
-          out[1] = uint8_t(word >> 8);
-          out[2] = uint8_t(word >> 16);
+          out[0] = map[word & 0xFF];
+          out[1] = map[(word >> 8) & 0xFF];
+          out[2] = map[(word >> 16) & 0xFF];
         }
       }
       return;

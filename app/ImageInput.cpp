@@ -8,6 +8,7 @@
 #include "platform/ui/IWindow.h"
 #include "tools/BrushContainer.h"
 #include "tools/EraserSwitch.h"
+#include "tools/Tool.h"
 
 namespace {
 // Positions the picture cannot hold wrap as the 32-bit field does.
@@ -58,6 +59,30 @@ IString positionText(const FixedLocation& location) {
   char text[32];
   std::snprintf(text, sizeof text, "%d x %d", x, y);
   return IString(text);
+}
+
+IRectangle sizeGripRect(const IRectangle& start, const IPoint& delta, const ISize& workArea) {
+  const IRectangle dragged(IPoint(start.minX(), start.minY() + delta.y()), IPoint(start.maxX() + delta.x(), start.maxY()));
+  return dragged & IRectangle(workArea);
+}
+
+void chooseFramePointer(IMousePointerEvent& event, HPOINTER& toolPointer) {
+  const uint32_t id = event.windowId();
+  const IWindow* via = event.dispatchingWindow();
+  bool showsTool = false;
+  if (currentTool) {
+    if (id == kSizeGripId) {
+      event.setMousePointer(IPointer::sizeDiagonal);
+      return;
+    }
+    showsTool = id == kFrameClientId || (id == kImageWindowId && via && via->id() != kImageWindowId);
+  }
+  if (!showsTool) {
+    event.setMousePointer(IPointer::arrow);
+    return;
+  }
+  toolPointer = currentTool->pointer;
+  event.setMousePointer(toolPointer);
 }
 
 bool PenReading::inUse() const { return answer == 0 && packet.proximity == 1 && isTabletKind(packet.cursorKind); }

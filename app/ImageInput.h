@@ -44,6 +44,23 @@ FixedLocation penLocation(const TabletPacket& packet, const IPoint& imageOrigin,
 // "x x y" with the integer parts as signed 16-bit numbers.
 IString positionText(const FixedLocation& location);
 
+// The frame's rectangle while its size grip is dragged `delta` away from
+// where it was pressed: the left and top edges stay, the lower-right corner
+// follows the pointer (crossing an edge turns the frame over), the result is
+// clipped to the work area (empty at (0, 0) outside it) and has no minimum.
+IRectangle sizeGripRect(const IRectangle& start, const IPoint& delta, const ISize& workArea);
+
+// The ids of a document window's parts that the pointer shapes tell apart.
+inline constexpr uint32_t kImageWindowId = 4135;
+inline constexpr uint32_t kSizeGripId = 4134;
+inline constexpr uint32_t kFrameClientId = 0x8008;
+// Sets the pointer shown over a part of a document window: the current
+// tool's over the image window (asked by way of its owner) and the client
+// canvas, the diagonal sizing pointer over the size grip, the arrow
+// elsewhere and before any tool is current. The tool's pointer, when it is
+// chosen, is also stored in `toolPointer`.
+void chooseFramePointer(IMousePointerEvent& event, HPOINTER& toolPointer);
+
 // One reading of the tablet.
 struct PenReading {
   int32_t answer = 10;

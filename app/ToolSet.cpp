@@ -2,6 +2,9 @@
 
 #include "paths/FreeHandPath.h"
 #include "paths/MakePathTool.h"
+#include "tools/BrushTool.h"
+#include "tools/ColorPickTool.h"
+#include "tools/HandTool.h"
 #include "tools/Tool.h"
 
 std::vector<ToolMaker> programTools() {
@@ -13,7 +16,10 @@ std::vector<ToolMaker> programTools() {
   // 6154, text 6158, transform selector 6165, arrow 6167, make-path 6166,
   // free-hand path 6170, hand 6168.
   return {
+      [] { return std::make_unique<BrushTool>(); },
+      [] { return std::make_unique<ColorPickTool>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },
+      [] { return std::make_unique<HandTool>(); },
   };
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The canvas of the main window that holds the document windows: every
 // image frame has it as parent and owner. It knows the active frame (at
-// most one frame is active) and applies the zoom commands to it.
+// most one frame is active) and applies the zoom commands to it. When it
+// takes a new size, each frame refits itself if maximized and then follows
+// the edges it is snapped to.
 //
 // Threads: main thread only.
 #include <cstdint>
 
+#include "imagestore/Handlers.h"
 #include "platform/gfx/Gpi.h"
 #include "platform/ui/IBitmapControl.h"
 #include "platform/ui/ICanvas.h"
@@ -28,8 +31,11 @@ public:
   // The zoom index of a zoom command, or -1 for another id.
   static int32_t zoomIndexOfCommand(uint32_t commandId);
 
+  bool windowResize(IResizeEvent& event);
+
 private:
   ImageFrame* activeFrame_ = nullptr;
+  ResizeHandler<WorkArea> resizeHandler_;
 };
 
 // The mouse of a maximized-frame button: a click of button 1 sends the

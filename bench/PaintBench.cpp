@@ -11,12 +11,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchResources.h"
+#include "app/AppModel.h"
 #include "imagestore/SheetCompositing.h"
 #include "picture/Picture.h"
+#include "platform/base/ProgramArguments.h"
+#include "tools/BrushContainer.h"
+#include "tools/BrushTool.h"
 
 #ifdef VELMORA_HAVE_LIBMYPAINT
 #include <mypaint-fixed-tiled-surface.h>
@@ -155,6 +162,169 @@ void BM_LibMyPaintStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_LibMyPaintStroke)->Unit(benchmark::kMillisecond);
 #endif
+
+
+// ---- The brush tool's stroke and dab engine: 2000 dabs of the hard round
+// brush of diameter 64 and 100 and the soft one of 100 on a 4096 x 4096
+// sheet, plain and with pressure choosing the size (level 240: two
+// neighbouring masks blended by a fraction). The references in the same
+// run composite the very alphas of those dabs: pixel by pixel through
+// Picture::paintPixel, and a dab at a time through Picture::paintDab, the
+// compositor form the engine hands its dabs to. The engine's own time is
+// the stroke's less the paintDab reference.
+constexpr int32_t kBrushSide = 4096;
+constexpr int32_t kPressureLevel240 = 240 << 16;
+
+struct BrushStroke {
+  BrushStroke() {
+    char folder[] = "/tmp/velmora-bench-XXXXXX";
+    if (mkdtemp(folder)) settings = folder;
+    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+    setProgramFilePathForTesting((benchProgramFolder() + "/velmora").c_str());
+    model = new AppModel();
+    picture = new Picture(ISize(kBrushSide, kBrushSide), 72, kColorMode8, false);
+    for (int32_t y = 0; y < kBrushSide; ++y)
+      for (int32_t x = 0; x < kBrushSide; ++x)
+        picture->currentSheet()->setPixelValue(IPoint(x, y), 0xFF000000u | uint32_t(x & 255) << 8 | uint32_t(y & 255));
+    picture->updateDisplay(IRectangle(0, 0, kBrushSide, kBrushSide), nullptr);
+    model->setForeColor(kColour);
+  }
+  // The model and the picture stay to the end of the process: the model's
+  // pools hold the other benchmarks' picture too. Only the settings folder
+  // goes.
+  ~BrushStroke() { std::filesystem::remove_all(settings); }
+
+  std::string settings;
+  AppModel* model = nullptr;
+  Picture* picture = nullptr;
+};
+
+BrushStroke& brushStroke() {
+  static BrushStroke s;
+  return s;
+}
+
+// The moves of a stroke of kDabs dabs with `tool`'s spacing, back and forth
+// along rows: each move one spacing and a little on from the last dab, so
+// that it lays exactly one. The press and the moves are handed to `step`.
+template <class Step>
+void walkStroke(BrushTool& tool, int32_t pressure, Step step) {
+  const GrayScaleBitmap* mask =
+      theBrushContainer->getBrush(tool.brushType, tool.brushIndex, tool.pressOption == PenTool::kPressSize ? pressure >> 16 : 255, false);
+  const int32_t spacing = int32_t(PenTool::spacingFor(uint32_t(mask->width()), tool.drawInterval)) + 64;
+  const int32_t margin = mask->width() * 65536;
+  FixedLocation l;
+  l.x = margin;
+  l.y = margin;
+  l.pressure = pressure;
+  step(true, l);
+  int32_t direction = 1;
+  for (int32_t k = 1; k < kDabs; ++k) {
+    l = tool.lastLocation;
+    l.pressure = pressure;
+    const int32_t next = l.x + direction * spacing;
+    if (next < margin || next > (kBrushSide - 1) * 65536 - margin) {
+      l.y += spacing;
+      direction = -direction;
+    } else {
+      l.x = next;
+    }
+    step(false, l);
+  }
+}
+
+void configureBrush(BrushTool& tool, BrushType type, uint32_t index, bool pressureSize) {
+  tool.brushType = type;
+  tool.brushIndex = index;
+  tool.pressOption = pressureSize ? PenTool::kPressSize : PenTool::kPressNone;
+  theBrushContainer->setCurrentBrush(type, index, false);
+}
+
+void BM_BrushToolStroke(benchmark::State& state, BrushType type, uint32_t index, bool pressureSize) {
+  BrushStroke& s = brushStroke();
+  Picture& p = *s.picture;
+  BrushTool tool;
+  configureBrush(tool, type, index, pressureSize);
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.openChange(3);
+    state.ResumeTiming();
+    walkStroke(tool, kPressureLevel240, [&](bool press, const FixedLocation& l) {
+      if (press) tool.buttonDown(l, p);
+      else tool.mouseMove(l, p);
+    });
+    state.PauseTiming();
+    p.restoreBackup();
+    state.ResumeTiming();
+  }
+  setDabRate(state);
+}
+
+// The alphas of every dab of the stroke, as the engine computes them.
+std::vector<DabCoverage> strokeCoverage(BrushType type, uint32_t index, bool pressureSize) {
+  BrushStroke& s = brushStroke();
+  Picture& p = *s.picture;
+  BrushTool tool;
+  configureBrush(tool, type, index, pressureSize);
+  const BrushTool::DabKind kind = pressureSize ? BrushTool::DabKind::pressureSize : BrushTool::DabKind::plain;
+  std::vector<DabCoverage> dabs;
+  p.openChange(3);
+  walkStroke(tool, kPressureLevel240, [&](bool press, const FixedLocation& l) {
+    if (press) tool.buttonDown(l, p);
+    else tool.mouseMove(l, p);
+    DabCoverage coverage;
+    if (tool.standardDabCoverage(tool.lastLocation, p, kind, coverage)) dabs.push_back(std::move(coverage));
+  });
+  p.restoreBackup();
+  return dabs;
+}
+
+template <class Paint>
+void compositeCoverage(benchmark::State& state, BrushType type, uint32_t index, bool pressureSize, Paint paint) {
+  Picture& p = *brushStroke().picture;
+  const std::vector<DabCoverage> dabs = strokeCoverage(type, index, pressureSize);
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.openChange(3);
+    state.ResumeTiming();
+    for (const DabCoverage& dab : dabs) paint(p, dab);
+    state.PauseTiming();
+    p.restoreBackup();
+    state.ResumeTiming();
+  }
+  setDabRate(state);
+}
+
+void BM_BrushPaintPixelReference(benchmark::State& state, BrushType type, uint32_t index, bool pressureSize) {
+  compositeCoverage(state, type, index, pressureSize, [](Picture& p, const DabCoverage& dab) {
+    const IRectangle& a = dab.area;
+    for (int32_t y = a.minY(); y < a.maxY(); ++y)
+      for (int32_t x = a.minX(); x < a.maxX(); ++x) {
+        PixelColor paint = dab.colour;
+        paint.alpha = dab.alphas[size_t(y - a.minY()) * size_t(a.width()) + size_t(x - a.minX())];
+        if (paint.alpha) p.paintPixel(IPoint(x, y), paint, 0, dab.strength);
+      }
+  });
+}
+
+void BM_BrushPaintDabReference(benchmark::State& state, BrushType type, uint32_t index, bool pressureSize) {
+  compositeCoverage(state, type, index, pressureSize, [](Picture& p, const DabCoverage& dab) {
+    p.paintDab(dab.area, dab.colour, dab.alphas.data(), dab.area.width(), 0, dab.strength);
+  });
+}
+
+#define VL_BRUSH_BENCHMARKS(name, type, index, pressureSize)                                              \
+  BENCHMARK_CAPTURE(BM_BrushToolStroke, name, type, index, pressureSize)->Unit(benchmark::kMillisecond);    \
+  BENCHMARK_CAPTURE(BM_BrushPaintPixelReference, name, type, index, pressureSize)                          \
+      ->Unit(benchmark::kMillisecond);                                                                     \
+  BENCHMARK_CAPTURE(BM_BrushPaintDabReference, name, type, index, pressureSize)->Unit(benchmark::kMillisecond)
+
+VL_BRUSH_BENCHMARKS(hard64, hardRound, 63, false);
+VL_BRUSH_BENCHMARKS(hard64_pressure, hardRound, 63, true);
+VL_BRUSH_BENCHMARKS(hard100, hardRound, 99, false);
+VL_BRUSH_BENCHMARKS(hard100_pressure, hardRound, 99, true);
+VL_BRUSH_BENCHMARKS(soft100, softRound, 99, false);
+VL_BRUSH_BENCHMARKS(soft100_pressure, softRound, 99, true);
 
 }  // namespace
 

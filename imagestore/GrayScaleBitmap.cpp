@@ -211,3 +211,39 @@ uint32_t GrayScaleBitmap::getPixelAt(const IPoint& p16) const {
     }
   }
 }
+
+void GrayScaleBitmap::getPixelsAt(const IPoint& p16, int32_t count, uint32_t* out) const {
+  const uint8_t option = appModelInterface()->interpolation();
+  const int64_t x0 = p16.x();
+  if (option == 0 || option == 2) {
+    for (int32_t k = 0; k < count; ++k) {
+      const int64_t x = x0 + int64_t(k) * 65536;
+      out[k] = x > INT32_MAX ? 0 : getPixelAt(IPoint(int32_t(x), p16.y()));
+    }
+    return;
+  }
+  // Bilinear: every position of the row has the same fractions.
+  const int32_t Y = p16.y();
+  const int64_t lastX = (int64_t(width()) - 1) * 65536;
+  if (Y < 0 || int64_t(Y) > (int64_t(height()) - 1) * 65536) {
+    std::fill(out, out + std::max(count, 0), 0u);
+    return;
+  }
+  const uint32_t fx = (static_cast<uint32_t>(p16.x()) & 0xFFFF) >> 8;
+  const uint32_t fy = (static_cast<uint32_t>(Y) & 0xFFFF) >> 8;
+  const uint8_t* row0 = bits() + static_cast<std::size_t>(Y >> 16) * stride();
+  const uint8_t* row1 = fy ? row0 + stride() : row0;
+  for (int32_t k = 0; k < count; ++k) {
+    const int64_t x = x0 + int64_t(k) * 65536;
+    if (x < 0 || x > lastX) {
+      out[k] = 0;
+      continue;
+    }
+    const std::size_t ix = static_cast<std::size_t>(x >> 16);
+    const uint32_t b00 = row0[ix];
+    const uint32_t b10 = fx ? row0[ix + 1] : 0;
+    const uint32_t b01 = fy ? row1[ix] : 0;
+    const uint32_t b11 = fx && fy ? row1[ix + 1] : 0;
+    out[k] = ((b11 * fx + b01 * (256 - fx)) * fy + (256 - fy) * (b10 * fx + b00 * (256 - fx))) >> 16;
+  }
+}

@@ -26,6 +26,9 @@ public:
   // The sample at a 16.16 position by the interpolation option (0 nearest,
   // 1 bilinear, 2 bicubic); 0 outside 0 .. (size - 1) * 65536.
   uint32_t getPixelAt(const IPoint& p16) const;
+  // getPixelAt at `count` positions from `p16`, each one pixel right of the
+  // one before, into `out`: the samples of a dab's row in one call.
+  void getPixelsAt(const IPoint& p16, int32_t count, uint32_t* out) const;
 
   // The reader's work on bytes already in memory; `fileName` only names the
   // file in the error. Used by the file constructor (and the fuzz target).

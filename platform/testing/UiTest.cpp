@@ -134,6 +134,11 @@ void moveMouse(IWindow& window, const IPoint& to) {
   });
 }
 
+void movePointerTo(const IPoint& desktop) {
+  const int32_t height = IWindow::desktopSize().height();
+  runOnGuiThread([&] { QCursor::setPos(desktop.x(), height - 1 - desktop.y()); });
+}
+
 void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys) {
   runOnGuiThread([&] {
     QPoint p;

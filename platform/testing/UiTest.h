@@ -37,6 +37,8 @@ void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton butt
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys = {});
 void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys = {});
 void moveMouse(IWindow& window, const IPoint& to);
+// The pointer to a desktop point, lower-left coordinates, over no window.
+void movePointerTo(const IPoint& desktop);
 void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys = {});
 void typeText(IWindow& window, const char* text);
 

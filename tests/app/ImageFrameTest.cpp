@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/WorkArea.h"
+#include "imagestore/Path.h"
+#include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
 #include "plugins/WinCalls.h"
 #include "tests/app/FrameFixture.h"
@@ -236,6 +238,11 @@ TEST_F(ImageFrameTest, MaximizeCoversTheWorkAreaAndKeepsTheFirstRestoreRect) {
   // A larger work area refits a maximized frame.
   frame.refitMaximized(ISize(area.width() + 20, area.height()));
   EXPECT_EQ(frame.clientCanvas().size(), ISize(area.width() + 20, area.height()));
+  // So does a larger main window.
+  window->sizeTo(ISize(1000, 760));
+  processEvents();
+  ASSERT_NE(window->workArea().size(), area);
+  EXPECT_EQ(frame.clientCanvas().size(), window->workArea().size());
   frame.restore();
   EXPECT_FALSE(frame.maximized());
   EXPECT_EQ(frame.rect(), before);
@@ -319,6 +326,45 @@ TEST_F(ImageFrameTest, RasterMenuItemsFollowTheSelectionAndTheMask) {
   frame.rasterMenu().hide();
   IMenuEvent elsewhere(&frame.clientCanvas(), IMenuEvent::popUpRequest, IPoint(5, 5));
   EXPECT_FALSE(frame.makePopUpMenu(elsewhere));
+}
+
+TEST_F(ImageFrameTest, PathMenuItemsAskThePathUnderThePointer) {
+  Picture& picture = addPicture(ISize(60, 60));
+  picture.newSheet(nullptr, kPathSheet);
+  auto* sheet = dynamic_cast<PathSheet*>(picture.currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  auto* path = new Path;
+  path->addAnchor(IPoint(10 << 16, 10 << 16));
+  path->addAnchor(IPoint(40 << 16, 10 << 16));
+  sheet->paths().addPath(path);
+  ImageFrame& frame = addFrame(picture);
+  frame.layout(ISize(400, 300));
+  ISubmenu menu(frame.pathMenu(), ImageFrame::kPathMenuId);
+  const struct {
+    IPoint at;  // picture point under the pointer
+    bool onPath, onAnchor;
+  } cases[] = {{IPoint(10, 10), true, true}, {IPoint(25, 10), true, false}, {IPoint(25, 40), false, false}};
+  for (const auto& c : cases) {
+    IMenuEvent event(&frame.imageWindowObject(), IMenuEvent::showing, frame.imageToWindow(c.at));
+    ASSERT_TRUE(frame.menuShowing(event, menu));
+    EXPECT_EQ(menu.isItemEnabled(8129), c.onPath) << c.at.x();
+    EXPECT_EQ(menu.isItemEnabled(8135), c.onPath) << c.at.x();
+    EXPECT_EQ(menu.isItemEnabled(8128), c.onAnchor) << c.at.x();
+    EXPECT_EQ(menu.isItemEnabled(8136), c.onAnchor) << c.at.x();
+    EXPECT_EQ(picture.contextPath(), c.onPath ? path : nullptr);
+    EXPECT_EQ(picture.contextAnchor(), c.onAnchor ? 0 : -1);
+    EXPECT_EQ(picture.contextPoint(), IPoint(c.at.x() << 16, c.at.y() << 16));
+  }
+  EXPECT_EQ(menu.isItemEnabled(7203), sheet->hasSelectedPath());
+  sheet->paths().deselectAll();
+  IMenuEvent again(&frame.imageWindowObject(), IMenuEvent::showing);
+  frame.menuShowing(again, menu);
+  EXPECT_FALSE(menu.isItemEnabled(7203));
+  // A request on a path sheet shows the path menu.
+  IMenuEvent request(&frame.imageWindowObject(), IMenuEvent::popUpRequest, IPoint(5, 5));
+  EXPECT_TRUE(frame.makePopUpMenu(request));
+  EXPECT_TRUE(frame.pathMenu().isShowing());
+  frame.pathMenu().hide();
 }
 
 // ---------------------------------------------------------------- painting
@@ -544,26 +590,50 @@ TEST_F(ImageFrameTest, RulerTicksFollowTheScroll) {
 
 // ---------------------------------------------------------------- threads
 
-TEST_F(ImageFramePaintTest, AWorkerDrawsWhileTheMainThreadPaints) {
+TEST_F(ImageFramePaintTest, PaintsWaitForTheEndOfAJob) {
+  ImageFrame& frame = show(ISize(100, 100), 8);
+  Picture& picture = *frame.picture();
+  Window& image = frame.imageWindowObject();
+  processEvents();
+  const IColor before = grab(image).at(5 - frame.scrollX(), 5 - frame.scrollY());
+  picture.notify(NotifyDisable);
+  picture.displayCache()->setPixel(5, 5, 0xFF0000FFu);
+  image.refresh();
+  processEvents();
+  EXPECT_EQ(grab(image).at(5 - frame.scrollX(), 5 - frame.scrollY()), before);
+  picture.notify(NotifyEnable);
+  processEvents();
+  EXPECT_EQ(grab(image).at(5 - frame.scrollX(), 5 - frame.scrollY()), IColor(0, 0, 255));
+}
+
+TEST_F(ImageFramePaintTest, AJobThreadDrawsWhileTheMainThreadPaints) {
   ImageFrame& frame = show(ISize(300, 300), 8);
   Picture& picture = *frame.picture();
+  Window& image = frame.imageWindowObject();
+  constexpr uint32_t kPainted = 0xFF204060u;
   std::atomic<bool> done{false};
-  std::thread worker([&] {
-    for (int i = 0; i < 40; ++i) {
-      picture.setDirtyRect(IRectangle(i, i, i + 30, i + 30));
+  // A job: it changes the display cache and has each change drawn at once.
+  std::thread job([&] {
+    picture.notify(NotifyDisable);
+    for (int32_t i = 0; i < 40; ++i) {
+      for (int32_t y = 0; y < 300; ++y) picture.displayCache()->setPixel(i, y, kPainted);
+      picture.setDirtyRect(IRectangle(i, 0, i + 1, 300));
       picture.notify(NotifyDraw);
     }
+    picture.notify(NotifyEnable);
     done = true;
   });
   while (!done) {
-    frame.imageWindowObject().refresh();
+    image.refresh();
     processEvents();
   }
-  worker.join();
+  job.join();
   processEvents();
-  const Screenshot shot = grab(frame.imageWindowObject());
-  const PixelColor c = cacheColour(picture, 50, 50);
-  EXPECT_EQ(shot.at(50 - frame.scrollX(), 50 - frame.scrollY()), IColor(uint8_t(c.red), uint8_t(c.green), uint8_t(c.blue)));
+  const Screenshot shot = grab(image);
+  const int32_t sx = frame.scrollX(), sy = frame.scrollY();
+  EXPECT_EQ(shot.at(20 - sx, 50 - sy), IColor(0x20, 0x40, 0x60));
+  const PixelColor c = cacheColour(picture, 200, 50);
+  EXPECT_EQ(shot.at(200 - sx, 50 - sy), IColor(uint8_t(c.red), uint8_t(c.green), uint8_t(c.blue)));
 }
 
 // ---------------------------------------------------------------- screenshots
@@ -571,12 +641,15 @@ TEST_F(ImageFramePaintTest, AWorkerDrawsWhileTheMainThreadPaints) {
 TEST_F(ImageFramePaintTest, Screenshots) {
   const struct {
     uint8_t zoom;
+    ISize picture;
     const char* name;
-  } shots[] = {{8, "ImageFrame-1to1"}, {4, "ImageFrame-1to4"}, {11, "ImageFrame-3to1"}};
+  } shots[] = {{8, ISize(320, 240), "ImageFrame-1to1"},
+               {4, ISize(1280, 960), "ImageFrame-1to4"},
+               {11, ISize(320, 240), "ImageFrame-3to1"}};
   for (const auto& s : shots) {
-    Picture& picture = addPicture(ISize(320, 240));
-    for (int32_t y = 0; y < 240; ++y)
-      for (int32_t x = 0; x < 320; ++x) picture.displayCache()->setPixel(x, y, patternWord(x, y));
+    Picture& picture = addPicture(s.picture);
+    for (int32_t y = 0; y < s.picture.height(); ++y)
+      for (int32_t x = 0; x < s.picture.width(); ++x) picture.displayCache()->setPixel(x, y, patternWord(x, y));
     ImageFrame& frame = addFrame(picture, ISize(420, 330));
     frame.setZoom(s.zoom, true);
     frame.moveTo(IPoint(20, 20));

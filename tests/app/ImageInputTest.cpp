@@ -61,6 +61,24 @@ TEST(ImageInputConversion, PositionTextShowsSigned16BitWholePixels) {
   }
 }
 
+TEST(ImageInputConversion, SizeGripFollowsThePointerWithinTheWorkArea) {
+  const IRectangle start(10, 50, 110, 150);
+  const ISize workArea(300, 200);
+  struct Case {
+    IPoint delta;
+    IRectangle expected;
+  } cases[] = {
+      {IPoint(500, 0), IRectangle(10, 50, 300, 150)},     // clipped at the right edge
+      {IPoint(-30, -20), IRectangle(10, 30, 80, 150)},     // no minimum size
+      {IPoint(-150, 0), IRectangle(0, 50, 10, 150)},       // over the left edge
+      {IPoint(0, 150), IRectangle(10, 150, 110, 200)},     // over the top edge
+      {IPoint(-500, -500), IRectangle(0, 0, 10, 150)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sizeGripRect(start, c.delta, workArea), c.expected) << c.delta.x() << ", " << c.delta.y();
+  EXPECT_EQ(sizeGripRect(IRectangle(400, 50, 500, 150), IPoint(0, 0), workArea), IRectangle());
+}
+
 // A tablet whose next packet the test sets; its position is one desktop
 // pixel a device unit.
 class FakeTablet : public TabletSource {
@@ -279,6 +297,41 @@ TEST_F(ImageInputTest, TicksRepeatOnlyDuringAGesture) {
   EXPECT_TRUE(input_->tick(*picture_, view_));
   move(IPoint(6, 6));
   EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(ImageInputTest, PointerShapesFollowTheWindowUnderThePointer) {
+  ICanvas client(kFrameClientId, frame_.get(), frame_.get());
+  ICanvas grip(kSizeGripId, &client, &client);
+  struct Case {
+    bool withTool;
+    uint32_t windowId;
+    IWindow* via;
+    bool toolPointer;
+    IPointer shape;
+  } cases[] = {
+      {true, kImageWindowId, &client, true, IPointer::arrow},
+      {true, kImageWindowId, image_.get(), false, IPointer::arrow},
+      {true, kFrameClientId, &client, true, IPointer::arrow},
+      {true, kSizeGripId, &client, false, IPointer::sizeDiagonal},
+      {true, FID_TITLEBAR, frame_.get(), false, IPointer::arrow},
+      {false, kImageWindowId, &client, false, IPointer::arrow},
+      {false, kSizeGripId, &client, false, IPointer::arrow},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CurrentTool> current;
+    if (c.withTool) current = std::make_unique<CurrentTool>(brush_);
+    else currentTool = nullptr;
+    IMousePointerEvent event(image_.get(), IPoint(1, 1), {});
+    event.setRoute(c.windowId, c.via);
+    HPOINTER stored = nullptr;
+    chooseFramePointer(event, stored);
+    EXPECT_TRUE(event.hasMousePointer());
+    EXPECT_EQ(event.mousePointerHandle(), c.toolPointer ? brush_.pointer : nullptr) << c.windowId;
+    EXPECT_EQ(stored, c.toolPointer ? brush_.pointer : nullptr) << c.windowId;
+    if (!c.toolPointer) {
+      EXPECT_EQ(event.mousePointer(), c.shape) << c.windowId;
+    }
+  }
 }
 
 TEST_F(ImageInputTest, TheMainWindowShowsThePosition) {

@@ -83,6 +83,8 @@ public:
   const std::string& root() const { return root_.path(); }
   std::string settingsFolder() const { return config_ + "/Velmora"; }
   std::string settingsFile() const { return settingsFolder() + "/Velmora.ini"; }
+  // Writes `bytes` to the file `name` in the program folder.
+  void write(const std::string& name, const std::string& bytes) const { root_.write("Prog Dir/" + name, bytes); }
   // A symbolic link `name` in the program folder to `target`.
   void linkTo(const std::string& target, const std::string& name) const {
     (void)symlink(target.c_str(), (directory_ + name).c_str());

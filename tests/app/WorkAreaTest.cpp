@@ -135,4 +135,17 @@ TEST_F(WorkAreaTest, OnlyAButtonOneClickSendsTheButtonsCommand) {
   recorder.stopHandlingEventsFor(window.get());
 }
 
+TEST_F(WorkAreaTest, AFramesCommandsGoToTheMainWindow) {
+  ImageFrame& frame = addFrame(addPicture(ISize(60, 60)));
+  CommandRecorder recorder;
+  recorder.handleEventsFor(window.get());
+  frame.sendCommand(7785);
+  frame.imageWindowObject().sendCommand(7201);
+  EXPECT_EQ(recorder.seen, (std::vector<uint32_t>{7785, 7201}));
+  // The top-most item is the frame's own.
+  frame.sendCommand(ImageFrame::kTopmostItem);
+  EXPECT_EQ(recorder.seen.size(), 2u);
+  recorder.stopHandlingEventsFor(window.get());
+}
+
 }  // namespace

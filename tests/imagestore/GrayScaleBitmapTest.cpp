@@ -11,49 +11,9 @@
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/Vore.h"
 #include "platform/testing/TempDir.h"
+#include "tests/imagestore/BmpBytes.h"
 
 namespace {
-// A BMP file: 14-byte file header, info header of `headerSize` (12 for the
-// core form), palette, then the rows as given (already padded).
-struct Bmp {
-  uint32_t headerSize = 40;
-  int32_t width = 0;
-  int32_t height = 0;
-  uint16_t bitCount = 8;
-  uint16_t planes = 1;
-  uint32_t compression = 0;
-  std::vector<std::vector<uint8_t>> palette;  // blue, green, red
-  std::vector<uint8_t> pixels;
-  int64_t pixelOffset = -1;  // -1: right after the palette
-
-  std::string bytes() const {
-    std::string out;
-    auto put16 = [&](uint32_t v) { out += char(v & 0xFF); out += char(v >> 8 & 0xFF); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-    const uint32_t entry = headerSize == 12 ? 3 : 4;
-    const uint32_t offset = pixelOffset >= 0 ? uint32_t(pixelOffset)
-                                             : 14 + headerSize + entry * uint32_t(palette.size());
-    out += "BM";
-    put32(0);
-    put32(0);
-    put32(offset);
-    put32(headerSize);
-    if (headerSize == 12) {
-      put16(uint32_t(width)); put16(uint32_t(height)); put16(planes); put16(bitCount);
-    } else {
-      put32(uint32_t(width)); put32(uint32_t(height)); put16(planes); put16(bitCount); put32(compression);
-      out.append(headerSize - 20, '\0');
-    }
-    for (const auto& e : palette) {
-      out.append(e.begin(), e.end());
-      if (entry == 4) out += '\0';
-    }
-    if (out.size() < offset) out.append(offset - out.size(), '\0');
-    out.append(pixels.begin(), pixels.end());
-    return out;
-  }
-};
-
 std::vector<uint8_t> row(const GrayScaleBitmap& b, int32_t y) {
   const unsigned char* p = b.bits() + static_cast<std::size_t>(y) * b.stride();
   return {p, p + b.width()};
@@ -194,6 +154,25 @@ TEST_F(GrayScaleBitmapTest, SamplerFollowsTheInterpolationOption) {
   const uint32_t between = b.getPixelAt(IPoint(0x8000, 0x8000));
   EXPECT_GT(between, 10u);
   EXPECT_LT(between, 200u);
+}
+
+// A row of samples one pixel apart, partly outside on both ends, is the
+// single samples one by one in every mode.
+TEST_F(GrayScaleBitmapTest, RowSamplesAreTheSingleSamples) {
+  GrayScaleBitmap b(ISize(5, 3), 0);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 5; ++x) b.bits()[std::size_t(y) * b.stride() + std::size_t(x)] = uint8_t(17 * x + 60 * y + 3);
+  SimpleAppModel model;
+  installAppModel(&model);
+  for (uint8_t mode : {0, 1, 2})
+    for (int32_t x : {-0x28000, -0x10000, 0, 0x4000, 0xC000})
+      for (int32_t y : {-1, 0, 0x8000, 0x14000, 0x20000, 0x20001}) {
+        model.interpolation_ = mode;
+        uint32_t row[8];
+        b.getPixelsAt(IPoint(x, y), 8, row);
+        for (int32_t k = 0; k < 8; ++k)
+          EXPECT_EQ(row[k], b.getPixelAt(IPoint(x + k * 65536, y))) << int(mode) << " " << x << "," << y << " +" << k;
+      }
 }
 
 TEST_F(GrayScaleBitmapTest, GammaPattern) {

@@ -1,0 +1,147 @@
+#include "tools/BrushTool.h"
+
+#include <algorithm>
+
+#include "app/AppModel.h"
+#include "imagestore/GrayScaleBitmap.h"
+#include "picture/Picture.h"
+#include "tools/BrushContainer.h"
+
+namespace {
+
+// The pixels one axis of a dab paints, counted from its first pixel: those
+// whose sample lies from 0 up to, not including, the sample end, and inside
+// the picture's `room` pixels.
+struct AxisSpan {
+  int32_t from = 0;
+  int32_t to = 0;
+};
+
+AxisSpan paintedSpan(int32_t sampleStart, int32_t sampleEnd, int32_t room) {
+  AxisSpan span;
+  if (sampleEnd <= sampleStart || room <= 0) return span;
+  const int64_t count = (int64_t(sampleEnd) - sampleStart + 65535) / 65536;
+  span.to = int32_t(std::min<int64_t>(count, room));
+  span.from = sampleStart < 0 ? (65535 - sampleStart) / 65536 : 0;
+  return span;
+}
+
+}  // namespace
+
+BrushTool::BrushTool() : PenTool(kId) {
+  pressOption = kPressSize;
+  drawInterval = 20;
+  drawType = 0;
+  transparency = 100;
+}
+
+void BrushTool::openToolProp(IWindow*, bool) {}
+
+bool BrushTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
+  return standardDab(location, picture, mode, DabKind::pressureSize);
+}
+
+bool BrushTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
+  return standardDab(location, picture, mode, DabKind::pressureOpacity);
+}
+
+bool BrushTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
+  return standardDab(location, picture, mode, DabKind::plain);
+}
+
+bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture& picture, DabKind kind,
+                                    DabCoverage& coverage) const {
+  const uint32_t maximum = picture.maxValue();
+  // 256 at 100 % in an 8-bit picture.
+  const uint32_t strength = uint32_t(transparency) * (maximum + 1) / 100;
+  if (strength == 0) return false;
+  const uint32_t level = uint32_t(location.pressure >> 16);
+  const GrayScaleBitmap* mask = brushMask(kind == DabKind::pressureSize ? int32_t(level) : 255, false);
+  if (!mask) return false;
+  // The next larger mask, one pixel wider, so its centre lies half a pixel
+  // further; the largest round mask has none and blends with itself.
+  const GrayScaleBitmap* larger = nullptr;
+  bool largerShifted = true;
+  uint32_t fraction = 0;
+  if (kind == DabKind::pressureSize) {
+    const bool round = brushType == hardRound || brushType == softRound;
+    if (round && mask == theBrushContainer->getBrush(brushType, BrushContainer::kRoundBrushes - 1, 255, false)) {
+      larger = mask;
+      largerShifted = false;
+    } else {
+      larger = brushMask(int32_t(level), true);
+    }
+    if (!larger) return false;
+    fraction = uint32_t(theBrushContainer->getCurrentBrushFraction(location.pressure));
+  }
+
+  DabPlacement placement;
+  const ISize size = picture.size();
+  if (!placeDab(location, uint32_t(mask->width()), uint32_t(mask->height()), uint32_t(size.width()),
+                uint32_t(size.height()), placement))
+    return false;
+  const AxisSpan columns = paintedSpan(placement.sampleStartX, placement.sampleEndX, size.width() - placement.firstX);
+  const AxisSpan rows = paintedSpan(placement.sampleStartY, placement.sampleEndY, size.height() - placement.firstY);
+  if (columns.from >= columns.to || rows.from >= rows.to) return false;
+  coverage.area = IRectangle(placement.firstX + columns.from, placement.firstY + rows.from,
+                             placement.firstX + columns.to, placement.firstY + rows.to);
+  const int32_t width = coverage.area.width();
+  coverage.alphas.assign(std::size_t(width) * std::size_t(coverage.area.height()), 0);
+
+  const GrayScaleBitmap* texture = nullptr;
+  if (theBrushContainer->mapEnabled() && theBrushContainer->map()) texture = theBrushContainer->map();
+  if (texture && (texture->width() <= 0 || texture->height() <= 0)) texture = nullptr;
+
+  // The mask samples of a row, and the larger mask's.
+  const int32_t count = columns.to - columns.from;
+  samples_.resize(std::size_t(count) * 2);
+  uint32_t* const sampled = samples_.data();
+  uint32_t* const sampledLarger = sampled + count;
+  const int32_t firstSampleX = placement.sampleStartX + columns.from * 65536;
+  bool any = false;
+  for (int32_t j = rows.from; j < rows.to; ++j) {
+    const int32_t sy = placement.sampleStartY + j * 65536;
+    const int32_t row = placement.firstY + j;
+    uint32_t* out = &coverage.alphas[std::size_t(j - rows.from) * std::size_t(width)];
+    const uint8_t* textureRow =
+        texture ? texture->bits() + std::size_t(row % texture->height()) * texture->stride() : nullptr;
+    mask->getPixelsAt(IPoint(firstSampleX, sy), count, sampled);
+    if (larger && largerShifted) larger->getPixelsAt(IPoint(firstSampleX + 32768, sy + 32768), count, sampledLarger);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t a = sampled[i];
+      uint32_t c = a;
+      if (kind == DabKind::pressureOpacity) {
+        c = a * level / maximum;
+      } else if (kind == DabKind::pressureSize) {
+        const uint32_t b = largerShifted ? sampledLarger[i] : a;
+        c = (a * (65536 - fraction) + b * fraction) >> 16;
+      }
+      if (c == 0) continue;
+      uint32_t alpha;
+      if (textureRow) {
+        // 64 bits: a 16-bit picture's product exceeds 32.
+        const uint64_t t = textureRow[(placement.firstX + columns.from + i) % texture->width()];
+        alpha = uint32_t(t * c * strength / maximum / (uint64_t(maximum) + 1));
+      } else {
+        alpha = strength * c / (maximum + 1);
+      }
+      out[i] = alpha;
+      any = any || alpha != 0;
+    }
+  }
+  if (!any) return false;
+  coverage.strength = strength;
+  coverage.colour = theAppModel ? theAppModel->foreColor() : PixelColor{};
+  coverage.box = placement.box | coverage.area;
+  return true;
+}
+
+bool BrushTool::standardDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+  if (!standardDabCoverage(location, picture, kind, coverage_)) return false;
+  // The compositor's dab form gives each pixel what paintPixel would.
+  if (picture.paintDab(coverage_.area, coverage_.colour, coverage_.alphas.data(), coverage_.area.width(), mode,
+                       coverage_.strength) == 0)
+    return false;
+  dabBox = coverage_.box;
+  return true;
+}
