@@ -112,6 +112,19 @@ public:
   // without and with the display gamma table.
   void displayPixel(const IPoint& point, const IPoint& inBlock, ColorBitmap& block) const;
   void displayPixelGamma(const IPoint& point, const IPoint& inBlock, ColorBitmap& block) const;
+  // The path overlays, drawn by paintRect over the picture's pixels while
+  // a path sheet is current: every path's outline with the handles of the
+  // selected ones, the path in progress, and the box of the selected paths.
+  // A scaling or rotation under way shows through the model transform.
+  void drawPathOverlays(IGraphicContext& context);
+  void drawPaths(IGraphicContext& context);
+  void drawPathInProgress(IGraphicContext& context);
+  void drawPathSelection(IGraphicContext& context);
+  // The context's model transform from the path container's transform
+  // state; left as it is while no transform is under way.
+  void setPathTransform(IGraphicContext& context);
+  // A path point (16.16) as an image-window point.
+  IPoint pathPointToWindow(const IPoint& point) const;
   // 0 the horizontal ruler, 1 the vertical one.
   void drawRuler(IGraphicContext& context, uint32_t which);
   void redrawRulers();

@@ -138,6 +138,7 @@ void ImageFrame::paintRect(IGraphicContext& target, const IRectangle& rect) {
   MemPS memory(windowSize, MemPS::color24);
   IGraphicContext context(memory.hps());
   drawPicture(context, rect);
+  drawPathOverlays(context);
   const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()},
                             {window.minX(), window.minY()}};
   GpiBitBlt(target.handle(), memory.hps(), 3, points, ROP_SRCCOPY, BBO_IGNORE);

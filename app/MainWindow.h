@@ -102,6 +102,8 @@ public:
 
   ICanvas& clientCanvas() { return clientCanvas_; }
   WorkArea& workArea() { return workArea_; }
+  // The brush pane; null while there is none.
+  IWindow* brushWindow() const { return brushWindow_.get(); }
   IMenuBar& menuBar() { return menuBar_; }
   IViewPort& printPreviewViewPort() { return viewPort_; }
   IHelpWindow& helpWindow() { return helpWindow_; }

@@ -1,5 +1,7 @@
 #include "app/ToolSet.h"
 
+#include "paths/FreeHandPath.h"
+#include "paths/MakePathTool.h"
 #include "tools/BrushTool.h"
 #include "tools/ColorPickTool.h"
 #include "tools/HandTool.h"
@@ -16,6 +18,8 @@ std::vector<ToolMaker> programTools() {
   return {
       [] { return std::make_unique<BrushTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
+      [] { return std::make_unique<MakePathTool>(); },
+      [] { return std::make_unique<FreeHandPath>(); },
       [] { return std::make_unique<HandTool>(); },
   };
 }

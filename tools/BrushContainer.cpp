@@ -15,10 +15,6 @@ constexpr const char* kTypeKey = "CurrentBrushType";
 constexpr const char* kIndexKey = "CurrentBrushIndex";
 constexpr const char* kGammaKey = "CurrentBrushGamma";
 
-uint32_t indexRange(BrushType type) {
-  return type == hardRound || type == softRound ? BrushContainer::kRoundBrushes : BrushContainer::kBitmapBrushes;
-}
-
 // A round mask: `value` gives a pixel's coverage from its centre's distance
 // to the mask's centre.
 template <class Value>

@@ -29,6 +29,11 @@ public:
   static constexpr int32_t kMaxPressure = 16777215;
   static constexpr int32_t kFullPressure = 16711680;
 
+  // How many indexes a brush type has (0 for a type beyond the four).
+  static uint32_t indexRange(BrushType type) {
+    return type == hardRound || type == softRound ? kRoundBrushes : type <= bitmapSet2 ? kBitmapBrushes : 0;
+  }
+
   // Raises IAccessError when a brush file is missing or unreadable.
   BrushContainer();
   // Writes the three keys; a failure goes to

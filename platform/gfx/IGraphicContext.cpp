@@ -1,6 +1,7 @@
 #include "platform/gfx/IGraphicContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -98,7 +99,59 @@ QRect reach(const QRectF& bounds, uint32_t width) {
   const qreal grow = lineWidth(width) / 2.0 + 1;
   return bounds.adjusted(-grow, -grow, grow, grow).toAlignedRect();
 }
+
+// Steps that follow a cubic segment closely enough for one-pixel lines: one
+// per two pixels of its control polygon, at most 4096.
+int bezierSteps(const IPoint& p0, const IPoint& p1, const IPoint& p2, const IPoint& p3) {
+  auto length = [](const IPoint& a, const IPoint& b) {
+    return std::hypot(double(b.x()) - a.x(), double(b.y()) - a.y());
+  };
+  const double polygon = length(p0, p1) + length(p1, p2) + length(p2, p3);
+  return int(std::clamp(std::ceil(polygon / 2.0), 1.0, 4096.0));
+}
+
+IPoint bezierPoint(const IPoint& p0, const IPoint& p1, const IPoint& p2, const IPoint& p3, double t) {
+  const double u = 1 - t;
+  const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return IPoint(static_cast<int32_t>(std::lround(a * p0.x() + b * p1.x() + c * p2.x() + d * p3.x())),
+                static_cast<int32_t>(std::lround(a * p0.y() + b * p1.y() + c * p2.y() + d * p3.y())));
+}
 }  // namespace
+
+IGraphicTransform IGraphicTransform::rotation(double radians) {
+  const int32_t c = static_cast<int32_t>(std::cos(radians) * 65536.0);
+  const int32_t s = static_cast<int32_t>(std::sin(radians) * 65536.0);
+  return {c, s, -s, c, 0, 0};
+}
+
+IGraphicContext& IGraphicContext::setModelTransform(const IGraphicTransform& t) {
+  model_[0] = t.m11 / 65536.0;
+  model_[1] = t.m12 / 65536.0;
+  model_[2] = t.m21 / 65536.0;
+  model_[3] = t.m22 / 65536.0;
+  model_[4] = t.m31;
+  model_[5] = t.m32;
+  identity_ = t == IGraphicTransform();
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::addModelTransform(const IGraphicTransform& t) {
+  const double b11 = t.m11 / 65536.0, b12 = t.m12 / 65536.0, b21 = t.m21 / 65536.0, b22 = t.m22 / 65536.0;
+  const double* a = model_;
+  const double m[6] = {b11 * a[0] + b21 * a[1],        b12 * a[0] + b22 * a[1],
+                       b11 * a[2] + b21 * a[3],        b12 * a[2] + b22 * a[3],
+                       b11 * a[4] + b21 * a[5] + t.m31, b12 * a[4] + b22 * a[5] + t.m32};
+  std::copy(m, m + 6, model_);
+  identity_ = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
+  return *this;
+}
+
+IPoint IGraphicContext::transformed(const IPoint& p) const {
+  if (identity_) return p;
+  const double x = p.x(), y = p.y();
+  return IPoint(static_cast<int32_t>(std::lround(model_[0] * x + model_[2] * y + model_[4])),
+                static_cast<int32_t>(std::lround(model_[1] * x + model_[3] * y + model_[5])));
+}
 
 IGraphicContext::IGraphicContext(HPS ps) : ps_(ps) {}
 
@@ -111,7 +164,8 @@ IGraphicContext::IGraphicContext(const IWindowHandle& window) : ps_(nullptr) {
   }
 }
 
-IGraphicContext& IGraphicContext::drawLine(const IPoint& from, const IPoint& to) {
+IGraphicContext& IGraphicContext::drawLine(const IPoint& lineFrom, const IPoint& lineTo) {
+  const IPoint from = transformed(lineFrom), to = transformed(lineTo);
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     const QPointF a = pixelCentre(from, height), b = pixelCentre(to, height);
     if (penWidth_ <= 1) {
@@ -129,8 +183,27 @@ IGraphicContext& IGraphicContext::drawLine(const IPoint& from, const IPoint& to)
   return *this;
 }
 
-IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& rectangle) {
-  if (rectangle.isEmpty()) return *this;
+IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& box) {
+  if (box.isEmpty()) return *this;
+  IRectangle rectangle = box;
+  if (!identity_) {
+    // The corner pixels go through the transform, as points do.
+    const IPoint a = transformed(IPoint(box.minX(), box.minY()));
+    const IPoint b = transformed(IPoint(box.maxX() - 1, box.maxY() - 1));
+    const bool upright = (model_[1] == 0 && model_[2] == 0) || (model_[0] == 0 && model_[3] == 0);
+    if (!upright) {
+      const IPoint c = transformed(IPoint(box.minX(), box.maxY() - 1));
+      const IPoint d = transformed(IPoint(box.maxX() - 1, box.minY()));
+      const double saved[6] = {model_[0], model_[1], model_[2], model_[3], model_[4], model_[5]};
+      resetModelTransform();
+      drawPolygon({a, c, b, d});
+      std::copy(saved, saved + 6, model_);
+      identity_ = false;
+      return *this;
+    }
+    rectangle = IRectangle(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()) + 1,
+                           std::max(a.y(), b.y()) + 1);
+  }
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     // The frame is drawn as strips that overlap neither each other nor the
     // filled inside, so every pixel is mixed once (exclusive-or twice
@@ -157,8 +230,10 @@ IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& rectangle) {
   return *this;
 }
 
-IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& points) {
-  if (points.empty()) return *this;
+IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& corners) {
+  if (corners.empty()) return *this;
+  IPointArray points = corners;
+  for (IPoint& p : points) p = transformed(p);
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     QPolygonF polygon;
     for (const IPoint& p : points) polygon << pixelCentre(p, height);
@@ -184,8 +259,30 @@ IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& points) {
   return *this;
 }
 
-IGraphicContext& IGraphicContext::drawString(const IString& text, const IPoint& at) {
+IGraphicContext& IGraphicContext::drawPolyBezier(const IPointArray& points) {
+  if (points.size() < 4) return *this;
+  IPointArray p(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) p[i] = transformed(points[i]);
+  paint(ps_, mix_, [&](QPainter& painter, int height) {
+    QPolygon pixels;
+    for (std::size_t i = 0; i + 3 < p.size(); i += 3) {
+      const int steps = bezierSteps(p[i], p[i + 1], p[i + 2], p[i + 3]);
+      IPoint last = p[i];
+      for (int k = 1; k <= steps; ++k) {
+        const IPoint next = k == steps ? p[i + 3] : bezierPoint(p[i], p[i + 1], p[i + 2], p[i + 3], double(k) / steps);
+        appendLinePixels(last, next, height, pixels);
+        last = next;
+      }
+    }
+    drawPixels(painter, pixels, pen_);
+    return pixels.boundingRect().adjusted(-1, -1, 1, 1);
+  });
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::drawString(const IString& text, const IPoint& textAt) {
   if (text.isEmpty()) return *this;
+  const IPoint at = transformed(textAt);
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     QFont font(QString::fromUtf8(font_.name().c_str()));
     if (font_.pointSize() > 0) font.setPointSize(font_.pointSize());

@@ -19,6 +19,24 @@
 
 class IWindowHandle;
 
+// A model transform as the context applies it to every point it is given:
+// x' = m11 x + m21 y + m31, y' = m12 x + m22 y + m32, the four factors in
+// 16.16 fixed point, the translation in pixels.
+struct IGraphicTransform {
+  int32_t m11 = 0x10000;
+  int32_t m12 = 0;
+  int32_t m21 = 0;
+  int32_t m22 = 0x10000;
+  int32_t m31 = 0;
+  int32_t m32 = 0;
+
+  static IGraphicTransform translation(int32_t dx, int32_t dy) { return {0x10000, 0, 0, 0x10000, dx, dy}; }
+  static IGraphicTransform scaling(int32_t fx, int32_t fy) { return {fx, 0, 0, fy, 0, 0}; }
+  // Counter-clockwise by `radians` (y grows upwards).
+  static IGraphicTransform rotation(double radians);
+  friend bool operator==(const IGraphicTransform&, const IGraphicTransform&) = default;
+};
+
 class IGraphicContext {
 public:
   // overPaint replaces pixels; exclusiveOr and invert restore them when the
@@ -50,6 +68,18 @@ public:
   IGraphicContext& setCurrentFont(const IFont& font) { font_ = font; return *this; }
   const IFont& currentFont() const { return font_; }
 
+  // The model transform: set replaces it, add applies `transform` after the
+  // one in place. Every figure's points go through it; a rectangle whose
+  // sides do not stay upright is drawn as the polygon of its corners.
+  // The products are kept unrounded; a transformed point is rounded to the
+  // nearest pixel.
+  IGraphicContext& setModelTransform(const IGraphicTransform& transform);
+  IGraphicContext& addModelTransform(const IGraphicTransform& transform);
+  IGraphicContext& resetModelTransform() { return setModelTransform(IGraphicTransform()); }
+  bool hasModelTransform() const { return !identity_; }
+  // `p` through the model transform.
+  IPoint transformed(const IPoint& p) const;
+
   // A line through both end points.
   IGraphicContext& drawLine(const IPoint& from, const IPoint& to);
   // The pixels from the rectangle's minimum corner (included) to its maximum
@@ -58,6 +88,11 @@ public:
   // The closed polygon through the points (pixels), filled and/or framed by
   // the draw operation; the frame passes through every point.
   IGraphicContext& drawPolygon(const IPointArray& points);
+  // Cubic Bézier segments from points[0]: each three further points are the
+  // two control points and the end of one segment; a trailing incomplete
+  // group is left out. Drawn as a one-pixel line in the pen colour, every
+  // pixel mixed once, so exclusive-or twice restores the surface.
+  IGraphicContext& drawPolyBezier(const IPointArray& points);
   // The text (process code page) in the pen colour and the current font,
   // its baseline on the row of `at`, starting at its column.
   IGraphicContext& drawString(const IString& text, const IPoint& at);
@@ -70,4 +105,7 @@ private:
   DrawOperation operation_ = frame;
   uint32_t penWidth_ = 1;
   IFont font_;
+  // x' = m[0] x + m[2] y + m[4], y' = m[1] x + m[3] y + m[5].
+  double model_[6] = {1, 0, 0, 1, 0, 0};
+  bool identity_ = true;
 };

@@ -12,7 +12,10 @@ bool ISelectHandler::dispatchHandlerEvent(IEvent& event) {
 bool IEditHandler::dispatchHandlerEvent(IEvent& event) {
   if (event.kind() != IEvent::control) return false;
   auto& notice = static_cast<IControlEvent&>(event);
-  return notice.notification() == IControlEvent::changed && edit(notice);
+  // A slider's arm coming to rest is its value changing.
+  const bool changed = notice.notification() == IControlEvent::changed ||
+                       notice.notification() == IControlEvent::armPositionChanged;
+  return changed && edit(notice);
 }
 
 bool ISliderArmHandler::dispatchHandlerEvent(IEvent& event) {

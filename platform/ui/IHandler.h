@@ -145,7 +145,8 @@ protected:
 };
 
 // A changed text or value of an entry field, multi-line edit, combo box
-// entry or spin button, typed or set by the program.
+// entry, spin button or slider (its arm's new position), typed or set by
+// the program.
 class IEditHandler : public IHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override;

@@ -137,6 +137,11 @@ TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow
       {"filled box", [](G& g) { g.setDrawOperation(G::fillAndFrame).setPenWidth(2).drawRectangle(IRectangle(5, 5, 20, 30)); }},
       {"polygon", [](G& g) { g.setDrawOperation(G::fillAndFrame).drawPolygon(triangle()); }},
       {"text", [](G& g) { g.setCurrentFont(IFont("Sans", 12)).drawString("Xy", IPoint(4, 8)); }},
+      // A loop that crosses itself, then a second segment back over it.
+      {"poly-Bezier", [](G& g) {
+         g.drawPolyBezier({IPoint(2, 2), IPoint(38, 30), IPoint(2, 30), IPoint(38, 2), IPoint(20, 0), IPoint(10, 40),
+                           IPoint(2, 2)});
+       }},
   };
   for (G::MixMode mix : {G::exclusiveOr, G::invert}) {
     for (const Figure& figure : figures) {
@@ -151,6 +156,46 @@ TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow
       EXPECT_EQ(grab(canvas.window), before) << figure.name << " mix " << mix;
     }
   }
+}
+
+TEST_F(GraphicContextTest, PolyBezierRunsThroughItsEndsAndBendsTowardItsControls) {
+  Canvas canvas(ISize(40, 32));
+  IGraphicContext context(canvas.window.handle());
+  context.setPenColor(red);
+  // An arch from (2, 2) to (30, 2), its top at (16, 15.5); a trailing
+  // incomplete segment is left out.
+  context.drawPolyBezier({IPoint(2, 2), IPoint(2, 20), IPoint(30, 20), IPoint(30, 2), IPoint(39, 30)});
+  Screenshot shot = grab(canvas.window);
+  EXPECT_EQ(shot.at(2, 2), red);
+  EXPECT_EQ(shot.at(30, 2), red);
+  EXPECT_TRUE(shot.at(16, 15) == red || shot.at(16, 16) == red);
+  EXPECT_EQ(shot.at(16, 5), white);
+  EXPECT_EQ(shot.count(red, IRectangle(31, 3, 40, 32)), 0);
+}
+
+TEST_F(GraphicContextTest, ModelTransformsCombineInTheOrderTheyAreSet) {
+  const double quarter = 3.14159265 / 2;
+  Canvas canvas(ISize(40, 32));
+  IGraphicContext context(canvas.window.handle());
+  context.setDrawOperation(IGraphicContext::fill).setFillColor(blue).setPenColor(red);
+  // Twice the size, a quarter turn, then 30 to the right: (x, y) goes to
+  // (30 - 2y, 2x), so the pixels 2..4 x 3..4 land on 22..24 x 4..8.
+  context.setModelTransform(IGraphicTransform::scaling(2 << 16, 2 << 16))
+      .addModelTransform(IGraphicTransform::rotation(quarter))
+      .addModelTransform(IGraphicTransform::translation(30, 0));
+  EXPECT_TRUE(context.hasModelTransform());
+  context.drawRectangle(IRectangle(2, 3, 5, 5));
+  // A straight segment along the x axis turns upright at x = 30.
+  context.drawPolyBezier({IPoint(0, 2), IPoint(1, 2), IPoint(2, 2), IPoint(3, 2)});
+  context.resetModelTransform();
+  EXPECT_FALSE(context.hasModelTransform());
+  context.drawRectangle(IRectangle(0, 0, 2, 2));
+  Screenshot shot = grab(canvas.window);
+  EXPECT_EQ(shot.count(blue, IRectangle(22, 4, 25, 9)), 15);
+  EXPECT_EQ(shot.count(blue, IRectangle(2, 0, 40, 32)), 15);
+  for (int32_t y = 0; y <= 6; y += 2) EXPECT_EQ(shot.at(26, y), red) << y;
+  EXPECT_EQ(shot.count(red, IRectangle(0, 0, 40, 32)), 7);
+  EXPECT_EQ(shot.count(blue, IRectangle(0, 0, 2, 2)), 4);
 }
 
 TEST_F(GraphicContextTest, BitmapsDrawThroughTheirFourPointsOnAWindow) {
