@@ -52,6 +52,34 @@ VL_VECTOR_CLONES void storeRow(const RowSums& __restrict sums, int32_t count, ui
     words[k] = !only || only[k] ? word : words[k];
   }
 }
+
+// mixRow of the lowest sheet and storeRow in one pass: the sums are not
+// kept. With `fresh` nothing lies above (a picture of one visible sheet).
+VL_VECTOR_CLONES void mixStoreRow(const RowSums& __restrict sums, const uint32_t* __restrict source, uint32_t opacity,
+                                  int32_t count, bool fresh, uint32_t* __restrict words,
+                                  const uint8_t* __restrict only) {
+  auto mix = [&](auto set, auto all) {
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t word = source[k];
+      const uint32_t alpha = ((word >> 24) * opacity) >> 8;
+      const uint32_t coverage = set ? 0u : sums.coverage[k];
+      const uint32_t w = (255u - coverage) * alpha;
+      const uint32_t blue = (set ? 0u : sums.blue[k]) + ((w * (word & 0xFFu) + 0xFD01u) >> 16);
+      const uint32_t green = (set ? 0u : sums.green[k]) + ((w * ((word >> 8) & 0xFFu) + 0xFD01u) >> 16);
+      const uint32_t red = (set ? 0u : sums.red[k]) + ((w * ((word >> 16) & 0xFFu) + 0xFD01u) >> 16);
+      const uint32_t rest = 255u - (coverage + ((w + 255u) >> 8));
+      const uint32_t out = (red + rest) << 16 | (green + rest) << 8 | (blue + rest);
+      words[k] = all || only[k] ? out : words[k];
+    }
+  };
+  if (fresh) {
+    if (only) mix(std::true_type(), std::false_type());
+    else mix(std::true_type(), std::true_type());
+  } else {
+    if (only) mix(std::false_type(), std::false_type());
+    else mix(std::false_type(), std::true_type());
+  }
+}
 }  // namespace
 
 DisplayComposite::DisplayComposite(const BasePicture& picture) : picture_(picture) {
@@ -86,6 +114,7 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
   // The row piece of a sheet read pixel by pixel or of a fill colour.
   uint32_t own[kSide];
   for (const Layer& layer : layers_) {
+    const bool lowest = &layer == &layers_.back();
     const uint32_t* source;
     if (layer.floating) {
       for (int32_t k = 0; k < count; ++k) {
@@ -105,6 +134,10 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
         std::fill(own, own + count, fill);
         source = own;
       }
+    }
+    if (lowest) {
+      mixStoreRow(sums, source, layer.opacity, count, fresh, words, only);
+      return;
     }
     const uint32_t open = mixRow(sums, source, layer.opacity, count, fresh);
     fresh = false;
