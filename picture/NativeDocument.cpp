@@ -90,17 +90,22 @@ IString savedFileTitle(const char* fileName) {
   }
 }
 
+namespace {
+// The thumbnail image of the 120 x 120 icon of a picture of `size`.
+std::vector<uint8_t> savedFileThumbnail(const ISize& size, const VisiblePixel& visiblePixel) {
+  const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), size, visiblePixel);
+  const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
+  return thumbnailImage(&info);
+}
+}  // namespace
+
 void showSavedFile(const char* fileName, const IString& title, const ISize& size, const VisiblePixel& visiblePixel) {
-  showSavedFile(fileName, title,
-                visiblePixel ? buildIconData(ISize(kIconSide, kIconSide), size, visiblePixel) : std::vector<uint8_t>());
+  showSavedFile(fileName, title, visiblePixel ? savedFileThumbnail(size, visiblePixel) : std::vector<uint8_t>());
 }
 
-void showSavedFile(const char* fileName, const IString& title, const std::vector<uint8_t>& icon) {
+void showSavedFile(const char* fileName, const IString& title, const std::vector<uint8_t>& thumbnail) {
   if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
-  if (!icon.empty()) {
-    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
-    WinSetFileIcon(fileName, &info);
-  }
+  if (!thumbnail.empty()) setFileThumbnail(fileName, thumbnail);
 }
 
 // ---- header
@@ -242,11 +247,11 @@ void asFrameworkErrors(const char* function, uint32_t line, Step step) {
 }
 
 // What a file's writer fills in once the records are written: the preview
-// block, reserved in place, and the file's icon, both sampled on a thread
+// block, reserved in place, and the file's thumbnail, both made on a thread
 // of their own while the sheets are compressed.
 struct LateParts {
   ReplacementFile& file;
-  std::vector<uint8_t> icon;
+  std::vector<uint8_t> thumbnail;
 };
 
 void writeRecords(std::ostream& out, const DocumentSource& source, LateParts* late) {
@@ -273,12 +278,12 @@ void writeRecords(std::ostream& out, const DocumentSource& source, LateParts* la
     if (!writeBytes(out, reserved.data(), reserved.size())) fail(3, kPreview, 1451);
     preview = std::async(std::launch::async, [&display, &source, late] {
       std::vector<uint8_t> block = previewBlock(display, source.size);
-      // A refused icon fails nothing: the file then has none.
+      // A refused thumbnail fails nothing: the file then has none.
       if (source.visiblePixel) {
         try {
-          late->icon = buildIconData(ISize(kIconSide, kIconSide), source.size, source.visiblePixel);
+          late->thumbnail = savedFileThumbnail(source.size, source.visiblePixel);
         } catch (const std::exception&) {
-          late->icon.clear();
+          late->thumbnail.clear();
         }
       }
       return block;
@@ -318,7 +323,7 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
 
 void saveDocument(const char* fileName, const DocumentSource& source) {
   const IString title = savedFileTitle(fileName);
-  std::vector<uint8_t> icon;
+  std::vector<uint8_t> thumbnail;
   {
     ReplacementFile file;
     if (!file.open(fileName)) {
@@ -332,10 +337,10 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     LateParts late{file, {}};
     asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, &late); });
     if (!file.commit()) fail(3, kSave, 1008);
-    icon = std::move(late.icon);
+    thumbnail = std::move(late.thumbnail);
   }
   // The file is complete: what follows is the desktop's view of it.
-  showSavedFile(fileName, title, icon);
+  showSavedFile(fileName, title, thumbnail);
 }
 
 // ---- reader

@@ -149,8 +149,8 @@ IString savedFileTitle(const char* fileName);
 // (none when empty). A refusal fails nothing.
 void showSavedFile(const char* fileName, const IString& title, const ISize& size,
                    const std::function<void(const IPoint&, PixelColor&)>& visiblePixel);
-// The same with the icon data already built (none when empty).
-void showSavedFile(const char* fileName, const IString& title, const std::vector<uint8_t>& icon);
+// The same with the icon's thumbnail image already made (none when empty).
+void showSavedFile(const char* fileName, const IString& title, const std::vector<uint8_t>& thumbnail);
 // Opens and reads `fileName`; message 2 with the name when it cannot be
 // opened, else as readDocument.
 void loadDocument(const char* fileName, LoadedDocument& into, const SheetMaker& makeSheet,
