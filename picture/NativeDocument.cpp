@@ -97,6 +97,17 @@ std::vector<uint8_t> savedFileThumbnail(const ISize& size, const VisiblePixel& v
   const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
   return thumbnailImage(&info);
 }
+
+// The saved file's thumbnail image; none without a visible composite or
+// when making it fails.
+std::vector<uint8_t> savedFileThumbnailOrNone(const DocumentSource& source) {
+  if (!source.visiblePixel) return {};
+  try {
+    return savedFileThumbnail(source.size, source.visiblePixel);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 }  // namespace
 
 void showSavedFile(const char* fileName, const IString& title, const ISize& size, const VisiblePixel& visiblePixel) {
@@ -246,15 +257,11 @@ void asFrameworkErrors(const char* function, uint32_t line, Step step) {
   }
 }
 
-// What a file's writer fills in once the records are written: the preview
-// block, reserved in place, and the file's thumbnail, both made on a thread
-// of their own while the sheets are compressed.
-struct LateParts {
-  ReplacementFile& file;
-  std::vector<uint8_t> thumbnail;
-};
-
-void writeRecords(std::ostream& out, const DocumentSource& source, LateParts* late) {
+// The file a document is saved to: the writer reserves the preview block
+// in place and fills it in last, sampled on a thread of its own while the
+// sheets are compressed (the preview reads only the display cache, which
+// the writer leaves alone).
+void writeRecords(std::ostream& out, const DocumentSource& source, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -273,21 +280,10 @@ void writeRecords(std::ostream& out, const DocumentSource& source, LateParts* la
   const RgbaBitmap& display = source.display ? *source.display : *white;
   // Declared after what it reads: an error below waits for the thread.
   std::future<std::vector<uint8_t>> preview;
-  if (late) {
+  if (file) {
     const std::vector<uint8_t> reserved(previewBlockBytes(source.size), 0);
     if (!writeBytes(out, reserved.data(), reserved.size())) fail(3, kPreview, 1451);
-    preview = std::async(std::launch::async, [&display, &source, late] {
-      std::vector<uint8_t> block = previewBlock(display, source.size);
-      // A refused thumbnail fails nothing: the file then has none.
-      if (source.visiblePixel) {
-        try {
-          late->thumbnail = savedFileThumbnail(source.size, source.visiblePixel);
-        } catch (const std::exception&) {
-          late->thumbnail.clear();
-        }
-      }
-      return block;
-    });
+    preview = std::async(std::launch::async, [&display, &source] { return previewBlock(display, source.size); });
   } else {
     savePreview(out, display, source.size);
   }
@@ -309,9 +305,9 @@ void writeRecords(std::ostream& out, const DocumentSource& source, LateParts* la
   for (const Group* group : source.groups) group->save(out, members);
   // The last records' failures show only in the stream.
   if (!out.flush()) fail(3, kSave, 1004);
-  if (late) {
+  if (file) {
     const std::vector<uint8_t> block = preview.get();
-    if (!late->file.writeAt(DocumentHeader::kSize, block.data(), block.size())) fail(3, kPreview, 1474);
+    if (!file->writeAt(DocumentHeader::kSize, block.data(), block.size())) fail(3, kPreview, 1474);
   }
 }
 }  // namespace
@@ -334,10 +330,21 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
         fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     }
-    LateParts late{file, {}};
-    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, &late); });
-    if (!file.commit()) fail(3, kSave, 1008);
-    thumbnail = std::move(late.thumbnail);
+    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, &file); });
+    // The sheets are written (writing compacts them) and stay as they are:
+    // the thumbnail is made while the disk takes the file. A refused one
+    // fails nothing; without a thread it is made after the commit.
+    std::future<std::vector<uint8_t>> made;
+    if (source.visiblePixel) {
+      try {
+        made = std::async(std::launch::async, [&source] { return savedFileThumbnailOrNone(source); });
+      } catch (const std::system_error&) {
+      }
+    }
+    const bool committed = file.commit();
+    if (made.valid()) thumbnail = made.get();
+    else if (committed) thumbnail = savedFileThumbnailOrNone(source);
+    if (!committed) fail(3, kSave, 1008);
   }
   // The file is complete: what follows is the desktop's view of it.
   showSavedFile(fileName, title, thumbnail);
