@@ -27,5 +27,7 @@ void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const Display
 
 // updateDisplayTiles with every row piece widened to the whole row of its
 // tile within the cache (the vector loops then run without a remainder):
-// the compose function writes only the pixels of `area` it means to change.
+// the compose function changes only the pixels of `area` it means to, and
+// may store the others back as they were, so no other thread may write
+// those tiles meanwhile.
 void updateDisplayTileRows(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComposer& compose);

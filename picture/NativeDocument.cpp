@@ -257,10 +257,10 @@ void asFrameworkErrors(const char* function, uint32_t line, Step step) {
   }
 }
 
-// The file a document is saved to: the writer reserves the preview block
-// in place and fills it in last, sampled on a thread of its own while the
-// sheets are compressed (the preview reads only the display cache, which
-// the writer leaves alone).
+// With `file`, the one the document is saved to, the preview block is
+// reserved in place and filled in last, sampled on a thread of its own
+// while the sheets are compressed (it reads only the display cache, which
+// writing leaves alone).
 void writeRecords(std::ostream& out, const DocumentSource& source, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();

@@ -10,7 +10,8 @@
 // takes it, so a refused file leaves the picture as it was.
 //
 // Threads: one call runs on one thread (the save or load job's); the tile
-// blocks compress and expand on worker threads that have ended when it
+// blocks compress and expand on worker threads, and a saved file's preview
+// and thumbnail are sampled on threads of their own, all ended when it
 // returns. Nothing here is shared.
 #include <cstdint>
 #include <functional>

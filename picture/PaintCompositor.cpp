@@ -200,7 +200,7 @@ bool Picture::paintsBySpans() const {
 // form stores into the display after each pixel is stored after the area:
 // a pixel's composite depends on no other pixel, and each pixel of the area
 // is painted at most once. The marks of the pixels written are laid out as
-// whole tile rows (paddedRows), so that the dab's and the display's vector
+// whole tile rows (PaddedRows), so that the dab's and the display's vector
 // loops run over whole rows.
 template <class ColourAt>
 int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength) {
