@@ -72,6 +72,7 @@ private:
   int error_ = 0;
   bool writeProtected_ = false;
   bool sync_ = true;
+  std::size_t length_ = 0;  // bytes written to the temporary file
   Buffer buffer_{*this};
   std::ostream stream_{&buffer_};
 };
