@@ -16,6 +16,27 @@ struct RowSums {
   uint32_t coverage[kSide], blue[kSide], green[kSide], red[kSide];
 };
 
+// One lane of a sheet's word mixed under the sums above it (all 0 with
+// `fresh`): the lane's new sums.
+struct LaneSums {
+  uint32_t coverage, blue, green, red;
+};
+inline LaneSums mixLane(uint32_t word, uint32_t opacity, const RowSums& sums, int32_t k, bool fresh) {
+  const uint32_t alpha = ((word >> 24) * opacity) >> 8;
+  const uint32_t coverage = fresh ? 0u : sums.coverage[k];
+  const uint32_t w = (255u - coverage) * alpha;
+  return LaneSums{coverage + ((w + 255u) >> 8),
+                  (fresh ? 0u : sums.blue[k]) + ((w * (word & 0xFFu) + 0xFD01u) >> 16),
+                  (fresh ? 0u : sums.green[k]) + ((w * ((word >> 8) & 0xFFu) + 0xFD01u) >> 16),
+                  (fresh ? 0u : sums.red[k]) + ((w * ((word >> 16) & 0xFFu) + 0xFD01u) >> 16)};
+}
+
+// The display word of a lane's sums: what coverage leaves open is white.
+inline uint32_t displayWord(const LaneSums& lane) {
+  const uint32_t rest = 255u - lane.coverage;
+  return (lane.red + rest) << 16 | (lane.green + rest) << 8 | (lane.blue + rest);
+}
+
 // One sheet's row piece mixed under what lies above it; answers 0 once
 // every lane is at full coverage. With `fresh` nothing lies above and the
 // sums are set rather than added to. The 32-bit products are most of the
@@ -26,15 +47,12 @@ VL_VECTOR_CLONES uint32_t mixRow(RowSums& __restrict sums, const uint32_t* __res
   // One loop for each case, so that each vectorises.
   auto mix = [&](auto set) {
     for (int32_t k = 0; k < count; ++k) {
-      const uint32_t word = source[k];
-      const uint32_t alpha = ((word >> 24) * opacity) >> 8;
-      const uint32_t coverage = set ? 0u : sums.coverage[k];
-      const uint32_t w = (255u - coverage) * alpha;
-      sums.blue[k] = (set ? 0u : sums.blue[k]) + ((w * (word & 0xFFu) + 0xFD01u) >> 16);
-      sums.green[k] = (set ? 0u : sums.green[k]) + ((w * ((word >> 8) & 0xFFu) + 0xFD01u) >> 16);
-      sums.red[k] = (set ? 0u : sums.red[k]) + ((w * ((word >> 16) & 0xFFu) + 0xFD01u) >> 16);
-      sums.coverage[k] = coverage + ((w + 255u) >> 8);
-      open |= 255u - sums.coverage[k];
+      const LaneSums lane = mixLane(source[k], opacity, sums, k, set);
+      sums.coverage[k] = lane.coverage;
+      sums.blue[k] = lane.blue;
+      sums.green[k] = lane.green;
+      sums.red[k] = lane.red;
+      open |= 255u - lane.coverage;
     }
   };
   if (fresh) mix(std::true_type());
@@ -47,9 +65,28 @@ VL_VECTOR_CLONES uint32_t mixRow(RowSums& __restrict sums, const uint32_t* __res
 VL_VECTOR_CLONES void storeRow(const RowSums& __restrict sums, int32_t count, uint32_t* __restrict words,
                                const uint8_t* __restrict only) {
   for (int32_t k = 0; k < count; ++k) {
-    const uint32_t rest = 255u - sums.coverage[k];
-    const uint32_t word = (sums.red[k] + rest) << 16 | (sums.green[k] + rest) << 8 | (sums.blue[k] + rest);
+    const uint32_t word = displayWord(LaneSums{sums.coverage[k], sums.blue[k], sums.green[k], sums.red[k]});
     words[k] = !only || only[k] ? word : words[k];
+  }
+}
+
+// mixRow of the lowest sheet and storeRow in one pass: the sums are not
+// kept. With `fresh` nothing lies above (a picture of one visible sheet).
+VL_VECTOR_CLONES void mixStoreRow(const RowSums& __restrict sums, const uint32_t* __restrict source, uint32_t opacity,
+                                  int32_t count, bool fresh, uint32_t* __restrict words,
+                                  const uint8_t* __restrict only) {
+  auto mix = [&](auto set, auto all) {
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t out = displayWord(mixLane(source[k], opacity, sums, k, set));
+      words[k] = all || only[k] ? out : words[k];
+    }
+  };
+  if (fresh) {
+    if (only) mix(std::true_type(), std::false_type());
+    else mix(std::true_type(), std::true_type());
+  } else {
+    if (only) mix(std::false_type(), std::false_type());
+    else mix(std::false_type(), std::true_type());
   }
 }
 }  // namespace
@@ -86,6 +123,7 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
   // The row piece of a sheet read pixel by pixel or of a fill colour.
   uint32_t own[kSide];
   for (const Layer& layer : layers_) {
+    const bool lowest = &layer == &layers_.back();
     const uint32_t* source;
     if (layer.floating) {
       for (int32_t k = 0; k < count; ++k) {
@@ -105,6 +143,10 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
         std::fill(own, own + count, fill);
         source = own;
       }
+    }
+    if (lowest) {
+      mixStoreRow(sums, source, layer.opacity, count, fresh, words, only);
+      return;
     }
     const uint32_t open = mixRow(sums, source, layer.opacity, count, fresh);
     fresh = false;

@@ -24,3 +24,10 @@ IRectangle clipToPicture(const IRectangle& area, uint32_t width, uint32_t height
 // the bottom up within a tile; the tiles of a larger area are spread over
 // every processor, those of a small one stay on the caller.
 void updateDisplayTiles(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComposer& compose);
+
+// updateDisplayTiles with every row piece widened to the whole row of its
+// tile within the cache (the vector loops then run without a remainder):
+// the compose function changes only the pixels of `area` it means to, and
+// may store the others back as they were, so no other thread may write
+// those tiles meanwhile.
+void updateDisplayTileRows(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComposer& compose);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -89,13 +90,33 @@ IString savedFileTitle(const char* fileName) {
   }
 }
 
-void showSavedFile(const char* fileName, const IString& title, const ISize& size, const VisiblePixel& visiblePixel) {
-  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
-  if (visiblePixel) {
-    const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), size, visiblePixel);
-    const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
-    WinSetFileIcon(fileName, &info);
+namespace {
+// The thumbnail image of the 120 x 120 icon of a picture of `size`.
+std::vector<uint8_t> savedFileThumbnail(const ISize& size, const VisiblePixel& visiblePixel) {
+  const std::vector<uint8_t> icon = buildIconData(ISize(kIconSide, kIconSide), size, visiblePixel);
+  const ICONINFO info{sizeof(ICONINFO), ICON_DATA, nullptr, 0, 0, uint32_t(icon.size()), icon.data()};
+  return thumbnailImage(&info);
+}
+
+// The saved file's thumbnail image; none without a visible composite or
+// when making it fails.
+std::vector<uint8_t> savedFileThumbnailOrNone(const DocumentSource& source) {
+  if (!source.visiblePixel) return {};
+  try {
+    return savedFileThumbnail(source.size, source.visiblePixel);
+  } catch (const std::exception&) {
+    return {};
   }
+}
+}  // namespace
+
+void showSavedFile(const char* fileName, const IString& title, const ISize& size, const VisiblePixel& visiblePixel) {
+  showSavedFile(fileName, title, visiblePixel ? savedFileThumbnail(size, visiblePixel) : std::vector<uint8_t>());
+}
+
+void showSavedFile(const char* fileName, const IString& title, const std::vector<uint8_t>& thumbnail) {
+  if (!title.isEmpty()) WinSetObjectData(fileName, ("TITLE=" + title.str()).c_str());
+  if (!thumbnail.empty()) setFileThumbnail(fileName, thumbnail);
 }
 
 // ---- header
@@ -161,7 +182,9 @@ bool previewHeaderIsSound(const BITMAPINFOHEADER2& header) {
          ((header.cx > 0 && header.cy > 0) || header.cbImage == 0);
 }
 
-void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& picture) {
+namespace {
+// The preview block: its header, then its rows.
+std::vector<uint8_t> previewBlock(const RgbaBitmap& display, const ISize& picture) {
   const PreviewSize size = previewSize(picture);
   const uint32_t rowLength = previewRowLength(size.cx);
   BITMAPINFOHEADER2 header{};
@@ -171,12 +194,13 @@ void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& pict
   header.cPlanes = 1;
   header.cBitCount = 24;
   header.cbImage = rowLength * uint32_t(size.cy);
-  if (!writeBytes(out, &header, sizeof header)) fail(3, kPreview, 1451);
-  std::vector<uint8_t> rows(header.cbImage, 0);
+  std::vector<uint8_t> block(sizeof header + header.cbImage, 0);
+  std::memcpy(block.data(), &header, sizeof header);
+  uint8_t* rows = block.data() + sizeof header;
   // The rows are sampled on every processor: the interpolated reads cost
   // a small document more than its compression.
   forEachIndexInParallel(uint32_t(size.cy), [&](uint32_t j) {
-    uint8_t* row = rows.data() + std::size_t(j) * rowLength;
+    uint8_t* row = rows + std::size_t(j) * rowLength;
     for (int32_t i = 0; i < size.cx; ++i) {
       const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
       const uint32_t word = display.getPixelAt(at);
@@ -185,7 +209,20 @@ void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& pict
       row[3 * i + 2] = uint8_t(word >> 16);
     }
   });
-  if (!writeBytes(out, rows.data(), rows.size())) fail(3, kPreview, 1474);
+  return block;
+}
+
+std::size_t previewBlockBytes(const ISize& picture) {
+  const PreviewSize size = previewSize(picture);
+  return sizeof(BITMAPINFOHEADER2) + std::size_t(previewRowLength(size.cx)) * std::size_t(size.cy);
+}
+}  // namespace
+
+void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& picture) {
+  const std::vector<uint8_t> block = previewBlock(display, picture);
+  if (!writeBytes(out, block.data(), sizeof(BITMAPINFOHEADER2))) fail(3, kPreview, 1451);
+  if (!writeBytes(out, block.data() + sizeof(BITMAPINFOHEADER2), block.size() - sizeof(BITMAPINFOHEADER2)))
+    fail(3, kPreview, 1474);
 }
 
 // ---- loaded document
@@ -220,7 +257,11 @@ void asFrameworkErrors(const char* function, uint32_t line, Step step) {
   }
 }
 
-void writeRecords(std::ostream& out, const DocumentSource& source) {
+// With `file`, the one the document is saved to, the preview block is
+// reserved in place and filled in last, sampled on a thread of its own
+// while the sheets are compressed (it reads only the display cache, which
+// writing leaves alone).
+void writeRecords(std::ostream& out, const DocumentSource& source, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -234,11 +275,17 @@ void writeRecords(std::ostream& out, const DocumentSource& source) {
   header.write(bytes);
   if (!writeBytes(out, bytes, sizeof bytes)) fail(3, kSave, 983);
 
-  if (source.display) {
-    savePreview(out, *source.display, source.size);
+  std::unique_ptr<RgbaBitmap> white;
+  if (!source.display) white = std::make_unique<RgbaBitmap>(source.size, Sheet::kFillColor);
+  const RgbaBitmap& display = source.display ? *source.display : *white;
+  // Declared after what it reads: an error below waits for the thread.
+  std::future<std::vector<uint8_t>> preview;
+  if (file) {
+    const std::vector<uint8_t> reserved(previewBlockBytes(source.size), 0);
+    if (!writeBytes(out, reserved.data(), reserved.size())) fail(3, kPreview, 1451);
+    preview = std::async(std::launch::async, [&display, &source] { return previewBlock(display, source.size); });
   } else {
-    const RgbaBitmap white(source.size, Sheet::kFillColor);
-    savePreview(out, white, source.size);
+    savePreview(out, display, source.size);
   }
 
   const uint32_t total = header.sheetCount + header.channelCount;
@@ -258,16 +305,21 @@ void writeRecords(std::ostream& out, const DocumentSource& source) {
   for (const Group* group : source.groups) group->save(out, members);
   // The last records' failures show only in the stream.
   if (!out.flush()) fail(3, kSave, 1004);
+  if (file) {
+    const std::vector<uint8_t> block = preview.get();
+    if (!file->writeAt(DocumentHeader::kSize, block.data(), block.size())) fail(3, kPreview, 1474);
+  }
 }
 }  // namespace
 
 void writeDocument(std::ostream& out, const DocumentSource& source) {
-  asFrameworkErrors(kSave, 983, [&] { writeRecords(out, source); });
+  asFrameworkErrors(kSave, 983, [&] { writeRecords(out, source, nullptr); });
 }
 
 
 void saveDocument(const char* fileName, const DocumentSource& source) {
   const IString title = savedFileTitle(fileName);
+  std::vector<uint8_t> thumbnail;
   {
     ReplacementFile file;
     if (!file.open(fileName)) {
@@ -278,11 +330,24 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
         fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     }
-    writeDocument(file.stream(), source);
-    if (!file.commit()) fail(3, kSave, 1008);
+    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, &file); });
+    // The sheets are written (writing compacts them) and stay as they are:
+    // the thumbnail is made while the disk takes the file. A refused one
+    // fails nothing; without a thread it is made after the commit.
+    std::future<std::vector<uint8_t>> made;
+    if (source.visiblePixel) {
+      try {
+        made = std::async(std::launch::async, [&source] { return savedFileThumbnailOrNone(source); });
+      } catch (const std::system_error&) {
+      }
+    }
+    const bool committed = file.commit();
+    if (made.valid()) thumbnail = made.get();
+    else if (committed) thumbnail = savedFileThumbnailOrNone(source);
+    if (!committed) fail(3, kSave, 1008);
   }
   // The file is complete: what follows is the desktop's view of it.
-  showSavedFile(fileName, title, source.size, source.visiblePixel);
+  showSavedFile(fileName, title, thumbnail);
 }
 
 // ---- reader

@@ -10,7 +10,8 @@
 // takes it, so a refused file leaves the picture as it was.
 //
 // Threads: one call runs on one thread (the save or load job's); the tile
-// blocks compress and expand on worker threads that have ended when it
+// blocks compress and expand on worker threads, and a saved file's preview
+// and thumbnail are sampled on threads of their own, all ended when it
 // returns. Nothing here is shared.
 #include <cstdint>
 #include <functional>
@@ -149,6 +150,8 @@ IString savedFileTitle(const char* fileName);
 // (none when empty). A refusal fails nothing.
 void showSavedFile(const char* fileName, const IString& title, const ISize& size,
                    const std::function<void(const IPoint&, PixelColor&)>& visiblePixel);
+// The same with the icon's thumbnail image already made (none when empty).
+void showSavedFile(const char* fileName, const IString& title, const std::vector<uint8_t>& thumbnail);
 // Opens and reads `fileName`; message 2 with the name when it cannot be
 // opened, else as readDocument.
 void loadDocument(const char* fileName, LoadedDocument& into, const SheetMaker& makeSheet,

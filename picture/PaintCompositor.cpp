@@ -3,6 +3,7 @@
 // or a filtered tile at a time through its span form.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -46,20 +47,24 @@ private:
   uint64_t large_ = 0;
 };
 
-// The lanes of one span of a dab in mode 0 on the current sheet in one pass
-// that vectorises, for alphas up to 255 and strengths up to 65536 (a
+// A tile row holds 64 pixels; the dab kernel always runs over a whole one.
+constexpr int32_t kLanes = 64;
+
+// The lanes of one tile row of a dab in mode 0 on the current sheet in one
+// pass that vectorises, for alphas up to 255 and strengths up to 65536 (a
 // product below 2^24): a lane is painted where its alpha is above 0 and
 // the strength above the coverage reached. A painted lane's coverage (at
 // most 255) is stored and, where it is 255, the paint itself; `blend`
 // marks the painted lanes below or above 255, which need the blend, and
-// `coverage` keeps every lane's coverage for it. Answers how many lanes are
-// painted. No array overlaps another.
-VL_VECTOR_CLONES int32_t paintDabLanes(int32_t n, const uint32_t* __restrict alphas, uint32_t strength, uint32_t magic,
+// `coverage` keeps every lane's coverage for it. Lanes of alpha 0 keep
+// their values, so a span shorter than the row runs with its alphas padded
+// by zeros. Answers how many lanes are painted. No array overlaps another.
+VL_VECTOR_CLONES int32_t paintDabLanes(const uint32_t* __restrict alphas, uint32_t strength, uint32_t magic,
                                        uint32_t shift, uint32_t paintWord, uint8_t* __restrict covered,
                                        uint32_t* __restrict target, uint8_t* __restrict written,
                                        uint32_t* __restrict coverage, uint8_t* __restrict blend) {
   int32_t count = 0;
-  for (int32_t k = 0; k < n; ++k) {
+  for (int32_t k = 0; k < kLanes; ++k) {
     const uint32_t a = alphas[k], r = covered[k];
     const uint32_t paint = uint32_t(a != 0) & uint32_t(strength > r);
     // Wraps where strength <= r: such a lane is not painted.
@@ -74,6 +79,34 @@ VL_VECTOR_CLONES int32_t paintDabLanes(int32_t n, const uint32_t* __restrict alp
   }
   return count;
 }
+
+// A row of n alphas copied into a row of `width` with `lead` zeros before
+// them and zeros after; `any` and `over` take the OR of the alphas and of
+// their bits above the lowest 8.
+VL_VECTOR_CLONES void padAlphaRow(const uint32_t* __restrict alphas, int32_t n, int32_t lead, int32_t width,
+                                  uint32_t* __restrict row, uint32_t& any, uint32_t& over) {
+  uint32_t a = 0;
+  std::fill(row, row + lead, 0u);
+  for (int32_t k = 0; k < n; ++k) {
+    row[lead + k] = alphas[k];
+    a |= alphas[k];
+  }
+  std::fill(row + lead + n, row + width, 0u);
+  any |= a;
+  over |= a >> 8;
+}
+
+// An area widened to whole tile rows: one value a pixel, row by row.
+struct PaddedRows {
+  explicit PaddedRows(const IRectangle& area)
+      : left(area.minX() & ~63), bottom(area.minY()), width((((area.maxX() - 1) | 63) + 1) - left),
+        height(area.height()) {}
+  size_t size() const { return size_t(width) * size_t(height); }
+  // The index of (x, y), x within the widened rows.
+  size_t at(int32_t x, int32_t y) const { return size_t(y - bottom) * size_t(width) + size_t(x - left); }
+
+  int32_t left, bottom, width, height;
+};
 
 // A dab's colour and alphas, a row of alphas for a span.
 struct DabSource {
@@ -166,11 +199,13 @@ bool Picture::paintsBySpans() const {
 // on the current sheet, its compositing done in place. What the per-pixel
 // form stores into the display after each pixel is stored after the area:
 // a pixel's composite depends on no other pixel, and each pixel of the area
-// is painted at most once.
+// is painted at most once. The marks of the pixels written are laid out as
+// whole tile rows (PaddedRows), so that the dab's and the display's vector
+// loops run over whole rows.
 template <class ColourAt>
 int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength) {
-  const int32_t width = area.width(), height = area.height();
-  std::vector<uint8_t> written(size_t(width) * size_t(height));
+  const PaddedRows rows(area);
+  std::vector<uint8_t> written(rows.size());
   Sheet* target = paintTarget();
   const Sheet* backup = paintBackup();
   const bool inPlace = !isSelectionFloating();
@@ -182,53 +217,55 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
   const ExactDivision byStrength(strength);
   int32_t count = 0;
   const bool dabInPlace = !preserve && minimum == 0 && m == kByteMax && strength <= 65536;
-  // One span of a dab in one pass; false for any other source and for a
-  // dab with an alpha that needs the general form.
-  auto paintDabSpan = [&](const auto& dab, int32_t x0, int32_t x1, int32_t y, uint32_t coverageIndex, uint32_t index,
-                          uint8_t*& covered, const uint32_t* backupTile, uint32_t*& targetTile, uint8_t* flags) {
+  // The tile row of a dab in one pass; false for any other source and for
+  // a dab with an alpha that needs the general form. `flags` are the marks
+  // of the row's first pixel.
+  auto paintDabRow = [&](const auto& dab, int32_t x0, int32_t y, uint32_t coverageIndex, uint32_t index,
+                         uint8_t*& covered, const uint32_t* backupTile, uint32_t*& targetTile, uint8_t* flags) {
     if constexpr (!std::is_same_v<std::decay_t<decltype(dab)>, DabSource>) {
       return false;
     } else {
       if (!dab.narrow) return false;
-      const int32_t n = x1 - x0;
-      const uint32_t first = (uint32_t(y & 63) << 6) | uint32_t(x0 & 63);
+      const uint32_t first = uint32_t(y & 63) << 6;
+      // The soft edge of the rows ahead reads the backup: its rows of this
+      // tile are fetched two rows early.
+      if (backupTile && (y & 63) < 62)
+        for (uint32_t line = 0; line < uint32_t(kLanes); line += 16) __builtin_prefetch(backupTile + first + 128 + line);
       // An absent tile's row is painted in a copy of its fill, taken into
       // a new tile only when a lane is painted.
-      uint8_t coverageRow[64];
-      uint32_t targetRow[64];
+      uint32_t targetRow[kLanes];
+      uint8_t coverageRow[kLanes];
       uint8_t* coverageLanes = covered ? covered + first : coverageRow;
       uint32_t* targetLanes = targetTile ? targetTile + first : targetRow;
-      if (!covered) std::fill(coverageRow, coverageRow + n, fillCoverage);
-      if (!targetTile) std::fill(targetRow, targetRow + n, bits.fillColor());
+      if (!covered) std::fill(coverageRow, coverageRow + kLanes, fillCoverage);
+      if (!targetTile) std::fill(targetRow, targetRow + kLanes, bits.fillColor());
       const PixelColor& colour = dab.colour;
-      uint32_t coverage[64];
-      // The marks are read eight at a time: the lanes past the span are 0.
-      uint8_t blend[64];
-      std::fill(blend + n, blend + ((n + 7) & ~7), uint8_t(0));
-      const int32_t lanes = paintDabLanes(n, dab.alphaRow(x0, y), strength, uint32_t(byStrength.smallMagic()),
+      uint32_t coverage[kLanes];
+      uint8_t blend[kLanes];
+      const int32_t lanes = paintDabLanes(dab.alphaRow(x0 & ~63, y), strength, uint32_t(byStrength.smallMagic()),
                                           byStrength.shift(),
                                           kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
                                           coverageLanes, targetLanes, flags, coverage, blend);
       if (lanes == 0) return true;
       if (!covered) {
         covered = coverage_->createTile(coverageIndex);
-        std::copy(coverageRow, coverageRow + n, covered + first);
+        std::copy(coverageRow, coverageRow + kLanes, covered + first);
       }
       if (!targetTile) {
         targetTile = bits.createTile(index);
-        std::copy(targetRow, targetRow + n, targetTile + first);
+        std::copy(targetRow, targetRow + kLanes, targetTile + first);
       }
       // The marked lanes found eight at a time.
-      for (int32_t group = 0; group < n; group += 8) {
+      for (int32_t group = 0; group < kLanes; group += 8) {
         uint64_t marks;
         std::memcpy(&marks, blend + group, sizeof marks);
         for (; marks; marks &= marks - 1) {
-          const int32_t k = group + __builtin_ctzll(marks) / 8;
+          const uint32_t k = first + uint32_t(group + __builtin_ctzll(marks) / 8);
           PixelColor paint = colour;
-          paint.alpha = coverage[k];
-          const PixelColor base = unpackPixel(backupTile ? backupTile[first + uint32_t(k)] : before.fillColor());
+          paint.alpha = coverage[k - first];
+          const PixelColor base = unpackPixel(backupTile ? backupTile[k] : before.fillColor());
           const PixelColor out = compositing::normal<uint32_t>(paint, base, m);
-          targetTile[first + uint32_t(k)] = out.alpha << 24 | out.red << 16 | out.green << 8 | out.blue;
+          targetTile[k] = out.alpha << 24 | out.red << 16 | out.green << 8 | out.blue;
         }
       }
       count += lanes;
@@ -241,7 +278,8 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
   auto paintArea = [&](auto kind) {
     for (int32_t y = area.minY(); y < area.maxY(); ++y) {
       const uint32_t rowWord = uint32_t(y & 63) << 6;
-      uint8_t* flags = &written[size_t(y - area.minY()) * size_t(width)];
+      uint8_t* rowMarks = &written[rows.at(rows.left, y)];
+      uint8_t* flags = rowMarks + (area.minX() - rows.left);
       for (int32_t x0 = area.minX(); x0 < area.maxX();) {
         const int32_t x1 = std::min(area.maxX(), (x0 | 63) + 1);
         const uint32_t down = uint32_t(y) >> 6, across = uint32_t(x0) >> 6;
@@ -251,8 +289,8 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
         const uint32_t* backupTile = inPlace ? before.tile(down * before.tilesAcross() + across) : nullptr;
         uint32_t* targetTile = bits.tile(index);
         if constexpr (kind() == 0) {
-          if (dabInPlace && paintDabSpan(colourAt, x0, x1, y, coverageIndex, index, covered, backupTile, targetTile,
-                                         flags + (x0 - area.minX()))) {
+          if (dabInPlace && paintDabRow(colourAt, x0, y, coverageIndex, index, covered, backupTile, targetTile,
+                                        rowMarks + ((x0 & ~63) - rows.left))) {
             x0 = x1;
             continue;
           }
@@ -301,8 +339,8 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
 
   if (!count) return 0;
   const DisplayComposite composite(*this);
-  updateDisplayTiles(*displayCache_, area, [&](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
-    composite.row(x0, x1, y, words, &written[size_t(y - area.minY()) * size_t(width) + size_t(x0 - area.minX())]);
+  updateDisplayTileRows(*displayCache_, area, [&](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+    composite.row(x0, x1, y, words, &written[rows.at(x0, y)]);
   });
   return count;
 }
@@ -311,7 +349,7 @@ int32_t Picture::paintDab(const IRectangle& area, const PixelColor& color, const
                           uint8_t mode, uint32_t strength) {
   const IRectangle inside = clipToPicture(area, uint32_t(size().width()), uint32_t(size().height()));
   if (inside.isEmpty()) return 0;
-  auto alphaAt = [&](int32_t x, int32_t y) {
+  auto alphaAt = [&](int32_t x, int32_t y) -> const uint32_t& {
     return alphas[ptrdiff_t(y - area.minY()) * stride + (x - area.minX())];
   };
   if (!paintsBySpans()) {
@@ -327,15 +365,17 @@ int32_t Picture::paintDab(const IRectangle& area, const PixelColor& color, const
     return count;
   }
   // paintPixel marks the picture modified at every call, painted or not.
+  // The alphas are copied into whole tile rows, zero outside the dab.
+  const PaddedRows rows(inside);
+  std::unique_ptr<uint32_t[]> padded(new uint32_t[rows.size()]);
   uint32_t any = 0, over = 0;
   for (int32_t y = inside.minY(); y < inside.maxY(); ++y)
-    for (int32_t x = inside.minX(); x < inside.maxX(); ++x) {
-      any |= alphaAt(x, y);
-      over |= alphaAt(x, y) >> 8;
-    }
+    padAlphaRow(&alphaAt(inside.minX(), y), inside.width(), inside.minX() - rows.left, rows.width,
+                &padded[rows.at(rows.left, y)], any, over);
   if (!any) return 0;
   setModified(true);
-  return paintSpans(inside, DabSource{color, alphas, stride, area.bottomLeft(), over == 0}, mode, strength);
+  return paintSpans(inside, DabSource{color, padded.get(), rows.width, IPoint(rows.left, rows.bottom), over == 0},
+                    mode, strength);
 }
 
 int32_t Picture::paintTileWords(const IRectangle& area, const uint32_t* words, uint32_t strength) {

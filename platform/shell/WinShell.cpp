@@ -109,21 +109,20 @@ IString queryThumbnailPath(const char* fileName) {
   return IString(cache + "/thumbnails/normal/" + hash.toStdString() + ".png");
 }
 
-bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
-  if (!fileName || !info || info->cb != sizeof(ICONINFO) || info->fFormat != ICON_DATA || !info->pIconData)
-    return refuse(PMERR_INVALID_PARAMETER);
-  struct stat file {};
-  if (::stat(fileName, &file) != 0 || !S_ISREG(file.st_mode)) return refuse(PMERR_FILE_NOT_FOUND);
-  const QImage image = iconImage(static_cast<const uint8_t*>(info->pIconData), info->cbIconData);
-  if (image.isNull()) return refuse(PMERR_INVALID_ICON_DATA);
+namespace {
+bool validIconInfo(const ICONINFO* info) {
+  return info && info->cb == sizeof(ICONINFO) && info->fFormat == ICON_DATA && info->pIconData;
+}
 
-  const IString path = queryThumbnailPath(fileName);
-  if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
-  const std::string folder = path.str().substr(0, path.str().rfind('/'));
-  QByteArray png;
+bool encodePng(const QImage& image, QByteArray& png) {
   QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.size() < kIhdrEnd)
-    return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && png.size() >= kIhdrEnd;
+}
+
+// The thumbnail `png` of the regular file `file` stored at `path`, with the
+// file's text chunks.
+bool storeThumbnail(const char* fileName, const struct stat& file, const IString& path, QByteArray png) {
+  const std::string folder = path.str().substr(0, path.str().rfind('/'));
   png.insert(kIhdrEnd, textChunk("Thumb::URI", fileUri(fileName)) +
                            textChunk("Thumb::MTime", QByteArray::number(qlonglong(file.st_mtime))) +
                            textChunk("Thumb::Size", QByteArray::number(qlonglong(file.st_size))) +
@@ -136,6 +135,49 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
   out.stream().write(png.constData(), png.size());
   if (!out.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   return true;
+}
+}  // namespace
+
+bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
+  if (!fileName || !validIconInfo(info)) return refuse(PMERR_INVALID_PARAMETER);
+  struct stat file {};
+  if (::stat(fileName, &file) != 0 || !S_ISREG(file.st_mode)) return refuse(PMERR_FILE_NOT_FOUND);
+  const QImage image = iconImage(static_cast<const uint8_t*>(info->pIconData), info->cbIconData);
+  if (image.isNull()) return refuse(PMERR_INVALID_ICON_DATA);
+
+  const IString path = queryThumbnailPath(fileName);
+  if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
+  QByteArray png;
+  if (!encodePng(image, png)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  return storeThumbnail(fileName, file, path, png);
+}
+
+std::vector<uint8_t> thumbnailImage(const ICONINFO* info) {
+  if (!validIconInfo(info)) {
+    refuse(PMERR_INVALID_PARAMETER);
+    return {};
+  }
+  const QImage image = iconImage(static_cast<const uint8_t*>(info->pIconData), info->cbIconData);
+  if (image.isNull()) {
+    refuse(PMERR_INVALID_ICON_DATA);
+    return {};
+  }
+  QByteArray png;
+  if (!encodePng(image, png)) {
+    refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+    return {};
+  }
+  return std::vector<uint8_t>(png.begin(), png.end());
+}
+
+bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image) {
+  if (!fileName || image.size() < std::size_t(kIhdrEnd)) return refuse(PMERR_INVALID_PARAMETER);
+  struct stat file {};
+  if (::stat(fileName, &file) != 0 || !S_ISREG(file.st_mode)) return refuse(PMERR_FILE_NOT_FOUND);
+  const IString path = queryThumbnailPath(fileName);
+  if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
+  return storeThumbnail(fileName, file, path,
+                        QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
 }
 
 bool WinSetObjectData(const char* fileName, const char* setupString) {

@@ -13,6 +13,7 @@
 // icons are made on the GUI thread (the hand-over) and drawn on any.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/IString.h"
 #include "platform/gfx/Gpi.h"
@@ -49,6 +50,12 @@ inline constexpr uint32_t PMERR_NO_ICON = 0x210C;
 // as the file's thumbnail, a PNG named by the MD5 of the file's URI with
 // the URI and the file's modification time in its text chunks.
 bool WinSetFileIcon(const char* fileName, const ICONINFO* info);
+// WinSetFileIcon in two steps, so that the image is made before the file
+// is in place: the thumbnail image of an icon record (empty when refused,
+// with the error code in WinGetLastError), then that image stored as the
+// file's thumbnail.
+std::vector<uint8_t> thumbnailImage(const ICONINFO* info);
+bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image);
 
 // The file-name form: "TITLE=<title>" sets the file's title
 // ("user.LONGNAME") and never renames the file, so saving a titled picture

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-constexpr std::size_t kBufferBytes = 1 << 20;
+constexpr std::size_t kBufferBytes = 1 << 18;
 constexpr int kNameAttempts = 100;
 constexpr int kMostLinks = 40;
 constexpr std::size_t kStemBytes = 64;
@@ -120,6 +120,7 @@ bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
       return fail(errno);
     }
     fd_ = fd;
+    length_ = 0;
     temporary_ = name;
     if (replaces && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
       const int e = errno;
@@ -135,6 +136,7 @@ bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
 bool ReplacementFile::writeAll(const char* bytes, std::size_t count) {
   if (fd_ < 0) return fail(EBADF);
   if (const int e = injectedError("write")) return fail(e);
+  const std::size_t start = length_;
   while (count > 0) {
     const ssize_t written = ::write(fd_, bytes, count);
     if (written < 0) {
@@ -142,6 +144,28 @@ bool ReplacementFile::writeAll(const char* bytes, std::size_t count) {
       return fail(errno);
     }
     bytes += written;
+    length_ += std::size_t(written);
+    count -= std::size_t(written);
+  }
+  // The disk starts on what is written while the rest is produced, so the
+  // commit's fsync waits for less. Only a hint: fsync still decides.
+  if (sync_) ::sync_file_range(fd_, off_t(start), off_t(length_ - start), SYNC_FILE_RANGE_WRITE);
+  return true;
+}
+
+bool ReplacementFile::writeAt(std::size_t offset, const void* bytes, std::size_t count) {
+  if (fd_ < 0) return fail(EBADF);
+  if (!stream_.flush() || error_ != 0) return false;
+  if (const int e = injectedError("write")) return fail(e);
+  const char* from = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = ::pwrite(fd_, from, count, off_t(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    from += written;
+    offset += std::size_t(written);
     count -= std::size_t(written);
   }
   return true;

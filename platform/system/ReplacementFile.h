@@ -24,6 +24,10 @@ public:
   bool open(const std::string& target, unsigned newFileMode = 0666);
   // Buffered output to the temporary file; a failed write sets its bad bit.
   std::ostream& stream() { return stream_; }
+  // Flushes the stream and writes `count` bytes at `offset` of the
+  // temporary file, over bytes written before (a block whose contents are
+  // known last). False on failure, as a failed write of the stream.
+  bool writeAt(std::size_t offset, const void* bytes, std::size_t count);
   // Flushes, syncs and closes the temporary file and renames it over the
   // target. False when any step failed; the target is then unchanged.
   // Without `replaceExisting` an existing target fails the commit (EEXIST).
@@ -68,6 +72,7 @@ private:
   int error_ = 0;
   bool writeProtected_ = false;
   bool sync_ = true;
+  std::size_t length_ = 0;  // bytes written to the temporary file
   Buffer buffer_{*this};
   std::ostream stream_{&buffer_};
 };

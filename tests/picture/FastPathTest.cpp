@@ -187,6 +187,49 @@ TEST_F(FastPathTest, DabEqualsItsPixels) {
     }
 }
 
+// Dabs on whole tile rows, over the picture's clipped last tile, and with
+// alphas above 255 (which leave the one-pass rows): the same pixels as the
+// per-pixel form, two dabs each in one action.
+TEST_F(FastPathTest, DabsOnWholeRowsAndWideAlphasEqualTheirPixels) {
+  struct Case {
+    const char* name;
+    IRectangle area;
+    uint32_t alphaLimit;  // alphas are 0 .. alphaLimit - 1
+    uint32_t strength;
+  };
+  const Case cases[] = {
+      {"whole tile rows", IRectangle(IPoint(64, 0), ISize(64, 64)), 256, 256},
+      {"the whole picture", IRectangle(IPoint(0, 0), ISize(kWidth, kHeight)), 256, 255},
+      {"wide alphas", IRectangle(IPoint(30, 20), ISize(50, 40)), 600, 256},
+      {"wide alphas past the picture, a large strength", IRectangle(IPoint(100, 50), ISize(70, 50)), 600, 70001},
+  };
+  for (const Case& c : cases)
+    for (const Scene& scene : {kScenes[0], kScenes[1]}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << scene.name);
+      auto fast = randomPicture(scene, 3), slow = randomPicture(scene, 3);
+      for (Picture* p : {fast.get(), slow.get()}) {
+        p->updateDisplay(IRectangle(0, 0, kWidth, kHeight), nullptr);
+        p->openChange(p->targetKind());
+      }
+      std::mt19937 random(11);
+      const int32_t width = c.area.width(), height = c.area.height();
+      for (int32_t dab = 0; dab < 2; ++dab) {
+        std::vector<uint32_t> alphas(size_t(width) * size_t(height));
+        for (uint32_t& a : alphas) a = random() % 4 == 0 ? 0 : random() % c.alphaLimit;
+        const PixelColor colour = unpackPixel(randomWord(random));
+        int32_t slowCount = 0;
+        for (int32_t y = c.area.minY(); y < std::min(kHeight, c.area.maxY()); ++y)
+          for (int32_t x = c.area.minX(); x < std::min(kWidth, c.area.maxX()); ++x) {
+            PixelColor paint = colour;
+            paint.alpha = alphas[size_t((y - c.area.minY()) * width + (x - c.area.minX()))];
+            if (paint.alpha) slowCount += slow->paintPixel(IPoint(x, y), paint, 0, c.strength);
+          }
+        EXPECT_EQ(fast->paintDab(c.area, colour, alphas.data(), width, 0, c.strength), slowCount);
+      }
+      expectSamePictures(*fast, *slow);
+    }
+}
+
 namespace {
 
 // The filter pixel by pixel: each window read through the picture, the

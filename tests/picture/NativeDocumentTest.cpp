@@ -458,6 +458,23 @@ TEST_F(SavedFileTest, SaveWritesTheDocumentItsTitleAndThumbnail) {
   }
 }
 
+// Writing a sheet drops its transparent tiles; the thumbnail, read
+// through the sheets, is made once they are written (ThreadSanitizer sees
+// a read of a tile being dropped).
+TEST_F(SavedFileTest, TheThumbnailReadsTheSheetsAsWritten) {
+  TestPicture p(ISize(200, 130));
+  Sheet* sheet = p.addSheet("s");
+  for (int32_t x = 0; x < 200; x += 50) sheet->setPixelValue(IPoint(x, 70), 0x00102030u);
+  sheet->setPixelValue(IPoint(130, 10), kOpaqueRed);
+  p.source.visiblePixel = [sheet](const IPoint& at, PixelColor& out) { sheet->getPixel(at, out, true); };
+  const std::string path = folder_.file("dropped.dav");
+  ASSERT_EQ(saveFails(path, p.source), 0u);
+  EXPECT_EQ(sheet->bitmap().tile(4), nullptr);
+  EXPECT_NE(sheet->bitmap().tile(2), nullptr);
+  EXPECT_EQ(fileBytes(path), p.bytes());
+  EXPECT_TRUE(std::filesystem::exists(queryThumbnailPath(path.c_str()).c_str()));
+}
+
 TEST_F(SavedFileTest, RefusedThumbnailIsNoSaveFailure) {
   TestPicture p(ISize(2, 2));
   p.addSheet("s");

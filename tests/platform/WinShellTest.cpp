@@ -143,6 +143,30 @@ TEST(ReplacementFile, ReplacesWithTheTargetsModeOrLeavesItAlone) {
   EXPECT_NE(::access(temporary.c_str(), F_OK), 0);
 }
 
+// A block filled in last lands over its reserved bytes, in the buffer or
+// already in the file; a failing write fails the commit.
+TEST(ReplacementFile, WritesABlockKnownLastAtItsPlace) {
+  TempDir folder;
+  const std::string target = folder.file("t");
+  ReplacementFile file;
+  ASSERT_TRUE(file.open(target));
+  file.stream() << std::string(1 << 20, '.') << "tail";
+  ASSERT_TRUE(file.writeAt(2, "head", 4));
+  file.stream() << "end";
+  ASSERT_TRUE(file.writeAt((1 << 20) + 4, "!", 1));
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(fileBytes(target), ".." + std::string("head") + std::string((1 << 20) - 6, '.') + "tail!nd");
+
+  ASSERT_TRUE(file.open(target));
+  file.stream() << "short";
+  ReplacementFile::setFailureForTesting("write", ENOSPC);
+  EXPECT_FALSE(file.writeAt(0, "x", 1));
+  ReplacementFile::setFailureForTesting(nullptr, 0);
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.error(), ENOSPC);
+  EXPECT_EQ(fileBytes(target).size(), std::size_t((1 << 20) + 7));
+}
+
 TEST(ReplacementFile, ANewFileNeverReplacesOne) {
   TempDir folder;
   const std::string taken = folder.write("taken", "old");
