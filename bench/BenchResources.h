@@ -5,6 +5,10 @@
 // application model of plain values.
 //
 // Threads: made and ended on the main thread, outside the timed loops.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "imagestore/AppModelInterface.h"
 #include "picture/PicturePools.h"
 #include "platform/base/IResourceLibrary.h"
@@ -13,6 +17,27 @@
 // The build's program folder (no closing "/"): the program, its language
 // folders with their filters, the file-format plug-ins and the brushes.
 inline IString benchProgramFolder() { return IString(VELMORA_BIN_DIR); }
+
+// A fresh settings folder as $XDG_CONFIG_HOME while it lives, so that an
+// application model reads no user's settings and writes none.
+class BenchSettingsFolder {
+public:
+  BenchSettingsFolder() {
+    char folder[] = "/tmp/velmora-bench-XXXXXX";
+    if (::mkdtemp(folder)) path_ = folder;
+    if (!path_.empty()) ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+  }
+  ~BenchSettingsFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  BenchSettingsFolder(const BenchSettingsFolder&) = delete;
+  BenchSettingsFolder& operator=(const BenchSettingsFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
 
 // Every pool that pictures, sheets and their tiles draw from.
 class BenchPools {

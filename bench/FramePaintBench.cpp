@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchResources.h"
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
@@ -34,8 +35,6 @@ constexpr int32_t kWindowHeight = 1080;
 struct Fixture {
   Fixture() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char folder[] = "/tmp/velmora-bench-XXXXXX";
-    if (::mkdtemp(folder)) ::setenv("XDG_CONFIG_HOME", folder, 1);
     setProgramFilePathForTesting((std::string(VELMORA_BIN_DIR) + "/velmora").c_str());
     static int argc = 1;
     static char name[] = "velmora-bench";
@@ -61,6 +60,7 @@ struct Fixture {
     frame->layout(ISize(kWindowWidth + 32, kWindowHeight + 32));
   }
 
+  BenchSettingsFolder settings;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<Picture> picture;

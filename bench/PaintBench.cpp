@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,9 +176,6 @@ constexpr int32_t kPressureLevel240 = 240 << 16;
 
 struct BrushStroke {
   BrushStroke() {
-    char folder[] = "/tmp/velmora-bench-XXXXXX";
-    if (mkdtemp(folder)) settings = folder;
-    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     setProgramFilePathForTesting((benchProgramFolder() + "/velmora").c_str());
     model = new AppModel();
     picture = new Picture(ISize(kBrushSide, kBrushSide), 72, kColorMode8, false);
@@ -192,9 +188,7 @@ struct BrushStroke {
   // The model and the picture stay to the end of the process: the model's
   // pools hold the other benchmarks' picture too. Only the settings folder
   // goes.
-  ~BrushStroke() { std::filesystem::remove_all(settings); }
-
-  std::string settings;
+  BenchSettingsFolder settings;
   AppModel* model = nullptr;
   Picture* picture = nullptr;
 };

@@ -243,9 +243,9 @@ void WindowBridge::invalidate(const QRegion& region) {
 
 void WindowBridge::paintInvalid(const QRegion& region) {
   if (!surface_ || !widget_ || !window_) return;
-  QRegion todo = invalid_ & region;
-  if (todo.isEmpty()) return;
-  invalid_ -= todo;
+  QRegion due = invalid_ & region;
+  if (due.isEmpty()) return;
+  invalid_ -= due;
   // The handlers draw only what is to be painted; the paint that follows
   // copies it to the screen.
   PresSpace space;
@@ -253,13 +253,13 @@ void WindowBridge::paintInvalid(const QRegion& region) {
   space.window = true;
   space.quiet = true;
   space.clipped = true;
-  space.clip = todo;
+  space.clip = due;
   int height;
   {
     std::lock_guard<std::mutex> guard(surface_->lock);
     height = surface_->image.height();
   }
-  IPaintEvent event(window_, fromQt(todo.boundingRect(), height), &space);
+  IPaintEvent event(window_, fromQt(due.boundingRect(), height), &space);
   window_->dispatch(event);
 }
 
