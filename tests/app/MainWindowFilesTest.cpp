@@ -191,8 +191,7 @@ TEST_F(MainWindowFilesTest, WithTenPicturesOpenNothingNewOpensButAnOpenOneComesF
   window->openPicture(IString(paths[0].c_str()));
   EXPECT_TRUE(framesOf(model.pictureAt(0))[0]->active());
   EXPECT_EQ(window->history, std::vector<std::string>{paths[0]});
-  // Reload is refused too: it would need an eleventh slot only briefly,
-  // but asks nothing with the list full either way.
+  // The new-picture command makes nothing either.
   command(7169);
   EXPECT_EQ(model.pictureCount(), 10u);
 }
