@@ -9,7 +9,11 @@
 // yet are left out, and without a split window the work area fills the
 // client canvas.
 //
-// Threads: main thread only.
+// Threads: main thread, except the answers to the notifications of the
+// pictures it observes, which run on the notifying thread (a job thread
+// during a load or save): they enable and disable the frame and set its
+// pointer through the hand-over, and repost a picture's events to the main
+// thread's queue, where handleUserEvent answers them.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
