@@ -58,6 +58,8 @@ protected:
     window->runJobs();
     deliverPosted();
   }
+  // A quit request ends the loop at the marker. It also ends the next
+  // modal run of the process, so the test of a real dialog comes first.
   void deliverPosted() {
     WinPostMsg(window->handle().asUnsigned(), kEndOfTest, 0, 0);
     window->setMessageHook([](const QMSG& message) {
@@ -120,6 +122,17 @@ protected:
 };
 
 // ---------------------------------------------------------------- opening
+
+TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsForm) {
+  const std::string path = dir.file("chosen.dav");
+  FileDialogResponder responder{IString(path.c_str())};
+  IString chosen;
+  EXPECT_TRUE(window->MainWindow::runFileDialog(IString("*.dav"), true, chosen));
+  EXPECT_EQ(std::string(chosen.c_str()), path);
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_TRUE(responder.seen()[0].saveAs);
+}
+
 
 TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
   const std::string path = document("shown.dav", ISize(120, 90));
@@ -589,16 +602,3 @@ TEST_F(MainWindowFilesTest, ALoadedPictureListsItsChannelsInTheChannelMenu) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsForm) {
-  const std::string path = dir.file("chosen.dav");
-  FileDialogResponder responder{IString(path.c_str())};
-  IString chosen;
-  EXPECT_TRUE(window->MainWindow::runFileDialog(IString("*.dav"), true, chosen));
-  EXPECT_EQ(std::string(chosen.c_str()), path);
-  ASSERT_EQ(responder.seen().size(), 1u);
-  EXPECT_TRUE(responder.seen()[0].saveAs);
-}
-
-}  // namespace
