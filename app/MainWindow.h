@@ -417,7 +417,10 @@ private:
   // when the close is to stop: Cancel, a cancelled file dialog or a save
   // that failed; the picture then stays open.
   bool settleModified(Picture* picture);
+  // Out of the open-picture list and destroyed; its frames go with it.
   void destroyPicture(Picture* picture);
+  // destroyPicture, then the state without a picture when it was the last.
+  void closePicture(Picture* picture);
   // The picture of `fileName` taken from the pool, observed, framed, in the
   // open-picture list and its load job started.
   void startOpening(const IString& fileName, const char* location);
