@@ -9,7 +9,11 @@
 // yet are left out, and without a split window the work area fills the
 // client canvas.
 //
-// Threads: main thread only.
+// Threads: main thread, except the answers to the notifications of the
+// pictures it observes, which run on the notifying thread (a job thread
+// during a load or save): they enable and disable the frame and set its
+// pointer through the hand-over, and repost a picture's events to the main
+// thread's queue, where handleUserEvent answers them.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -415,7 +419,10 @@ private:
   // when the close is to stop: Cancel, a cancelled file dialog or a save
   // that failed; the picture then stays open.
   bool settleModified(Picture* picture);
+  // Out of the open-picture list and destroyed; its frames go with it.
   void destroyPicture(Picture* picture);
+  // destroyPicture, then the state without a picture when it was the last.
+  void closePicture(Picture* picture);
   // The picture of `fileName` taken from the pool, observed, framed, in the
   // open-picture list and its load job started.
   void startOpening(const IString& fileName, const char* location);

@@ -57,12 +57,7 @@ bool MainWindow::handleUserEvent(IEvent& event) {
       return true;
     case kClosePictureEvent:
       if (!open) return true;
-      destroyPicture(picture);
-      if (model_->pictureCount() == 0) {
-        if (layerList_) layerList_->clear();
-        switchPicture(nullptr);
-      }
-      returnFreeHeap();
+      closePicture(picture);
       return true;
     case kOpenFileEvent: {
       char* copy = reinterpret_cast<char*>(event.parameter1());

@@ -88,6 +88,15 @@ void MainWindow::destroyPicture(Picture* picture) {
   delete picture;
 }
 
+void MainWindow::closePicture(Picture* picture) {
+  destroyPicture(picture);
+  if (model_ && model_->pictureCount() == 0) {
+    if (layerList_) layerList_->clear();
+    switchPicture(nullptr);
+  }
+  returnFreeHeap();
+}
+
 // ---------------------------------------------------------------- opening
 
 void MainWindow::openPicture() {
@@ -156,12 +165,7 @@ void MainWindow::reloadPicture() {
   if (!picture || !picture->hasFileName()) return;
   if (ask(kReloadQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::queryIcon) != IMessageBox::yes) return;
   const IString fileName(picture->name());
-  destroyPicture(picture);
-  if (model_->pictureCount() == 0) {
-    if (layerList_) layerList_->clear();
-    switchPicture(nullptr);
-  }
-  returnFreeHeap();
+  closePicture(picture);
   startOpening(fileName, "MainWindow::reloadPicture()");
 }
 
@@ -243,12 +247,7 @@ void MainWindow::closeImageFrame(ImageFrame* frame) {
       picture->notify(NotifyCancelClose);
       return;
     }
-    destroyPicture(picture);
-    if (model_ && model_->pictureCount() == 0) {
-      if (layerList_) layerList_->clear();
-      switchPicture(nullptr);
-    }
-    returnFreeHeap();
+    closePicture(picture);
   }
   updateMenuItems();
 }
@@ -260,12 +259,7 @@ void MainWindow::closeActivePicture() {
     picture->notify(NotifyCancelClose);
     return;
   }
-  destroyPicture(picture);
-  if (model_ && model_->pictureCount() == 0) {
-    if (layerList_) layerList_->clear();
-    switchPicture(nullptr);
-  }
-  returnFreeHeap();
+  closePicture(picture);
 }
 
 bool MainWindow::handleSystemCommand(ICommandEvent& event) {

@@ -150,14 +150,13 @@ TEST_F(MainWindowCommandsTest, ToolCommandsSelectTheirToolAnd6169IsNone) {
 
 TEST_F(MainWindowCommandsTest, ActiveFrameAndPictureAreThoseOfTheFirstActiveFrame) {
   RecordingMainWindow window(&model);
-  ImageFrame& first = frameFor(window, a);
+  frameFor(window, a);
   ImageFrame& second = frameFor(window, b);
   EXPECT_EQ(window.activeImageFrame(), nullptr);
   EXPECT_EQ(window.activePicture(), nullptr);
   second.activate();
   EXPECT_EQ(window.activeImageFrame(), &second);
   EXPECT_EQ(window.activePicture(), &b);
-  (void)first;
 }
 
 TEST_F(MainWindowCommandsTest, WindowListBringsAMinimisedFrameBackAndIgnoresIndexesBeyondTheList) {

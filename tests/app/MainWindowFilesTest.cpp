@@ -58,6 +58,8 @@ protected:
     window->runJobs();
     deliverPosted();
   }
+  // A quit request ends the loop at the marker. It also ends the next
+  // modal run of the process, so the test of a real dialog comes first.
   void deliverPosted() {
     WinPostMsg(window->handle().asUnsigned(), kEndOfTest, 0, 0);
     window->setMessageHook([](const QMSG& message) {
@@ -120,6 +122,17 @@ protected:
 };
 
 // ---------------------------------------------------------------- opening
+
+TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsForm) {
+  const std::string path = dir.file("chosen.dav");
+  FileDialogResponder responder{IString(path.c_str())};
+  IString chosen;
+  EXPECT_TRUE(window->MainWindow::runFileDialog(IString("*.dav"), true, chosen));
+  EXPECT_EQ(std::string(chosen.c_str()), path);
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_TRUE(responder.seen()[0].saveAs);
+}
+
 
 TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
   const std::string path = document("shown.dav", ISize(120, 90));
@@ -191,8 +204,7 @@ TEST_F(MainWindowFilesTest, WithTenPicturesOpenNothingNewOpensButAnOpenOneComesF
   window->openPicture(IString(paths[0].c_str()));
   EXPECT_TRUE(framesOf(model.pictureAt(0))[0]->active());
   EXPECT_EQ(window->history, std::vector<std::string>{paths[0]});
-  // Reload is refused too: it would need an eleventh slot only briefly,
-  // but asks nothing with the list full either way.
+  // The new-picture command makes nothing either.
   command(7169);
   EXPECT_EQ(model.pictureCount(), 10u);
 }
@@ -590,16 +602,3 @@ TEST_F(MainWindowFilesTest, ALoadedPictureListsItsChannelsInTheChannelMenu) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsForm) {
-  const std::string path = dir.file("chosen.dav");
-  FileDialogResponder responder{IString(path.c_str())};
-  IString chosen;
-  EXPECT_TRUE(window->MainWindow::runFileDialog(IString("*.dav"), true, chosen));
-  EXPECT_EQ(std::string(chosen.c_str()), path);
-  ASSERT_EQ(responder.seen().size(), 1u);
-  EXPECT_TRUE(responder.seen()[0].saveAs);
-}
-
-}  // namespace
