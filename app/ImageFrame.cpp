@@ -539,6 +539,12 @@ IObserver& ImageFrame::dispatchNotificationEvent(const INotificationEvent& event
       deferred = std::exchange(paintDeferred_, false);
     }
     if (deferred) imageWindow_.refresh();
+  } else if (event.is(NotifyScroll)) {
+    // The hand tool drags the view of the frame the user works in.
+    if (isActive()) {
+      const uint32_t value = event.eventData().asUnsignedLong();
+      scrollBy(int16_t(value & 0xFFFF), int16_t(value >> 16));
+    }
   } else if (event.is(NotifyUpdateProgress)) {
     const uint32_t value = event.eventData().asUnsignedLong();
     const uint32_t done = value & 0xFFFF, total = value >> 16;

@@ -101,6 +101,32 @@ public:
   static bool snapOn() { return snapOn_; }
   static uint32_t snapAmount() { return snapAmount_; }
 
+  // ------------------------------------------------ scrolling
+  // Each answers false, doing nothing, when the whole zoomed picture is
+  // visible in that direction, else true.
+  bool lineUp();
+  bool lineDown();
+  bool lineLeft();
+  bool lineRight();
+  bool pageUp();
+  bool pageDown();
+  bool pageLeft();
+  bool pageRight();
+  // The view to scroll-box position `position` of the bar.
+  bool trackHorizontal(int32_t position);
+  bool trackVertical(int32_t position);
+  // Moves the view as a pointer dragging the picture by (dx, dy) would.
+  void scrollBy(int32_t dx, int32_t dy);
+  // Line scrolls in eight steps of 2 pixels a speed unit when on, in one
+  // step of 16 when off; for every frame.
+  static void setSmoothScroll(bool on);
+  static bool smoothScroll() { return smoothScroll_; }
+  static uint32_t lineSteps() { return lineSteps_; }
+  static uint32_t linePixels() { return linePixels_; }
+  static constexpr uint32_t kPageSteps = 40;
+  // The line-scroll messages the last line scroll took together (1 after).
+  int32_t scrollRepeat() const { return scrollRepeat_; }
+
   // ------------------------------------------------ painting
   // Draws `rect` (zoomed-picture coordinates) of the image window into
   // `target`, the image window's context, in one transfer.
@@ -229,6 +255,28 @@ private:
     ImageFrame* owner_;
   };
 
+  // The scroll bars' actions, the image window's and the frame's.
+  class ImageFrameScrollHandler : public IScrollHandler {
+  public:
+    explicit ImageFrameScrollHandler(ImageFrame* owner) : owner_(owner) {}
+
+  protected:
+    bool lineUp(IScrollEvent& event) override;
+    bool lineDown(IScrollEvent& event) override;
+    bool lineLeft(IScrollEvent& event) override;
+    bool lineRight(IScrollEvent& event) override;
+    bool pageUp(IScrollEvent& event) override;
+    bool pageDown(IScrollEvent& event) override;
+    bool pageLeft(IScrollEvent& event) override;
+    bool pageRight(IScrollEvent& event) override;
+    bool scrollBoxTrack(IScrollEvent& event) override;
+    bool scrollBoxPosition(IScrollEvent& event) override;
+    bool endScroll(IScrollEvent& event) override;
+
+  private:
+    ImageFrame* owner_;
+  };
+
   // The ticks of the main window's timer only.
   class ImageTimerHandler : public IHandler {
   public:
@@ -250,6 +298,15 @@ private:
   void setMainTitle(const IString& text) const;
   void updateMaximizedButtons(uint32_t reason) const;
   void fillChannelMenu();
+  // Scrolling: `sign` -1 towards the origin of the offset, +1 away.
+  bool lineScroll(bool vertical, int32_t sign);
+  bool pageScroll(bool vertical, int32_t sign);
+  bool scrollable(const IScrollBar& bar) const;
+  uint32_t takeWaitingScrolls(uint32_t message) const;
+  void moveBoxBy(IScrollBar& bar, int64_t delta, uint32_t& fraction);
+  // Moves the image window's contents to show offsets (x, y).
+  void scrollViewTo(int32_t x, int32_t y);
+  void redrawRuler(uint32_t which);
   // The ruler's unit in window pixels: one inch of the picture at the zoom.
   int32_t rulerUnit() const;
   template <bool Gamma>
@@ -271,7 +328,7 @@ private:
   IPopUpMenu rasterMenu_;
   IPopUpMenu pathMenu_;
   ISystemMenu systemMenu_;
-  ScrollHandler<ImageFrame> scrollHandler_;
+  ImageFrameScrollHandler scrollHandler_;
   ImageFrameHandler frameHandler_;
   MouseHandler<ImageFrame> mouseHandler_;
   PaintHandler<ImageFrame> paintHandler_;
@@ -314,4 +371,7 @@ private:
 
   static bool snapOn_;
   static uint32_t snapAmount_;
+  static bool smoothScroll_;
+  static uint32_t lineSteps_;
+  static uint32_t linePixels_;
 };

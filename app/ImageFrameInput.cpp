@@ -64,9 +64,26 @@ bool ImageFrame::virtualKeyPress(IKeyboardEvent& event) {
     if (picture_) input_.cancel(*picture_);
     return true;
   }
-  // The scrolling keys wait for the scrolling operations; with Shift only
-  // Esc counts.
-  return false;
+  if (event.isShiftDown()) return false;
+  // The keys count as handled whatever the scroll answers.
+  const bool ctrl = event.isCtrlDown();
+  switch (event.virtualKey()) {
+    case IKeyboardEvent::home:
+      if (ctrl) trackVertical(verticalScrollBar_.moveScrollBoxTo(0).scrollBoxPosition());
+      else trackHorizontal(horizontalScrollBar_.moveScrollBoxTo(0).scrollBoxPosition());
+      return true;
+    case IKeyboardEvent::end:
+      if (ctrl) trackVertical(verticalScrollBar_.moveScrollBoxTo(verticalScrollBar_.highEnd()).scrollBoxPosition());
+      else trackHorizontal(horizontalScrollBar_.moveScrollBoxTo(horizontalScrollBar_.highEnd()).scrollBoxPosition());
+      return true;
+    case IKeyboardEvent::pageUp: ctrl ? pageLeft() : pageUp(); return true;
+    case IKeyboardEvent::pageDown: ctrl ? pageRight() : pageDown(); return true;
+    case IKeyboardEvent::left: lineLeft(); return true;
+    case IKeyboardEvent::right: lineRight(); return true;
+    case IKeyboardEvent::up: lineUp(); return true;
+    case IKeyboardEvent::down: lineDown(); return true;
+    default: return false;
+  }
 }
 
 bool ImageFrame::characterKeyPress(IKeyboardEvent& event) {

@@ -241,6 +241,13 @@ void WindowBridge::invalidate(const QRegion& region) {
   widget_->update(region);
 }
 
+void WindowBridge::scrollInvalid(const QRegion& region, const QPoint& shift) {
+  const QRegion inside = invalid_ & region;
+  if (inside.isEmpty()) return;
+  invalid_ -= inside;
+  invalid_ += inside.translated(shift) & region;
+}
+
 void WindowBridge::paintInvalid(const QRegion& region) {
   if (!surface_ || !widget_ || !window_) return;
   QRegion due = invalid_ & region;
@@ -1115,6 +1122,7 @@ IRectangle IWindow::scrollContents(int32_t dx, int32_t dy, const IRectangle& are
     // Qt's rows run downwards.
     QPoint shift(dx, -dy);
     QRegion uncovered = QRegion(region) - QRegion(region.translated(shift) & region);
+    bridge_->scrollInvalid(region, shift);
     if (IGraphicSurface* surface = bridge_->surface()) {
       {
         std::lock_guard<std::mutex> guard(surface->lock);

@@ -37,6 +37,9 @@ public:
   QRect toQt(const IRectangle& r) const { return ::toQt(r, height()); }
 
   void invalidate(const QRegion& region);
+  // The invalid part inside `region` moves with contents scrolled there by
+  // `shift`, so what was still to be painted is painted where it went.
+  void scrollInvalid(const QRegion& region, const QPoint& shift);
   // Dispatches the paint events for what is invalid inside `region`.
   void paintInvalid(const QRegion& region);
   // Paints the widget from the backing image (its paintEvent).

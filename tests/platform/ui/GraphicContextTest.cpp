@@ -248,6 +248,33 @@ TEST_F(GraphicContextTest, APaintEventDrawsOnlyWhatIsToBePainted) {
   painter.stopHandlingEventsFor(&canvas.window);
 }
 
+TEST_F(GraphicContextTest, WhatIsStillToBePaintedMovesWithScrolledContents) {
+  Canvas canvas(ISize(30, 20));
+  // The painter asked for paints nothing: what reaches it shows as the
+  // rectangles it was given.
+  struct Recorder : IPaintHandler {
+    std::vector<IRectangle> seen;
+    bool paintWindow(IPaintEvent& event) override {
+      seen.push_back(event.rect());
+      return true;
+    }
+  } recorder;
+  recorder.handleEventsFor(&canvas.window);
+  // Two scrolls up by 2, the strip of the first not yet painted: it moved
+  // up with the contents, so rows 0 to 3 are to be painted.
+  canvas.window.scrollContents(0, 2, IRectangle(0, 0, 30, 20), true);
+  canvas.window.scrollContents(0, 2, IRectangle(0, 0, 30, 20), true);
+  canvas.window.flushPaint();
+  EXPECT_EQ(recorder.seen, std::vector<IRectangle>{IRectangle(0, 0, 30, 4)});
+  // Scrolled out of the area, it is no longer to be painted.
+  recorder.seen.clear();
+  canvas.window.refresh(IRectangle(0, 0, 30, 2));
+  canvas.window.scrollContents(0, -5, IRectangle(0, 0, 30, 20), true);
+  canvas.window.flushPaint();
+  EXPECT_EQ(recorder.seen, std::vector<IRectangle>{IRectangle(0, 15, 30, 20)});
+  recorder.stopHandlingEventsFor(&canvas.window);
+}
+
 TEST_F(GraphicContextTest, AWorkerDrawsOnAWindowWithoutWaitingForTheGuiThread) {
   Canvas canvas(ISize(30, 20));
   std::atomic<bool> done{false};
