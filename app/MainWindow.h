@@ -19,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/MainWindowHandlers.h"
@@ -314,6 +315,13 @@ public:
   virtual uint32_t ask(uint32_t number, const char* insert, const IMessageBoxStyle& style);
   // The framework's file dialog; false on Cancel or an empty name.
   virtual bool runFileDialog(const IString& initialName, bool saveAs, IString& chosen);
+  // The new-picture dialog: the size and resolution after OK, nothing after
+  // Cancel.
+  struct NewPictureChoice {
+    ISize size;
+    int32_t resolution;
+  };
+  virtual std::optional<NewPictureChoice> askNewPicture();
   // Every job the main window starts goes through here.
   template <class Job>
   void launch(Job* job) {

@@ -7,6 +7,7 @@
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "dialogs/NewPictureDialog.h"
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "picture/Picture.h"
@@ -154,10 +155,34 @@ void MainWindow::startOpening(const IString& fileName, const char* location) {
   }
 }
 
+std::optional<MainWindow::NewPictureChoice> MainWindow::askNewPicture() {
+  const std::optional<NewPictureDialog::Result> chosen = NewPictureDialog::ask(this, model_->resolution());
+  if (!chosen) return std::nullopt;
+  return NewPictureChoice{chosen->size, chosen->resolution};
+}
+
 void MainWindow::newPicture() {
   if (!model_ || model_->pictureCount() >= AppModel::kMaxPictures) return;
-  // The picture is built from the new-picture dialog, which comes with the
-  // picture dialogs.
+  const std::optional<NewPictureChoice> chosen = askNewPicture();
+  if (!chosen) return;
+  model_->setResolution(chosen->resolution);
+  Picture* picture = nullptr;
+  try {
+    picture = new Picture(chosen->size, static_cast<uint32_t>(chosen->resolution), kColorMode8, model_->toolLock());
+    if (!model_->addPicture(picture)) {
+      delete picture;
+      return;
+    }
+    // The layer list and the tool bar join as observers with the side panes.
+    handleNotificationsFor(*picture);
+    createImageFrame(picture);
+    switchPicture(picture);
+    picture->initDisplay();
+  } catch (IException& e) {
+    if (picture) destroyPicture(picture);
+    e.addLocation(ILOCATION(kUnit, "MainWindow::newPicture()"));
+    throw;
+  }
 }
 
 void MainWindow::reloadPicture() {

@@ -602,3 +602,23 @@ TEST_F(MainWindowFilesTest, ALoadedPictureListsItsChannelsInTheChannelMenu) {
 
 }  // namespace
 
+
+TEST_F(MainWindowFilesTest, TheNewCommandMakesABlankPictureOfTheChosenSizeInAFrame) {
+  window->newPictures = {std::nullopt, MainWindow::NewPictureChoice{ISize(321, 123), 300}};
+  ICommandEvent event(window.get(), 7169, false, ICommandEvent::menuSource);
+  // Cancel makes nothing.
+  EXPECT_TRUE(window->handleCommandEvent(event));
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_TRUE(window->handleCommandEvent(event));
+  ASSERT_EQ(model.pictureCount(), 1u);
+  Picture* picture = model.pictureAt(0);
+  EXPECT_EQ(picture->size(), ISize(321, 123));
+  EXPECT_EQ(picture->resolution(), 300u);
+  EXPECT_EQ(model.resolution(), 300);
+  EXPECT_FALSE(picture->hasFileName());
+  ImageFrame* frame = window->frameAt(0);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->picture(), picture);
+  ASSERT_FALSE(window->calls.empty());
+  EXPECT_EQ(window->calls.front(), "switchPicture");
+}

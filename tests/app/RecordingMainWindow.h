@@ -49,6 +49,12 @@ public:
     dialogNames.pop_front();
     return true;
   }
+  std::optional<NewPictureChoice> askNewPicture() override {
+    if (newPictures.empty()) return std::nullopt;
+    const std::optional<NewPictureChoice> next = newPictures.front();
+    newPictures.pop_front();
+    return next;
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -66,6 +72,8 @@ public:
   std::vector<uint32_t> asked;
   std::vector<std::string> askedInserts;
   std::deque<std::optional<std::string>> dialogNames;
+  // The new-picture dialog's answers (none: Cancel).
+  std::deque<std::optional<NewPictureChoice>> newPictures;
   std::vector<DialogRun> dialogs;
   std::vector<std::string> calls;
   std::vector<std::string> history;
