@@ -5,6 +5,8 @@
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
 #include "app/ImageInput.h"
+#include "app/ProgramEntry.h"
+#include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
@@ -105,9 +107,19 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   selectTool(kBrushToolId);
 
   setClient(&clientCanvas_);
-  // The work area serves dropped files, the side window moves out to its
-  // own frame as the settings say, the start-up file is opened and the
-  // scanner library loaded here.
+  // The work area serves dropped files and the side window moves out to its
+  // own frame as the settings say here.
+  if (startupFilePending) {
+    startupFilePending = 0;
+    // A file the command line named that cannot be opened is reported; the
+    // program goes on without it.
+    try {
+      openPicture(startupFileName);
+    } catch (IException& e) {
+      showProductMessage(e);
+    }
+  }
+  // The scanner library is loaded here.
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
 }

@@ -11,6 +11,7 @@
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "app/ProgramEntry.h"
 #include "imagestore/Channel.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
@@ -621,4 +622,20 @@ TEST_F(MainWindowFilesTest, TheNewCommandMakesABlankPictureOfTheChosenSizeInAFra
   EXPECT_EQ(frame->picture(), picture);
   ASSERT_FALSE(window->calls.empty());
   EXPECT_EQ(window->calls.front(), "switchPicture");
+}
+
+TEST_F(MainWindowFilesTest, AFileNamedOnTheCommandLineOpensWhenTheWindowIsBuilt) {
+  const std::string path = document("start.dav", ISize(40, 30));
+  window.reset();
+  startupFileName = IString(path.c_str());
+  startupFilePending = 1;
+  window = std::make_unique<RecordingMainWindow>(&model);
+  EXPECT_EQ(startupFilePending, 0);
+  Picture* picture = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(picture, nullptr);
+  picture->waitForJobs();
+  deliverPosted();
+  EXPECT_EQ(picture->size(), ISize(40, 30));
+  ASSERT_NE(window->frameAt(0), nullptr);
+  EXPECT_EQ(window->frameAt(0)->picture(), picture);
 }
