@@ -156,9 +156,10 @@ public:
   static constexpr uint32_t kReadingDone = 0x2010;
   // The folder that stands for the drives (the mount list).
   static const IString& drivesFolder();
-  // At most this many records are built at one event; the rest follow
-  // with a further 0x200D.
-  static constexpr std::size_t kDeliveryBatch = 256;
+  // Records taken from the pending list at a time; a delivery takes
+  // several while its time slice lasts, and the rest follow with a
+  // further 0x200D.
+  static constexpr std::size_t kDeliveryBatch = 64;
 
   // Makes `folder` current, empties the container and starts the reader;
   // records it in the history when asked. An empty folder does nothing.
@@ -169,7 +170,8 @@ public:
   void waitForReader();
   bool isReaderBusy() const { return readerBusy_.load() != 0; }
   std::size_t pendingCount();
-  // Builds a batch of pending records into the file container.
+  // Builds pending records into the file container, as many as a short
+  // time slice allows.
   void deliverPendingItems();
   bool handleUserMessage(IEvent& event);
   // Sorts the file container by key 1 to 8.

@@ -20,7 +20,7 @@
 
 namespace {
 // Delivery gives the event loop back after this long.
-constexpr std::chrono::milliseconds kDeliverySlice{40};
+constexpr std::chrono::milliseconds kDeliverySlice{25};
 // Links followed from one entry of a folder.
 constexpr int kMaxLinks = 16;
 
@@ -282,28 +282,36 @@ void FileDialog::readDrives() {
 // ---------------------------------------------------------------- delivery and sorting
 
 void FileDialog::deliverPendingItems() {
+  // Records are built in small takes until the slice is used up, then
+  // added at once: the container lays itself out once per delivery.
   const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    std::vector<PendingItem> batch;
-    {
-      std::lock_guard<std::mutex> guard(itemLock_);
-      const std::size_t count = std::min(pendingItems_.size(), kDeliveryBatch);
-      if (count == 0) return;
-      batch.assign(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
-      pendingItems_.erase(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-    for (const PendingItem& pending : batch) {
-      try {
-        fileContainer_.addObject(new FileItem(pending));
-      } catch (const IAccessError&) {
-        // The entry went away after it was read.
+  std::vector<IContainerObject*> built;
+  bool more = true;
+  try {
+    while (more && std::chrono::steady_clock::now() - start < kDeliverySlice) {
+      std::vector<PendingItem> batch;
+      {
+        std::lock_guard<std::mutex> guard(itemLock_);
+        const std::size_t count = std::min(pendingItems_.size(), kDeliveryBatch);
+        batch.assign(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
+        pendingItems_.erase(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
+        more = !pendingItems_.empty();
+      }
+      for (const PendingItem& pending : batch) {
+        try {
+          built.push_back(new FileItem(pending));
+        } catch (const IAccessError&) {
+          // The entry went away after it was read.
+        }
       }
     }
-    if (std::chrono::steady_clock::now() - start >= kDeliverySlice) {
-      if (pendingCount() != 0) WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
-      return;
-    }
+    if (!built.empty()) fileContainer_.addObjects(built);
+  } catch (...) {
+    for (IContainerObject* object : built)
+      if (!object->container()) delete object;
+    throw;
   }
+  if (more) WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
 }
 
 std::vector<FileItem*> FileDialog::fileItems() const {
