@@ -215,6 +215,8 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
 
   resizeHandler_.handleEventsFor(this);
   resizeHandler_.handleEventsFor(&fileCanvas_);
+  userMessageHandler_.handleEventsFor(this);
+  previewPaintHandler_.handleEventsFor(&previewPane_);
   scrollHandler_.handleEventsFor(&fileContainer_);
   // The split canvas has sized the file canvas before its handler came.
   layoutFileCanvas(fileCanvas_.size());
@@ -233,9 +235,16 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
   optionButton_.setText(resourceText(4984));
   okButton_.setText(resourceText(1));
   cancelButton_.setText(resourceText(2));
+  setOpenFileDialog(this);
 }
 
 FileDialog::~FileDialog() {
+  stopReader();
+  stopPreview();
+  setOpenFileDialog(nullptr);
+  *alive_ = false;
+  previewPaintHandler_.stopHandlingEventsFor(&previewPane_);
+  userMessageHandler_.stopHandlingEventsFor(this);
   scrollHandler_.stopHandlingEventsFor(&fileContainer_);
   resizeHandler_.stopHandlingEventsFor(&fileCanvas_);
   resizeHandler_.stopHandlingEventsFor(this);
@@ -261,8 +270,6 @@ IString FileDialog::firstFolder(const FileDialogInfo& info) const {
   }
   return currentDirectory();
 }
-
-void FileDialog::showFolder(const IString& folder) { currentFolder_ = folder; }
 
 void FileDialog::showCurrentDirectory() { showFolder(currentDirectory()); }
 

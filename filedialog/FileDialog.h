@@ -12,13 +12,18 @@
 //
 // Threads: the GUI thread. The folder reader and the preview thread that
 // the dialog owns are joined by its destructor.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "filedialog/EventSemaphore.h"
 #include "filedialog/FileButton.h"
 #include "filedialog/FileDialogInfo.h"
+#include "filedialog/FileItem.h"
+#include "picture/FilePreview.h"
 #include "panels/ComboBox.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IContainerControl.h"
@@ -32,8 +37,6 @@
 #include "platform/ui/ITitle.h"
 
 class FileDialog;
-class FileItem;
-class IThread;
 class PlaceItem;
 
 class FileDialogResizeHandler : public IResizeHandler {
@@ -55,7 +58,29 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 };
 
-class FileDialog : public IFrameWindow {
+// The dialog's own user events 0x200D to 0x2010; others are not handled.
+class FileDialogUserMessageHandler : public IHandler {
+public:
+  explicit FileDialogUserMessageHandler(FileDialog* dialog) : dialog_(dialog) {}
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+// The preview pane's paint reaction.
+class FileDialogPreviewPaintHandler : public IPaintHandler {
+public:
+  explicit FileDialogPreviewPaintHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool paintWindow(IPaintEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+class FileDialog : public IFrameWindow, public PreviewCancel {
 public:
   static constexpr uint32_t kFrameId = 4374;
   static constexpr uint32_t kClientId = 32776;
@@ -122,6 +147,110 @@ public:
   const IColor& shadowTextColor() const { return shadowTextColor_; }
   PreviewCallback previewCallback() const { return previewCallback_; }
 
+  // ---------------------------------------------- folder reading (FolderReader.cpp)
+  // Posted by the folder reader: a record is pending, sort, reading done;
+  // 0x200F follows a view command.
+  static constexpr uint32_t kItemsPending = 0x200D;
+  static constexpr uint32_t kSortItems = 0x200E;
+  static constexpr uint32_t kViewChanged = 0x200F;
+  static constexpr uint32_t kReadingDone = 0x2010;
+  // The folder that stands for the drives (the mount list).
+  static const IString& drivesFolder();
+  // Records taken from the pending list at a time; a delivery takes
+  // several while its time slice lasts, and the rest follow with a
+  // further 0x200D.
+  static constexpr std::size_t kDeliveryBatch = 64;
+
+  // Makes `folder` current, empties the container and starts the reader;
+  // records it in the history when asked. An empty folder does nothing.
+  void showFolder(const IString& folder, bool record = true);
+  // Cancels a running reader, joins it and drops the records it left.
+  void stopReader();
+  // Joins a running reader without cancelling it; its records stay.
+  void waitForReader();
+  bool isReaderBusy() const { return readerBusy_.load() != 0; }
+  std::size_t pendingCount();
+  // Builds pending records into the file container, as many as a short
+  // time slice allows.
+  void deliverPendingItems();
+  bool handleUserMessage(IEvent& event);
+  // Sorts the file container by key 1 to 8.
+  void sortItems(uint8_t key);
+  uint8_t sortKey() const { return sortKey_; }
+  IContainerControl& fileContainer() { return fileContainer_; }
+  std::vector<FileItem*> fileItems() const;
+
+  void historyBack();
+  void historyForward();
+  // n > 0: up to n steps older; n < 0: up to -n steps newer.
+  void historyGo(int32_t steps);
+  // The folders before (nearest first) and after the current one.
+  std::vector<IString> olderFolders() const;
+  std::vector<IString> newerFolders() const;
+  bool isBackEnabled() const { return backButton_.isEnabled(); }
+  bool isForwardEnabled() const { return forwardButton_.isEnabled(); }
+  void showParentFolder();
+  void showDrives();
+  // "HomeDir" of the settings, else $HOME, else nothing.
+  void showHomeFolder();
+  // The file's folder, with its long name in the file-name field.
+  void showInitialFile(const IString& initialName);
+
+  // ---------------------------------------------- preview (FilePreviewPane.cpp)
+  // Cancels and joins a running preview, then makes one of `path`.
+  void startPreview(const IString& path);
+  // True once after the running preview was asked to stop.
+  bool isCancelRequested() const override;
+  HBITMAP previewBitmap() const { return previewBitmap_; }
+  // Drops the kept preview (view change, a folder selected).
+  void clearPreview();
+  // Where a cx x cy bitmap goes in a w x h pane: lower-left and upper-right
+  // corners, both inclusive. It is centred when it fits, else shrunk to the
+  // pane keeping its proportions.
+  struct PreviewTarget {
+    int32_t x0, y0, x1, y1;
+    friend bool operator==(const PreviewTarget&, const PreviewTarget&) = default;
+  };
+  static PreviewTarget previewTarget(int32_t cx, int32_t cy, int32_t w, int32_t h);
+  // White with a pale grey diagonal hatch over `rect`, then the kept
+  // bitmap fitted into the pane.
+  void drawPreview(HPS ps, const IRectangle& rect);
+
+private:
+  // Ends the reader quietly.
+  struct Exception {};
+  void readerMain();
+  void readSubfolders(const IString& folder);
+  void readFiles(const IString& folder, const IString& mask);
+  // The folder's symbolic links, each followed to a folder or a file whose
+  // extension is in `masks` (lower case).
+  void readDesktopObjects(const IString& folder, const IString& masks);
+  void readDrives();
+  void appendPending(const PendingItem& item);
+  void pollReaderCancel();
+  void joinReader(bool cancel);
+  void addHistory(const IString& folder);
+  void showHistoryFolder();
+  void updateHistoryButtons();
+
+  void buildPreview(uint64_t request, IString path);
+  void takePreview(uint64_t request, HBITMAP bitmap);
+  friend class FileDialogPreviewPaintHandler;
+  bool paintPreview(IPaintEvent& event);
+  void stopPreview();
+
+  FileDialogUserMessageHandler userMessageHandler_{this};
+  std::vector<PendingItem> pendingItems_;
+  std::thread reader_;
+  std::vector<IString> history_;
+  std::size_t historyCurrent_ = 0;
+  std::thread preview_;
+  // Requests are numbered; an image of an earlier one is dropped.
+  std::atomic<uint64_t> previewRequest_{0};
+  // Cleared by the destructor: images handed over after it are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  FileDialogPreviewPaintHandler previewPaintHandler_{this};
+
 private:
   void fillFileTypeCombo(const FileDialogInfo& info);
   void placeControls(const ISize& client);
@@ -135,8 +264,6 @@ private:
   // The folder the dialog starts in: the initial file's in save-as mode,
   // else the current directory.
   IString firstFolder(const FileDialogInfo& info) const;
-  // Makes `folder` the folder shown.
-  void showFolder(const IString& folder);
   void showCurrentDirectory();
 
   ITitle title_;
@@ -184,8 +311,6 @@ private:
   FileItem* cursorItem_ = nullptr;
   PlaceItem* menuItem_ = nullptr;
   HBITMAP previewBitmap_ = nullptr;
-  IThread* readerThread_ = nullptr;
-  IThread* previewThread_ = nullptr;
   IString readFolder_;
   IString readMasks_;
   IString previewFile_;
@@ -194,7 +319,7 @@ private:
   uint8_t viewType_ = iconView;
   PreviewCallback previewCallback_;
   std::mutex itemLock_;
-  int32_t readerBusy_ = 0;
+  std::atomic<int32_t> readerBusy_{0};
 
   static FileDialog* current_;
 };

@@ -352,6 +352,20 @@ IContainerControl& IContainerControl::addObject(IContainerObject* object, IConta
   return *this;
 }
 
+IContainerControl& IContainerControl::addObjects(const std::vector<IContainerObject*>& objects) {
+  runOnGuiThread([&] {
+    for (IContainerObject* object : objects) {
+      if (!object) continue;
+      if (object->container_ && object->container_ != this) object->container_->removeObject(object);
+      if (object->container_ == this) continue;
+      d_->objects.push_back(object);
+      object->container_ = this;
+    }
+  });
+  contentsChanged();
+  return *this;
+}
+
 IContainerControl& IContainerControl::removeObject(IContainerObject* object) {
   runOnGuiThread([&] {
     int at = d_->indexOf(object);

@@ -43,6 +43,8 @@ public:
   // ---------------------------------------------------------- objects
   // Adds at the end, or right after `after`.
   IContainerControl& addObject(IContainerObject* object, IContainerObject* after = nullptr);
+  // Adds each at the end, in order, laying the container out once.
+  IContainerControl& addObjects(const std::vector<IContainerObject*>& objects);
   IContainerControl& removeObject(IContainerObject* object);
   IContainerControl& removeAllObjects();
   // Removes and deletes every object.

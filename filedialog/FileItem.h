@@ -1,0 +1,61 @@
+#pragma once
+// What the folder reader hands over (PendingItem), the container entry the
+// main thread builds from it (FileItem), and the order of the eight sort
+// keys.
+//
+// Threads: PendingItem is copied between the reader and the main thread;
+// FileItem belongs to the main thread.
+#include <cstdint>
+
+#include "platform/shell/WinShell.h"
+#include "platform/ui/IContainerObject.h"
+
+struct PendingItem {
+  enum Kind : uint8_t { file = 0, folder = 1, drive = 2 };
+  IString text;  // long name, or the drive's title
+  IString path;  // full path; a drive's mount point
+  uint8_t kind = file;
+  int32_t viaObject = 0;    // 1 when reached through a shadow
+  HOBJECT objectHandle = 0; // the shadow (or drive object) it came through
+};
+
+class FileItem : public IContainerObject {
+public:
+  // Reads size, date and icon. Raises IAccessError "DosQueryPathInfo" when
+  // a file or folder no longer exists; a drive whose icon cannot be had
+  // keeps none.
+  explicit FileItem(const PendingItem& pending);
+  ~FileItem() override;
+
+  const IString& path() const { return path_; }
+  const IString& name() const { return name_; }
+  uint64_t size() const { return size_; }
+  const IString& dateText() const { return dateText_; }
+  const IString& extension() const { return extension_; }
+  uint8_t kind() const { return kind_; }
+  int32_t viaObject() const { return viaObject_; }
+  HOBJECT objectHandle() const { return objectHandle_; }
+  int64_t modifiedTime() const { return modifiedTime_; }
+
+  // Sort key 1 to 8: name, type, size, date, each ascending then
+  // descending; folders and drives before files. Negative puts `a` first.
+  static int32_t compare(uint8_t key, const FileItem& a, const FileItem& b);
+
+  // "%c" of the local time of `when`.
+  static IString dateTextOf(int64_t when);
+
+private:
+  IString path_;
+  IString name_;
+  uint64_t size_ = 0;
+  IString dateText_;
+  IString extension_;
+  uint8_t kind_;
+  int32_t viaObject_;
+  HOBJECT objectHandle_;
+  int64_t modifiedTime_ = 0;
+};
+
+// A long name as the dialog shows it: control characters removed, at most
+// 255 bytes, never ending inside a character.
+IString shownLongName(const IString& longName);

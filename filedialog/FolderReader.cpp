@@ -1,0 +1,419 @@
+// The file dialog's folder reader, the hand-over of its records, sorting,
+// the folder history and the navigation commands.
+#include <dirent.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+
+#include "app/AppModel.h"
+#include "filedialog/FileDialog.h"
+#include "filedialog/FileFinder.h"
+#include "imagestore/Vore.h"
+#include "platform/base/IThread.h"
+#include "platform/system/Drives.h"
+#include "platform/ui/WinMessage.h"
+
+namespace {
+// Delivery gives the event loop back after this long.
+constexpr std::chrono::milliseconds kDeliverySlice{25};
+// Links followed from one entry of a folder.
+constexpr int kMaxLinks = 16;
+
+bool isLink(const IString& path) {
+  struct stat status;
+  return ::lstat(path, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+IString folderOf(const IString& path) {
+  const std::size_t slash = path.lastIndexOf('/');
+  if (slash == 0) return IString();
+  if (slash == 1) return IString("/");
+  return path.subString(1, slash - 1);
+}
+
+// What the link at `link` finally leads to; empty for a dangling link, a
+// cycle, or a chain longer than kMaxLinks.
+IString linkTarget(const IString& link) {
+  std::set<std::string> visited;
+  IString current = link;
+  for (int n = 0; n < kMaxLinks; ++n) {
+    if (!visited.insert(current.str()).second) return IString();
+    char buffer[4096];
+    const ssize_t got = ::readlink(current, buffer, sizeof buffer - 1);
+    if (got < 0) return IString();
+    std::string next(buffer, static_cast<std::size_t>(got));
+    if (next.empty()) return IString();
+    if (next[0] != '/') next = folderOf(current).str() + "/" + next;
+    current = IString(next);
+    if (!isLink(current)) {
+      char* resolved = ::realpath(current, nullptr);
+      if (!resolved) return IString();
+      IString target(resolved);
+      std::free(resolved);
+      return target;
+    }
+  }
+  return IString();
+}
+
+std::vector<IString> linksIn(const IString& folder) {
+  std::vector<IString> links;
+  DIR* dir = ::opendir(folder);
+  if (!dir) return links;
+  const std::string prefix = folder.str() == "/" ? "/" : folder.str() + "/";
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    IString path(prefix + name);
+    if (isLink(path)) links.push_back(path);
+  }
+  ::closedir(dir);
+  std::sort(links.begin(), links.end(), [](const IString& a, const IString& b) { return a.str() < b.str(); });
+  return links;
+}
+
+IString longNameOf(const IString& path) { return shownLongName(getLongName(path)); }
+}  // namespace
+
+// ---------------------------------------------------------------- events
+
+bool FileDialogUserMessageHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.kind() != IEvent::userMessage || event.eventId() < FileDialog::kItemsPending ||
+      event.eventId() > FileDialog::kReadingDone)
+    return false;
+  return guardHandler("FileDialogUserMessageHandler::dispatchHandlerEvent(IEvent&)", true,
+                      [&] { return dialog_->handleUserMessage(event); });
+}
+
+bool FileDialog::handleUserMessage(IEvent& event) {
+  switch (event.eventId()) {
+    case kItemsPending:
+    case kReadingDone:
+      deliverPendingItems();
+      break;
+    case kSortItems:
+      if (sortKey_ >= 1 && sortKey_ <= 8) sortItems(sortKey_);
+      break;
+    case kViewChanged:
+      fileContainer_.setRefreshOn(true);
+      fileContainer_.refreshNow();
+      if (IContainerObject* cursored = fileContainer_.cursoredObject()) {
+        fileContainer_.scrollToObject(cursored);
+        fileContainer_.scrollToObject(cursored);
+      }
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+const IString& FileDialog::drivesFolder() {
+  static const IString folder("<WP_DRIVES>");
+  return folder;
+}
+
+// ---------------------------------------------------------------- reader control
+
+void FileDialog::showFolder(const IString& folder, bool record) {
+  if (folder.isEmpty()) return;
+  stopReader();
+  try {
+    currentFolder_ = folder;
+    title_.setObjectText(titlePrefix_ + currentFolder_);
+    if (mode_ == 0) fileNameField_.setText(IString());
+    fileContainer_.deleteAllObjects();
+    readFolder_ = folder;
+    const int32_t line = fileTypeCombo_.selection();
+    readMasks_ = line >= 0 ? fileTypeCombo_.itemText(static_cast<uint32_t>(line)) : IString();
+    if (record) {
+      addHistory(folder);
+      updateHistoryButtons();
+    }
+    readerBusy_ = 1;
+    reader_ = std::thread([this] { readerMain(); });
+  } catch (const IException&) {
+    readerBusy_ = 0;
+  } catch (const std::system_error&) {
+    readerBusy_ = 0;
+  }
+}
+
+void FileDialog::joinReader(bool cancel) {
+  if (reader_.joinable()) {
+    if (cancel) readerCancel_.post();
+    reader_.join();
+  }
+  readerCancel_.reset();
+}
+
+void FileDialog::stopReader() {
+  joinReader(true);
+  std::lock_guard<std::mutex> guard(itemLock_);
+  pendingItems_.clear();
+}
+
+void FileDialog::waitForReader() { joinReader(false); }
+
+std::size_t FileDialog::pendingCount() {
+  std::lock_guard<std::mutex> guard(itemLock_);
+  return pendingItems_.size();
+}
+
+// ---------------------------------------------------------------- reader thread
+
+void FileDialog::readerMain() {
+  try {
+    IThread::current().setPriority(IThread::idleTime, 31);
+  } catch (const IException&) {
+    // Reading at the normal priority is slower for the dialog, not wrong.
+  }
+  readerBusy_ = 1;
+  try {
+    if (readFolder_ == drivesFolder()) {
+      readDrives();
+    } else {
+      readSubfolders(readFolder_);
+      IString lowerMasks = readMasks_;
+      lowerMasks.lowerCase();
+      readDesktopObjects(readFolder_, lowerMasks);
+      const std::string& masks = readMasks_.str();
+      std::size_t start = 0;
+      while (start < masks.size()) {
+        std::size_t end = masks.find(';', start);
+        if (end == std::string::npos) end = masks.size();
+        if (end == start) break;
+        readFiles(readFolder_, IString(masks.substr(start, end - start)));
+        start = end + 1;
+      }
+    }
+    WinPostMsg(handle().asUnsigned(), kReadingDone, 0, 0);
+    WinPostMsg(handle().asUnsigned(), kSortItems, 0, 0);
+  } catch (const Exception&) {
+    // Cancelled, or the folder could not be read further.
+  } catch (const IException&) {
+  } catch (const std::exception&) {
+  }
+  readerBusy_ = 0;
+  ::malloc_trim(0);
+}
+
+void FileDialog::appendPending(const PendingItem& item) {
+  {
+    std::lock_guard<std::mutex> guard(itemLock_);
+    pendingItems_.push_back(item);
+  }
+  WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
+}
+
+void FileDialog::pollReaderCancel() {
+  if (readerCancel_.wait(0)) throw Exception();
+}
+
+void FileDialog::readSubfolders(const IString& folder) {
+  try {
+    FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
+    for (bool found = finder.first(); found; found = finder.next()) {
+      const IString path = finder.name();
+      // Links are the folder's desktop objects, read after the folders.
+      if (isLink(path)) continue;
+      appendPending(PendingItem{longNameOf(path), path, PendingItem::folder, 0, 0});
+      pollReaderCancel();
+    }
+  } catch (const IAccessError&) {
+    throw Exception();
+  }
+}
+
+void FileDialog::readFiles(const IString& folder, const IString& mask) {
+  try {
+    FileFinder finder(folder, mask, FILE_NORMAL);
+    for (bool found = finder.first(); found; found = finder.next()) {
+      const IString path = finder.name();
+      if (isLink(path)) continue;
+      appendPending(PendingItem{longNameOf(path), path, PendingItem::file, 0, 0});
+      pollReaderCancel();
+    }
+  } catch (const IAccessError&) {
+    throw Exception();
+  }
+}
+
+void FileDialog::readDesktopObjects(const IString& folder, const IString& masks) {
+  IString lastTarget;
+  for (const IString& link : linksIn(folder)) {
+    const IString target = linkTarget(link);
+    // A link that leads nowhere has no object to show.
+    if (target.isEmpty() || target == lastTarget) continue;
+    lastTarget = target;
+    struct stat status;
+    if (::stat(target, &status) != 0) continue;
+    IString text;
+    try {
+      text = longNameOf(target);
+    } catch (const IAccessError&) {
+      throw Exception();
+    }
+    const HOBJECT shadow = WinQueryObject(link);
+    if (S_ISDIR(status.st_mode)) {
+      appendPending(PendingItem{text, target, PendingItem::folder, 1, shadow});
+    } else if (S_ISREG(status.st_mode)) {
+      const std::size_t dot = target.lastIndexOf('.');
+      if (!dot || target.lastIndexOf('/') > dot) continue;
+      IString extension = target.subString(dot);
+      extension.lowerCase();
+      if (masks.includes(extension)) appendPending(PendingItem{text, target, PendingItem::file, 1, shadow});
+    }
+  }
+}
+
+void FileDialog::readDrives() {
+  for (const DriveInfo& drive : queryDrives()) {
+    appendPending(PendingItem{drive.mountPoint, drive.mountPoint, PendingItem::drive, 0, 0});
+    pollReaderCancel();
+  }
+}
+
+// ---------------------------------------------------------------- delivery and sorting
+
+void FileDialog::deliverPendingItems() {
+  // Records are built in small takes until the slice is used up, then
+  // added at once: the container lays itself out once per delivery.
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<IContainerObject*> built;
+  bool more = true;
+  try {
+    while (more && std::chrono::steady_clock::now() - start < kDeliverySlice) {
+      std::vector<PendingItem> batch;
+      {
+        std::lock_guard<std::mutex> guard(itemLock_);
+        const std::size_t count = std::min(pendingItems_.size(), kDeliveryBatch);
+        batch.assign(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
+        pendingItems_.erase(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
+        more = !pendingItems_.empty();
+      }
+      for (const PendingItem& pending : batch) {
+        try {
+          built.push_back(new FileItem(pending));
+        } catch (const IAccessError&) {
+          // The entry went away after it was read.
+        }
+      }
+    }
+    if (!built.empty()) fileContainer_.addObjects(built);
+  } catch (...) {
+    for (IContainerObject* object : built)
+      if (!object->container()) delete object;
+    throw;
+  }
+  if (more) WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
+}
+
+std::vector<FileItem*> FileDialog::fileItems() const {
+  std::vector<FileItem*> items;
+  for (IContainerObject* object : fileContainer_.objects())
+    if (auto* item = dynamic_cast<FileItem*>(object)) items.push_back(item);
+  return items;
+}
+
+void FileDialog::sortItems(uint8_t key) {
+  if (key < 1 || key > 8) return;
+  fileContainer_.setRefreshOn(false);
+  fileContainer_.sortObjects([key](const IContainerObject& a, const IContainerObject& b) {
+    return FileItem::compare(key, static_cast<const FileItem&>(a), static_cast<const FileItem&>(b));
+  });
+  fileContainer_.setRefreshOn(true);
+  fileContainer_.refresh();
+  if (IContainerObject* cursored = fileContainer_.cursoredObject()) fileContainer_.scrollToObject(cursored);
+  sortKey_ = key;
+}
+
+// ---------------------------------------------------------------- history
+
+void FileDialog::addHistory(const IString& folder) {
+  if (!history_.empty()) history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(historyCurrent_) + 1, history_.end());
+  history_.push_back(folder);
+  historyCurrent_ = history_.size() - 1;
+}
+
+void FileDialog::updateHistoryButtons() {
+  backButton_.enable(!history_.empty() && historyCurrent_ > 0);
+  forwardButton_.enable(historyCurrent_ + 1 < history_.size());
+}
+
+void FileDialog::historyBack() { historyGo(1); }
+
+void FileDialog::historyForward() { historyGo(-1); }
+
+void FileDialog::historyGo(int32_t steps) {
+  if (history_.empty()) {
+    updateHistoryButtons();
+    return;
+  }
+  const std::size_t from = historyCurrent_;
+  if (steps > 0) {
+    historyCurrent_ -= std::min<std::size_t>(historyCurrent_, static_cast<std::size_t>(steps));
+  } else if (steps < 0) {
+    const std::size_t newer = history_.size() - 1 - historyCurrent_;
+    historyCurrent_ += std::min<std::size_t>(newer, static_cast<std::size_t>(-static_cast<int64_t>(steps)));
+  }
+  if (historyCurrent_ != from) showFolder(history_[historyCurrent_], false);
+  updateHistoryButtons();
+}
+
+std::vector<IString> FileDialog::olderFolders() const {
+  std::vector<IString> older;
+  for (std::size_t n = historyCurrent_; n > 0 && n <= history_.size(); --n) older.push_back(history_[n - 1]);
+  return older;
+}
+
+std::vector<IString> FileDialog::newerFolders() const {
+  if (history_.empty()) return {};
+  return std::vector<IString>(history_.begin() + static_cast<std::ptrdiff_t>(historyCurrent_) + 1, history_.end());
+}
+
+// ---------------------------------------------------------------- navigation
+
+void FileDialog::showParentFolder() {
+  if (currentFolder_ == "/") {
+    showDrives();
+    return;
+  }
+  const std::size_t slash = currentFolder_.lastIndexOf('/');
+  if (slash == 0) return;
+  showFolder(slash == 1 ? IString("/") : currentFolder_.subString(1, slash - 1), true);
+}
+
+void FileDialog::showDrives() { showFolder(drivesFolder(), true); }
+
+void FileDialog::showHomeFolder() {
+  IString home;
+  if (theAppModel) {
+    IProfile settings = theAppModel->openSettings();
+    if (settings.containsKeyName("HomeDir")) home = settings.elementWithKey("HomeDir");
+  }
+  if (home.isEmpty()) {
+    const char* variable = std::getenv("HOME");
+    if (!variable) return;
+    home = IString(variable);
+  }
+  showFolder(home, true);
+}
+
+void FileDialog::showInitialFile(const IString& initialName) {
+  if (initialName.isEmpty()) {
+    showCurrentDirectory();
+    return;
+  }
+  const IString longName = longNameOf(initialName);
+  const std::size_t slash = initialName.lastIndexOf('/');
+  const IString filePart = initialName.subString(slash + 1);
+  const IString folder = slash == 1 ? IString("/") : slash ? initialName.subString(1, slash - 1) : IString();
+  fileNameField_.setText(filePart.isEmpty() ? IString() : longName);
+  showFolder(folder, true);
+}
