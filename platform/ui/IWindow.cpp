@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "platform/base/IException.h"
 #include "platform/gfx/IGraphicContext.h"
@@ -312,9 +313,27 @@ bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
   }
 }
 
+void WindowBridge::showWidget(bool show) {
+  if (!show || !widget_->isWindow() || widget_->isVisible()) {
+    widget_->setVisible(show);
+    return;
+  }
+  // A window's first show may place it by Qt's guess of its frame; the
+  // rectangle set stands, and the window goes there now that it is made.
+  IRectangle placed = window_->rect_;
+  widget_->setVisible(true);
+  if (window_->rect_ == placed) return;
+  window_->rect_ = placed;
+  window_->placeWidget();
+  hasReportedPosition = true;
+  reportedPosition = placed.bottomLeft();
+}
+
 void WindowBridge::updateRect() {
   int parentHeight = widget_->isWindow() || !widget_->parentWidget() ? desktopHeight() : widget_->parentWidget()->height();
   QRect g = widget_->geometry();
+  // A window reads back the corner of its system frame, where it was placed.
+  if (widget_->isWindow()) g.moveTopLeft(widget_->frameGeometry().topLeft());
   window_->rect_ = IRectangle(g.left(), parentHeight - g.top() - g.height(), g.left() + g.width(), parentHeight - g.top());
 }
 
@@ -540,7 +559,7 @@ void IWindow::create(uint32_t id, const char* className, IWindow* parent, IWindo
     placeWidget();
     bridge_->resizeSurface();
     canvas->setEnabled(!style.has(disabled));
-    canvas->setVisible(style.has(visible));
+    bridge_->showWidget(style.has(visible));
   });
 }
 
@@ -559,7 +578,7 @@ void IWindow::adopt(QWidget* widget, const char* className, uint32_t id, IWindow
   attachToParent();
   placeWidget();
   widget->setEnabled(!style.has(disabled));
-  widget->setVisible(style.has(visible));
+  bridge_->showWidget(style.has(visible));
 }
 
 void IWindow::attachToParent() {
@@ -615,7 +634,22 @@ void IWindow::placeWidget() {
   QWidget* w = widget();
   if (!w) return;
   int parentHeight = (w->isWindow() || !w->parentWidget()) ? desktopHeight() : w->parentWidget()->height();
-  w->setGeometry(rect_.minX(), parentHeight - rect_.maxY(), rect_.width(), rect_.height());
+  QPoint topLeft(rect_.minX(), parentHeight - rect_.maxY());
+  if (w->isWindow()) {
+    // A window is placed by the corner of its system frame: placed by its
+    // contents, a platform may push it inside the screen by the frame's
+    // margins (offscreen does at the left edge). Before its native window
+    // exists, the frame position is Qt's guess; showWidget places it again.
+    // The resize is heard at once, at the place the frame leaves; the move
+    // may come later.
+    IRectangle placed = rect_;
+    w->resize(rect_.width(), rect_.height());
+    if (QWindow* native = w->windowHandle()) native->setFramePosition(topLeft);
+    else w->move(topLeft);
+    rect_ = placed;
+  } else {
+    w->setGeometry(QRect(topLeft, QSize(rect_.width(), rect_.height())));
+  }
   // A hidden widget hears of its new size only when shown.
   if (!w->isVisible()) layoutChildren();
 }
@@ -642,7 +676,7 @@ IWindow& IWindow::setOwner(IWindow* owner) {
     if (!parent_ && w && w->isWindow()) {
       if (owner) keepAboveOwner();
       else if (w->parentWidget()) w->setParent(nullptr, w->windowFlags() | Qt::Window);
-      w->setVisible(style_.has(visible));
+      bridge_->showWidget(style_.has(visible));
     }
   });
   return *this;
@@ -665,7 +699,7 @@ IWindow& IWindow::setParent(IWindow* parent) {
       }
       // Placed before it shows: showing delivers the move that is pending.
       placeWidget();
-      w->setVisible(shown);
+      bridge_->showWidget(shown);
     }
     if (parent) parent->children_.push_back(this);
     placeWidget();
@@ -762,7 +796,7 @@ IWindow& IWindow::show(bool show) {
     style_ = show ? (style_ | visible) : (style_ & ~visible);
     if (QWidget* w = widget()) {
       if (!show) bridge_->clearMarks(QRegion(w->rect()));
-      w->setVisible(show);
+      bridge_->showWidget(show);
     }
   });
   return *this;
@@ -1051,8 +1085,8 @@ IWindow& IWindow::setStyleBits(uint32_t bits, uint32_t mask) {
     uint32_t next = (now & ~mask) | (bits & mask);
     classBits_ = next & ~common;
     style_ = Style(next & common);
-    if (QWidget* w = widget()) {
-      if (mask & WS_VISIBLE) w->setVisible(style_.has(visible));
+    if (widget()) {
+      if (mask & WS_VISIBLE) bridge_->showWidget(style_.has(visible));
       if (mask & WS_DISABLED) enable(!style_.has(disabled));
     }
     if (mask & WS_TOPMOST) raiseTopMostSiblings();
