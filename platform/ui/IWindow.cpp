@@ -639,9 +639,9 @@ void IWindow::placeWidget() {
     // A window is placed by the corner of its system frame: placed by its
     // contents, a platform may push it inside the screen by the frame's
     // margins (offscreen does at the left edge). Before its native window
-    // exists, the frame position is Qt's guess; showWidget places it again.
-    // The resize is heard at once, at the place the frame leaves; the move
-    // may come later.
+    // exists the frame is Qt's guess; showWidget places it again. The resize
+    // is heard at once, with the old corner, and the move may come later:
+    // the rectangle set stands meanwhile.
     IRectangle placed = rect_;
     w->resize(rect_.width(), rect_.height());
     if (QWindow* native = w->windowHandle()) native->setFramePosition(topLeft);
