@@ -318,12 +318,16 @@ void WindowBridge::showWidget(bool show) {
     widget_->setVisible(show);
     return;
   }
-  // A window's first show may place it by Qt's guess of its frame; the
-  // rectangle set stands, and the window goes there now that it is made.
+  // A platform may push a window it makes at its first show inside the
+  // screen; the rectangle set stands, and the window goes there now.
   IRectangle placed = window_->rect_;
   widget_->setVisible(true);
-  if (window_->rect_ == placed) return;
   window_->rect_ = placed;
+  QWindow* native = widget_->windowHandle();
+  if (!native) return;
+  QRect g = native->geometry();
+  int desktop = desktopHeight();
+  if (IRectangle(g.left(), desktop - g.top() - g.height(), g.left() + g.width(), desktop - g.top()) == placed) return;
   window_->placeWidget();
   hasReportedPosition = true;
   reportedPosition = placed.bottomLeft();
@@ -332,8 +336,6 @@ void WindowBridge::showWidget(bool show) {
 void WindowBridge::updateRect() {
   int parentHeight = widget_->isWindow() || !widget_->parentWidget() ? desktopHeight() : widget_->parentWidget()->height();
   QRect g = widget_->geometry();
-  // A window reads back the corner of its system frame, where it was placed.
-  if (widget_->isWindow()) g.moveTopLeft(widget_->frameGeometry().topLeft());
   window_->rect_ = IRectangle(g.left(), parentHeight - g.top() - g.height(), g.left() + g.width(), parentHeight - g.top());
 }
 
@@ -635,17 +637,18 @@ void IWindow::placeWidget() {
   if (!w) return;
   int parentHeight = (w->isWindow() || !w->parentWidget()) ? desktopHeight() : w->parentWidget()->height();
   QPoint topLeft(rect_.minX(), parentHeight - rect_.maxY());
-  if (w->isWindow()) {
-    // A window is placed by the corner of its system frame: placed by its
-    // contents, a platform may push it inside the screen by the frame's
-    // margins (offscreen does at the left edge). Before its native window
-    // exists the frame is Qt's guess; showWidget places it again. The resize
-    // is heard at once, with the old corner, and the move may come later:
-    // the rectangle set stands meanwhile.
+  QWindow* native = w->isWindow() ? w->windowHandle() : nullptr;
+  if (native && native->handle()) {
+    // A made window is placed by the corner of its system frame, so that its
+    // contents land where they are asked for: placed by its contents, a
+    // platform may push it inside the screen by the frame's margins
+    // (offscreen does at the left edge). The resize is heard at once, with
+    // the old corner, and the move may come later: the rectangle set stands
+    // meanwhile. A window not yet made is placed again when shown.
     IRectangle placed = rect_;
     w->resize(rect_.width(), rect_.height());
-    if (QWindow* native = w->windowHandle()) native->setFramePosition(topLeft);
-    else w->move(topLeft);
+    QMargins frame = native->frameMargins();
+    native->setFramePosition(topLeft - QPoint(frame.left(), frame.top()));
     rect_ = placed;
   } else {
     w->setGeometry(QRect(topLeft, QSize(rect_.width(), rect_.height())));
