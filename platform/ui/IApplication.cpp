@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include "platform/ui/GuiThread.h"
 
@@ -45,6 +47,16 @@ int IApplication::exitCode() { return requestedExitCode.load(); }
 void IApplication::clearQuitForTesting() {
   quitRequested.store(false);
   requestedExitCode.store(0);
+  // The exit that quit posted stays on in Qt when no loop ran to take it: every
+  // later modal loop (a message box's, a dialog's) would end at once. A
+  // short application loop takes the exit and clears it.
+  runOnGuiThread([] {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread()->loopLevel() > 0) return;
+    QCoreApplication::sendPostedEvents();
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  });
 }
 
 void IApplication::quitOnTerminationSignals() {

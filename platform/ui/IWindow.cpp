@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "platform/base/IException.h"
 #include "platform/gfx/IGraphicContext.h"
@@ -319,6 +320,26 @@ bool WindowBridge::eventFilter(QObject* object, QEvent* event) {
   }
 }
 
+void WindowBridge::showWidget(bool show) {
+  if (!show || !widget_->isWindow() || widget_->isVisible()) {
+    widget_->setVisible(show);
+    return;
+  }
+  // A platform may push a window it makes at its first show inside the
+  // screen; the rectangle set stands, and the window goes there now.
+  IRectangle placed = window_->rect_;
+  widget_->setVisible(true);
+  window_->rect_ = placed;
+  QWindow* native = widget_->windowHandle();
+  if (!native) return;
+  QRect g = native->geometry();
+  int desktop = desktopHeight();
+  if (IRectangle(g.left(), desktop - g.top() - g.height(), g.left() + g.width(), desktop - g.top()) == placed) return;
+  window_->placeWidget();
+  hasReportedPosition = true;
+  reportedPosition = placed.bottomLeft();
+}
+
 void WindowBridge::updateRect() {
   int parentHeight = widget_->isWindow() || !widget_->parentWidget() ? desktopHeight() : widget_->parentWidget()->height();
   QRect g = widget_->geometry();
@@ -547,7 +568,7 @@ void IWindow::create(uint32_t id, const char* className, IWindow* parent, IWindo
     placeWidget();
     bridge_->resizeSurface();
     canvas->setEnabled(!style.has(disabled));
-    canvas->setVisible(style.has(visible));
+    bridge_->showWidget(style.has(visible));
   });
 }
 
@@ -566,7 +587,7 @@ void IWindow::adopt(QWidget* widget, const char* className, uint32_t id, IWindow
   attachToParent();
   placeWidget();
   widget->setEnabled(!style.has(disabled));
-  widget->setVisible(style.has(visible));
+  bridge_->showWidget(style.has(visible));
 }
 
 void IWindow::attachToParent() {
@@ -622,7 +643,23 @@ void IWindow::placeWidget() {
   QWidget* w = widget();
   if (!w) return;
   int parentHeight = (w->isWindow() || !w->parentWidget()) ? desktopHeight() : w->parentWidget()->height();
-  w->setGeometry(rect_.minX(), parentHeight - rect_.maxY(), rect_.width(), rect_.height());
+  QPoint topLeft(rect_.minX(), parentHeight - rect_.maxY());
+  QWindow* native = w->isWindow() ? w->windowHandle() : nullptr;
+  if (native && native->handle()) {
+    // A made window is placed by the corner of its system frame, so that its
+    // contents land where they are asked for: placed by its contents, a
+    // platform may push it inside the screen by the frame's margins
+    // (offscreen does at the left edge). The resize is heard at once, with
+    // the old corner, and the move may come later: the rectangle set stands
+    // meanwhile. A window not yet made is placed again when shown.
+    IRectangle placed = rect_;
+    w->resize(rect_.width(), rect_.height());
+    QMargins frame = native->frameMargins();
+    native->setFramePosition(topLeft - QPoint(frame.left(), frame.top()));
+    rect_ = placed;
+  } else {
+    w->setGeometry(QRect(topLeft, QSize(rect_.width(), rect_.height())));
+  }
   // A hidden widget hears of its new size only when shown.
   if (!w->isVisible()) layoutChildren();
 }
@@ -649,7 +686,7 @@ IWindow& IWindow::setOwner(IWindow* owner) {
     if (!parent_ && w && w->isWindow()) {
       if (owner) keepAboveOwner();
       else if (w->parentWidget()) w->setParent(nullptr, w->windowFlags() | Qt::Window);
-      w->setVisible(style_.has(visible));
+      bridge_->showWidget(style_.has(visible));
     }
   });
   return *this;
@@ -672,7 +709,7 @@ IWindow& IWindow::setParent(IWindow* parent) {
       }
       // Placed before it shows: showing delivers the move that is pending.
       placeWidget();
-      w->setVisible(shown);
+      bridge_->showWidget(shown);
     }
     if (parent) parent->children_.push_back(this);
     placeWidget();
@@ -769,7 +806,7 @@ IWindow& IWindow::show(bool show) {
     style_ = show ? (style_ | visible) : (style_ & ~visible);
     if (QWidget* w = widget()) {
       if (!show) bridge_->clearMarks(QRegion(w->rect()));
-      w->setVisible(show);
+      bridge_->showWidget(show);
     }
   });
   return *this;
@@ -1058,8 +1095,8 @@ IWindow& IWindow::setStyleBits(uint32_t bits, uint32_t mask) {
     uint32_t next = (now & ~mask) | (bits & mask);
     classBits_ = next & ~common;
     style_ = Style(next & common);
-    if (QWidget* w = widget()) {
-      if (mask & WS_VISIBLE) w->setVisible(style_.has(visible));
+    if (widget()) {
+      if (mask & WS_VISIBLE) bridge_->showWidget(style_.has(visible));
       if (mask & WS_DISABLED) enable(!style_.has(disabled));
     }
     if (mask & WS_TOPMOST) raiseTopMostSiblings();

@@ -45,6 +45,8 @@ public:
   // Paints the widget from the backing image (its paintEvent).
   void paint(QPaintEvent* event);
   void resizeSurface();
+  // Shows or hides the widget; a window shown keeps the rectangle it was given.
+  void showWidget(bool show);
   // The window is going: events are no longer delivered.
   void detach() { window_ = nullptr; }
   // Also delivers the mouse events of `part`, a widget inside the window's

@@ -207,6 +207,28 @@ TEST_F(FrameTest, TopLevelFramesTellOfTheirActivation) {
   activity.stopHandlingEventsFor(frame.get());
 }
 
+// The rectangle read back is the one set: before the first show, and for a
+// shown frame, at the left edge, beyond it, and with the top at the screen's.
+TEST_F(FrameTest, ATopLevelFrameReadsBackThePlaceItWasGiven) {
+  int32_t top = IWindow::desktopSize().height();
+  const IRectangle places[] = {
+      IRectangle(-80, 60, 220, 260), IRectangle(0, 60, 300, 260),  IRectangle(1, 60, 301, 260),
+      IRectangle(2, 60, 302, 260),   IRectangle(40, 60, 340, 260), IRectangle(40, top - 200, 340, top),
+  };
+  for (const IRectangle& place : places) {
+    SCOPED_TRACE(testing::Message() << "x " << place.minX() << " y " << place.minY());
+    IFrameWindow fresh("Placed", 4895, nullptr);
+    fresh.moveSizeTo(place);
+    EXPECT_EQ(fresh.rect(), place);
+    fresh.show();
+    processEvents();
+    EXPECT_EQ(fresh.rect(), place);
+    frame->moveSizeTo(place);
+    processEvents();
+    EXPECT_EQ(frame->rect(), place);
+  }
+}
+
 TEST_F(FrameTest, TheTitleJoinsObjectAndViewText) {
   ITitle title(frame.get(), "Velmora");
   EXPECT_EQ(frame->text(), IString("Velmora"));
