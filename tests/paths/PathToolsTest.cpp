@@ -26,7 +26,10 @@ std::string shapes(const PathSheet& sheet) {
   return out;
 }
 
-class MakePathToolTest : public PathToolTest {
+// A fresh tool of kind T on a fresh picture for every test; `restart`
+// starts both again.
+template <class T>
+class OneToolTest : public PathToolTest {
 protected:
   void SetUp() override {
     PathToolTest::SetUp();
@@ -34,7 +37,7 @@ protected:
   }
   void restart() {
     current.reset();
-    tool = std::make_unique<MakePathTool>();
+    tool = std::make_unique<T>();
     use(*tool);
     freshPicture();
   }
@@ -43,8 +46,10 @@ protected:
     tool.reset();
     PathToolTest::TearDown();
   }
-  std::unique_ptr<MakePathTool> tool;
+  std::unique_ptr<T> tool;
 };
+
+using MakePathToolTest = OneToolTest<MakePathTool>;
 
 TEST_F(MakePathToolTest, ClicksBuildThePathAndCtrlOrAltEndIt) {
   struct Case {
@@ -132,30 +137,14 @@ TEST_F(MakePathToolTest, NothingHappensOnARasterSheet) {
   EXPECT_EQ(picture->undoHistory()->undoCount(), 2);
 }
 
-class FreeHandPathTest : public PathToolTest {
+class FreeHandPathTest : public OneToolTest<FreeHandPath> {
 protected:
-  void SetUp() override {
-    PathToolTest::SetUp();
-    restart();
-  }
-  void restart() {
-    current.reset();
-    tool = std::make_unique<FreeHandPath>();
-    use(*tool);
-    freshPicture();
-  }
-  void TearDown() override {
-    current.reset();
-    tool.reset();
-    PathToolTest::TearDown();
-  }
   // A move `ms` milliseconds after the last one.
   int32_t moveAfter(uint32_t ms, const FixedLocation& l) {
     advanceMsCountForTesting(ms);
     return picture->toolMouseMove(l);
   }
   Path& drawn() const { return *sheet().currentPath(); }
-  std::unique_ptr<FreeHandPath> tool;
 };
 
 TEST_F(FreeHandPathTest, SamplesEveryHundredMillisecondsAndTenPixels) {
