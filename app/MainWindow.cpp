@@ -109,19 +109,23 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   setClient(&clientCanvas_);
   // The work area serves dropped files and the side window moves out to its
   // own frame as the settings say here.
-  if (startupFilePending) {
-    startupFilePending = 0;
-    // A file the command line named that cannot be opened is reported; the
-    // program goes on without it.
-    try {
-      openPicture(startupFileName);
-    } catch (IException& e) {
-      showProductMessage(e);
-    }
-  }
-  // The scanner library is loaded here.
+  // The start-up file is opened by openStartupFile once the window is
+  // whole: its load job notifies the window from its own thread. The
+  // scanner library is loaded here.
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
+}
+
+void MainWindow::openStartupFile() {
+  if (!startupFilePending) return;
+  startupFilePending = 0;
+  // A file the command line named that cannot be opened is reported; the
+  // program goes on without it.
+  try {
+    openPicture(startupFileName);
+  } catch (IException& e) {
+    showProductMessage(e);
+  }
 }
 
 MainWindow::~MainWindow() {

@@ -92,6 +92,9 @@ public:
   explicit MainWindow(AppModel* model, MainWindowPanes& panes = programPanes(),
                       const std::vector<ToolMaker>& tools = programTools());
   ~MainWindow() override;
+  // Opens the file the command line named, once; called when the window is
+  // built.
+  void openStartupFile();
 
   // Shows the frame, checks the side-pane and tool-bar items and takes the
   // focus.

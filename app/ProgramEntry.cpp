@@ -58,6 +58,7 @@ bool runMainWindow(AppModel& model) {
   // Reachable through theMainWindow until shut-down destroys it; an
   // exception leaves it as it is.
   MainWindow* window = new MainWindow(&model);
+  window->openStartupFile();
   window->setFocus();
   // The start-up window is closed and destroyed here.
   window->show();

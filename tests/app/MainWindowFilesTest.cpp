@@ -624,17 +624,17 @@ TEST_F(MainWindowFilesTest, TheNewCommandMakesABlankPictureOfTheChosenSizeInAFra
   EXPECT_EQ(window->calls.front(), "switchPicture");
 }
 
-TEST_F(MainWindowFilesTest, AFileNamedOnTheCommandLineOpensWhenTheWindowIsBuilt) {
+TEST_F(MainWindowFilesTest, AFileNamedOnTheCommandLineOpensOnceTheWindowIsBuilt) {
   const std::string path = document("start.dav", ISize(40, 30));
   window.reset();
   startupFileName = IString(path.c_str());
   startupFilePending = 1;
   window = std::make_unique<RecordingMainWindow>(&model);
+  window->openStartupFile();
   EXPECT_EQ(startupFilePending, 0);
   Picture* picture = model.findPicture(IString(path.c_str()));
   ASSERT_NE(picture, nullptr);
-  picture->waitForJobs();
-  deliverPosted();
+  settle();
   EXPECT_EQ(picture->size(), ISize(40, 30));
   ASSERT_NE(window->frameAt(0), nullptr);
   EXPECT_EQ(window->frameAt(0)->picture(), picture);
