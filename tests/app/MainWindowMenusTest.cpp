@@ -146,4 +146,24 @@ TEST_F(MainWindowMenusTest, TheSheetSubmenuStaysWithoutAnActivePicture) {
   EXPECT_EQ(window->menuBar().itemIds(7680), items);
 }
 
+TEST_F(MainWindowMenusTest, TheSheetSubmenuFollowsTheRowKindOfTheActivePicture) {
+  Picture* a = picture("/p/A.dav");
+  window->switchPicture(a);
+  ImageFrame frame(a, &window->workArea(), ISize(100, 80), 0);
+  ASSERT_TRUE(window->addFrame(&frame));
+  frame.activate();
+  ASSERT_EQ(window->activePicture(), a);
+  const std::vector<uint32_t> sheetItems = window->menuBar().itemIds(7680);
+  window->setSheetSubmenu(2);
+  EXPECT_EQ(std::string(window->menuBar().itemText(7680).c_str()), "~Group");
+  const std::vector<uint32_t> groupItems = window->menuBar().itemIds(7680);
+  EXPECT_NE(groupItems, sheetItems);
+  window->setSheetSubmenu(3);
+  EXPECT_EQ(window->menuBar().itemIds(7680), groupItems);
+  window->setSheetSubmenu(1);
+  EXPECT_EQ(std::string(window->menuBar().itemText(7680).c_str()), "~Sheet");
+  EXPECT_EQ(window->menuBar().itemIds(7680), sheetItems);
+  window->removeFrame(&frame);
+}
+
 }  // namespace
