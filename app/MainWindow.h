@@ -301,6 +301,9 @@ public:
   // 2 path rows); only with an active picture.
   void setSheetSubmenu(unsigned char kind);
   void frameActivated(ImageFrame& frame);
+  // The Window submenu's item states for the active frame, set before the
+  // submenu shows.
+  void setWindowMenuStates();
   uint32_t loadedMenuBar() const { return currentMenuBar_; }
 
   // ---- Recent files (MainWindowHistory.cpp).

@@ -74,3 +74,27 @@ void MainWindow::setSheetSubmenu(unsigned char kind) {
 }
 
 void MainWindow::frameActivated(ImageFrame& frame) { switchPicture(frame.picture()); }
+
+void MainWindow::setWindowMenuStates() {
+  ImageFrame* active = activeImageFrame();
+  if (!active) return;
+  menuBar_.enableItem(7777).enableItem(7813);
+  const uint32_t topmostText =
+      (active->styleBits() & WS_TOPMOST) ? ImageFrame::kTopmostOnString : ImageFrame::kTopmostOffString;
+  menuBar_.setText(ImageFrame::kTopmostItem,
+                   model_ ? model_->loadString(topmostText) : userResourceLibrary().loadString(topmostText));
+  menuBar_.enableItem(ImageFrame::kTopmostItem);
+  // 7814 restore, 7815 minimise, 7816 maximise.
+  if (active->maximized()) {
+    menuBar_.enableItem(7814).disableItem(7816).enableItem(7815, !active->minimized());
+  } else if (active->minimized()) {
+    menuBar_.enableItem(7814).disableItem(7816).disableItem(7815);
+  } else {
+    menuBar_.disableItem(7814).enableItem(7816).enableItem(7815);
+  }
+  for (std::size_t i = 0; i < frames_.size() && i < kWindowItems; ++i)
+    if (frames_[i]->isActiveFrame()) menuBar_.checkItem(kFirstWindowItem + static_cast<uint32_t>(i));
+  menuBar_.enableItem(7810, toolBarShown_).checkItem(kToolBarItem, toolBarShown_);
+  menuBar_.enableItem(7811, sidePaneShown_).checkItem(kSidePaneItem, sidePaneShown_);
+  menuBar_.enableItem(7779);
+}

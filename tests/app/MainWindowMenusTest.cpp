@@ -166,4 +166,24 @@ TEST_F(MainWindowMenusTest, TheSheetSubmenuFollowsTheRowKindOfTheActivePicture) 
   window->removeFrame(&frame);
 }
 
+TEST_F(MainWindowMenusTest, TheWindowMenuOfAMaximisedFrameOffersRestoreButNotMaximise) {
+  Picture* a = picture("/p/A.dav");
+  window->switchPicture(a);
+  ImageFrame frame(a, &window->workArea(), ISize(100, 80), 0);
+  ASSERT_TRUE(window->addFrame(&frame));
+  window->updateMenuItems();
+  frame.activate();
+  frame.maximize();
+  processEvents();
+  ASSERT_TRUE(frame.maximized());
+  window->menuBar().disableItem(7814);
+  window->setWindowMenuStates();
+  IMenu& menu = window->menuBar();
+  EXPECT_TRUE(menu.isItemEnabled(7814));
+  EXPECT_FALSE(menu.isItemEnabled(7816));
+  EXPECT_TRUE(menu.isItemEnabled(7815));
+  EXPECT_TRUE(menu.isItemChecked(7792));
+  window->removeFrame(&frame);
+}
+
 }  // namespace
