@@ -224,7 +224,9 @@ public:
   virtual void displayGamma() {}
   virtual void options() {}
   virtual void capture(uint32_t) {}
-  virtual void openHistoryEntry(uint32_t) {}
+  // Opens a copy of recent-files entry `index`; History::Exception at or
+  // beyond the count.
+  virtual void openHistoryEntry(uint32_t index);
   virtual void copy() {}
   virtual void cutSelection() {}
   virtual void paste() {}
@@ -285,13 +287,51 @@ public:
   virtual void pathToBack() {}
   virtual void strokePath() {}
   virtual void deletePathPoint() {}
-  // The menu bar, layer list and tool bar following a picture (none: the
-  // menu bar without a picture), the Window submenu's frame list and the
-  // recent files: built with the menus and the recent-files list.
-  virtual void switchPicture(Picture*) {}
-  virtual void updateMenuItems() {}
-  virtual void addHistory(const IString&) {}
-  virtual void setMenuBarForSheet(Picture*) {}
+  // ---- Menus (MainWindowMenus.cpp). The menu bar follows the picture:
+  // 6912 without one, 6913 for a raster sheet, 6915 for a path sheet, each
+  // load followed by its run-time items.
+  static constexpr uint32_t kRasterMenuBarId = 6913, kPathMenuBarId = 6915;
+  static constexpr uint32_t kFileSubmenu = 7168, kFilterSubmenu = 7246, kWindowSubmenu = 7776;
+  static constexpr uint32_t kSheetSubmenu = 7680, kPathSheetSubmenu = 6914;
+  static constexpr uint32_t kFirstFilterItem = 7424;
+  // The window list: frames 0 to 9 of the frame list.
+  static constexpr uint32_t kFirstWindowItem = 7792;
+  static constexpr std::size_t kWindowItems = 10;
+  virtual void switchPicture(Picture* picture);
+  virtual void updateMenuItems();
+  virtual void setMenuBarForSheet(Picture* picture);
+  // The Sheet submenu for a layer-list row of `kind` (0, 1 raster rows,
+  // 2 path rows); only with an active picture.
+  void setSheetSubmenu(unsigned char kind);
+  void frameActivated(ImageFrame& frame);
+  // The Window submenu's item states for the active frame, set before the
+  // submenu shows.
+  void setWindowMenuStates();
+  uint32_t loadedMenuBar() const { return currentMenuBar_; }
+
+  // ---- Recent files (MainWindowHistory.cpp).
+  class History {
+  public:
+    static constexpr uint32_t kSize = 5;
+    // An access at or beyond the count.
+    class Exception {};
+    uint32_t count() const { return count_; }
+    // Index 0 is the oldest.
+    const IString& entry(uint32_t index) const;
+    // An entry equal to `path` (exactly, as the file system compares) moves
+    // to the newest place; false, nothing changed, when there is none.
+    bool moveToNewest(const IString& path);
+    // The path as the newest entry; the oldest goes when the list is full.
+    void add(const IString& path);
+
+  private:
+    IString entries_[kSize];
+    uint32_t count_ = 0;
+  };
+  static constexpr uint32_t kFirstHistoryItem = 7191;
+  const History& history() const { return history_; }
+  // Makes `path` the newest entry and rebuilds the File submenu's items.
+  virtual void addHistory(const IString& path);
 
   // ---- Pictures (MainWindowFiles.cpp).
   // The open command: the file dialog, then the named file; its folder
@@ -381,6 +421,9 @@ private:
   // Owned, deleted in list order.
   std::vector<Tool*> tools_;
   uint32_t currentMenuBar_ = kMenuBarId;
+  History history_;
+  // The recent-files items appended to the File submenu, newest first.
+  void appendHistoryItems();
   // Page orientation byte and margins in millimetres.
   uint8_t printOrientation_ = 0;
   int32_t marginLeft_ = 10, marginBottom_ = 10, marginRight_ = 10, marginTop_ = 10;
