@@ -212,7 +212,7 @@ public:
   bool printPreviewShown() const { return printPreviewShown_; }
   // Operations of later commands: each does nothing until its command is
   // built.
-  virtual void savePicture() {}
+  virtual void savePicture();
   virtual void selectScannerSource() {}
   virtual void acquire() {}
   virtual void startVorn() {}
@@ -269,7 +269,7 @@ public:
   virtual void connectPaths();
   virtual void pathToSelection();
   virtual void pathSheetToSheet(uint32_t);
-  virtual void newFrame() {}
+  virtual void newFrame();
   virtual void runFilter(uint32_t) {}
   virtual void toggleToolBarFrame() {}
   virtual void toggleSideFrame() {}

@@ -3,7 +3,10 @@
 // commands, and the colour picker. Each runs on the main thread and does
 // nothing without an active picture; its job goes through `launch`, whose
 // class decides between a thread of its own and a run at once.
+#include <cstddef>
+
 #include "app/AppModel.h"
+#include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
 #include "dialogs/DensityChangeDialog.h"
@@ -18,6 +21,9 @@
 namespace {
 constexpr const char* kUnit = "MainWindow";
 constexpr uint32_t kDeleteSheetQuestion = 27;
+constexpr uint32_t kTooManyFramesMessage = 29;
+// The frames one picture may have.
+constexpr std::size_t kFramesPerPicture = 4;
 
 // The current sheet is a path sheet.
 bool onPathSheet(const Picture& picture) {
@@ -184,6 +190,31 @@ void MainWindow::deletePathPoint() {
   Path* path = currentPath(*this, picture);
   if (!path || picture->contextAnchor() < 0) return;
   picture->deletePathPoint(path, static_cast<uint32_t>(picture->contextAnchor()));
+}
+
+// ---- Saving and frames.
+
+void MainWindow::savePicture() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  if (picture->hasFileName()) launch(new SaveJob(picture));
+  else saveAsPicture();
+}
+
+void MainWindow::newFrame() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::size_t shown = 0;
+  for (DocumentFrame* frame : frames_) {
+    auto* image = dynamic_cast<ImageFrame*>(frame);
+    if (image && image->picture() == picture) ++shown;
+  }
+  if (shown >= kFramesPerPicture) {
+    ask(kTooManyFramesMessage, nullptr, IMessageBox::okButton | IMessageBox::informationIcon);
+    return;
+  }
+  createImageFrame(picture);
+  updateMenuItems();
 }
 
 // ---- The colour picker.

@@ -181,6 +181,31 @@ TEST_F(MainWindowOperationsTest, PathSheetCommandsLeaveARasterSheetAlone) {
   EXPECT_FALSE(picture.canUndo());
 }
 
+TEST_F(MainWindowOperationsTest, SavingWithoutAFileNameAsksForOne) {
+  OperationsWindow window(&model);
+  activate(window);
+  EXPECT_TRUE(command(window, 7171));
+  EXPECT_EQ(window.dialogs.size(), 1u);
+  EXPECT_TRUE(window.jobs.empty());
+  picture.setHasFileName(true);
+  EXPECT_TRUE(command(window, 7171));
+  EXPECT_EQ(window.dialogs.size(), 1u);
+  ASSERT_EQ(window.jobs.size(), 1u);
+  EXPECT_EQ(jobType(window.jobs[0]), std::type_index(typeid(SaveJob)));
+  EXPECT_TRUE(window.jobs[0].ownThread);
+}
+
+TEST_F(MainWindowOperationsTest, APictureHasAtMostFourFrames) {
+  OperationsWindow window(&model);
+  activate(window);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(command(window, 7777));
+  EXPECT_NE(window.frameAt(3), nullptr);
+  EXPECT_TRUE(window.asked.empty());
+  EXPECT_TRUE(command(window, 7777));
+  EXPECT_EQ(window.asked, std::vector<uint32_t>{29});
+  EXPECT_EQ(window.frameAt(4), nullptr);
+}
+
 TEST_F(MainWindowOperationsTest, ColorPickerSetsTheChosenColourAndOpensOnce) {
   OperationsWindow window(&model);
   const PixelColor red{0, 0, 255, 255};
