@@ -270,7 +270,7 @@ public:
   virtual void pathToSelection();
   virtual void pathSheetToSheet(uint32_t);
   virtual void newFrame();
-  virtual void runFilter(uint32_t) {}
+  virtual void runFilter(uint32_t);
   virtual void toggleToolBarFrame() {}
   virtual void toggleSideFrame() {}
   virtual void showAbout() {}

@@ -107,6 +107,9 @@ void MainWindow::paste() { launchFor<PasteJob>(*this); }
 void MainWindow::clear() { launchFor<ClearJob>(*this); }
 void MainWindow::cut() { launchFor<CutJob>(*this); }
 
+// The plug-in shows its own dialog on the job's thread.
+void MainWindow::runFilter(uint32_t id) { launchFor<FilterPlugInJob>(*this, id, handle()); }
+
 void MainWindow::deleteSheet() {
   Picture* picture = activePicture();
   if (!picture) return;

@@ -143,6 +143,7 @@ TEST_F(MainWindowOperationsTest, CommandsWithoutADialogStartTheirJobByItsRule) {
       {7748, typeid(ConvertPathPointJob), false}, {7749, typeid(SplitPathJob), false},
       {7750, typeid(ClosePathJob), false},      {7751, typeid(JoinPathEndsJob), false},
       {7752, typeid(MergePathEndsJob), false},  {7753, typeid(ConnectPathJob), false},
+      {7424, typeid(FilterPlugInJob), true},    {7679, typeid(FilterPlugInJob), true},
   };
   OperationsWindow idle(&model);
   for (const Case& c : cases) command(idle, c.id);
