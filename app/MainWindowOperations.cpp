@@ -236,6 +236,10 @@ void MainWindow::showColorPicker(int32_t which) {
     colorPickerOpen_ = false;
     e.addLocation(ILOCATION(kUnit, "MainWindow::showColorPicker(int)"));
     throw;
+  } catch (...) {
+    // Any other failure must not keep the picker closed for good.
+    colorPickerOpen_ = false;
+    throw;
   }
   colorPickerOpen_ = false;
 }

@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -230,6 +231,10 @@ TEST_F(MainWindowOperationsTest, ColorPickerSetsTheChosenColourAndOpensOnce) {
   window.showColorPicker(0);
   EXPECT_EQ(model.foreColor(), red);
   EXPECT_EQ(window.pickersShown, 4);
+  // A failing picker does not keep the next one from opening.
+  window.whilePicking = [] { throw std::runtime_error("no picker"); };
+  EXPECT_THROW(window.showColorPicker(0), std::runtime_error);
+  EXPECT_FALSE(MainWindow::colorPickerOpen());
 }
 
 }  // namespace
