@@ -215,7 +215,7 @@ public:
   bool printPreviewShown() const { return printPreviewShown_; }
   // Operations of later commands: each does nothing until its command is
   // built.
-  virtual void savePicture() {}
+  virtual void savePicture();
   virtual void selectScannerSource() {}
   virtual void acquire() {}
   virtual void startVorn() {}
@@ -227,66 +227,66 @@ public:
   // Opens a copy of recent-files entry `index`; History::Exception at or
   // beyond the count.
   virtual void openHistoryEntry(uint32_t index);
-  virtual void copy() {}
-  virtual void cutSelection() {}
-  virtual void paste() {}
-  virtual void clear() {}
-  virtual void cut() {}
-  virtual void gamma() {}
-  virtual void hue() {}
-  virtual void contrast() {}
-  virtual void brightness() {}
-  virtual void saturation() {}
-  virtual void invert() {}
-  virtual void toneCurve() {}
+  virtual void copy();
+  virtual void cutSelection();
+  virtual void paste();
+  virtual void clear();
+  virtual void cut();
+  virtual void gamma();
+  virtual void hue();
+  virtual void contrast();
+  virtual void brightness();
+  virtual void saturation();
+  virtual void invert();
+  virtual void toneCurve();
   virtual void moveSelection() {}
   virtual void affine() {}
   virtual void changeResolution() {}
   virtual void pictureInfo() {}
   virtual void dispose() {}
   virtual void customFilter() {}
-  virtual void flip(uint32_t) {}
-  virtual void equalize() {}
-  virtual void deleteSheet() {}
+  virtual void flip(uint32_t);
+  virtual void equalize();
+  virtual void deleteSheet();
   virtual void margeSheet() {}
-  virtual void linkedToSheet() {}
+  virtual void linkedToSheet();
   virtual void importPicture() {}
   virtual void importSheet() {}
-  virtual void duplicateSheet() {}
-  virtual void groupLinkedSheets() {}
-  virtual void removeFromGroup() {}
-  virtual void newGroup() {}
-  virtual void deleteGroup() {}
-  virtual void newSheet(uint32_t) {}
-  virtual void selectAll() {}
-  virtual void selectNone() {}
-  virtual void invertSelection() {}
-  virtual void crop() {}
-  virtual void selectByAlpha(uint32_t) {}
+  virtual void duplicateSheet();
+  virtual void groupLinkedSheets();
+  virtual void removeFromGroup();
+  virtual void newGroup();
+  virtual void deleteGroup();
+  virtual void newSheet(uint32_t);
+  virtual void selectAll();
+  virtual void selectNone();
+  virtual void invertSelection();
+  virtual void crop();
+  virtual void selectByAlpha(uint32_t);
   virtual void perspective() {}
-  virtual void selectionToChannel() {}
-  virtual void loadChannel(uint32_t) {}
-  virtual void convertPathPoints(uint32_t) {}
-  virtual void splitPaths() {}
-  virtual void closePaths() {}
-  virtual void joinPathEnds() {}
-  virtual void mergePathEnds() {}
-  virtual void connectPaths() {}
-  virtual void pathToSelection() {}
-  virtual void pathSheetToSheet(uint32_t) {}
-  virtual void newFrame() {}
-  virtual void runFilter(uint32_t) {}
+  virtual void selectionToChannel();
+  virtual void loadChannel(uint32_t);
+  virtual void convertPathPoints(uint32_t);
+  virtual void splitPaths();
+  virtual void closePaths();
+  virtual void joinPathEnds();
+  virtual void mergePathEnds();
+  virtual void connectPaths();
+  virtual void pathToSelection();
+  virtual void pathSheetToSheet(uint32_t);
+  virtual void newFrame();
+  virtual void runFilter(uint32_t);
   virtual void toggleToolBarFrame() {}
   virtual void toggleSideFrame() {}
   virtual void showAbout() {}
   virtual void endPointProperties() {}
   virtual void pathProperties() {}
-  virtual void pathForward() {}
-  virtual void pathBackward() {}
-  virtual void pathToFront() {}
-  virtual void pathToBack() {}
+  virtual void pathForward();
+  virtual void pathBackward();
+  virtual void pathToFront();
+  virtual void pathToBack();
   virtual void strokePath() {}
-  virtual void deletePathPoint() {}
+  virtual void deletePathPoint();
   // ---- Menus (MainWindowMenus.cpp). The menu bar follows the picture:
   // 6912 without one, 6913 for a raster sheet, 6915 for a path sheet, each
   // load followed by its run-time items.
@@ -365,11 +365,32 @@ public:
     int32_t resolution;
   };
   virtual std::optional<NewPictureChoice> askNewPicture();
+  // The colour-adjustment dialog of frame id `frameId` (the gamma, hue,
+  // contrast, brightness, saturation or tone-curve dialog) for `picture`:
+  // its job after OK, not yet started; null after Cancel.
+  virtual std::unique_ptr<SheetJob> askAdjustment(uint32_t frameId, Picture* picture);
+  // The histogram of `picture`; true after OK.
+  virtual bool askHistgram(Picture* picture);
+  // The colour picker showing `color`; after OK true with the choice in it.
+  virtual bool pickColor(PixelColor& color);
+
+  // ---- Picture operations (MainWindowOperations.cpp).
+  // One of the three current colours through the colour picker: 0 the
+  // foreground, 1 the background, any other the third colour. Returns at
+  // once while a picker is already open.
+  void showColorPicker(int32_t which);
+  static bool colorPickerOpen() { return colorPickerOpen_; }
   // Every job the main window starts goes through here.
   template <class Job>
   void launch(Job* job) {
     if (jobSeam_) jobSeam_(job, Job::kOwnThread);
     else launchJob(job);
+  }
+  // A job known only by its base class, started by the rule given.
+  void launch(PictureJob* job, bool ownThread) {
+    if (jobSeam_) jobSeam_(job, ownThread);
+    else if (ownThread) job->start();
+    else job->run();
   }
   using JobSeam = std::function<void(PictureJob*, bool ownThread)>;
   void setJobSeam(JobSeam seam) { jobSeam_ = std::move(seam); }
@@ -453,6 +474,8 @@ private:
   // ---- Commands, pictures and events.
   MainUserMessageHandler userMessages_;
   JobSeam jobSeam_;
+  // Only touched on the main thread.
+  static inline bool colorPickerOpen_ = false;
   // Save-as jobs still running: their name joins the recent files once
   // the file is written.
   struct PendingSaveAs {

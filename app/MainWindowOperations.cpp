@@ -1,0 +1,245 @@
+// The main window's picture operations: the colour adjustments and their
+// dialogs, the histogram, the clipboard, sheet, group, selection and path
+// commands, and the colour picker. Each runs on the main thread and does
+// nothing without an active picture; its job goes through `launch`, whose
+// class decides between a thread of its own and a run at once.
+#include <cstddef>
+
+#include "app/AppModel.h"
+#include "app/ImageFrame.h"
+#include "app/MainWindow.h"
+#include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/DensityChangeDialog.h"
+#include "imagestore/Sheet.h"
+#include "panels/ColorPicker.h"
+#include "picture/HistgramDialog.h"
+#include "picture/Picture.h"
+#include "platform/base/IException.h"
+#include "platform/system/DosMemory.h"
+#include "platform/ui/WinMessage.h"
+
+namespace {
+constexpr const char* kUnit = "MainWindow";
+constexpr uint32_t kDeleteSheetQuestion = 27;
+constexpr uint32_t kTooManyFramesMessage = 29;
+// The frames one picture may have.
+constexpr std::size_t kFramesPerPicture = 4;
+
+// The current sheet is a path sheet.
+bool onPathSheet(const Picture& picture) {
+  const Sheet* sheet = picture.currentSheet();
+  return sheet && sheet->getType() == kPathSheet;
+}
+}  // namespace
+
+std::unique_ptr<SheetJob> MainWindow::askAdjustment(uint32_t frameId, Picture* picture) {
+  switch (frameId) {
+    case GammaDialog::kFrameId: return GammaDialog::ask(this, picture);
+    case HueChangeDialog::kFrameId: return HueChangeDialog::ask(this, picture);
+    case ContrastChangeDialog::kFrameId: return ContrastChangeDialog::ask(this, picture);
+    case BrightnessChangeDialog::kFrameId: return BrightnessChangeDialog::ask(this, picture);
+    case SaturationChangeDialog::kFrameId: return SaturationChangeDialog::ask(this, picture);
+    case DensityChangeDialog::kFrameId: return DensityChangeDialog::ask(this, picture);
+    default: return nullptr;
+  }
+}
+
+bool MainWindow::askHistgram(Picture* picture) {
+  HistgramDialog dialog(this, picture);
+  dialog.setFocus();
+  return dialog.showModally() == 1;
+}
+
+bool MainWindow::pickColor(PixelColor& color) {
+  ColorPicker picker(this);
+  return picker.pick(color);
+}
+
+// ---- The colour adjustments: each job on a thread of its own; the heap
+// is given back whatever the answer.
+
+namespace {
+template <class Dialog>
+void adjust(MainWindow& window) {
+  Picture* picture = window.activePicture();
+  if (!picture) return;
+  std::unique_ptr<SheetJob> job = window.askAdjustment(Dialog::kFrameId, picture);
+  if (job) window.launch(job.release(), true);
+  returnFreeHeap();
+}
+}  // namespace
+
+void MainWindow::gamma() { adjust<GammaDialog>(*this); }
+void MainWindow::hue() { adjust<HueChangeDialog>(*this); }
+void MainWindow::contrast() { adjust<ContrastChangeDialog>(*this); }
+void MainWindow::brightness() { adjust<BrightnessChangeDialog>(*this); }
+void MainWindow::saturation() { adjust<SaturationChangeDialog>(*this); }
+void MainWindow::toneCurve() { adjust<DensityChangeDialog>(*this); }
+
+void MainWindow::equalize() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  if (askHistgram(picture)) launch(new EqualizeJob(picture));
+  returnFreeHeap();
+}
+
+// ---- Commands whose job takes no dialog.
+
+namespace {
+// The job of the active picture built from `args`, started by its rule.
+template <class Job, class... Args>
+void launchFor(MainWindow& window, Args... args) {
+  if (Picture* picture = window.activePicture()) window.launch(new Job(picture, args...));
+}
+template <class Job, class... Args>
+void launchAndCompact(MainWindow& window, Args... args) {
+  if (!window.activePicture()) return;
+  launchFor<Job>(window, args...);
+  returnFreeHeap();
+}
+}  // namespace
+
+void MainWindow::invert() { launchFor<InvertJob>(*this); }
+void MainWindow::flip(uint32_t direction) { launchFor<FlipJob>(*this, direction != 0); }
+void MainWindow::copy() { launchFor<CopyJob>(*this); }
+void MainWindow::cutSelection() { launchFor<CutSelectionJob>(*this); }
+void MainWindow::paste() { launchFor<PasteJob>(*this); }
+void MainWindow::clear() { launchFor<ClearJob>(*this); }
+void MainWindow::cut() { launchFor<CutJob>(*this); }
+
+// The plug-in shows its own dialog on the job's thread.
+void MainWindow::runFilter(uint32_t id) { launchFor<FilterPlugInJob>(*this, id, handle()); }
+
+void MainWindow::deleteSheet() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  if (ask(kDeleteSheetQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::queryIcon) == IMessageBox::yes)
+    launch(new DeleteSheetJob(picture, nullptr));
+  returnFreeHeap();
+}
+
+void MainWindow::linkedToSheet() { launchAndCompact<LinkedToSheetJob>(*this); }
+void MainWindow::duplicateSheet() { launchFor<DuplicateSheetJob>(*this, static_cast<Sheet*>(nullptr)); }
+void MainWindow::groupLinkedSheets() { launchFor<GroupLinkedJob>(*this); }
+void MainWindow::removeFromGroup() { launchFor<RemoveFromGroupJob>(*this); }
+void MainWindow::newGroup() { launchFor<NewGroupJob>(*this); }
+void MainWindow::deleteGroup() { launchFor<DeleteGroupJob>(*this); }
+void MainWindow::newSheet(uint32_t kind) {
+  launchFor<NewSheetJob>(*this, static_cast<Sheet*>(nullptr), static_cast<SheetType>(kind));
+}
+void MainWindow::selectAll() { launchFor<SelectAllJob>(*this); }
+void MainWindow::selectNone() { launchFor<SelectNoneJob>(*this); }
+void MainWindow::invertSelection() { launchFor<InvertSelectionJob>(*this); }
+void MainWindow::crop() { launchFor<CropJob>(*this); }
+void MainWindow::selectByAlpha(uint32_t mode) { launchFor<AlphaSelectJob>(*this, static_cast<uint8_t>(mode)); }
+
+void MainWindow::selectionToChannel() {
+  if (!activePicture()) return;
+  launchFor<SelectionToChannelJob>(*this);
+  rebuildChannelMenu();
+}
+
+void MainWindow::loadChannel(uint32_t index) { launchFor<LoadChannelJob>(*this, static_cast<int32_t>(index)); }
+
+// ---- Paths: the jobs and the direct operations on the current path sheet.
+
+void MainWindow::convertPathPoints(uint32_t id) {
+  // 7746 the selected anchors smooth, 7747 every anchor of the selected
+  // paths smooth, 7748 the selected anchors corners.
+  switch (id) {
+    case 7746: launchFor<ConvertPathPointJob>(*this, int32_t{1}, false); break;
+    case 7747: launchFor<ConvertPathPointJob>(*this, int32_t{1}, true); break;
+    case 7748: launchFor<ConvertPathPointJob>(*this, int32_t{0}, false); break;
+    default: break;
+  }
+}
+void MainWindow::splitPaths() { launchFor<SplitPathJob>(*this); }
+void MainWindow::closePaths() { launchFor<ClosePathJob>(*this); }
+void MainWindow::joinPathEnds() { launchFor<JoinPathEndsJob>(*this); }
+void MainWindow::mergePathEnds() { launchFor<MergePathEndsJob>(*this); }
+void MainWindow::connectPaths() { launchFor<ConnectPathJob>(*this); }
+
+void MainWindow::pathToSelection() {
+  if (Picture* picture = activePicture()) picture->pathToSelection();
+}
+
+void MainWindow::pathSheetToSheet(uint32_t replace) {
+  Picture* picture = activePicture();
+  if (!picture || !onPathSheet(*picture)) return;
+  picture->pathSheetToSheet(picture->currentSheet(), replace != 0);
+}
+
+namespace {
+// The current path of an active picture on a path sheet; null otherwise.
+Path* currentPath(MainWindow& window, Picture*& picture) {
+  picture = window.activePicture();
+  if (!picture || !onPathSheet(*picture)) return nullptr;
+  return picture->contextPath();
+}
+template <void (Picture::*Operation)(Path*)>
+void onCurrentPath(MainWindow& window) {
+  Picture* picture = nullptr;
+  if (Path* path = currentPath(window, picture)) (picture->*Operation)(path);
+}
+}  // namespace
+
+void MainWindow::pathForward() { onCurrentPath<&Picture::pathForward>(*this); }
+void MainWindow::pathBackward() { onCurrentPath<&Picture::pathBackward>(*this); }
+void MainWindow::pathToFront() { onCurrentPath<&Picture::pathToFront>(*this); }
+void MainWindow::pathToBack() { onCurrentPath<&Picture::pathToBack>(*this); }
+
+void MainWindow::deletePathPoint() {
+  Picture* picture = nullptr;
+  Path* path = currentPath(*this, picture);
+  if (!path || picture->contextAnchor() < 0) return;
+  picture->deletePathPoint(path, static_cast<uint32_t>(picture->contextAnchor()));
+}
+
+// ---- Saving and frames.
+
+void MainWindow::savePicture() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  if (picture->hasFileName()) launch(new SaveJob(picture));
+  else saveAsPicture();
+}
+
+void MainWindow::newFrame() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::size_t shown = 0;
+  for (DocumentFrame* frame : frames_) {
+    auto* image = dynamic_cast<ImageFrame*>(frame);
+    if (image && image->picture() == picture) ++shown;
+  }
+  if (shown >= kFramesPerPicture) {
+    ask(kTooManyFramesMessage, nullptr, IMessageBox::okButton | IMessageBox::informationIcon);
+    return;
+  }
+  createImageFrame(picture);
+  updateMenuItems();
+}
+
+// ---- The colour picker.
+
+void MainWindow::showColorPicker(int32_t which) {
+  if (colorPickerOpen_ || !model_) return;
+  colorPickerOpen_ = true;
+  try {
+    PixelColor color = which == 0 ? model_->foreColor() : which == 1 ? model_->backColor() : model_->thirdColor();
+    if (pickColor(color)) {
+      if (which == 0) model_->setForeColor(color);
+      else if (which == 1) model_->setBackColor(color);
+      else model_->setThirdColor(color);
+    }
+  } catch (IException& e) {
+    colorPickerOpen_ = false;
+    e.addLocation(ILOCATION(kUnit, "MainWindow::showColorPicker(int)"));
+    throw;
+  } catch (...) {
+    // Any other failure must not keep the picker closed for good.
+    colorPickerOpen_ = false;
+    throw;
+  }
+  colorPickerOpen_ = false;
+}

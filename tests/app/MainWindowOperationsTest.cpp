@@ -1,0 +1,240 @@
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppModel.h"
+#include "app/ImageFrame.h"
+#include "app/MainWindow.h"
+#include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/DensityChangeDialog.h"
+#include "imagestore/LookupTable.h"
+#include "picture/Picture.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/IMessageBox.h"
+#include "tests/app/ProgramFolder.h"
+#include "tests/app/RecordingMainWindow.h"
+
+namespace {
+
+// The dialogs answer from the test: an adjustment dialog with the job the
+// test gives (none: Cancel), the histogram and the colour picker with OK or
+// Cancel.
+class OperationsWindow : public RecordingMainWindow {
+public:
+  using RecordingMainWindow::RecordingMainWindow;
+  std::unique_ptr<SheetJob> askAdjustment(uint32_t frameId, Picture* picture) override {
+    adjustmentsAsked.push_back(frameId);
+    return adjustment ? adjustment(picture) : nullptr;
+  }
+  bool askHistgram(Picture*) override {
+    ++histgramsShown;
+    return histgramOk;
+  }
+  bool pickColor(PixelColor& color) override {
+    ++pickersShown;
+    if (whilePicking) whilePicking();
+    if (!picked) return false;
+    color = *picked;
+    return true;
+  }
+
+  std::function<std::unique_ptr<SheetJob>(Picture*)> adjustment;
+  std::vector<uint32_t> adjustmentsAsked;
+  int histgramsShown = 0;
+  bool histgramOk = false;
+  int pickersShown = 0;
+  std::optional<PixelColor> picked;
+  std::function<void()> whilePicking;
+};
+
+class MainWindowOperationsTest : public UiTest {
+protected:
+  bool command(MainWindow& window, uint32_t id) {
+    ICommandEvent event(&window, id, false, ICommandEvent::menuSource);
+    return window.handleCommandEvent(event);
+  }
+  void activate(OperationsWindow& window) { window.createImageFrame(&picture)->activate(); }
+  static std::type_index jobType(const RecordingMainWindow::StartedJob& started) {
+    return std::type_index(typeid(*started.job));
+  }
+
+  ProgramFolder folder;
+  AppModel model;
+  Picture picture{ISize(40, 30), 120, kColorMode8, false};
+};
+
+TEST_F(MainWindowOperationsTest, AdjustmentCommandsOpenTheirDialogAndStartItsJobOnAThread) {
+  struct Case {
+    uint32_t id;
+    uint32_t frameId;
+    std::function<std::unique_ptr<SheetJob>(Picture*)> job;
+    std::type_index type;
+  };
+  const Case cases[] = {
+      {7233, GammaDialog::kFrameId, [](Picture* p) { return GammaDialog::jobFor(p, 1.5); }, typeid(GammaJob)},
+      {7234, HueChangeDialog::kFrameId, [](Picture* p) { return HueChangeDialog::jobFor(p, 90); }, typeid(HueJob)},
+      {7235, ContrastChangeDialog::kFrameId, [](Picture* p) { return ContrastChangeDialog::jobFor(p, 20); },
+       typeid(ContrastJob)},
+      {7236, BrightnessChangeDialog::kFrameId, [](Picture* p) { return BrightnessChangeDialog::jobFor(p, -20); },
+       typeid(BrightnessJob)},
+      {7237, SaturationChangeDialog::kFrameId, [](Picture* p) { return SaturationChangeDialog::jobFor(p, 50); },
+       typeid(SaturationJob)},
+      {7239, DensityChangeDialog::kFrameId,
+       [](Picture* p) { return DensityChangeDialog::jobFor(p, LookupTable(), 2); }, typeid(DensityJob)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OperationsWindow window(&model);
+    // Without a picture no dialog opens.
+    EXPECT_TRUE(command(window, c.id));
+    EXPECT_TRUE(window.adjustmentsAsked.empty());
+    activate(window);
+    // Cancel: no job.
+    EXPECT_TRUE(command(window, c.id));
+    EXPECT_EQ(window.adjustmentsAsked, std::vector<uint32_t>{c.frameId});
+    EXPECT_TRUE(window.jobs.empty());
+    window.adjustment = c.job;
+    EXPECT_TRUE(command(window, c.id));
+    ASSERT_EQ(window.jobs.size(), 1u);
+    EXPECT_EQ(jobType(window.jobs[0]), c.type);
+    EXPECT_TRUE(window.jobs[0].ownThread);
+  }
+  EXPECT_FALSE(picture.canUndo());
+}
+
+TEST_F(MainWindowOperationsTest, EqualizeStartsOnlyAfterTheHistogramsOk) {
+  OperationsWindow window(&model);
+  activate(window);
+  EXPECT_TRUE(command(window, 7257));
+  EXPECT_EQ(window.histgramsShown, 1);
+  EXPECT_TRUE(window.jobs.empty());
+  window.histgramOk = true;
+  EXPECT_TRUE(command(window, 7257));
+  ASSERT_EQ(window.jobs.size(), 1u);
+  EXPECT_EQ(jobType(window.jobs[0]), std::type_index(typeid(EqualizeJob)));
+  EXPECT_TRUE(window.jobs[0].ownThread);
+}
+
+TEST_F(MainWindowOperationsTest, CommandsWithoutADialogStartTheirJobByItsRule) {
+  struct Case {
+    uint32_t id;
+    std::type_index type;
+    bool ownThread;
+  };
+  const Case cases[] = {
+      {7238, typeid(InvertJob), true},          {7255, typeid(FlipJob), true},
+      {7256, typeid(FlipJob), true},            {7203, typeid(CopyJob), false},
+      {7204, typeid(CutSelectionJob), false},   {7205, typeid(PasteJob), false},
+      {7206, typeid(ClearJob), false},          {7207, typeid(CutJob), false},
+      {7684, typeid(LinkedToSheetJob), false},  {7687, typeid(DuplicateSheetJob), false},
+      {7688, typeid(GroupLinkedJob), false},    {7689, typeid(RemoveFromGroupJob), false},
+      {7690, typeid(NewGroupJob), false},       {7691, typeid(DeleteGroupJob), false},
+      {7694, typeid(NewSheetJob), false},       {7695, typeid(NewSheetJob), false},
+      {7713, typeid(SelectAllJob), false},      {7714, typeid(SelectNoneJob), false},
+      {7716, typeid(InvertSelectionJob), false}, {7717, typeid(CropJob), false},
+      {7719, typeid(AlphaSelectJob), false},    {7721, typeid(AlphaSelectJob), false},
+      {7724, typeid(SelectionToChannelJob), false}, {7727, typeid(LoadChannelJob), false},
+      {7736, typeid(LoadChannelJob), false},    {7746, typeid(ConvertPathPointJob), false},
+      {7748, typeid(ConvertPathPointJob), false}, {7749, typeid(SplitPathJob), false},
+      {7750, typeid(ClosePathJob), false},      {7751, typeid(JoinPathEndsJob), false},
+      {7752, typeid(MergePathEndsJob), false},  {7753, typeid(ConnectPathJob), false},
+      {7424, typeid(FilterPlugInJob), true},    {7679, typeid(FilterPlugInJob), true},
+  };
+  OperationsWindow idle(&model);
+  for (const Case& c : cases) command(idle, c.id);
+  EXPECT_TRUE(idle.jobs.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OperationsWindow window(&model);
+    activate(window);
+    EXPECT_TRUE(command(window, c.id));
+    ASSERT_EQ(window.jobs.size(), 1u);
+    EXPECT_EQ(jobType(window.jobs[0]), c.type);
+    EXPECT_EQ(window.jobs[0].ownThread, c.ownThread);
+  }
+}
+
+TEST_F(MainWindowOperationsTest, DeletingASheetAsksFirst) {
+  OperationsWindow window(&model);
+  activate(window);
+  window.answers = {IMessageBox::no, IMessageBox::yes};
+  EXPECT_TRUE(command(window, 7682));
+  EXPECT_EQ(window.asked, std::vector<uint32_t>{27});
+  EXPECT_TRUE(window.jobs.empty());
+  EXPECT_TRUE(command(window, 7682));
+  ASSERT_EQ(window.jobs.size(), 1u);
+  EXPECT_EQ(jobType(window.jobs[0]), std::type_index(typeid(DeleteSheetJob)));
+  EXPECT_FALSE(window.jobs[0].ownThread);
+}
+
+TEST_F(MainWindowOperationsTest, PathSheetCommandsLeaveARasterSheetAlone) {
+  OperationsWindow window(&model);
+  activate(window);
+  const uint32_t sheets = picture.sheetCount();
+  for (uint32_t id : {7756u, 7757u, 8131u, 8132u, 8133u, 8134u, 8136u}) EXPECT_TRUE(command(window, id));
+  EXPECT_EQ(picture.sheetCount(), sheets);
+  EXPECT_EQ(picture.currentSheet()->getType(), kRasterSheet);
+  EXPECT_FALSE(picture.canUndo());
+}
+
+TEST_F(MainWindowOperationsTest, SavingWithoutAFileNameAsksForOne) {
+  OperationsWindow window(&model);
+  activate(window);
+  EXPECT_TRUE(command(window, 7171));
+  EXPECT_EQ(window.dialogs.size(), 1u);
+  EXPECT_TRUE(window.jobs.empty());
+  picture.setHasFileName(true);
+  EXPECT_TRUE(command(window, 7171));
+  EXPECT_EQ(window.dialogs.size(), 1u);
+  ASSERT_EQ(window.jobs.size(), 1u);
+  EXPECT_EQ(jobType(window.jobs[0]), std::type_index(typeid(SaveJob)));
+  EXPECT_TRUE(window.jobs[0].ownThread);
+}
+
+TEST_F(MainWindowOperationsTest, APictureHasAtMostFourFrames) {
+  OperationsWindow window(&model);
+  activate(window);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(command(window, 7777));
+  EXPECT_NE(window.frameAt(3), nullptr);
+  EXPECT_TRUE(window.asked.empty());
+  EXPECT_TRUE(command(window, 7777));
+  EXPECT_EQ(window.asked, std::vector<uint32_t>{29});
+  EXPECT_EQ(window.frameAt(4), nullptr);
+}
+
+TEST_F(MainWindowOperationsTest, ColorPickerSetsTheChosenColourAndOpensOnce) {
+  OperationsWindow window(&model);
+  const PixelColor red{0, 0, 255, 255};
+  window.picked = red;
+  // A second request while the picker is open shows nothing.
+  window.whilePicking = [&] { window.showColorPicker(1); };
+  window.showColorPicker(0);
+  EXPECT_EQ(window.pickersShown, 1);
+  EXPECT_EQ(model.foreColor(), red);
+  EXPECT_FALSE(MainWindow::colorPickerOpen());
+
+  window.whilePicking = nullptr;
+  const PixelColor green{0, 255, 0, 255};
+  window.picked = green;
+  window.showColorPicker(1);
+  window.showColorPicker(7);
+  EXPECT_EQ(model.backColor(), green);
+  EXPECT_EQ(model.thirdColor(), green);
+  // Cancel changes nothing.
+  window.picked.reset();
+  window.showColorPicker(0);
+  EXPECT_EQ(model.foreColor(), red);
+  EXPECT_EQ(window.pickersShown, 4);
+  // A failing picker does not keep the next one from opening.
+  window.whilePicking = [] { throw std::runtime_error("no picker"); };
+  EXPECT_THROW(window.showColorPicker(0), std::runtime_error);
+  EXPECT_FALSE(MainWindow::colorPickerOpen());
+}
+
+}  // namespace
