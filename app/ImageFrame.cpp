@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/AppModel.h"
+#include "app/ImageInput.h"
 #include "app/MainWindow.h"
 #include "app/WorkArea.h"
 #include "imagestore/Clipboard.h"
@@ -474,17 +475,10 @@ bool ImageFrame::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
     int32_t anchor = -1;
     IPoint at;
     if (sheet) {
-      const IPoint window = event.mousePosition();
-      const int32_t num = int32_t(numeratorOf(zoomIndex_)), den = int32_t(denominatorOf(zoomIndex_));
-      // A pointer position: window point plus scroll, in 16.16 picture units.
-      at = IPoint(int32_t((int64_t(window.x()) + scrollX_) * 65536 * den / num),
-                  int32_t((int64_t(window.y()) + scrollY_) * 65536 * den / num));
-      FixedLocation location;
-      location.x = at.x();
-      location.y = at.y();
+      // The pointer's position in 16.16 picture units, as a click converts it.
+      FixedLocation location = mouseLocation(event.mousePosition(), 0, view());
       location.pressure = 0;
-      location.flags = 0;
-      location.zoom = zoomStep16(zoomIndex_);
+      at = IPoint(location.x, location.y);
       path = sheet->findPathAt(location);
       if (path) anchor = sheet->findAnchorAt(location, *path);
     }

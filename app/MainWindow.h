@@ -383,8 +383,7 @@ public:
   // Every job the main window starts goes through here.
   template <class Job>
   void launch(Job* job) {
-    if (jobSeam_) jobSeam_(job, Job::kOwnThread);
-    else launchJob(job);
+    launch(job, Job::kOwnThread);
   }
   // A job known only by its base class, started by the rule given.
   void launch(PictureJob* job, bool ownThread) {
