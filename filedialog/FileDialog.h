@@ -291,6 +291,10 @@ public:
   // folder and an entry at the end of the place container. Files get
   // nothing; a refusal is shown and adds nothing.
   void createShortcut(FileItem* item);
+  // The same for a folder or drive at `path` shown as `text` (a drive by
+  // its object when it has one), for a drop on the place container too.
+  // False when refused.
+  bool addShortcut(const IString& text, const IString& path, bool drive, HOBJECT driveObject = 0);
   // Deletes the shadow of menuItem (or of `item`) and then its entry; the
   // folder it stands for stays. A refusal is shown and keeps the entry.
   void deleteShortcut();

@@ -334,23 +334,27 @@ void FileDialog::renameObject(FileItem& item, const IString& title) {
 // ---------------------------------------------------------------- short-cut entries
 
 void FileDialog::createShortcut(FileItem* item) {
-  constexpr const char* function = "FileDialog::createShortcut(FileItem*)";
   if (!item || item->kind() == PendingItem::file) return;
-  const bool drive = item->kind() == PendingItem::drive;
-  const HOBJECT object = drive && item->objectHandle() ? item->objectHandle() : WinQueryObject(item->path());
+  addShortcut(item->text(), item->path(), item->kind() == PendingItem::drive, item->objectHandle());
+}
+
+bool FileDialog::addShortcut(const IString& text, const IString& path, bool drive, HOBJECT driveObject) {
+  constexpr const char* function = "FileDialog::addShortcut(const IString&,const IString&,bool,HOBJECT)";
+  const HOBJECT object = drive && driveObject ? driveObject : WinQueryObject(path);
   const HOBJECT folder = object ? WinQueryObject(theAppModel->shortcutDirectory()) : 0;
   if (!object || !folder) {
     showCallFailure("WinQueryObject", ILOCATION("FileDialog", function));
-    return;
+    return false;
   }
   const HOBJECT shadow = WinCreateShadow(object, folder, 0);
   if (!shadow) {
     showCallFailure("WinCreateShadow", ILOCATION("FileDialog", function));
-    return;
+    return false;
   }
-  HPOINTER icon = drive ? loadResourceIcon(kDriveIcon) : WinLoadFileIcon(item->path(), false);
-  placeContainer_.addObject(new PlaceItem(item->text(), item->path(), shadow, icon));
+  HPOINTER icon = drive ? loadResourceIcon(kDriveIcon) : WinLoadFileIcon(path, false);
+  placeContainer_.addObject(new PlaceItem(text, path, shadow, icon));
   placeContainer_.refresh();
+  return true;
 }
 
 void FileDialog::deleteShortcut() { deleteShortcut(menuItem_); }
