@@ -181,6 +181,9 @@ void FileDialog::transferFile(const Transfer& transfer) {
     return rc == ERROR_ACCESS_DENIED && exists(target);
   };
 
+  // Anything but a folder as the target would take the file's place.
+  struct stat target;
+  if (!statThroughLinks(folder, target) || !S_ISDIR(target.st_mode)) fail(transfer.lineFirstAttempt);
   const std::string sameName = join(folder, name);
   uint32_t rc = attempt(folder, false);
   if (rc == 0) return;

@@ -177,6 +177,11 @@ TEST_F(FileOperationsTest, AFailingMoveLeavesBothInPlace) {
   dialog->setCopySource(IString(tree.file("from/missing.bmp")));
   EXPECT_EQ(transfer(true), 23u);
   EXPECT_EQ(transfer(false), 22u);
+  // The drives have no folder to take a file.
+  dialog->setCopySource(IString(source));
+  readFully(*dialog, FileDialog::drivesFolder().str());
+  EXPECT_EQ(transfer(true), 23u);
+  EXPECT_EQ(fileBytes(source), "source");
   EXPECT_TRUE(asked.empty());
 }
 
