@@ -1,10 +1,13 @@
 // The conflict dialog of copy and move, offscreen: its look, its two
-// choices and what the caller reads after OK or Cancel.
+// choices, what the caller reads after OK or Cancel, and a copy that asks it.
 #include "filedialog/FileOpDialog.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "platform/testing/TempDir.h"
 #include "platform/ui/IPushButton.h"
 
 namespace {
@@ -87,5 +90,31 @@ TEST_F(FileOpDialogTest, TheTwoChoicesAndTheirAnswers) {
 
   answer = askWith([](FileOpDialog& dialog) { press(dialog, FileOpDialog::kCancelId); });
   EXPECT_FALSE(answer.accepted);
+}
+}  // namespace
+
+namespace {
+TEST_F(FileOpDialogTest, ACopyIntoAFolderWithTheNameAsksOverTheFileDialog) {
+  TempDir tree;
+  const std::string source = tree.write("a.bmp", "source");
+  ASSERT_EQ(::mkdir(tree.file("to").c_str(), 0755), 0);
+  tree.write("to/a.bmp", "old");
+  FileDialogInfo info(nullptr);
+  info.masks = "*.bmp";
+  FileDialog files(IWindow::desktopWindow(), owner.get(), info);
+  files.waitForReader();
+  files.showFolder(IString(tree.file("to")));
+  files.waitForReader();
+  files.setCopySource(IString(source));
+  runWhenIdle([&] {
+    ASSERT_NE(openedDialog, nullptr);
+    EXPECT_EQ(openedDialog->owner(), &files);
+    EXPECT_EQ(openedDialog->newNameField().text().str(), "a.bmp");
+    openedDialog->newNameField().setText(IString("b.bmp"));
+    press(*openedDialog, FileOpDialog::kOkId);
+  });
+  files.copyFile();
+  EXPECT_EQ(fileBytes(tree.file("to/b.bmp")), "source");
+  EXPECT_EQ(fileBytes(tree.file("to/a.bmp")), "old");
 }
 }  // namespace
