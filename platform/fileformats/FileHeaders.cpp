@@ -107,10 +107,11 @@ int32_t jpegResolution(const std::string& path) {
       if (!file.read(at + 4, jfif, sizeof jfif)) return 0;
       if (std::memcmp(jfif, "JFIF", 5) == 0) {
         const uint32_t density = bigEndian(jfif + 8, 2);
+        // Units: 1 dots per inch, 2 dots per centimetre, 0 an aspect ratio only.
         switch (jfif[7]) {
-          case 1: return clampResolution(density);                   // dots per inch
-          case 2: return clampResolution((int64_t(density) * 254 + 50) / 100);  // dots per centimetre
-          default: return 0;                                         // an aspect ratio only
+          case 1: return clampResolution(density);
+          case 2: return clampResolution((int64_t(density) * 254 + 50) / 100);
+          default: return 0;
         }
       }
     }
