@@ -228,7 +228,7 @@ TEST_F(MainWindowMenusTest, TheWindowMenuOfAMaximisedFrameOffersRestoreButNotMax
   processEvents();
   ASSERT_TRUE(frame.maximized());
   window->menuBar().disableItem(7814);
-  window->setWindowMenuStates();
+  showing(MainWindow::kWindowSubmenu);
   IMenu& menu = window->menuBar();
   EXPECT_TRUE(menu.isItemEnabled(7814));
   EXPECT_FALSE(menu.isItemEnabled(7816));
