@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/MainWindowHandlers.h"
@@ -524,6 +525,9 @@ public:
   virtual std::size_t printerCount() const { return printers_.size(); }
   // The form name of the print-preview tool bar while it shows.
   void setPreviewText(const IString& text);
+  // The text of a recent-files or window-list item: "~", the position (its
+  // mnemonic), a blank and `text`.
+  static IString numberedItem(uint32_t position, const std::string& text);
   // Status texts set before a long job starts: printing; the affine
   // transform or the displacement map.
   static constexpr uint32_t kPrintingString = 6742, kTransformingString = 6745;

@@ -54,10 +54,18 @@ void MainWindow::updateMenuItems() {
   for (std::size_t i = 0; i < frames_.size() && i < kWindowItems; ++i) {
     ImageFrame* frame = frameAt(i);
     if (!frame || !frame->picture()) break;
-    const std::string text = "~" + std::to_string(i + 1) + " " + frame->picture()->name() + ":" +
-                             std::to_string(frame->frameNumber() + 1);
-    menuBar_.addText(kFirstWindowItem + static_cast<uint32_t>(i), IString(text), kWindowSubmenu);
+    const std::string text = std::string(frame->picture()->name()) + ":" + std::to_string(frame->frameNumber() + 1);
+    menuBar_.addText(kFirstWindowItem + static_cast<uint32_t>(i), numberedItem(static_cast<uint32_t>(i + 1), text),
+                     kWindowSubmenu);
   }
+}
+
+IString MainWindow::numberedItem(uint32_t position, const std::string& text) {
+  std::string item(1, '~');
+  item += std::to_string(position);
+  item += ' ';
+  item += text;
+  return IString(item.c_str());
 }
 
 void MainWindow::setSheetSubmenu(unsigned char kind) {

@@ -363,6 +363,7 @@ TEST_F(MainWindowMenusTest, OpeningTheImageSubmenuSetsItsStates) {
   Picture* p = showActive(picture("/p/A.dav"));
   window->sizeTo(ISize(800, 600));
   window->show();
+  window->activeImageFrame()->show();
   processEvents();
   window->menuBar().disableItem(7238);
   grabWithSubmenuToPng(*window, window->menuBar(), 7232, "MainWindowImageMenu");
