@@ -93,6 +93,11 @@ public:
 protected:
   bool beginEdit(ICnrBeginEditEvent& event) override;
   bool endEdit(ICnrEndEditEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
 // The file container's owner drawing: icons, texts, details cells and
 // backgrounds go to the dialog (FileDialogDrawing.cpp); titles are the
 // container's.
