@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +11,7 @@
 
 #include "app/AppModel.h"
 #include "app/MainWindow.h"
+#include "platform/base/IException.h"
 #include "platform/testing/UiTest.h"
 #include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
@@ -125,6 +130,25 @@ TEST_F(MainWindowLayoutTest, TheSideWindowMovesOutToItsOwnFrameAndBackToWhereItW
   window.sendCommand(kToggleSideFrame);
   ASSERT_NE(window.sideFrame(), nullptr);
   EXPECT_EQ(window.sideFrame()->rect(), IRectangle(220, 180, 520, 630));
+}
+
+// The settings cannot be read: the side window still comes back, and then
+// the failure is raised.
+TEST_F(MainWindowLayoutTest, ASettingsFailureLeavesTheSideWindowDocked) {
+  MainWindow& window = build();
+  window.toggleSideFrame();
+  ASSERT_NE(window.sideFrame(), nullptr);
+  const std::string file = folder.settingsFile();
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+  EXPECT_THROW(window.toggleSideFrame(), IAccessError);
+  EXPECT_EQ(window.sideFrame(), nullptr);
+  EXPECT_EQ(window.sideFrameIn(), 1);
+  EXPECT_EQ(panes.side->window().parent(), &panes.split->window());
+  // Nor can the exit write its keys: the failure waits for the end.
+  this->window.reset();
+  EXPECT_TRUE(AppModel::takeDestructionFailure());
+  rmdir(file.c_str());
 }
 
 TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
