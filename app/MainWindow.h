@@ -521,7 +521,8 @@ public:
   static constexpr const char* kSideFrameKeys[4] = {"SideFramePositionX", "SideFramePositionY", "SideFrameWidth",
                                                     "SideFrameHeight"};
   // (x, y) to (x + width, y + height) from four keys in that order, when
-  // all four are there; the corners are kept within 32 bits.
+  // all four are there; each value is bounded so that the corners stay
+  // within 32 bits.
   static std::optional<IRectangle> readRectangle(const IProfile& settings, const char* const (&keys)[4]);
   // The rectangle's lower-left corner and size into the four keys.
   static void writeRectangle(IProfile& settings, const char* const (&keys)[4], const IRectangle& rect);

@@ -26,8 +26,11 @@ int32_t keyFromColor(const PixelColor& color) {
 
 IString historyKey(uint32_t position) { return IString("HistoryFile") + IString(position); }
 
-int32_t clampedSum(int32_t a, int32_t b) {
-  return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+// Within this bound a corner plus a size, and the width and height of the
+// rectangle they give, stay within 32 bits.
+int32_t bounded(int32_t value) {
+  constexpr int32_t kBound = (1 << 30) - 1;
+  return std::clamp(value, -kBound, kBound);
 }
 
 }  // namespace
@@ -35,9 +38,8 @@ int32_t clampedSum(int32_t a, int32_t b) {
 std::optional<IRectangle> MainWindow::readRectangle(const IProfile& settings, const char* const (&keys)[4]) {
   for (const char* key : keys)
     if (!settings.containsKeyName(key)) return std::nullopt;
-  const int32_t x = settings.integerWithKey(keys[0]), y = settings.integerWithKey(keys[1]);
-  return IRectangle(x, y, clampedSum(x, settings.integerWithKey(keys[2])),
-                    clampedSum(y, settings.integerWithKey(keys[3])));
+  const int32_t x = bounded(settings.integerWithKey(keys[0])), y = bounded(settings.integerWithKey(keys[1]));
+  return IRectangle(x, y, x + bounded(settings.integerWithKey(keys[2])), y + bounded(settings.integerWithKey(keys[3])));
 }
 
 void MainWindow::writeRectangle(IProfile& settings, const char* const (&keys)[4], const IRectangle& rect) {
