@@ -20,8 +20,6 @@ MainWindow* theMainWindow = nullptr;
 namespace {
 constexpr IColor kPaleGrey(204, 204, 204);
 constexpr uint32_t kTimerPeriod = 100;
-// The frame's default rectangle: the desktop inset on every side.
-constexpr int32_t kDesktopInset = 16;
 }  // namespace
 
 MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vector<ToolMaker>& tools)
@@ -46,7 +44,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
       commands_(this),
       captureClicks_(this),
       helpWindow_(kHelpTableId, this),
-      userMessages_(this) {
+      userMessages_(this),
+      moves_(this) {
   // The hand-over reader and the recent-files list join here.
   std::time_t now = std::time(nullptr);
   localtime_r(&now, &startDate_);
@@ -54,11 +53,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   // And the tablet driver, and the system bitmaps of the menu-bar buttons.
   theMainWindow = this;
 
-  // The main-window settings are read here; without them the frame takes
-  // the desktop inset on every side.
-  const ISize desktop = panes_.desktopSize();
-  mainWindowRect_ = IRectangle(kDesktopInset, kDesktopInset, desktop.width() - kDesktopInset,
-                               desktop.height() - kDesktopInset);
+  readSettings();
+  // The printer list is loaded here.
   moveSizeTo(mainWindowRect_);
   const ISize client = clientRectFor(mainWindowRect_).size();
   if (splitWindow_) splitWindow_->window().moveSizeTo(IRectangle(client));
@@ -80,11 +76,13 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   if (printPreviewToolBar_) printPreviewToolBar_->setBackgroundColor(kPaleGrey);
   if (sideWindow_) buildSidePanes(client.height());
 
-  // The tool set; the tool bar joins here.
   try {
+    toolBar_ = panes_.makeToolBar(this, this);
     buildTools(tools);
+    placeToolBar();
   } catch (IException& e) {
     deleteTools();
+    deleteLayoutWindows();
     setClient(nullptr);
     theMainWindow = nullptr;
     e.addLocation(ILOCATION("MainWindow", "MainWindow::MainWindow(AppModel*)"));
@@ -96,7 +94,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   attach(menus_, this);
   // The scanner handler of the split window joins here.
   attach(help_, this);
-  // And the handler of the frame's moves.
+  attach(moves_, this);
   attach(resizes_, &clientCanvas_);
   attach(resizes_, &workArea_);
   attach(resizes_, this);
@@ -107,8 +105,11 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   selectTool(kBrushToolId);
 
   setClient(&clientCanvas_);
-  // The work area serves dropped files and the side window moves out to its
-  // own frame as the settings say here.
+  // The work area serves dropped files here.
+  if (sideFrameIn_ == 0) {
+    sideFrameIn_ = 1;
+    toggleSideFrame();
+  }
   // The start-up file is opened by openStartupFile once the window is
   // whole: its load job notifies the window from its own thread. The
   // scanner library is loaded here.
@@ -141,17 +142,26 @@ MainWindow::~MainWindow() {
   if (model_) stopHandlingNotificationsFor(*model_);
   for (const HandlerAttachment& attachment : attachments_) attachment.handler->stopHandlingEventsFor(attachment.window);
   attachments_.clear();
+  detachSideFrameHandlers();
 
   // A document window may leave the list while it is destroyed.
   const std::vector<DocumentFrame*> frames = frames_;
   frames_.clear();
   for (DocumentFrame* frame : frames) delete frame;
   deleteTools();
-  // The main-window settings are written here.
+  // A destructor cannot raise: a failed write is reported at exit, as the
+  // tools' are.
+  try {
+    writeSettings();
+  } catch (const IException&) {
+    AppModel::noteDestructionFailure(std::current_exception());
+  }
 
   brushWindow_.reset();
   layerList_.reset();
   palette_.reset();
+  // The printer list goes here.
+  deleteLayoutWindows();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);
   if (theMainWindow == this) theMainWindow = nullptr;
@@ -180,7 +190,7 @@ void MainWindow::attach(IHandler& handler, IWindow* window) {
 IWindow& MainWindow::show(bool show) {
   IFrameWindow::show(show);
   if (!show) return *this;
-  // The tool bar's own frame is shown here while the tool bar has one.
+  if (toolBarStatus_ == 0 && toolBarFrame_) toolBarFrame_->window().show();
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();
@@ -211,17 +221,6 @@ void MainWindow::restore() {
 void MainWindow::quit(int exitCode) { IApplication::quit(exitCode); }
 
 bool MainWindow::systemCommand(ICommandEvent& event) { return handleSystemCommand(event); }
-
-bool MainWindow::windowResize(IResizeEvent& event) {
-  if (event.window() == &clientCanvas_) {
-    if (splitWindow_) {
-      splitWindow_->window().moveSizeTo(clientCanvas_.clientRect());
-    } else {
-      workArea_.moveSizeTo(clientCanvas_.clientRect());
-    }
-  }
-  return false;
-}
 
 bool MainWindow::handleTerminateEvent(IEvent&) { return false; }
 

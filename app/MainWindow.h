@@ -47,6 +47,7 @@
 
 class AppModel;
 class DocumentFrame;
+class IProfile;
 class ImageFrame;
 class Picture;
 class Tool;
@@ -278,8 +279,8 @@ public:
   virtual void pathSheetToSheet(uint32_t);
   virtual void newFrame();
   virtual void runFilter(uint32_t);
-  virtual void toggleToolBarFrame() {}
-  virtual void toggleSideFrame() {}
+  virtual void toggleToolBarFrame();
+  virtual void toggleSideFrame();
   virtual void showAbout() {}
   virtual void endPointProperties() {}
   virtual void pathProperties() {}
@@ -535,6 +536,57 @@ public:
 private:
   MainMenuHandler menus_{this};
   std::vector<std::unique_ptr<PrinterInfo>> printers_;
+  // ---- Settings and layout (MainWindowSettings.cpp, MainWindowLayout.cpp).
+public:
+  static constexpr uint32_t kSideFrameId = 4141;
+  // The side window's own frame: its first place and its client's size.
+  static constexpr int32_t kSideFrameX = 100, kSideFrameY = 100;
+  static constexpr int32_t kSideFrameClientWidth = 350, kSideFrameClientHeight = 500;
+  static constexpr const char* kMainWindowKeys[4] = {"MainWindowPositionX", "MainWindowPositionY",
+                                                      "MainWindowWidth", "MainWindowHeight"};
+  static constexpr const char* kSideFrameKeys[4] = {"SideFramePositionX", "SideFramePositionY", "SideFrameWidth",
+                                                    "SideFrameHeight"};
+  // (x, y) to (x + width, y + height) from four keys in that order, when
+  // all four are there; each value is bounded so that the corners stay
+  // within 32 bits.
+  static std::optional<IRectangle> readRectangle(const IProfile& settings, const char* const (&keys)[4]);
+  // The rectangle's lower-left corner and size into the four keys.
+  static void writeRectangle(IProfile& settings, const char* const (&keys)[4], const IRectangle& rect);
+  // The main window's keys of the settings file, read at construction and
+  // written by the destructor.
+  void readSettings();
+  void writeSettings();
+  // The main frame or the side frame moved; answers false.
+  bool windowMoved(IEvent& event);
+  // From "UniFontName" and "FontSize", an outline font; null once the
+  // settings are written.
+  const IFont* unicodeFont() const { return unicodeFont_.get(); }
+  // Desktop coordinates, following the frames.
+  const IRectangle& mainWindowRect() const { return mainWindowRect_; }
+  const IRectangle& sideFrameRect() const { return sideFrameRect_; }
+  int32_t sideFrameIn() const { return sideFrameIn_; }
+  int32_t toolBarStatus() const { return toolBarStatus_; }
+  // Present only while the side window has a frame of its own.
+  IFrameWindow* sideFrame() const { return sideFrame_.get(); }
+  ToolBarPane* toolBar() const { return toolBar_.get(); }
+  // Made the first time the tool bar leaves the main frame.
+  ToolBarFramePane* toolBarFrame() const { return toolBarFrame_.get(); }
+
+private:
+  // The tool bar in the main frame or in its own frame, by the status.
+  void placeToolBar();
+  // The frame and its client, the side window out in them.
+  void undockSideWindow();
+  void dockSideWindow();
+  void detachSideFrameHandlers();
+  // The tool bar and its frame, the side frame and its client.
+  void deleteLayoutWindows();
+
+  MainWindowMoveHandler moves_;
+  std::unique_ptr<ToolBarPane> toolBar_;
+  std::unique_ptr<ToolBarFramePane> toolBarFrame_;
+  std::unique_ptr<ICanvas> sideFrameClient_;
+  std::unique_ptr<IFrameWindow> sideFrame_;
 };
 
 // The main window while it exists; null otherwise.

@@ -9,6 +9,11 @@ bool MainAppTerminateNotifyHandler::dispatchHandlerEvent(IEvent& event) {
                       [&] { return owner_->handleTerminateEvent(event); });
 }
 
+bool MainWindowMoveHandler::windowMoved(IEvent& event) {
+  return guardHandler("MainWindowMoveHandler::windowMoved(IEvent&)", true,
+                      [&] { return owner_->windowMoved(event); });
+}
+
 bool MainHelpHandler::keysHelpId(IEvent& event) {
   event.setResult(kKeysHelpPanel);
   return true;

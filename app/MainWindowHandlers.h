@@ -32,6 +32,19 @@ private:
   MainWindow* owner_;
 };
 
+// Moves of the main frame and of the side window's own frame go to
+// MainWindow::windowMoved; the event passes on.
+class MainWindowMoveHandler : public IMoveHandler {
+public:
+  explicit MainWindowMoveHandler(MainWindow* owner) : owner_(owner) {}
+
+protected:
+  bool windowMoved(IEvent& event) override;
+
+private:
+  MainWindow* owner_;
+};
+
 // The main frame's help: panel 10000 is its keys help; the help manager's
 // two notices are left to it.
 class MainHelpHandler : public IHelpHandler {

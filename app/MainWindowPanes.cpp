@@ -18,6 +18,10 @@ std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow*, IWindow*) {
 
 std::unique_ptr<IWindow> MainWindowPanes::makeBrushWindow(IWindow*, IWindow*, BrushContainer*) { return nullptr; }
 
+std::unique_ptr<ToolBarPane> MainWindowPanes::makeToolBar(IWindow*, IWindow*) { return nullptr; }
+
+std::unique_ptr<ToolBarFramePane> MainWindowPanes::makeToolBarFrame(IWindow*) { return nullptr; }
+
 MainWindowPanes& programPanes() {
   static MainWindowPanes panes;
   return panes;

@@ -1,13 +1,15 @@
 #pragma once
 // The panes the main window builds of classes outside the application
 // folder: the split window of the client canvas, the side window with its
-// three panes, the print preview and its tool bar. The program's panes are
-// made by programPanes(); tests hand the construction doubles of them.
-// A pane whose class the program does not have yet is not made (null):
-// the main window then goes without it, and without a split window the
-// work area fills the client canvas.
+// three panes, the print preview and its tool bar, the tool bar and its
+// own frame. The program's panes are made by programPanes(); tests hand
+// the construction doubles of them. A pane whose class the program does
+// not have yet is not made (null): the main window then goes without it,
+// without a split window the work area fills the client canvas, and
+// without a tool bar the tool-bar frame command finds nothing to move.
 //
-// Threads: main thread, during the main window's construction.
+// Threads: main thread, during the main window's construction and its
+// layout commands.
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +26,10 @@ public:
   virtual IWindow& window() = 0;
   // x in pixels from the left.
   virtual void setSplitPosition(int32_t x) = 0;
+  // The work area left of the split position and the side window right of
+  // it; the work area alone over the whole split window.
+  virtual void layoutDocked() = 0;
+  virtual void layoutUndocked() = 0;
 };
 
 // The side pane with its three rows: brush window, palette, layer list.
@@ -46,6 +52,8 @@ public:
   virtual void setBrushWindow(IWindow* pane, bool shown) = 0;
   virtual PaneFlags paneFlags() const = 0;
   virtual void setPaneFlags(const PaneFlags& flags) = 0;
+  // False while the side window sits in a frame of its own.
+  virtual void setDocked(bool docked) = 0;
 };
 
 // The layer list: it observes the picture it shows.
@@ -55,6 +63,27 @@ public:
   virtual IWindow& window() = 0;
   // Shows no picture, and so observes none.
   virtual void clear() = 0;
+};
+
+// The tool bar: an extension left of the main frame's client, or the
+// client of its own frame.
+class ToolBarPane {
+public:
+  virtual ~ToolBarPane() = default;
+  virtual IWindow& window() = 0;
+  // The size the tool bar keeps for itself in a frame of its own.
+  virtual ISize ownSize() const = 0;
+};
+
+// The tool bar's own frame; it places itself where the settings say.
+class ToolBarFramePane {
+public:
+  virtual ~ToolBarFramePane() = default;
+  virtual IWindow& window() = 0;
+  // Makes the tool bar its client and takes its size.
+  virtual void setToolBar(ToolBarPane& toolBar) = 0;
+  // Gives the tool bar back; the frame stays for the next time.
+  virtual void releaseToolBar() = 0;
 };
 
 class MainWindowPanes {
@@ -70,6 +99,9 @@ public:
   virtual std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height);
   virtual std::unique_ptr<IWindow> makeColorPallete(IWindow* parent, IWindow* owner);
   virtual std::unique_ptr<IWindow> makeBrushWindow(IWindow* parent, IWindow* owner, BrushContainer* brushes);
+  // The tool bar, in the main frame; its frame, owned by the main window.
+  virtual std::unique_ptr<ToolBarPane> makeToolBar(IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow);
 };
 
 // The program's panes: every one of them is still to come, so none is made.

@@ -12,24 +12,11 @@ constexpr uint32_t kFirstZoomCommand = 7780;
 constexpr uint8_t kZoomOfCommand[] = {0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16};
 }  // namespace
 
-WorkArea::WorkArea(uint32_t id, IWindow* parent, IWindow* owner)
-    : ICanvas(id, parent, owner), resizeHandler_(this) {
+WorkArea::WorkArea(uint32_t id, IWindow* parent, IWindow* owner) : ICanvas(id, parent, owner) {
   setBackgroundColor(kDarkGrey);
-  resizeHandler_.handleEventsFor(this);
 }
 
-WorkArea::~WorkArea() { resizeHandler_.stopHandlingEventsFor(this); }
-
-bool WorkArea::windowResize(IResizeEvent& event) {
-  if (event.window() != this) return false;
-  for (IWindow* child : children()) {
-    if (auto* frame = dynamic_cast<ImageFrame*>(child)) {
-      frame->refitMaximized(event.newSize());
-      frame->followWorkArea(event.newSize());
-    }
-  }
-  return false;
-}
+WorkArea::~WorkArea() = default;
 
 void WorkArea::setActiveFrame(ImageFrame* frame) {
   if (activeFrame_ && activeFrame_ != frame) activeFrame_->deactivate();

@@ -1,9 +1,8 @@
 #pragma once
 // The canvas of the main window that holds the document windows: every
 // image frame has it as parent and owner. It knows the active frame (at
-// most one frame is active) and applies the zoom commands to it. When it
-// takes a new size, each frame refits itself if maximized and then follows
-// the edges it is snapped to.
+// most one frame is active) and applies the zoom commands to it. The main
+// window's layout makes the frames follow a new size of it.
 //
 // Threads: main thread only.
 #include <cstdint>
@@ -31,11 +30,8 @@ public:
   // The zoom index of a zoom command, or -1 for another id.
   static int32_t zoomIndexOfCommand(uint32_t commandId);
 
-  bool windowResize(IResizeEvent& event);
-
 private:
   ImageFrame* activeFrame_ = nullptr;
-  ResizeHandler<WorkArea> resizeHandler_;
 };
 
 // The mouse of a maximized-frame button: a click of button 1 sends the

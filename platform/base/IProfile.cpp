@@ -1,5 +1,6 @@
 #include "platform/base/IProfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -233,8 +234,14 @@ IString IProfile::elementWithKey(const IString& key, const IString& application)
   return element->bytes;
 }
 
+namespace {
+std::atomic<IProfile::WriteTrace> writeTrace{nullptr};
+}  // namespace
+
+void IProfile::setWriteTraceForTesting(WriteTrace trace) { writeTrace = trace; }
+
 template <class Change>
-void IProfile::write(const char* call, Change change) {
+void IProfile::write(const char* call, const IString& key, bool deleted, Change change) {
   static constexpr IExceptionLocation location{"IProfile", "IProfile::write", __LINE__};
   std::lock_guard<std::mutex> guard(fileLock);
   Content fresh;
@@ -246,11 +253,12 @@ void IProfile::write(const char* call, Change change) {
   out.stream() << format(fresh);
   if (!out.commit()) throwSystemError(call, uint32_t(out.error()), location, fileName_);
   content_ = std::move(fresh);
+  if (WriteTrace trace = writeTrace) trace(fileName_, key, deleted);
 }
 
 IProfile& IProfile::addOrReplaceElementWithKey(const IString& key, int32_t value, const IString& application) {
   const IString& app = applicationFor(application);
-  write("PrfWriteProfileData", [&](Content& content) {
+  write("PrfWriteProfileData", key, false, [&](Content& content) {
     content[app][key] = {Kind::integer, IString(value)};
     return true;
   });
@@ -259,7 +267,7 @@ IProfile& IProfile::addOrReplaceElementWithKey(const IString& key, int32_t value
 
 IProfile& IProfile::addOrReplaceElementWithKey(const IString& key, const IString& text, const IString& application) {
   const IString& app = applicationFor(application);
-  write("PrfWriteProfileData", [&](Content& content) {
+  write("PrfWriteProfileData", key, false, [&](Content& content) {
     content[app][key] = {Kind::text, text};
     return true;
   });
@@ -270,7 +278,7 @@ IProfile& IProfile::addOrReplaceElementWithKey(const IString& key, const void* d
                                                const IString& application) {
   const IString& app = applicationFor(application);
   IString bytes(static_cast<const char*>(data), length);
-  write("PrfWriteProfileData", [&](Content& content) {
+  write("PrfWriteProfileData", key, false, [&](Content& content) {
     content[app][key] = {Kind::binary, bytes};
     return true;
   });
@@ -279,7 +287,7 @@ IProfile& IProfile::addOrReplaceElementWithKey(const IString& key, const void* d
 
 IProfile& IProfile::deleteElementWithKey(const IString& key, const IString& application) {
   const IString& app = applicationFor(application);
-  write("PrfWriteProfileData", [&](Content& content) {
+  write("PrfWriteProfileData", key, true, [&](Content& content) {
     auto keys = content.find(app);
     if (keys == content.end() || !keys->second.erase(key)) return false;
     if (keys->second.empty()) content.erase(keys);

@@ -79,12 +79,17 @@ public:
   static std::string format(const Content& content);
   static Content parse(const std::string& text);
 
+  // Tests: told of every write once the file is replaced, with the key
+  // and whether it was deleted. Null, the default, records nothing.
+  using WriteTrace = void (*)(const IString& fileName, const IString& key, bool deleted);
+  static void setWriteTraceForTesting(WriteTrace trace);
+
 private:
   const IString& applicationFor(const IString& application) const;
   const Element* find(const IString& key, const IString& application) const;
   // Re-reads the file, lets `change` edit it and writes it back.
   template <class Change>
-  void write(const char* call, Change change);
+  void write(const char* call, const IString& key, bool deleted, Change change);
 
   IString fileName_;
   IString defaultApplication_;

@@ -13,6 +13,9 @@ public:
   IFont& setPointSize(int32_t size) { pointSize_ = size; return *this; }
   IFont& setBold(bool bold) { bold_ = bold; return *this; }
   bool isBold() const { return bold_; }
+  // Drawn from outlines only, never from bitmap faces.
+  IFont& setOutline(bool outline) { outline_ = outline; return *this; }
+  bool isOutline() const { return outline_; }
   friend bool operator==(const IFont&, const IFont&) = default;
 
   // Measures in pixels, as the text is drawn in this font: the largest
@@ -27,4 +30,5 @@ private:
   IString name_;
   int32_t pointSize_ = 0;
   bool bold_ = false;
+  bool outline_ = false;
 };

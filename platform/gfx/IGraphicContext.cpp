@@ -301,7 +301,8 @@ IGraphicContext& IGraphicContext::drawString(const IString& text, const IPoint& 
   paint(ps_, mix_, [&](QPainter& painter, int height) {
     QFont font = toQFont(font_);
     // Blended edges would not come back under exclusive-or or invert.
-    if (mix_ != overPaint) font.setStyleStrategy(QFont::NoAntialias);
+    const int outline = font_.isOutline() ? QFont::ForceOutline : 0;
+    font.setStyleStrategy(QFont::StyleStrategy(outline | (mix_ != overPaint ? QFont::NoAntialias : 0)));
     painter.setFont(font);
     painter.setPen(toQt(pen_));
     const QString string = QString::fromUtf8(text.c_str());

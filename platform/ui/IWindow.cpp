@@ -914,6 +914,7 @@ IWindow& IWindow::setFont(const IFont& font) {
     if (QWidget* w = widget()) {
       QFont f(QString::fromUtf8(font.name().c_str()), font.pointSize() > 0 ? font.pointSize() : -1);
       f.setBold(font.isBold());
+      if (font.isOutline()) f.setStyleStrategy(QFont::ForceOutline);
       w->setFont(f);
     }
   });
@@ -927,6 +928,7 @@ IFont IWindow::font() const {
     QFont f = w->font();
     IFont result(IString(f.family().toStdString()), f.pointSize());
     result.setBold(f.bold());
+    result.setOutline(f.styleStrategy() & QFont::ForceOutline);
     return result;
   });
 }

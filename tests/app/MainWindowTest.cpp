@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, PanesAreBuiltInTheirPlacesAndDestroyedInOrder) {
     EXPECT_EQ(panes.journal, (Journal{"make split window", "make side window", "make print preview",
                                       "make print preview tool bar", "make layer list", "make palette",
                                       "make brush window", "row layer list shown", "row palette shown",
-                                      "row brush window shown"}));
+                                      "row brush window shown", "make tool bar"}));
 
     // Closing leaves the side window to the object window.
     window.close();
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, PanesAreBuiltInTheirPlacesAndDestroyedInOrder) {
   }
   EXPECT_FALSE(helpAnsweredWhilePanesGo);
   EXPECT_EQ(panes.journal, (Journal{"destroy brush window", "destroy layer list", "destroy palette",
-                                    "destroy print preview tool bar", "destroy print preview",
+                                    "destroy tool bar", "destroy print preview tool bar", "destroy print preview",
                                     "destroy side window", "destroy split window"}));
 }
 
@@ -203,15 +203,16 @@ TEST_F(MainWindowTest, HandlersAreAttachedInTheirOrder) {
   std::vector<uint32_t> windows;
   for (const MainWindow::HandlerAttachment& attachment : window.handlerAttachments())
     windows.push_back(attachment.window->id());
-  // User events, application end, menus, help, size changes (client, work
-  // area, frame), commands, capture clicks.
+  // User events, application end, menus, help, frame moves, size changes
+  // (client, work area, frame), commands, capture clicks.
   EXPECT_EQ(windows, (std::vector<uint32_t>{MainWindow::kFrameId, MainWindow::kFrameId, MainWindow::kFrameId,
-                                            MainWindow::kFrameId, MainWindow::kClientId, MainWindow::kWorkAreaId,
-                                            MainWindow::kFrameId, MainWindow::kFrameId, MainWindow::kClientId}));
+                                            MainWindow::kFrameId, MainWindow::kFrameId, MainWindow::kClientId,
+                                            MainWindow::kWorkAreaId, MainWindow::kFrameId, MainWindow::kFrameId,
+                                            MainWindow::kClientId}));
   const auto& attached = window.handlerAttachments();
   EXPECT_EQ(attached[2].handler, &window.menuHandler());
-  EXPECT_EQ(attached[4].handler, attached[5].handler);
   EXPECT_EQ(attached[5].handler, attached[6].handler);
+  EXPECT_EQ(attached[6].handler, attached[7].handler);
   EXPECT_EQ(attached.back().handler, &window.captureClickHandler());
   EXPECT_FALSE(window.captureClickHandler().isEnabled());
 }
@@ -231,13 +232,21 @@ TEST_F(MainWindowTest, TheSidePanesShowByTheClientHeight) {
     decoration = probe.size().height() - probe.clientRectFor(probe.rect()).height();
   }
   for (const Case& c : cases) {
+    // Each window starts from the desktop, not from where the last one was.
+    IProfile settings = folder.settings();
+    for (const char* key : MainWindow::kMainWindowKeys)
+      if (settings.containsKeyName(key)) settings.deleteElementWithKey(key);
     PanesDouble panes;
     panes.desktop = ISize(1280, c.clientHeight + decoration + 32);
     MainWindow window(&model, panes);
     EXPECT_EQ(panes.side->height, c.clientHeight);
     EXPECT_EQ(panes.side->flags, (SideWindowPane::PaneFlags{c.brushWindow, c.palette, 1})) << c.clientHeight;
     EXPECT_EQ(panes.layerList->height, c.layerListHeight) << c.clientHeight;
-    EXPECT_EQ(panes.split->splitPosition, window.clientRectFor(window.rect()).width() - 360) << c.clientHeight;
+    // The split position is set before the tool bar takes its place left
+    // of the client.
+    const int32_t toolBarWidth = panes.toolBar->window().size().width();
+    EXPECT_EQ(panes.split->splitPosition, window.clientRectFor(window.rect()).width() + toolBarWidth - 360)
+        << c.clientHeight;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/MainWindowPanes.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/ICanvas.h"
+#include "platform/ui/IFrameWindow.h"
 
 using Journal = std::vector<std::string>;
 
@@ -33,12 +34,15 @@ private:
 class SplitDouble : public SplitWindowPane {
 public:
   SplitDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
-      : canvas_(journal, "split window", id, parent, owner) {}
+      : journal_(journal), canvas_(journal, "split window", id, parent, owner) {}
   IWindow& window() override { return canvas_; }
   void setSplitPosition(int32_t x) override { splitPosition = x; }
+  void layoutDocked() override { journal_.push_back("split window docked"); }
+  void layoutUndocked() override { journal_.push_back("split window undocked"); }
   int32_t splitPosition = -1;
 
 private:
+  Journal& journal_;
   PaneDouble canvas_;
 };
 
@@ -53,6 +57,7 @@ public:
   void setBrushWindow(IWindow*, bool shown) override { row("brush window", shown, flags.brushWindow); }
   PaneFlags paneFlags() const override { return flags; }
   void setPaneFlags(const PaneFlags& value) override { flags = value; }
+  void setDocked(bool docked) override { journal_.push_back(docked ? "side window docked" : "side window undocked"); }
 
   int32_t height = -1;
   PaneFlags flags;
@@ -82,6 +87,48 @@ public:
   PaneDouble canvas_;
   const int32_t height;
   std::vector<INotifier*> shown;
+};
+
+class ToolBarDouble : public ToolBarPane {
+public:
+  static constexpr ISize kOwnSize{64, 420};
+  ToolBarDouble(Journal& journal, IWindow* parent, IWindow* owner)
+      : canvas_(journal, "tool bar", 0, parent, owner) {
+    canvas_.sizeTo(ISize(40, 300));
+  }
+  IWindow& window() override { return canvas_; }
+  ISize ownSize() const override { return kOwnSize; }
+
+private:
+  PaneDouble canvas_;
+};
+
+// A frame whose client is the tool bar it is given.
+class ToolBarFrameDouble : public ToolBarFramePane {
+public:
+  ToolBarFrameDouble(Journal& journal, IWindow* mainWindow)
+      : journal_(journal), frame_("Tool bar", 0, IWindow::desktopWindow(), mainWindow, IFrameWindow::defaultStyle) {
+    journal_.push_back("make tool bar frame");
+  }
+  ~ToolBarFrameDouble() override { journal_.push_back("destroy tool bar frame"); }
+  IWindow& window() override { return frame_; }
+  void setToolBar(ToolBarPane& toolBar) override {
+    IWindow& bar = toolBar.window();
+    const ISize size = bar.size();
+    bar.setOwner(&frame_);
+    bar.setParent(&frame_);
+    frame_.sizeTo(frame_.frameRectFor(IRectangle(size)).size());
+    frame_.setClient(&bar);
+    journal_.push_back("tool bar frame takes the tool bar");
+  }
+  void releaseToolBar() override {
+    frame_.setClient(nullptr);
+    journal_.push_back("tool bar frame releases the tool bar");
+  }
+
+private:
+  Journal& journal_;
+  IFrameWindow frame_;
 };
 
 class PanesDouble : public MainWindowPanes {
@@ -120,8 +167,18 @@ public:
     return pane;
   }
 
+  std::unique_ptr<ToolBarPane> makeToolBar(IWindow* parent, IWindow* owner) override {
+    auto pane = std::make_unique<ToolBarDouble>(journal, parent, owner);
+    toolBar = pane.get();
+    return pane;
+  }
+  std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow) override {
+    return std::make_unique<ToolBarFrameDouble>(journal, mainWindow);
+  }
+
   ISize desktop{1280, 1024};
   Journal journal;
+  ToolBarDouble* toolBar = nullptr;
   SplitDouble* split = nullptr;
   SideDouble* side = nullptr;
   SheetSelDouble* layerList = nullptr;
