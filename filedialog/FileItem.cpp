@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -26,22 +27,36 @@ int32_t caseless(const IString& a, const IString& b) {
 }  // namespace
 
 FileItem::FileItem(const PendingItem& pending)
+    : FileItem(pending, pending.kind == PendingItem::drive ? ItemStatus() : statusOf(pending.path)) {}
+
+ItemStatus FileItem::statusOf(const IString& path) {
+  struct stat status;
+  if (::stat(path, &status) != 0) throw IAccessError("DosQueryPathInfo");
+  ItemStatus known;
+  if (S_ISREG(status.st_mode)) known.size = static_cast<uint64_t>(status.st_size);
+  known.modifiedTime = static_cast<int64_t>(status.st_mtime);
+  known.dateText = dateTextOf(known.modifiedTime);
+  return known;
+}
+
+FileItem::FileItem(const PendingItem& pending, const ItemStatus& status)
     : IContainerObject(pending.text),
       path_(pending.path),
       kind_(pending.kind),
       viaObject_(pending.viaObject),
       objectHandle_(pending.objectHandle) {
   if (kind_ != PendingItem::drive) {
-    struct stat status;
-    if (::stat(path_, &status) != 0) throw IAccessError("DosQueryPathInfo");
-    if (kind_ == PendingItem::file) size_ = static_cast<uint64_t>(status.st_size);
-    modifiedTime_ = static_cast<int64_t>(status.st_mtime);
-    dateText_ = dateTextOf(modifiedTime_);
+    if (kind_ == PendingItem::file) size_ = status.size;
+    modifiedTime_ = status.modifiedTime;
+    dateText_ = status.dateText;
     name_ = lastPart(path_, '/');
     if (kind_ == PendingItem::file) extension_ = lastPart(name_, '.');
     enableDataUpdate();
   }
-  setIcon(WinLoadFileIcon(path_, false));
+  // The icon's lookup finds out whether the object is still there.
+  HPOINTER icon = WinLoadFileIcon(path_, false);
+  if (!icon && kind_ != PendingItem::drive && ::access(path_, F_OK) != 0) throw IAccessError("DosQueryPathInfo");
+  setIcon(icon);
 }
 
 FileItem::~FileItem() {
@@ -67,7 +82,7 @@ int32_t FileItem::compare(uint8_t key, const FileItem& a, const FileItem& b) {
   const int32_t sign = key % 2 == 0 ? -1 : 1;
   int32_t result = 0;
   switch ((key - 1) / 2) {
-    case 0: result = caseless(a.text(), b.text()); break;
+    case 0: result = caseless(a.textOnGuiThread(), b.textOnGuiThread()); break;
     case 1: result = aFile ? caseless(a.extension_, b.extension_) : 0; break;
     case 2: result = aFile ? ordered(a.size_, b.size_) : 0; break;
     case 3: result = aFile ? ordered(a.modifiedTime_, b.modifiedTime_) : 0; break;

@@ -19,12 +19,26 @@ struct PendingItem {
   HOBJECT objectHandle = 0; // the shadow (or drive object) it came through
 };
 
+// What the reader found out about a file or folder: a file's size, the
+// modification time and its "%c" text.
+struct ItemStatus {
+  uint64_t size = 0;
+  int64_t modifiedTime = 0;
+  IString dateText;
+};
+
 class FileItem : public IContainerObject {
 public:
   // Reads size, date and icon. Raises IAccessError "DosQueryPathInfo" when
   // a file or folder no longer exists; a drive whose icon cannot be had
   // keeps none.
   explicit FileItem(const PendingItem& pending);
+  // As above with the size and date already known (a drive has none);
+  // reads the icon only.
+  FileItem(const PendingItem& pending, const ItemStatus& status);
+  // The status of a file or folder; raises IAccessError "DosQueryPathInfo"
+  // when it no longer exists.
+  static ItemStatus statusOf(const IString& path);
   ~FileItem() override;
 
   const IString& path() const { return path_; }
@@ -39,6 +53,7 @@ public:
 
   // Sort key 1 to 8: name, type, size, date, each ascending then
   // descending; folders and drives before files. Negative puts `a` first.
+  // On the GUI thread.
   static int32_t compare(uint8_t key, const FileItem& a, const FileItem& b);
 
   // "%c" of the local time of `when`.

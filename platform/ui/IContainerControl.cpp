@@ -1,9 +1,11 @@
 #include "platform/ui/IContainerControl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
@@ -128,6 +130,10 @@ struct IContainerControl::Data {
   bool dragSource = false;
   QPointer<QScrollBar> horizontal;
   QPointer<QScrollBar> vertical;
+  // Text widths are kept with the objects, stamped with the font they
+  // were measured in; a new font gets a new stamp.
+  mutable QFont measuredFont;
+  mutable uint64_t fontStamp = 0;
 
   int iconSide() const { return mini ? kMiniIconSize : kIconSize; }
   QWidget* widget() const { return self->widget(); }
@@ -144,7 +150,11 @@ struct IContainerControl::Data {
     auto it = std::find(columns.begin(), columns.end(), split);
     return it == columns.end() ? 0 : static_cast<std::size_t>(it - columns.begin()) + 1;
   }
-  Layout layout() const;
+  // Without `withPlaces` only the sizes, the bars and the contents are
+  // worked out, not where each object lies.
+  Layout layout(bool withPlaces = true) const;
+  // The width of each object's text, measured once per text and font.
+  std::vector<int> textWidths(const QFontMetrics& metrics) const;
   void placeScrollBars();
   void forget(IContainerObject* object);
   IRectangle placeRect(const IContainerObject* object, QRect Place::*part) const {
@@ -154,7 +164,26 @@ struct IContainerControl::Data {
   }
 };
 
-Layout IContainerControl::Data::layout() const {
+std::vector<int> IContainerControl::Data::textWidths(const QFontMetrics& metrics) const {
+  static std::atomic<uint64_t> nextStamp{1};
+  const QFont& font = widget()->font();
+  if (fontStamp == 0 || font != measuredFont) {
+    measuredFont = font;
+    fontStamp = nextStamp.fetch_add(1);
+  }
+  std::vector<int> widths(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    IContainerObject* object = objects[i];
+    if (object->widthStamp_ != fontStamp) {
+      object->textWidth_ = metrics.horizontalAdvance(toQString(object->text_));
+      object->widthStamp_ = fontStamp;
+    }
+    widths[i] = object->textWidth_;
+  }
+  return widths;
+}
+
+Layout IContainerControl::Data::layout(bool withPlaces) const {
   Layout l;
   QWidget* w = widget();
   if (!w) return l;
@@ -167,12 +196,10 @@ Layout IContainerControl::Data::layout() const {
   const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int top = l.titleHeight + l.headingHeight;
   const std::size_t n = objects.size();
-  l.places.resize(n);
 
-  // Text widths and, for the flowed view, the columns depend on the data
-  // area, which depends on the scroll bars: two rounds settle it.
-  std::vector<int> textWidths(n);
-  for (std::size_t i = 0; i < n; ++i) textWidths[i] = metrics.horizontalAdvance(toQString(objects[i]->text_));
+  // The columns of the flowed view depend on the data area, which depends
+  // on the scroll bars: two rounds settle it.
+  const std::vector<int> textWidths = this->textWidths(metrics);
   const int leftWidth = view == detailsView && split ? splitPosition + kSplitBarWidth : 0;
   int rightWidth = 0;
   if (view == detailsView)
@@ -208,6 +235,8 @@ Layout IContainerControl::Data::layout() const {
   l.leftWidth = leftWidth;
   l.left = QRect(l.data.left(), l.data.top(), std::min(leftWidth, l.data.width()), l.data.height());
   l.right = QRect(l.data.left() + l.left.width(), l.data.top(), l.data.width() - l.left.width(), l.data.height());
+  if (!withPlaces) return l;
+  l.places.resize(n);
 
   const int dx = scrollX(), dy = scrollY();
   const int rows = std::max(1, l.data.height() / l.itemHeight);
@@ -258,7 +287,7 @@ Layout IContainerControl::Data::layout() const {
 void IContainerControl::Data::placeScrollBars() {
   QWidget* w = widget();
   if (!w || !horizontal || !vertical) return;
-  const Layout l = layout();
+  const Layout l = layout(false);
   const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int visibleWidth = view == detailsView ? l.right.width() : l.data.width();
   horizontal->setVisible(l.horizontalBar);
@@ -711,7 +740,10 @@ IContainerControl& IContainerControl::endEdit(bool accept) {
     const IString text = editor->text();
     editor->hide();
     postToGuiThread([editor] { delete editor; });
-    if (accept) object->text_ = text;
+    if (accept) {
+      object->text_ = text;
+      object->widthStamp_ = 0;
+    }
     contentsChanged();
     setFocus();
     ICnrEndEditEvent event(this, object, column, text, !accept);
@@ -875,6 +907,7 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
         for (std::size_t i = 0; i < d_->objects.size(); ++i) {
           IContainerObject* object = d_->objects[i];
           const Place& place = l.places[i];
+          if (!place.item.intersects(l.data)) continue;
           ICnrDrawItemEvent::State state{d_->selected == object, d_->cursored == object, d_->emphasised == object};
           for (std::size_t c = 0; c < d_->columns.size(); ++c) {
             IContainerColumn* column = d_->columns[c];
@@ -909,11 +942,14 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
         return true;
       }
       drawBackground(ICnrDrawBackgroundEvent::containerArea, l.data);
+      const PresSpace dataSpace = clippedTo(ps, l.data);
+      const QRect dataBounds = dataSpace.clip.boundingRect();
       for (std::size_t i = 0; i < d_->objects.size(); ++i) {
         IContainerObject* object = d_->objects[i];
         const Place& place = l.places[i];
-        PresSpace sub = clippedTo(ps, l.data);
-        if ((sub.clip & place.item.adjusted(-2, -2, 2, 2)).isEmpty()) continue;
+        const QRect reach = place.item.adjusted(-2, -2, 2, 2);
+        if (!dataBounds.intersects(reach) || (dataSpace.clip & reach).isEmpty()) continue;
+        PresSpace sub = dataSpace;
         ICnrDrawItemEvent::State state{d_->selected == object, d_->cursored == object, d_->emphasised == object};
         ICnrDrawItemEvent iconEvent(this, object, nullptr, ICnrDrawItemEvent::icon, fromQt(place.icon, h), &sub, state);
         if (!ownerDraws(iconEvent) && object->icon_)
