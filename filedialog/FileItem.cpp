@@ -1,9 +1,10 @@
 #include "filedialog/FileItem.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 
 #include "platform/base/IException.h"
@@ -20,8 +21,16 @@ int32_t ordered(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int32_t caseless(const IString& a, const IString& b) {
-  const int result = strcasecmp(a, b);
+// As the C library's case-insensitive comparison sees a text: each byte
+// mapped to lower case under the current locale.
+std::string lowered(const IString& text) {
+  std::string lower = text.str();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+int32_t textOrder(const std::string& a, const std::string& b) {
+  const int result = std::strcmp(a.c_str(), b.c_str());
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 }  // namespace
@@ -75,17 +84,30 @@ IString FileItem::dateTextOf(int64_t when) {
   return IString(text, length);
 }
 
+FileItem::SortKey FileItem::sortKey() const {
+  SortKey key;
+  key.isFile = kind_ == PendingItem::file;
+  key.text = lowered(textOnGuiThread());
+  key.extension = lowered(extension_);
+  key.size = size_;
+  key.modifiedTime = modifiedTime_;
+  return key;
+}
+
 int32_t FileItem::compare(uint8_t key, const FileItem& a, const FileItem& b) {
-  const bool aFile = a.kind_ == PendingItem::file;
-  const bool bFile = b.kind_ == PendingItem::file;
-  if (aFile != bFile) return aFile ? 1 : -1;
+  return compare(key, a.sortKey(), b.sortKey());
+}
+
+int32_t FileItem::compare(uint8_t key, const SortKey& a, const SortKey& b) {
+  if (a.isFile != b.isFile) return a.isFile ? 1 : -1;
+  const bool files = a.isFile;
   const int32_t sign = key % 2 == 0 ? -1 : 1;
   int32_t result = 0;
   switch ((key - 1) / 2) {
-    case 0: result = caseless(a.textOnGuiThread(), b.textOnGuiThread()); break;
-    case 1: result = aFile ? caseless(a.extension_, b.extension_) : 0; break;
-    case 2: result = aFile ? ordered(a.size_, b.size_) : 0; break;
-    case 3: result = aFile ? ordered(a.modifiedTime_, b.modifiedTime_) : 0; break;
+    case 0: result = textOrder(a.text, b.text); break;
+    case 1: result = files ? textOrder(a.extension, b.extension) : 0; break;
+    case 2: result = files ? ordered(a.size, b.size) : 0; break;
+    case 3: result = files ? ordered(a.modifiedTime, b.modifiedTime) : 0; break;
     default: break;
   }
   return sign * result;

@@ -6,6 +6,7 @@
 // Threads: PendingItem is copied between the reader and the main thread;
 // FileItem belongs to the main thread.
 #include <cstdint>
+#include <string>
 
 #include "platform/shell/WinShell.h"
 #include "platform/ui/IContainerObject.h"
@@ -55,6 +56,20 @@ public:
   // descending; folders and drives before files. Negative puts `a` first.
   // On the GUI thread.
   static int32_t compare(uint8_t key, const FileItem& a, const FileItem& b);
+  // What the comparison looks at, taken once when many items are sorted:
+  // texts in lower case, as the case-insensitive comparison sees them.
+  struct SortKey {
+    bool isFile = false;
+    std::string text;
+    std::string extension;
+    uint64_t size = 0;
+    int64_t modifiedTime = 0;
+  };
+  SortKey sortKey() const;
+  static int32_t compare(uint8_t key, const SortKey& a, const SortKey& b);
+  // The place the last sort gave the item (GUI thread).
+  uint32_t sortRank() const { return sortRank_; }
+  void setSortRank(uint32_t rank) { sortRank_ = rank; }
 
   // "%c" of the local time of `when`.
   static IString dateTextOf(int64_t when);
@@ -69,6 +84,7 @@ private:
   int32_t viaObject_;
   HOBJECT objectHandle_;
   int64_t modifiedTime_ = 0;
+  uint32_t sortRank_ = 0;
 };
 
 // A long name as the dialog shows it: control characters removed, at most

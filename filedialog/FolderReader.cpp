@@ -19,8 +19,10 @@
 #include "platform/ui/WinMessage.h"
 
 namespace {
-// Delivery gives the event loop back after this long.
-constexpr std::chrono::milliseconds kDeliverySlice{25};
+// Delivery builds items for this long, then adds them and gives the event
+// loop back; measuring their texts for the container's layout takes about
+// half as long again.
+constexpr std::chrono::milliseconds kDeliverySlice{15};
 // While the reader is at work, a delivery follows the last one no sooner
 // than this: each one lays the container out and paints it again.
 constexpr std::chrono::milliseconds kDeliveryInterval{30};
@@ -373,8 +375,21 @@ std::vector<FileItem*> FileDialog::fileItems() const {
 void FileDialog::sortItems(uint8_t key) {
   if (key < 1 || key > 8) return;
   fileContainer_.setRefreshOn(false);
-  fileContainer_.sortObjects([key](const IContainerObject& a, const IContainerObject& b) {
-    return FileItem::compare(key, static_cast<const FileItem&>(a), static_cast<const FileItem&>(b));
+  // The keys are taken once and the items ranked by them; the container
+  // then orders itself by rank.
+  const std::vector<FileItem*> items = fileItems();
+  std::vector<FileItem::SortKey> keys;
+  keys.reserve(items.size());
+  for (const FileItem* item : items) keys.push_back(item->sortKey());
+  std::vector<uint32_t> order(items.size());
+  for (uint32_t n = 0; n < order.size(); ++n) order[n] = n;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return FileItem::compare(key, keys[a], keys[b]) < 0; });
+  for (uint32_t rank = 0; rank < order.size(); ++rank) items[order[rank]]->setSortRank(rank);
+  fileContainer_.sortObjects([](const IContainerObject& a, const IContainerObject& b) {
+    const uint32_t first = static_cast<const FileItem&>(a).sortRank();
+    const uint32_t second = static_cast<const FileItem&>(b).sortRank();
+    return first < second ? -1 : (first > second ? 1 : 0);
   });
   fileContainer_.setRefreshOn(true);
   fileContainer_.refresh();
