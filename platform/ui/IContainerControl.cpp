@@ -134,6 +134,20 @@ struct IContainerControl::Data {
   // were measured in; a new font gets a new stamp.
   mutable QFont measuredFont;
   mutable uint64_t fontStamp = 0;
+  // The last arrangement and what it was worked out for; every change of
+  // the objects or the settings (contentsChanged) counts a new generation.
+  struct LayoutInputs {
+    uint64_t generation = 0;
+    QSize size;
+    int scrollX = 0, scrollY = 0;
+    QFont font;
+    std::vector<int> columnWidths;
+    bool withPlaces = false;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  uint64_t generation = 1;
+  mutable std::shared_ptr<const Layout> lastLayout;
+  mutable LayoutInputs lastInputs;
 
   int iconSide() const { return mini ? kMiniIconSize : kIconSize; }
   QWidget* widget() const { return self->widget(); }
@@ -151,8 +165,10 @@ struct IContainerControl::Data {
     return it == columns.end() ? 0 : static_cast<std::size_t>(it - columns.begin()) + 1;
   }
   // Without `withPlaces` only the sizes, the bars and the contents are
-  // worked out, not where each object lies.
-  Layout layout(bool withPlaces = true) const;
+  // worked out, not where each object lies. The arrangement is kept until
+  // an input changes; a caller holds on to the one it got.
+  std::shared_ptr<const Layout> layout(bool withPlaces = true) const;
+  Layout arrange(bool withPlaces) const;
   // The width of each object's text, measured once per text and font.
   std::vector<int> textWidths(const QFontMetrics& metrics) const;
   void placeScrollBars();
@@ -160,7 +176,7 @@ struct IContainerControl::Data {
   IRectangle placeRect(const IContainerObject* object, QRect Place::*part) const {
     int at = indexOf(object);
     if (at < 0 || !widget()) return IRectangle();
-    return fromQt(layout().places[static_cast<std::size_t>(at)].*part, height());
+    return fromQt(layout()->places[static_cast<std::size_t>(at)].*part, height());
   }
 };
 
@@ -183,7 +199,21 @@ std::vector<int> IContainerControl::Data::textWidths(const QFontMetrics& metrics
   return widths;
 }
 
-Layout IContainerControl::Data::layout(bool withPlaces) const {
+std::shared_ptr<const Layout> IContainerControl::Data::layout(bool withPlaces) const {
+  QWidget* w = widget();
+  if (!w) return std::make_shared<const Layout>();
+  LayoutInputs inputs{generation, w->size(), scrollX(), scrollY(), w->font(), {}, withPlaces};
+  for (const IContainerColumn* column : columns) inputs.columnWidths.push_back(column->displayWidth());
+  // An arrangement with places serves a caller that needs none as well.
+  LayoutInputs withPlacesToo = inputs;
+  withPlacesToo.withPlaces = true;
+  if (lastLayout && (lastInputs == inputs || (!withPlaces && lastInputs == withPlacesToo))) return lastLayout;
+  lastLayout = std::make_shared<const Layout>(arrange(withPlaces));
+  lastInputs = std::move(inputs);
+  return lastLayout;
+}
+
+Layout IContainerControl::Data::arrange(bool withPlaces) const {
   Layout l;
   QWidget* w = widget();
   if (!w) return l;
@@ -287,7 +317,8 @@ Layout IContainerControl::Data::layout(bool withPlaces) const {
 void IContainerControl::Data::placeScrollBars() {
   QWidget* w = widget();
   if (!w || !horizontal || !vertical) return;
-  const Layout l = layout(false);
+  const auto arranged = layout(false);
+  const Layout& l = *arranged;
   const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int visibleWidth = view == detailsView ? l.right.width() : l.data.width();
   horizontal->setVisible(l.horizontalBar);
@@ -356,6 +387,7 @@ IContainerControl::~IContainerControl() {
 
 void IContainerControl::contentsChanged() {
   runOnGuiThread([&] {
+    ++d_->generation;
     d_->placeScrollBars();
     if (d_->refreshOn) refresh();
   });
@@ -642,7 +674,8 @@ IContainerControl& IContainerControl::scrollToObject(const IContainerObject* obj
   runOnGuiThread([&] {
     int at = d_->indexOf(object);
     if (at < 0 || !widget()) return;
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout();
+    const Layout& l = *arranged;
     const QRect item = l.places[static_cast<std::size_t>(at)].item;
     const QRect area = d_->view == detailsView ? l.right : l.data;
     if (d_->view == flowedNameView) {
@@ -699,7 +732,8 @@ bool IContainerControl::editObject(IContainerObject* object) {
     }
     endEdit(true);
     scrollToObject(object);
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout();
+    const Layout& l = *arranged;
     const Place& place = l.places[static_cast<std::size_t>(d_->indexOf(object))];
     QRect area = place.text;
     if (column) {
@@ -761,7 +795,8 @@ IContainerControl& IContainerControl::setEditTextLimit(uint32_t characters) {
 
 IContainerObject* IContainerControl::objectAt(const IPoint& point) const {
   return callOnGuiThread([&]() -> IContainerObject* {
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout();
+    const Layout& l = *arranged;
     const QPoint p = toQt(point, d_->height());
     if (!l.data.contains(p)) return nullptr;
     for (std::size_t i = 0; i < l.places.size(); ++i) {
@@ -786,12 +821,13 @@ IRectangle IContainerControl::itemRectangle(const IContainerObject* object) cons
 }
 
 IRectangle IContainerControl::dataArea() const {
-  return callOnGuiThread([&] { return fromQt(d_->layout().data, d_->height()); });
+  return callOnGuiThread([&] { return fromQt(d_->layout(false)->data, d_->height()); });
 }
 
 IRectangle IContainerControl::visibleArea(bool rightHalf) const {
   return callOnGuiThread([&] {
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout(false);
+    const Layout& l = *arranged;
     if (d_->view == detailsView && !rightHalf) {
       const int height = std::max(l.content.height(), l.left.height());
       const int y = height - d_->scrollY() - l.left.height();
@@ -863,7 +899,8 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
       auto& paint = static_cast<IPaintEvent&>(event);
       HPS ps = paint.presSpaceHandle();
       if (!ps || !ps->surface) return true;
-      const Layout l = d_->layout();
+      const auto arranged = d_->layout();
+    const Layout& l = *arranged;
       const QPalette palette = w->palette();
       const QColor background = qtColor(backgroundColor());
       paintFill(ps, QRect(QPoint(0, 0), w->size()), background);

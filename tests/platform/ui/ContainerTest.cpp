@@ -389,3 +389,17 @@ TEST_F(ContainerTest, TextRectanglesFollowTheTextItsEditAndTheFont) {
   container->setFont(IFont("DejaVu Sans", 30));
   EXPECT_GT(width(), edited);
 }
+
+TEST_F(ContainerTest, ItemRectanglesFollowAColumnWidthAndTheSize) {
+  container->showDetailsView();
+  auto* column = new IContainerColumn(IContainerColumn::textData);
+  column->setDisplayWidth(80);
+  container->addColumn(column);
+  container->setDeleteColumnsOnClose();
+  EXPECT_EQ(container->itemRectangle(items[0]).width(), 80);
+  column->setDisplayWidth(120);  // the column tells no one
+  EXPECT_EQ(container->itemRectangle(items[0]).width(), 120);
+  const int32_t wide = container->dataArea().width();
+  container->sizeTo(ISize(200, 280));
+  EXPECT_LT(container->dataArea().width(), wide);
+}
