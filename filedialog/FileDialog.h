@@ -13,7 +13,9 @@
 // Threads: the GUI thread. The folder reader and the preview thread that
 // the dialog owns are joined by its destructor.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -403,13 +405,20 @@ private:
   // Ends the reader quietly.
   struct Exception {};
   void readerMain();
-  void readSubfolders(const IString& folder);
-  void readFiles(const IString& folder, const IString& mask);
+  // `links`: the folder's symbolic links in name order, which these
+  // walks leave out.
+  void readSubfolders(const IString& folder, const std::vector<IString>& links);
+  void readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links);
   // The folder's symbolic links, each followed to a folder or a file whose
   // extension is in `masks` (lower case).
-  void readDesktopObjects(const IString& folder, const IString& masks);
+  void readDesktopObjects(const std::vector<IString>& links, const IString& masks);
   void readDrives();
-  void appendPending(const PendingItem& item);
+  // Appends the record with what the reader found out about its file or
+  // folder (nothing for a drive), then posts 0x200D.
+  void appendPending(const PendingItem& item, const ItemStatus& status = {});
+  // A reading that ends without 0x2010: one more 0x200D delivers what the
+  // pacing of deliveries held back (after a cancel there is nothing).
+  void endReadingEarly();
   void pollReaderCancel();
   void joinReader(bool cancel);
   void addHistory(const IString& folder);
@@ -423,7 +432,11 @@ private:
   void stopPreview();
 
   FileDialogUserMessageHandler userMessageHandler_{this};
-  std::vector<PendingItem> pendingItems_;
+  struct ReadItem {
+    PendingItem item;
+    ItemStatus status;
+  };
+  std::deque<ReadItem> pendingItems_;
   std::thread reader_;
   std::vector<IString> history_;
   std::size_t historyCurrent_ = 0;
@@ -503,6 +516,10 @@ private:
   PreviewCallback previewCallback_;
   std::mutex itemLock_;
   std::atomic<int32_t> readerBusy_{0};
+  // True until the reader posts its last event; deliveries are paced
+  // meanwhile (lastDelivery_, GUI thread).
+  std::atomic<bool> readerAtWork_{false};
+  std::chrono::steady_clock::time_point lastDelivery_{};
 
   static FileDialog* current_;
 };

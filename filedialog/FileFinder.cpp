@@ -53,6 +53,7 @@ bool FileFinder::take(FILEFINDBUF3& record) {
   while (isDotEntry(record.achName))
     if (!step(record)) return false;
   current_ = IString(folder_.str() + "/" + record.achName);
+  record_ = record;
   return true;
 }
 

@@ -31,6 +31,9 @@ public:
   // The current entry's full path. Raises IAccessError "No file" when no
   // search is open.
   virtual IString name() const;
+  // The current entry's find record (size, times, attributes); valid after
+  // first() or next() found one.
+  const FILEFINDBUF3& record() const { return record_; }
 
 private:
   // One search step into `record`; false at the end or on failure, the
@@ -46,4 +49,5 @@ private:
   uint32_t attributes_;
   bool open_ = false;
   IString current_;
+  FILEFINDBUF3 record_{};
 };

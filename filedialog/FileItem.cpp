@@ -1,8 +1,10 @@
 #include "filedialog/FileItem.h"
 
-#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 
 #include "platform/base/IException.h"
@@ -19,28 +21,50 @@ int32_t ordered(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int32_t caseless(const IString& a, const IString& b) {
-  const int result = strcasecmp(a, b);
+// As the C library's case-insensitive comparison sees a text: each byte
+// mapped to lower case under the current locale.
+std::string lowered(const IString& text) {
+  std::string lower = text.str();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+int32_t textOrder(const std::string& a, const std::string& b) {
+  const int result = std::strcmp(a.c_str(), b.c_str());
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 }  // namespace
 
 FileItem::FileItem(const PendingItem& pending)
+    : FileItem(pending, pending.kind == PendingItem::drive ? ItemStatus() : statusOf(pending.path)) {}
+
+ItemStatus FileItem::statusOf(const IString& path) {
+  struct stat status;
+  if (::stat(path, &status) != 0) throw IAccessError("DosQueryPathInfo");
+  ItemStatus known;
+  if (S_ISREG(status.st_mode)) known.size = static_cast<uint64_t>(status.st_size);
+  known.modifiedTime = static_cast<int64_t>(status.st_mtime);
+  known.dateText = dateTextOf(known.modifiedTime);
+  return known;
+}
+
+FileItem::FileItem(const PendingItem& pending, const ItemStatus& status)
     : IContainerObject(pending.text),
       path_(pending.path),
       kind_(pending.kind),
       viaObject_(pending.viaObject),
       objectHandle_(pending.objectHandle) {
   if (kind_ != PendingItem::drive) {
-    struct stat status;
-    if (::stat(path_, &status) != 0) throw IAccessError("DosQueryPathInfo");
-    if (kind_ == PendingItem::file) size_ = static_cast<uint64_t>(status.st_size);
-    modifiedTime_ = static_cast<int64_t>(status.st_mtime);
-    dateText_ = dateTextOf(modifiedTime_);
+    if (kind_ == PendingItem::file) size_ = status.size;
+    modifiedTime_ = status.modifiedTime;
+    dateText_ = status.dateText;
     setPath(path_);
     enableDataUpdate();
   }
-  setIcon(WinLoadFileIcon(path_, false));
+  // The icon's lookup finds out whether the object is still there.
+  HPOINTER icon = WinLoadFileIcon(path_, false);
+  if (!icon && kind_ != PendingItem::drive && ::access(path_, F_OK) != 0) throw IAccessError("DosQueryPathInfo");
+  setIcon(icon);
 }
 
 void FileItem::setPath(const IString& path) {
@@ -65,17 +89,30 @@ IString FileItem::dateTextOf(int64_t when) {
   return IString(text, length);
 }
 
+FileItem::SortKey FileItem::sortKey() const {
+  SortKey key;
+  key.isFile = kind_ == PendingItem::file;
+  key.text = lowered(textOnGuiThread());
+  key.extension = lowered(extension_);
+  key.size = size_;
+  key.modifiedTime = modifiedTime_;
+  return key;
+}
+
 int32_t FileItem::compare(uint8_t key, const FileItem& a, const FileItem& b) {
-  const bool aFile = a.kind_ == PendingItem::file;
-  const bool bFile = b.kind_ == PendingItem::file;
-  if (aFile != bFile) return aFile ? 1 : -1;
+  return compare(key, a.sortKey(), b.sortKey());
+}
+
+int32_t FileItem::compare(uint8_t key, const SortKey& a, const SortKey& b) {
+  if (a.isFile != b.isFile) return a.isFile ? 1 : -1;
+  const bool files = a.isFile;
   const int32_t sign = key % 2 == 0 ? -1 : 1;
   int32_t result = 0;
   switch ((key - 1) / 2) {
-    case 0: result = caseless(a.text(), b.text()); break;
-    case 1: result = aFile ? caseless(a.extension_, b.extension_) : 0; break;
-    case 2: result = aFile ? ordered(a.size_, b.size_) : 0; break;
-    case 3: result = aFile ? ordered(a.modifiedTime_, b.modifiedTime_) : 0; break;
+    case 0: result = textOrder(a.text, b.text); break;
+    case 1: result = files ? textOrder(a.extension, b.extension) : 0; break;
+    case 2: result = files ? ordered(a.size, b.size) : 0; break;
+    case 3: result = files ? ordered(a.modifiedTime, b.modifiedTime) : 0; break;
     default: break;
   }
   return sign * result;

@@ -6,6 +6,7 @@
 // Threads: PendingItem is copied between the reader and the main thread;
 // FileItem belongs to the main thread.
 #include <cstdint>
+#include <string>
 
 #include "platform/shell/WinShell.h"
 #include "platform/ui/IContainerObject.h"
@@ -19,12 +20,26 @@ struct PendingItem {
   HOBJECT objectHandle = 0; // the shadow (or drive object) it came through
 };
 
+// What the reader found out about a file or folder: a file's size, the
+// modification time and its "%c" text.
+struct ItemStatus {
+  uint64_t size = 0;
+  int64_t modifiedTime = 0;
+  IString dateText;
+};
+
 class FileItem : public IContainerObject {
 public:
   // Reads size, date and icon. Raises IAccessError "DosQueryPathInfo" when
   // a file or folder no longer exists; a drive whose icon cannot be had
   // keeps none.
   explicit FileItem(const PendingItem& pending);
+  // As above with the size and date already known (a drive has none);
+  // reads the icon only.
+  FileItem(const PendingItem& pending, const ItemStatus& status);
+  // The status of a file or folder; raises IAccessError "DosQueryPathInfo"
+  // when it no longer exists.
+  static ItemStatus statusOf(const IString& path);
   ~FileItem() override;
 
   const IString& path() const { return path_; }
@@ -41,7 +56,22 @@ public:
 
   // Sort key 1 to 8: name, type, size, date, each ascending then
   // descending; folders and drives before files. Negative puts `a` first.
+  // On the GUI thread.
   static int32_t compare(uint8_t key, const FileItem& a, const FileItem& b);
+  // What the comparison looks at, taken once when many items are sorted:
+  // texts in lower case, as the case-insensitive comparison sees them.
+  struct SortKey {
+    bool isFile = false;
+    std::string text;
+    std::string extension;
+    uint64_t size = 0;
+    int64_t modifiedTime = 0;
+  };
+  SortKey sortKey() const;
+  static int32_t compare(uint8_t key, const SortKey& a, const SortKey& b);
+  // The place the last sort gave the item (GUI thread).
+  uint32_t sortRank() const { return sortRank_; }
+  void setSortRank(uint32_t rank) { sortRank_ = rank; }
 
   // "%c" of the local time of `when`.
   static IString dateTextOf(int64_t when);
@@ -56,6 +86,7 @@ private:
   int32_t viaObject_;
   HOBJECT objectHandle_;
   int64_t modifiedTime_ = 0;
+  uint32_t sortRank_ = 0;
 };
 
 // A long name as the dialog shows it: control characters removed, at most

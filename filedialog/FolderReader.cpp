@@ -19,8 +19,13 @@
 #include "platform/ui/WinMessage.h"
 
 namespace {
-// Delivery gives the event loop back after this long.
-constexpr std::chrono::milliseconds kDeliverySlice{25};
+// Delivery builds items for this long, then adds them and gives the event
+// loop back; measuring their texts for the container's layout takes about
+// half as long again.
+constexpr std::chrono::milliseconds kDeliverySlice{15};
+// While the reader is at work, a delivery follows the last one no sooner
+// than this: each one lays the container out and paints it again.
+constexpr std::chrono::milliseconds kDeliveryInterval{30};
 // Links followed from one entry of a folder.
 constexpr int kMaxLinks = 16;
 
@@ -61,20 +66,45 @@ IString linkTarget(const IString& link) {
   return IString();
 }
 
+// The folder's symbolic links in name order; the entry types of the
+// listing spare a status query for all but entries of unknown type.
 std::vector<IString> linksIn(const IString& folder) {
   std::vector<IString> links;
   DIR* dir = ::opendir(folder);
   if (!dir) return links;
-  const std::string prefix = folder.str() == "/" ? "/" : folder.str() + "/";
+  // Joined as the directory search joins its paths.
+  std::string prefix = folder.str();
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  prefix += '/';
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     IString path(prefix + name);
-    if (isLink(path)) links.push_back(path);
+    if (entry->d_type == DT_LNK || (entry->d_type == DT_UNKNOWN && isLink(path))) links.push_back(path);
   }
   ::closedir(dir);
   std::sort(links.begin(), links.end(), [](const IString& a, const IString& b) { return a.str() < b.str(); });
   return links;
+}
+
+bool isAmong(const std::vector<IString>& sortedPaths, const IString& path) {
+  return std::binary_search(sortedPaths.begin(), sortedPaths.end(), path,
+                            [](const IString& a, const IString& b) { return a.str() < b.str(); });
+}
+
+ItemStatus statusOf(uint64_t size, int64_t modifiedTime) {
+  return ItemStatus{size, modifiedTime, FileItem::dateTextOf(modifiedTime)};
+}
+
+// The status of the entry that the search found.
+ItemStatus statusOf(const FileFinder& finder, bool isFile) {
+  const FILEFINDBUF3& record = finder.record();
+  return statusOf(isFile ? record.cbFile : 0, record.lastWriteTime);
+}
+
+ItemStatus statusOf(const struct stat& known) {
+  return statusOf(S_ISREG(known.st_mode) ? static_cast<uint64_t>(known.st_size) : 0,
+                  static_cast<int64_t>(known.st_mtime));
 }
 
 IString longNameOf(const IString& path) { return shownLongName(getLongName(path)); }
@@ -93,6 +123,11 @@ bool FileDialogUserMessageHandler::dispatchHandlerEvent(IEvent& event) {
 bool FileDialog::handleUserMessage(IEvent& event) {
   switch (event.eventId()) {
     case kItemsPending:
+      // What is held back goes with a later event: the reader posts one
+      // more as its last (0x2010, or 0x200D after a failure).
+      if (readerAtWork_.load() && std::chrono::steady_clock::now() - lastDelivery_ < kDeliveryInterval) break;
+      deliverPendingItems();
+      break;
     case kReadingDone:
       deliverPendingItems();
       break;
@@ -136,11 +171,15 @@ void FileDialog::showFolder(const IString& folder, bool record) {
       updateHistoryButtons();
     }
     readerBusy_ = 1;
+    readerAtWork_ = true;
+    lastDelivery_ = {};
     reader_ = std::thread([this] { readerMain(); });
   } catch (const IException&) {
     readerBusy_ = 0;
+    readerAtWork_ = false;
   } catch (const std::system_error&) {
     readerBusy_ = 0;
+    readerAtWork_ = false;
   }
 }
 
@@ -178,35 +217,45 @@ void FileDialog::readerMain() {
     if (readFolder_ == drivesFolder()) {
       readDrives();
     } else {
-      readSubfolders(readFolder_);
+      const std::vector<IString> links = linksIn(readFolder_);
+      readSubfolders(readFolder_, links);
       IString lowerMasks = readMasks_;
       lowerMasks.lowerCase();
-      readDesktopObjects(readFolder_, lowerMasks);
+      readDesktopObjects(links, lowerMasks);
       const std::string& masks = readMasks_.str();
       std::size_t start = 0;
       while (start < masks.size()) {
         std::size_t end = masks.find(';', start);
         if (end == std::string::npos) end = masks.size();
         if (end == start) break;
-        readFiles(readFolder_, IString(masks.substr(start, end - start)));
+        readFiles(readFolder_, IString(masks.substr(start, end - start)), links);
         start = end + 1;
       }
     }
+    readerAtWork_ = false;
     WinPostMsg(handle().asUnsigned(), kReadingDone, 0, 0);
     WinPostMsg(handle().asUnsigned(), kSortItems, 0, 0);
   } catch (const Exception&) {
     // Cancelled, or the folder could not be read further.
+    endReadingEarly();
   } catch (const IException&) {
+    endReadingEarly();
   } catch (const std::exception&) {
+    endReadingEarly();
   }
   readerBusy_ = 0;
   ::malloc_trim(0);
 }
 
-void FileDialog::appendPending(const PendingItem& item) {
+void FileDialog::endReadingEarly() {
+  readerAtWork_ = false;
+  WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
+}
+
+void FileDialog::appendPending(const PendingItem& item, const ItemStatus& status) {
   {
     std::lock_guard<std::mutex> guard(itemLock_);
-    pendingItems_.push_back(item);
+    pendingItems_.push_back(ReadItem{item, status});
   }
   WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
 }
@@ -215,14 +264,14 @@ void FileDialog::pollReaderCancel() {
   if (readerCancel_.wait(0)) throw Exception();
 }
 
-void FileDialog::readSubfolders(const IString& folder) {
+void FileDialog::readSubfolders(const IString& folder, const std::vector<IString>& links) {
   try {
     FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
     for (bool found = finder.first(); found; found = finder.next()) {
       const IString path = finder.name();
       // Links are the folder's desktop objects, read after the folders.
-      if (isLink(path)) continue;
-      appendPending(PendingItem{longNameOf(path), path, PendingItem::folder, 0, 0});
+      if (isAmong(links, path)) continue;
+      appendPending(PendingItem{longNameOf(path), path, PendingItem::folder, 0, 0}, statusOf(finder, false));
       pollReaderCancel();
     }
   } catch (const IAccessError&) {
@@ -230,13 +279,13 @@ void FileDialog::readSubfolders(const IString& folder) {
   }
 }
 
-void FileDialog::readFiles(const IString& folder, const IString& mask) {
+void FileDialog::readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links) {
   try {
     FileFinder finder(folder, mask, FILE_NORMAL);
     for (bool found = finder.first(); found; found = finder.next()) {
       const IString path = finder.name();
-      if (isLink(path)) continue;
-      appendPending(PendingItem{longNameOf(path), path, PendingItem::file, 0, 0});
+      if (isAmong(links, path)) continue;
+      appendPending(PendingItem{longNameOf(path), path, PendingItem::file, 0, 0}, statusOf(finder, true));
       pollReaderCancel();
     }
   } catch (const IAccessError&) {
@@ -244,9 +293,9 @@ void FileDialog::readFiles(const IString& folder, const IString& mask) {
   }
 }
 
-void FileDialog::readDesktopObjects(const IString& folder, const IString& masks) {
+void FileDialog::readDesktopObjects(const std::vector<IString>& links, const IString& masks) {
   IString lastTarget;
-  for (const IString& link : linksIn(folder)) {
+  for (const IString& link : links) {
     const IString target = linkTarget(link);
     // A link that leads nowhere has no object to show.
     if (target.isEmpty() || target == lastTarget) continue;
@@ -261,13 +310,14 @@ void FileDialog::readDesktopObjects(const IString& folder, const IString& masks)
     }
     const HOBJECT shadow = WinQueryObject(link);
     if (S_ISDIR(status.st_mode)) {
-      appendPending(PendingItem{text, target, PendingItem::folder, 1, shadow});
+      appendPending(PendingItem{text, target, PendingItem::folder, 1, shadow}, statusOf(status));
     } else if (S_ISREG(status.st_mode)) {
       const std::size_t dot = target.lastIndexOf('.');
       if (!dot || target.lastIndexOf('/') > dot) continue;
       IString extension = target.subString(dot);
       extension.lowerCase();
-      if (masks.includes(extension)) appendPending(PendingItem{text, target, PendingItem::file, 1, shadow});
+      if (!masks.includes(extension)) continue;
+      appendPending(PendingItem{text, target, PendingItem::file, 1, shadow}, statusOf(status));
     }
   }
 }
@@ -285,21 +335,22 @@ void FileDialog::deliverPendingItems() {
   // Records are built in small takes until the slice is used up, then
   // added at once: the container lays itself out once per delivery.
   const auto start = std::chrono::steady_clock::now();
+  lastDelivery_ = start;
   std::vector<IContainerObject*> built;
   bool more = true;
   try {
     while (more && std::chrono::steady_clock::now() - start < kDeliverySlice) {
-      std::vector<PendingItem> batch;
+      std::vector<ReadItem> batch;
       {
         std::lock_guard<std::mutex> guard(itemLock_);
-        const std::size_t count = std::min(pendingItems_.size(), kDeliveryBatch);
-        batch.assign(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
-        pendingItems_.erase(pendingItems_.begin(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(count));
+        const auto end = pendingItems_.begin() + static_cast<std::ptrdiff_t>(std::min(pendingItems_.size(), kDeliveryBatch));
+        batch.assign(std::make_move_iterator(pendingItems_.begin()), std::make_move_iterator(end));
+        pendingItems_.erase(pendingItems_.begin(), end);
         more = !pendingItems_.empty();
       }
-      for (const PendingItem& pending : batch) {
+      for (const ReadItem& read : batch) {
         try {
-          built.push_back(new FileItem(pending));
+          built.push_back(new FileItem(read.item, read.status));
         } catch (const IAccessError&) {
           // The entry went away after it was read.
         }
@@ -324,8 +375,21 @@ std::vector<FileItem*> FileDialog::fileItems() const {
 void FileDialog::sortItems(uint8_t key) {
   if (key < 1 || key > 8) return;
   fileContainer_.setRefreshOn(false);
-  fileContainer_.sortObjects([key](const IContainerObject& a, const IContainerObject& b) {
-    return FileItem::compare(key, static_cast<const FileItem&>(a), static_cast<const FileItem&>(b));
+  // The keys are taken once and the items ranked by them; the container
+  // then orders itself by rank.
+  const std::vector<FileItem*> items = fileItems();
+  std::vector<FileItem::SortKey> keys;
+  keys.reserve(items.size());
+  for (const FileItem* item : items) keys.push_back(item->sortKey());
+  std::vector<uint32_t> order(items.size());
+  for (uint32_t n = 0; n < order.size(); ++n) order[n] = n;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return FileItem::compare(key, keys[a], keys[b]) < 0; });
+  for (uint32_t rank = 0; rank < order.size(); ++rank) items[order[rank]]->setSortRank(rank);
+  fileContainer_.sortObjects([](const IContainerObject& a, const IContainerObject& b) {
+    const uint32_t first = static_cast<const FileItem&>(a).sortRank();
+    const uint32_t second = static_cast<const FileItem&>(b).sortRank();
+    return first < second ? -1 : (first > second ? 1 : 0);
   });
   fileContainer_.setRefreshOn(true);
   fileContainer_.refresh();

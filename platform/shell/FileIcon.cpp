@@ -1,6 +1,8 @@
 // The icon calls of WinShell.h over the desktop's icon theme.
 #include <sys/stat.h>
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -114,16 +116,27 @@ std::optional<DriveKind> driveKindAt(const std::string& path, const struct stat&
   return std::nullopt;
 }
 
-QIcon iconOf(const QString& path, std::optional<DriveKind> drive, bool isFolder, bool targetExists) {
+// The type an object's icon goes by. A link without a target (or behind
+// too long a chain) is known by its name alone; a name that one pattern
+// alone matches settles the type without reading the contents, as the
+// full query would.
+QMimeType typeOf(const QString& path, bool isFolder, bool targetExists) {
+  const QMimeDatabase types;
+  if (!targetExists) return types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+  if (!isFolder) {
+    const QList<QMimeType> byName = types.mimeTypesForFileName(path.mid(path.lastIndexOf('/') + 1));
+    if (byName.size() == 1) return byName.front();
+  }
+  return types.mimeTypeForFile(path);
+}
+
+QIcon iconOf(std::optional<DriveKind> drive, const QMimeType& type, bool isFolder) {
   if (drive) {
     QIcon icon = QIcon::fromTheme(driveThemeName(*drive));
     if (icon.isNull()) icon = resourceIcon(driveIconId(*drive));
     return icon.isNull() ? styleIcon(driveStandardIcon(*drive)) : icon;
   }
-  // A link without a target (or behind too long a chain) is known by its
-  // name alone.
-  QIcon icon = themeIcon(targetExists ? QMimeDatabase().mimeTypeForFile(path)
-                                      : QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension));
+  QIcon icon = themeIcon(type);
   if (icon.isNull()) icon = QIcon::fromTheme(isFolder ? "folder" : "text-x-generic");
   return icon.isNull() ? styleIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon) : icon;
 }
@@ -149,22 +162,49 @@ HPOINTER iconIn(const QIcon& icon) {
 }
 }  // namespace
 
+// Icons drawn once for each kind of drive and each type (and whether it
+// is a folder); every load gets its own FileIcon sharing the images.
+// Guarded by drawnIconsLock, filled on the GUI thread.
+namespace {
+std::mutex drawnIconsLock;
+std::map<std::string, FileIcon> drawnIcons;
+}  // namespace
+
 HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
   struct stat info;
   if (!path || !*path || ::lstat(path, &info) != 0) {
     WinSetLastError(PMERR_FILE_NOT_FOUND);
     return nullptr;
   }
-  struct stat target;
-  const bool targetExists = statThroughLinks(path, target);
+  struct stat target = info;
+  const bool targetExists = !S_ISLNK(info.st_mode) || statThroughLinks(path, target);
   const bool isFolder = targetExists && S_ISDIR(target.st_mode);
   const std::optional<DriveKind> drive = targetExists ? driveKindAt(path, target) : std::nullopt;
-  const QString name = QString::fromLocal8Bit(path);
+  // Icons are pixmaps, which need the application.
+  if (!QGuiApplication::instance()) {
+    WinSetLastError(PMERR_NO_ICON);
+    return nullptr;
+  }
+  QMimeType type;
+  std::string key;
+  if (drive) {
+    key = "drive " + std::to_string(static_cast<int>(*drive));
+  } else {
+    type = typeOf(QString::fromLocal8Bit(path), isFolder, targetExists);
+    key = (isFolder ? "folder " : "file ") + type.name().toStdString();
+  }
+  {
+    std::lock_guard<std::mutex> guard(drawnIconsLock);
+    if (auto known = drawnIcons.find(key); known != drawnIcons.end()) return new FileIcon(known->second);
+  }
   HPOINTER icon = callOnGuiThread([&]() -> HPOINTER {
-    // Icons are pixmaps, which need the application.
     if (!QGuiApplication::instance()) return nullptr;
     ensureIconTheme();
-    return iconIn(iconOf(name, drive, isFolder, targetExists));
+    HPOINTER made = iconIn(iconOf(drive, type, isFolder));
+    if (!made) return nullptr;
+    std::lock_guard<std::mutex> guard(drawnIconsLock);
+    drawnIcons.emplace(key, *static_cast<FileIcon*>(made));
+    return made;
   });
   if (!icon) WinSetLastError(PMERR_NO_ICON);
   return icon;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <map>
 #include <mutex>
@@ -29,21 +30,32 @@ std::map<HDIR, Search> searches;
 HDIR nextHandle = 1;
 
 // Fills `record` when the entry passes the mask and the attribute rules.
-bool acceptEntry(const Search& search, const std::string& name, FILEFINDBUF3& record) {
+// `type` is the listing's entry type (DT_UNKNOWN when it has none).
+bool acceptEntry(const Search& search, const std::string& name, unsigned char type, FILEFINDBUF3& record) {
   if (!matchesFileMask(search.mask.c_str(), name.c_str())) return false;
+  const uint32_t mayHave = search.attributes & 0xFF;
+  const uint32_t mustHave = (search.attributes >> 8) & 0x3F;
+  // What the entry type already rules out needs no status query: a plain
+  // file where a directory must be, a directory where none may be, and
+  // anything that is neither.
+  if (type == DT_REG && (mustHave & FILE_DIRECTORY)) return false;
+  if (type == DT_DIR && !((mayHave | mustHave) & FILE_DIRECTORY)) return false;
+  if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return false;
+  // Queries relative to the open folder spare walking its path each time.
+  const int folder = ::dirfd(search.dir);
   std::string path = search.folder + "/" + name;
   struct stat info;
-  if (!statThroughLinks(path, info)) return false;
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(info.st_mode) && !statThroughLinks(path, info)) return false;
   if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
-  const uint32_t attributes = fileAttributes(name, path, info);
+  const uint32_t attributes = fileAttributes(name, path, info, folder);
 
-  uint32_t mayHave = search.attributes & 0xFF;
-  uint32_t mustHave = (search.attributes >> 8) & 0x3F;
   if ((attributes & mustHave) != mustHave) return false;
   if (attributes & (FILE_DIRECTORY | FILE_HIDDEN) & ~(mayHave | mustHave)) return false;
 
   std::memset(&record, 0, sizeof record);
   fillFileStatus(record, info, attributes & 0x37);
+  record.lastWriteTime = static_cast<int64_t>(info.st_mtime);
   std::size_t length = std::min(name.size(), sizeof record.achName - 1);
   std::memcpy(record.achName, name.data(), length);
   record.achName[length] = 0;
@@ -58,6 +70,7 @@ uint32_t fill(Search& search, FILEFINDBUF3* buffer, std::size_t bufferBytes, uin
   uint32_t found = 0;
   while (found < wanted) {
     std::string name;
+    unsigned char type = DT_UNKNOWN;
     if (!search.pending.empty()) {
       name = search.pending.front();
       search.pending.erase(search.pending.begin());
@@ -66,8 +79,9 @@ uint32_t fill(Search& search, FILEFINDBUF3* buffer, std::size_t bufferBytes, uin
       if (!entry) break;
       name = entry->d_name;
       if (name == "." || name == "..") continue;
+      type = entry->d_type;
     }
-    if (acceptEntry(search, name, buffer[found])) ++found;
+    if (acceptEntry(search, name, type, buffer[found])) ++found;
   }
   if (count) *count = found;
   return found ? 0 : ERROR_NO_MORE_FILES;

@@ -49,6 +49,9 @@ struct FILEFINDBUF3 {
   uint32_t attrFile;
   uint8_t cchName;
   char achName[256];
+  // The last write exactly, in seconds since 1970 (the fields above hold
+  // local time in two-second steps).
+  int64_t lastWriteTime;
 };
 
 // `spec` is a folder, "/" and a mask. `buffer` holds room for `*count`

@@ -1,5 +1,6 @@
 #include "platform/system/FileStatus.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,11 +31,12 @@ bool statThroughLinks(const std::string& path, struct stat& info) {
   }
 }
 
-uint32_t fileAttributes(const std::string& name, const std::string& path, const struct stat& info) {
+uint32_t fileAttributes(const std::string& name, const std::string& path, const struct stat& info, int folder) {
   uint32_t attributes = 0;
   if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= FILE_HIDDEN;
-  if (::access(path.c_str(), W_OK) != 0) attributes |= FILE_READONLY;
+  const int writable = folder >= 0 ? ::faccessat(folder, name.c_str(), W_OK, 0) : ::access(path.c_str(), W_OK);
+  if (writable != 0) attributes |= FILE_READONLY;
   return attributes;
 }
 

@@ -18,8 +18,9 @@ inline constexpr int kMaxLinkChain = 16;
 bool statThroughLinks(const std::string& path, struct stat& info);
 
 // The file attribute bits of an object: directory, read-only, and hidden
-// for a name beginning with ".".
-uint32_t fileAttributes(const std::string& name, const std::string& path, const struct stat& info);
+// for a name beginning with ".". With an open `folder` (a descriptor) the
+// object is `name` in it, else `path`.
+uint32_t fileAttributes(const std::string& name, const std::string& path, const struct stat& info, int folder = -1);
 
 // A time as the local date and two-second time of a file record.
 void splitFileTime(time_t when, FDATE& date, FTIME& time);

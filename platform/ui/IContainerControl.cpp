@@ -1,9 +1,11 @@
 #include "platform/ui/IContainerControl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
@@ -128,6 +130,24 @@ struct IContainerControl::Data {
   bool dragSource = false;
   QPointer<QScrollBar> horizontal;
   QPointer<QScrollBar> vertical;
+  // Text widths are kept with the objects, stamped with the font they
+  // were measured in; a new font gets a new stamp.
+  mutable QFont measuredFont;
+  mutable uint64_t fontStamp = 0;
+  // The last arrangement and what it was worked out for; every change of
+  // the objects or the settings (contentsChanged) counts a new generation.
+  struct LayoutInputs {
+    uint64_t generation = 0;
+    QSize size;
+    int scrollX = 0, scrollY = 0;
+    QFont font;
+    std::vector<int> columnWidths;
+    bool withPlaces = false;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  uint64_t generation = 1;
+  mutable std::shared_ptr<const Layout> lastLayout;
+  mutable LayoutInputs lastInputs;
 
   int iconSide() const { return mini ? kMiniIconSize : kIconSize; }
   QWidget* widget() const { return self->widget(); }
@@ -144,17 +164,56 @@ struct IContainerControl::Data {
     auto it = std::find(columns.begin(), columns.end(), split);
     return it == columns.end() ? 0 : static_cast<std::size_t>(it - columns.begin()) + 1;
   }
-  Layout layout() const;
+  // Without `withPlaces` only the sizes, the bars and the contents are
+  // worked out, not where each object lies. The arrangement is kept until
+  // an input changes; a caller holds on to the one it got.
+  std::shared_ptr<const Layout> layout(bool withPlaces = true) const;
+  Layout arrange(bool withPlaces) const;
+  // The width of each object's text, measured once per text and font.
+  std::vector<int> textWidths(const QFontMetrics& metrics) const;
   void placeScrollBars();
   void forget(IContainerObject* object);
   IRectangle placeRect(const IContainerObject* object, QRect Place::*part) const {
     int at = indexOf(object);
     if (at < 0 || !widget()) return IRectangle();
-    return fromQt(layout().places[static_cast<std::size_t>(at)].*part, height());
+    return fromQt(layout()->places[static_cast<std::size_t>(at)].*part, height());
   }
 };
 
-Layout IContainerControl::Data::layout() const {
+std::vector<int> IContainerControl::Data::textWidths(const QFontMetrics& metrics) const {
+  static std::atomic<uint64_t> nextStamp{1};
+  const QFont& font = widget()->font();
+  if (fontStamp == 0 || font != measuredFont) {
+    measuredFont = font;
+    fontStamp = nextStamp.fetch_add(1);
+  }
+  std::vector<int> widths(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    IContainerObject* object = objects[i];
+    if (object->widthStamp_ != fontStamp) {
+      object->textWidth_ = metrics.horizontalAdvance(toQString(object->text_));
+      object->widthStamp_ = fontStamp;
+    }
+    widths[i] = object->textWidth_;
+  }
+  return widths;
+}
+
+std::shared_ptr<const Layout> IContainerControl::Data::layout(bool withPlaces) const {
+  QWidget* w = widget();
+  if (!w) return std::make_shared<const Layout>();
+  LayoutInputs inputs{generation, w->size(), scrollX(), scrollY(), w->font(), {}, withPlaces};
+  for (const IContainerColumn* column : columns) inputs.columnWidths.push_back(column->displayWidth());
+  // An arrangement with places serves a caller that needs none as well.
+  LayoutInputs withPlacesToo = inputs;
+  withPlacesToo.withPlaces = true;
+  if (lastLayout && (lastInputs == inputs || (!withPlaces && lastInputs == withPlacesToo))) return lastLayout;
+  lastLayout = std::make_shared<const Layout>(arrange(withPlaces));
+  lastInputs = std::move(inputs);
+  return lastLayout;
+}
+
+Layout IContainerControl::Data::arrange(bool withPlaces) const {
   Layout l;
   QWidget* w = widget();
   if (!w) return l;
@@ -167,12 +226,10 @@ Layout IContainerControl::Data::layout() const {
   const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int top = l.titleHeight + l.headingHeight;
   const std::size_t n = objects.size();
-  l.places.resize(n);
 
-  // Text widths and, for the flowed view, the columns depend on the data
-  // area, which depends on the scroll bars: two rounds settle it.
-  std::vector<int> textWidths(n);
-  for (std::size_t i = 0; i < n; ++i) textWidths[i] = metrics.horizontalAdvance(toQString(objects[i]->text_));
+  // The columns of the flowed view depend on the data area, which depends
+  // on the scroll bars: two rounds settle it.
+  const std::vector<int> textWidths = this->textWidths(metrics);
   const int leftWidth = view == detailsView && split ? splitPosition + kSplitBarWidth : 0;
   int rightWidth = 0;
   if (view == detailsView)
@@ -208,6 +265,8 @@ Layout IContainerControl::Data::layout() const {
   l.leftWidth = leftWidth;
   l.left = QRect(l.data.left(), l.data.top(), std::min(leftWidth, l.data.width()), l.data.height());
   l.right = QRect(l.data.left() + l.left.width(), l.data.top(), l.data.width() - l.left.width(), l.data.height());
+  if (!withPlaces) return l;
+  l.places.resize(n);
 
   const int dx = scrollX(), dy = scrollY();
   const int rows = std::max(1, l.data.height() / l.itemHeight);
@@ -258,7 +317,8 @@ Layout IContainerControl::Data::layout() const {
 void IContainerControl::Data::placeScrollBars() {
   QWidget* w = widget();
   if (!w || !horizontal || !vertical) return;
-  const Layout l = layout();
+  const auto arranged = layout(false);
+  const Layout& l = *arranged;
   const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int visibleWidth = view == detailsView ? l.right.width() : l.data.width();
   horizontal->setVisible(l.horizontalBar);
@@ -327,6 +387,7 @@ IContainerControl::~IContainerControl() {
 
 void IContainerControl::contentsChanged() {
   runOnGuiThread([&] {
+    ++d_->generation;
     d_->placeScrollBars();
     if (d_->refreshOn) refresh();
   });
@@ -613,7 +674,8 @@ IContainerControl& IContainerControl::scrollToObject(const IContainerObject* obj
   runOnGuiThread([&] {
     int at = d_->indexOf(object);
     if (at < 0 || !widget()) return;
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout();
+    const Layout& l = *arranged;
     const QRect item = l.places[static_cast<std::size_t>(at)].item;
     const QRect area = d_->view == detailsView ? l.right : l.data;
     if (d_->view == flowedNameView) {
@@ -670,7 +732,8 @@ bool IContainerControl::editObject(IContainerObject* object) {
     }
     endEdit(true);
     scrollToObject(object);
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout();
+    const Layout& l = *arranged;
     const Place& place = l.places[static_cast<std::size_t>(d_->indexOf(object))];
     QRect area = place.text;
     if (column) {
@@ -711,7 +774,10 @@ IContainerControl& IContainerControl::endEdit(bool accept) {
     const IString text = editor->text();
     editor->hide();
     postToGuiThread([editor] { delete editor; });
-    if (accept) object->text_ = text;
+    if (accept) {
+      object->text_ = text;
+      object->widthStamp_ = 0;
+    }
     contentsChanged();
     setFocus();
     ICnrEndEditEvent event(this, object, column, text, !accept);
@@ -729,7 +795,8 @@ IContainerControl& IContainerControl::setEditTextLimit(uint32_t characters) {
 
 IContainerObject* IContainerControl::objectAt(const IPoint& point) const {
   return callOnGuiThread([&]() -> IContainerObject* {
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout();
+    const Layout& l = *arranged;
     const QPoint p = toQt(point, d_->height());
     if (!l.data.contains(p)) return nullptr;
     for (std::size_t i = 0; i < l.places.size(); ++i) {
@@ -754,12 +821,13 @@ IRectangle IContainerControl::itemRectangle(const IContainerObject* object) cons
 }
 
 IRectangle IContainerControl::dataArea() const {
-  return callOnGuiThread([&] { return fromQt(d_->layout().data, d_->height()); });
+  return callOnGuiThread([&] { return fromQt(d_->layout(false)->data, d_->height()); });
 }
 
 IRectangle IContainerControl::visibleArea(bool rightHalf) const {
   return callOnGuiThread([&] {
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout(false);
+    const Layout& l = *arranged;
     if (d_->view == detailsView && !rightHalf) {
       const int height = std::max(l.content.height(), l.left.height());
       const int y = height - d_->scrollY() - l.left.height();
@@ -774,7 +842,8 @@ IRectangle IContainerControl::visibleArea(bool rightHalf) const {
 
 IRectangle IContainerControl::detailsTitleArea() const {
   return callOnGuiThread([&] {
-    const Layout l = d_->layout();
+    const auto arranged = d_->layout(false);
+    const Layout& l = *arranged;
     if (d_->view != detailsView) return IRectangle();
     return fromQt(QRect(0, l.titleHeight, l.data.width(), l.headingHeight), d_->height());
   });
@@ -839,7 +908,8 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
       auto& paint = static_cast<IPaintEvent&>(event);
       HPS ps = paint.presSpaceHandle();
       if (!ps || !ps->surface) return true;
-      const Layout l = d_->layout();
+      const auto arranged = d_->layout();
+    const Layout& l = *arranged;
       const QPalette palette = w->palette();
       const QColor background = qtColor(backgroundColor());
       paintFill(ps, QRect(QPoint(0, 0), w->size()), background);
@@ -883,6 +953,7 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
         for (std::size_t i = 0; i < d_->objects.size(); ++i) {
           IContainerObject* object = d_->objects[i];
           const Place& place = l.places[i];
+          if (!place.item.intersects(l.data)) continue;
           ICnrDrawItemEvent::State state{d_->selected == object, d_->cursored == object, d_->emphasised == object};
           for (std::size_t c = 0; c < d_->columns.size(); ++c) {
             IContainerColumn* column = d_->columns[c];
@@ -917,11 +988,14 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
         return true;
       }
       drawBackground(ICnrDrawBackgroundEvent::containerArea, l.data);
+      const PresSpace dataSpace = clippedTo(ps, l.data);
+      const QRect dataBounds = dataSpace.clip.boundingRect();
       for (std::size_t i = 0; i < d_->objects.size(); ++i) {
         IContainerObject* object = d_->objects[i];
         const Place& place = l.places[i];
-        PresSpace sub = clippedTo(ps, l.data);
-        if ((sub.clip & place.item.adjusted(-2, -2, 2, 2)).isEmpty()) continue;
+        const QRect reach = place.item.adjusted(-2, -2, 2, 2);
+        if (!dataBounds.intersects(reach) || (dataSpace.clip & reach).isEmpty()) continue;
+        PresSpace sub = dataSpace;
         ICnrDrawItemEvent::State state{d_->selected == object, d_->cursored == object, d_->emphasised == object};
         ICnrDrawItemEvent iconEvent(this, object, nullptr, ICnrDrawItemEvent::icon, fromQt(place.icon, h), &sub, state);
         if (!ownerDraws(iconEvent) && object->icon_)

@@ -16,6 +16,7 @@ IString IContainerObject::text() const {
 IContainerObject& IContainerObject::setText(const IString& text) {
   runOnGuiThread([&] {
     text_ = text;
+    widthStamp_ = 0;
     if (container_) container_->contentsChanged();
   });
   return *this;

@@ -6,7 +6,8 @@
 // when it is destroyed. The icon stays the program's to free.
 //
 // Threads: the container reads the text and icon on the GUI thread while it
-// paints; setText and setIcon run there (the hand-over).
+// paints; setText and setIcon run there (the hand-over), and so does the
+// container's measure of the text that it keeps with the object.
 #include "platform/base/IString.h"
 #include "platform/shell/WinShell.h"
 
@@ -30,9 +31,18 @@ public:
   // The container the object is in, or null.
   IContainerControl* container() const;
 
+protected:
+  // The text without the hand-over or a copy: for the GUI thread only (a
+  // container's comparisons while it sorts).
+  const IString& textOnGuiThread() const { return text_; }
+
 private:
   friend class IContainerControl;
   IString text_;
+  // The width of text_ as the container last measured it, valid while
+  // widthStamp_ equals its font stamp (0: not measured).
+  int32_t textWidth_ = 0;
+  uint64_t widthStamp_ = 0;
   HPOINTER icon_ = nullptr;
   bool writeable_ = false;
   IContainerControl* container_ = nullptr;

@@ -203,13 +203,19 @@ MRESULT deliverBound(const Binding& binding, const QMSG& message) {
   return reply->result;
 }
 
+// Set while a wake of the GUI thread is on its way, so that a burst of
+// posts wakes it once. The GUI thread clears it before it looks at its
+// queue for the last time ahead of waiting (the two waits below); a post
+// after that look finds it clear and wakes the thread again.
+std::atomic<bool> guiWakePending{false};
+
 bool post(const std::shared_ptr<Queue>& queue, const QMSG& message) {
   {
     std::lock_guard<std::mutex> guard(queue->lock);
     queue->messages.push_back(message);
   }
   queue->arrived.notify_all();
-  if (queue == mainQueue()) wakeGuiThread();
+  if (queue == mainQueue() && !guiWakePending.exchange(true)) wakeGuiThread();
   return true;
 }
 }  // namespace
@@ -262,6 +268,7 @@ bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
         got = QMSG{0, WM_QUIT, static_cast<MPARAM>(IApplication::exitCode()), 0, msCount(), POINTL{0, 0}};
         break;
       }
+      guiWakePending.store(false);
       {
         std::unique_lock<std::mutex> guard(queue->lock);
         runSent(*queue, guard);
@@ -367,6 +374,7 @@ void runMessagesUntil(const std::function<bool()>& done) {
   while (!done()) {
     QMSG m;
     bool got;
+    guiWakePending.store(false);
     {
       std::unique_lock<std::mutex> guard(queue->lock);
       runSent(*queue, guard);

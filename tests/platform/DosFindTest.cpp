@@ -1,5 +1,7 @@
 #include "platform/system/DosFind.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
@@ -74,6 +76,28 @@ TEST(DosFind, RecordsCarrySizeAndDate) {
   EXPECT_EQ(record.cchName, 5u);
   EXPECT_GE(record.fdateLastWrite.year, 46);  // 2026 and later
   DosFindClose(handle);
+
+  // The exact time, past 2038 and on an odd second.
+  const std::string late = dir.write("late.dav", "1");
+  const timespec times[2] = {{2240000001, 0}, {2240000001, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, late.c_str(), times, 0), 0);
+  count = 1;
+  ASSERT_EQ(DosFindFirst((dir.path() + "/late.dav").c_str(), &handle, FILE_NORMAL, &record, sizeof record, &count,
+                         FIL_STANDARD), 0u);
+  EXPECT_EQ(record.lastWriteTime, int64_t{2240000001});
+  DosFindClose(handle);
+}
+
+TEST(DosFind, LinksCountAsWhatTheyLeadTo) {
+  TempDir dir;
+  dir.write("file.dav", "1");
+  ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("file.dav", dir.file("to-file.dav").c_str()), 0);
+  ASSERT_EQ(::symlink("folder", dir.file("to-folder").c_str()), 0);
+  ASSERT_EQ(::symlink("missing", dir.file("dangling.dav").c_str()), 0);
+  EXPECT_EQ(sorted(listAll(dir.path() + "/*", FILE_NORMAL)), (std::vector<std::string>{"file.dav", "to-file.dav"}));
+  EXPECT_EQ(sorted(listAll(dir.path() + "/*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY)),
+            (std::vector<std::string>{".", "..", "folder", "to-folder"}));
 }
 
 TEST(DosFind, NothingFoundAndMissingFolders) {

@@ -90,6 +90,24 @@ TEST_F(FileIconTest, TheThemeGivesEachTypeItsOwnIcon) {
   EXPECT_NE(pictures[0], pictures[1]);
 }
 
+TEST_F(FileIconTest, IconsOfOneTypeLookAlikeAndAreFreedApart) {
+  const HPOINTER first = WinLoadFileIcon(dir_.write("a.bmp", "BM").c_str(), false);
+  const HPOINTER second = WinLoadFileIcon(dir_.write("b.bmp", "BM").c_str(), false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  Surface before(kSide, kSide, 24), after(kSide, kSide, 24);
+  fillWhite(before);
+  fillWhite(after);
+  WinDrawPointer(before.ps, 0, 0, first, DP_NORMAL);
+  EXPECT_TRUE(WinFreeFileIcon(first));
+  // The icon left keeps its picture when the other is freed.
+  ASSERT_TRUE(WinDrawPointer(after.ps, 0, 0, second, DP_NORMAL));
+  EXPECT_EQ(after.rgb(), before.rgb());
+  EXPECT_GT(drawnPixels(after).count, 0);
+  EXPECT_TRUE(WinFreeFileIcon(second));
+}
+
 TEST_F(FileIconTest, MissingFilesAndBadHandlesAreRefused) {
   EXPECT_EQ(WinLoadFileIcon(dir_.file("missing").c_str(), false), nullptr);
   EXPECT_EQ(WinGetLastError(), PMERR_FILE_NOT_FOUND);

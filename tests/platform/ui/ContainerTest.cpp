@@ -381,3 +381,40 @@ TEST_F(ContainerTest, ScrollsToAnObjectOutOfSight) {
   EXPECT_GT(container->itemRectangle(all[next]).minX(), first.maxX() - 1);
   EXPECT_EQ(container->itemRectangle(all[next]).maxY(), first.maxY());
 }
+
+TEST_F(ContainerTest, TextRectanglesFollowTheTextItsEditAndTheFont) {
+  container->showNameView();
+  auto width = [&] { return container->textRectangle(items[0]).width(); };
+  const int32_t plain = width();
+  items[0]->setText("beta, now with a much longer name");
+  const int32_t longer = width();
+  EXPECT_GT(longer, plain);
+
+  Editing editing;
+  editing.handleEventsFor(container.get());
+  items[0]->enableDataUpdate();
+  ASSERT_TRUE(container->editObject(items[0]));
+  ASSERT_TRUE(editing.editor);
+  pressKey(*editing.editor, IKeyboardEvent::end);
+  for (int n = 0; n < 20; ++n) pressKey(*editing.editor, IKeyboardEvent::backSpace);
+  pressKey(*editing.editor, IKeyboardEvent::newLine);
+  EXPECT_LT(width(), longer);
+
+  const int32_t edited = width();
+  container->setFont(IFont("DejaVu Sans", 30));
+  EXPECT_GT(width(), edited);
+}
+
+TEST_F(ContainerTest, ItemRectanglesFollowAColumnWidthAndTheSize) {
+  container->showDetailsView();
+  auto* column = new IContainerColumn(IContainerColumn::textData);
+  column->setDisplayWidth(80);
+  container->addColumn(column);
+  container->setDeleteColumnsOnClose();
+  EXPECT_EQ(container->itemRectangle(items[0]).width(), 80);
+  column->setDisplayWidth(120);  // the column tells no one
+  EXPECT_EQ(container->itemRectangle(items[0]).width(), 120);
+  const int32_t wide = container->dataArea().width();
+  container->sizeTo(ISize(200, 280));
+  EXPECT_LT(container->dataArea().width(), wide);
+}
