@@ -358,6 +358,9 @@ public:
   virtual uint32_t ask(uint32_t number, const char* insert, const IMessageBoxStyle& style);
   // The framework's file dialog; false on Cancel or an empty name.
   virtual bool runFileDialog(const IString& initialName, bool saveAs, IString& chosen);
+  // The program's own file dialog with the picture masks and the preview
+  // reader, modal to the main window; false on Cancel or an empty name.
+  virtual bool runPictureFileDialog(const IString& initialName, bool saveAs, IString& chosen);
   // The new-picture dialog: the size and resolution after OK, nothing after
   // Cancel.
   struct NewPictureChoice {

@@ -49,6 +49,12 @@ public:
     dialogNames.pop_front();
     return true;
   }
+  // The program's own dialog answers from the same queue, unless the test
+  // runs the real one.
+  bool runPictureFileDialog(const IString& initialName, bool saveAs, IString& chosen) override {
+    if (realPictureDialog) return MainWindow::runPictureFileDialog(initialName, saveAs, chosen);
+    return runFileDialog(initialName, saveAs, chosen);
+  }
   std::optional<NewPictureChoice> askNewPicture() override {
     if (newPictures.empty()) return std::nullopt;
     const std::optional<NewPictureChoice> next = newPictures.front();
@@ -75,6 +81,7 @@ public:
   // The new-picture dialog's answers (none: Cancel).
   std::deque<std::optional<NewPictureChoice>> newPictures;
   std::vector<DialogRun> dialogs;
+  bool realPictureDialog = false;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
