@@ -1,6 +1,7 @@
 // The file dialog's commands: accepting a name in both modes, the type
 // change, the pop-up and history menus, the view commands, enter and
 // selection, and what each command does to a running folder reader.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "ReaderFixture.h"
 #include "filedialog/PlaceItem.h"
+#include "picture/FilePlugIn.h"
 #include "platform/gfx/BitmapResource.h"
 #include "platform/testing/MenuTest.h"
 #include "platform/ui/ICnrEvent.h"
@@ -193,6 +195,27 @@ TEST_F(FileDialogCommandTest, OkAndCancelEndTheDialogWithTheirResults) {
   EXPECT_TRUE(command(*dialog, 2));
   EXPECT_EQ(dialog->result(), 2u);
   EXPECT_TRUE(model->openSettings().containsKeyName("FileDialogViewType"));
+}
+
+TEST_F(FileDialogCommandTest, TheOptionsButtonAsksThePlugInOfTheSelectedTypeInSaveAsModeOnly) {
+  const std::string library = std::string(VELMORA_TEST_PLUGINS) + "/raw2.so";
+  filePlugInTable().add(std::make_unique<FilePlugIn>(IString(library)));
+  void* handle = dlopen(library.c_str(), RTLD_NOW);
+  ASSERT_NE(handle, nullptr);
+  auto lastOption = reinterpret_cast<const char* (*)()>(dlsym(handle, "RawLastOption"));
+  ASSERT_NE(lastOption, nullptr);
+  auto open = openDialog("*.dav;*.vraw");
+  open->fileTypeCombo().select(2);
+  EXPECT_TRUE(command(*open, 4984));
+  EXPECT_STREQ(lastOption(), "");
+  auto save = saveAsDialog("*.dav;*.vraw");
+  save->fileTypeCombo().select(0);
+  command(*save, 4984);
+  EXPECT_STREQ(lastOption(), "") << "no plug-in for the native type";
+  save->fileTypeCombo().select(1);
+  command(*save, 4984);
+  EXPECT_EQ(std::string(lastOption()), model->programDirectory().str());
+  dlclose(handle);
 }
 
 // ---------------------------------------------------------------- type change
