@@ -146,6 +146,16 @@ void pumpMessages() {
   processEvents();
 }
 
+// Cancels the dialog unless the test's steps reached their end, so that a
+// failed step does not leave the modal run waiting.
+struct CancelUnlessDone {
+  FileDialog* dialog;
+  bool done = false;
+  ~CancelUnlessDone() {
+    if (dialog && !done) dialog->dismiss(2);
+  }
+};
+
 // The open dialog once its folder is read and shown.
 FileDialog* readDialog() {
   FileDialog* dialog = FileDialog::currentDialog();
@@ -166,6 +176,7 @@ TEST_F(MainWindowFilesTest, TheOpenCommandShowsTheProgramsFileDialogWhoseChosenF
   runWhenIdle([&] {
     FileDialog* dialog = readDialog();
     ASSERT_NE(dialog, nullptr);
+    CancelUnlessDone guard{dialog};
     ran = true;
     EXPECT_EQ(dialog->mode(), 0);
     EXPECT_EQ(dialog->currentFolder().str(), dir.path());
@@ -191,6 +202,7 @@ TEST_F(MainWindowFilesTest, TheOpenCommandShowsTheProgramsFileDialogWhoseChosenF
     grabToPng(*dialog, "FileDialogPreviewOfANativeDocument");
     EXPECT_EQ(dialog->fileNameField().text(), IString("chosen.dav"));
     pressKey(files, IKeyboardEvent::enter);
+    guard.done = true;
   });
   command(7170);
   ASSERT_EQ(chdir(before), 0);
@@ -210,13 +222,16 @@ TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
   runWhenIdle([&] {
     FileDialog* dialog = readDialog();
     ASSERT_NE(dialog, nullptr);
+    CancelUnlessDone guard{dialog};
     EXPECT_EQ(dialog->mode(), 1);
     EXPECT_EQ(dialog->currentFolder().str(), dir.path());
     IEntryField& name = dialog->fileNameField();
     name.setText(IString());
     name.setFocus();
     typeText(name, "second");
-    dialog->sendCommand(1, ICommandEvent::pushButtonSource);
+    for (IWindow* child : dialog->client()->children())
+      if (child->id() == 1) click(*child, IPoint(10, 10));
+    guard.done = true;
   });
   command(7172);
   EXPECT_TRUE(window->asked.empty());

@@ -328,8 +328,12 @@ TEST_F(FileDialogCommandTest, APopUpRequestShowsTheMenuAndItsCommandsComeBack) {
   processEvents();
   EXPECT_EQ(dialog->cursorItem(), folder);
   EXPECT_TRUE(container.isSourceEmphasis(folder));
-  // Its open entry shows the folder, as the command does.
-  EXPECT_TRUE(command(*dialog, 7937));
+  // The menu's commands reach the dialog: its open entry shows the folder.
+  std::unique_ptr<IPopUpMenu> menu(dialog->buildPopUpMenu(container, folder));
+  menu->show(IPoint(10, 10));
+  processEvents();
+  chooseMenuItem(*menu, 7937);
+  dispatchPostedMessages();
   EXPECT_EQ(dialog->currentFolder().str(), tree.file("inside"));
 }
 
@@ -353,7 +357,10 @@ TEST_F(FileDialogCommandTest, TheHistoryListsShowTheNearestFiveFoldersEachWay) {
   for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(back->itemText(8081 + k).str(), folders[5 - k]);
 
   // Entry 3 of the back list goes three folders back.
-  command(*dialog, 8083);
+  back->showBelow(dialog->viewButton(0));
+  processEvents();
+  chooseMenuItem(*back, 8083);
+  dispatchPostedMessages();
   EXPECT_EQ(dialog->currentFolder().str(), folders[3]);
   std::unique_ptr<IPopUpMenu> forward(dialog->buildHistoryMenu(false));
   ASSERT_NE(forward, nullptr);
