@@ -72,11 +72,15 @@ bool MainWindow::runFileDialog(const IString& initialName, bool saveAs, IString&
   return true;
 }
 
-bool MainWindow::runPictureFileDialog(const IString& initialName, bool saveAs, IString& chosen) {
+FileDialogInfo MainWindow::pictureDialogInfo(const IString& initialName, int32_t mode) const {
   FileDialogInfo info(&loadFilePreview);
   info.initialName = initialName;
   info.masks = (model_ ? model_->loadString(kDocumentMaskString) : IString("*.dav")) + FilePlugIn::getMaskList();
-  info.mode = saveAs ? 1 : 0;
+  info.mode = mode;
+  return info;
+}
+
+bool MainWindow::runPictureFileDialog(const FileDialogInfo& info, IString& chosen) {
   FileDialog dialog(IWindow::desktopWindow(), this, info);
   dialog.setFocus();
   if (dialog.showModally() != 1 || dialog.resultPath().isEmpty()) return false;
@@ -116,7 +120,7 @@ void MainWindow::closePicture(Picture* picture) {
 
 void MainWindow::openPicture() {
   IString chosen;
-  if (!runPictureFileDialog(IString(), false, chosen)) return;
+  if (!runPictureFileDialog(pictureDialogInfo(IString(), 0), chosen)) return;
   openPicture(chosen);
   // There are no drives: the file's folder alone becomes current.
   const std::string path = chosen.c_str();
@@ -214,7 +218,7 @@ void MainWindow::saveAsPicture() {
   const IString initial = picture->hasFileName() ? IString(picture->name()) : IString();
   IString chosen;
   for (;;) {
-    if (!runPictureFileDialog(initial, true, chosen)) return;
+    if (!runPictureFileDialog(pictureDialogInfo(initial, 1), chosen)) return;
     if (chosen == IString(picture->name())) break;
     if (!objectExists(chosen.c_str())) break;
     if (ask(kReplaceQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::warningIcon) == IMessageBox::yes)

@@ -218,6 +218,7 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
   userMessageHandler_.handleEventsFor(this);
   previewPaintHandler_.handleEventsFor(&previewPane_);
   scrollHandler_.handleEventsFor(&fileContainer_);
+  attachFileOperationHandlers();
   // The split canvas has sized the file canvas before its handler came.
   layoutFileCanvas(fileCanvas_.size());
 
@@ -249,6 +250,7 @@ FileDialog::~FileDialog() {
   previewPaintHandler_.stopHandlingEventsFor(&previewPane_);
   userMessageHandler_.stopHandlingEventsFor(this);
   scrollHandler_.stopHandlingEventsFor(&fileContainer_);
+  detachFileOperationHandlers();
   resizeHandler_.stopHandlingEventsFor(&fileCanvas_);
   resizeHandler_.stopHandlingEventsFor(this);
   if (previewBitmap_) GpiDeleteBitmap(previewBitmap_);

@@ -14,6 +14,7 @@
 // the dialog owns are joined by its destructor.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "filedialog/FileDialogInfo.h"
 #include "filedialog/FileDragDrop.h"
 #include "filedialog/FileItem.h"
+#include "imagestore/Handlers.h"
 #include "picture/FilePreview.h"
 #include "panels/ComboBox.h"
 #include "platform/ui/ICanvas.h"
@@ -83,6 +85,20 @@ private:
   FileDialog* dialog_;
 };
 
+// In-place editing of the file container's names: begin allows a rename,
+// end carries it out. Neither consumes its notice.
+class FileDialogCnrEditHandler : public ICnrEditHandler {
+public:
+  explicit FileDialogCnrEditHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool beginEdit(ICnrBeginEditEvent& event) override;
+  bool endEdit(ICnrEndEditEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
 // ---------------------------------------------------------------- command handlers
 // Each forwards to the dialog; an exception raised below it is shown in the
 // program's message box and the event counts as not handled.
@@ -134,6 +150,22 @@ protected:
 
 private:
   FileDialog* dialog_;
+};
+
+// Walks a container for the first object whose display text is exactly
+// `wanted` (bytes compared, case counts).
+class ItemTextFinder {
+public:
+  explicit ItemTextFinder(const IString& wanted) : wanted_(wanted) {}
+  // True when `object` is the one wanted: it is recorded and the walk stops.
+  bool operator()(IContainerObject* object);
+  // Applies the finder to every object of `container` in order.
+  IContainerObject* find(const IContainerControl& container);
+  IContainerObject* found() const { return found_; }
+
+private:
+  IString wanted_;
+  IContainerObject* found_ = nullptr;
 };
 
 class FileDialog : public IFrameWindow, public PreviewCancel {
@@ -315,26 +347,99 @@ public:
   // empty for a loop or a chain longer than the desktop follows.
   static IString shadowTarget(const IString& path);
 
-  IEntryField& fileNameField() { return fileNameField_; }
   IComboBox& fileTypeCombo() { return fileTypeCombo_; }
-  IContainerControl& placeContainer() { return placeContainer_; }
   ICanvas& previewPane() { return previewPane_; }
   FileButton& viewButton(uint8_t viewType);
   FileButton& miniIconButton() { return miniIconButton_; }
   FileItem* cursorItem() const { return cursorItem_; }
   PlaceItem* menuItem() const { return menuItem_; }
-  bool hasCopySource() const { return hasCopySource_ != 0; }
-  const IString& copySourcePath() const { return copySourcePath_; }
-
-  // ---------------------------------------------- drag and drop (FileDragDrop.cpp)
-  // Makes a shadow of the folder in the short-cut folder and its entry in
-  // the short-cut pane; false, with a message box, when no shadow could be
-  // made.
-  bool addShortcutEntry(const IString& folder);
 
 protected:
   // Ends the folder reader as the rule says.
   virtual void endReader(ReaderRule rule);
+
+public:
+  // ---------------------------------------------- file operations (FileOperations.cpp)
+  // The answer of the conflict dialog of copy and move: OK with the choice
+  // made, or cancelled.
+  struct ConflictAnswer {
+    bool accepted = false;
+    bool useNewName = true;
+    IString newName;
+  };
+  // Asks what to do about `fileName`, which exists in the target folder.
+  using ConflictAsker = std::function<ConflictAnswer(FileDialog& dialog, const IString& fileName)>;
+  // Tests answer the conflict dialog; an empty function brings it back.
+  void setConflictAskerForTesting(ConflictAsker asker) { conflictAsker_ = std::move(asker); }
+
+  // The copy source: a file taken in one folder and copied or moved into
+  // the folder shown, perhaps another.
+  bool hasCopySource() const { return hasCopySource_ != 0; }
+  const IString& copySourcePath() const { return copySourcePath_; }
+  void setCopySource(const IString& path);
+  void forgetCopySource();
+
+  // Copy or move the copy source into currentFolder, through the conflict
+  // dialog while the name exists there. Any failure, a replace onto the
+  // source itself and a cancelled conflict raise IAccessError: message 22
+  // for a copy, 23 for a move. A replace never loses the file replaced
+  // before the new one is in place.
+  void copyFile();
+  void moveFile();
+  // Ask message 28 (naming the item, or giving the number) and move the
+  // objects to the trash; a shadow is deleted itself, never its target, and
+  // a drive never. An item leaves the container only when its object went;
+  // each failure is shown (message 21 with the call).
+  void deleteObject(FileItem* item);
+  void deleteSelectedObjects();
+  void deleteObjects(const std::vector<FileItem*>& items);
+  // A folder named string 6752, or string 6752 + "(n)" while an item shows
+  // that text, in currentFolder; its name is then open for editing. A
+  // refusal is shown.
+  void createFolder();
+  // A short-cut entry for a folder or a drive: a shadow in the short-cut
+  // folder and an entry at the end of the place container. Files get
+  // nothing; a refusal is shown and adds nothing.
+  void createShortcut(FileItem* item);
+  // The same for a folder or drive at `path` shown as `text` (a drive by
+  // its object when it has one), for a drop on the place container too.
+  // False when refused.
+  bool addShortcut(const IString& text, const IString& path, bool drive, HOBJECT driveObject = 0);
+  // Deletes the shadow of menuItem (or of `item`) and then its entry; the
+  // folder it stands for stays. A refusal is shown and keeps the entry.
+  void deleteShortcut();
+  void deleteShortcut(PlaceItem* item);
+  // Renames the item's object to `title` and then takes over its new path
+  // and display text. Raises IAccessError (message 21 with the call).
+  void renameObject(FileItem& item, const IString& title);
+  // In-place editing of the file container (FileDialogCnrEditHandler).
+  void beginRename(ICnrBeginEditEvent& event);
+  void finishRename(ICnrEndEditEvent& event);
+  bool isRenameAllowed() const { return renameAllowed_; }
+  // The key filters of fileNameField and the in-place editor: \ < > : " / |
+  // are swallowed; in the editor Esc refuses the rename and the main Enter
+  // key is swallowed. True when consumed.
+  bool handleVirtualKey(IKeyboardEvent& event);
+  bool handleCharacter(IKeyboardEvent& event);
+  // What KeyboardHandler<FileDialog> calls.
+  bool virtualKeyPress(IKeyboardEvent& event) { return handleVirtualKey(event); }
+  bool characterKeyPress(IKeyboardEvent& event) { return handleCharacter(event); }
+  // One name within a folder: valid, not empty, ".", "..", and without
+  // control characters.
+  static bool isSingleNameComponent(const IString& name);
+  IContainerControl& placeContainer() { return placeContainer_; }
+  IEntryField& fileNameField() { return fileNameField_; }
+
+private:
+  struct Transfer;
+  void transferFile(const Transfer& transfer);
+  // Destroys one item's object; false (after showing why) when refused.
+  bool destroyItemObject(FileItem& item);
+  void attachFileOperationHandlers();
+  void detachFileOperationHandlers();
+  ConflictAsker conflictAsker_;
+  FileDialogCnrEditHandler editHandler_{this};
+  KeyboardHandler<FileDialog> keyHandler_{this};
 
 private:
   // Ends the reader quietly.

@@ -225,12 +225,31 @@ bool FileDialog::handleCommand(ICommandEvent& event) {
         dismiss(1);
       }
       break;
-    case 7946:
-      if (!item) break;
-      copySourcePath_ = item->path();
-      hasCopySource_ = 1;
+    case 5003:
+    case 7957:
+      createFolder();
       break;
-    case 7949: hasCopySource_ = 0; break;
+    case 5020: deleteSelectedObjects(); break;
+    case 7946:
+      if (item) setCopySource(item->path());
+      break;
+    case 7947:
+    case 7948:
+      if (!hasCopySource_) break;
+      if (id == 7947) {
+        copyFile();
+      } else {
+        moveFile();
+      }
+      showFolder(currentFolder_, true);
+      forgetCopySource();
+      break;
+    case 7949: forgetCopySource(); break;
+    case 7950: createShortcut(item); break;
+    case 7956:
+      if (item) deleteObject(item);
+      break;
+    case 7970: deleteShortcut(); break;
     case 7969:
       // A file has no folder to show.
       if (item && item->kind() != PendingItem::file) showItemFolder(item->path());
@@ -344,12 +363,7 @@ bool FileDialog::acceptFile() {
   }
 
   IString candidate;
-  for (FileItem* item : fileItems()) {
-    if (item->text() == text) {
-      candidate = item->path();
-      break;
-    }
-  }
+  if (auto* item = dynamic_cast<FileItem*>(ItemTextFinder(text).find(fileContainer_))) candidate = item->path();
   if (candidate.isEmpty()) {
     if (text.str()[0] == '/') {
       candidate = text;

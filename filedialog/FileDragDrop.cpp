@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "app/AppModel.h"
 #include "filedialog/FileDialog.h"
 #include "filedialog/PlaceItem.h"
 #include "imagestore/Vore.h"
@@ -13,8 +12,6 @@
 #include "platform/ui/IContainerControl.h"
 
 namespace {
-constexpr const char* kUnit = "FileDialog";
-
 bool isFolder(const IString& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -155,22 +152,6 @@ bool PlaceDragItem::targetDrop(IDMTargetDropEvent& event) {
     if (isOverObject(dialog_->placeContainer(), event.position())) return false;
     const IString path = draggedPath(*this);
     if (!isFolder(path)) return false;
-    return dialog_->addShortcutEntry(path);
+    return dialog_->addShortcut(getLongName(path), path, false);
   });
-}
-
-bool FileDialog::addShortcutEntry(const IString& folder) {
-  const IString shortcuts = theAppModel ? theAppModel->shortcutDirectory() : IString();
-  const HOBJECT shadow =
-      shortcuts.isEmpty() ? 0 : WinCreateShadow(WinQueryObject(folder), WinQueryObject(shortcuts), 0);
-  if (!shadow) {
-    IAccessError error(buildApiErrorText("WinCreateShadow", queryLastError()), 21, IException::recoverable);
-    error.setErrorCodeGroup("Velmora");
-    error.addLocation(ILOCATION(kUnit, "PlaceDragItem::targetDrop(IDMTargetDropEvent&)"));
-    showProductMessage(error);
-    return false;
-  }
-  placeContainer_.addObject(new PlaceItem(getLongName(folder), folder, shadow, WinLoadFileIcon(folder, false)));
-  placeContainer_.refresh();
-  return true;
 }

@@ -29,8 +29,9 @@ private:
 class PlaceDragItem : public IDMCnrItem {
 public:
   PlaceDragItem(const Handle& dragged, FileDialog* dialog) : IDMCnrItem(dragged), dialog_(dialog) {}
-  // Makes the shadow and the entry; false (nothing made) over an existing
-  // entry or when no shadow could be made, which a message box reports.
+  // Makes the shadow and the entry (FileDialog::addShortcut); false, with
+  // nothing made, over an existing entry or when no shadow could be made,
+  // which a message box reports.
   bool targetDrop(IDMTargetDropEvent& event) override;
 
 private:

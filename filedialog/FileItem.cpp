@@ -37,11 +37,16 @@ FileItem::FileItem(const PendingItem& pending)
     if (kind_ == PendingItem::file) size_ = static_cast<uint64_t>(status.st_size);
     modifiedTime_ = static_cast<int64_t>(status.st_mtime);
     dateText_ = dateTextOf(modifiedTime_);
-    name_ = lastPart(path_, '/');
-    if (kind_ == PendingItem::file) extension_ = lastPart(name_, '.');
+    setPath(path_);
     enableDataUpdate();
   }
   setIcon(WinLoadFileIcon(path_, false));
+}
+
+void FileItem::setPath(const IString& path) {
+  path_ = path;
+  name_ = lastPart(path_, '/');
+  if (kind_ == PendingItem::file) extension_ = lastPart(name_, '.');
 }
 
 FileItem::~FileItem() {

@@ -36,6 +36,8 @@ public:
   int32_t viaObject() const { return viaObject_; }
   HOBJECT objectHandle() const { return objectHandle_; }
   int64_t modifiedTime() const { return modifiedTime_; }
+  // After a rename: the new full path, and the name and extension of it.
+  void setPath(const IString& path);
 
   // Sort key 1 to 8: name, type, size, date, each ascending then
   // descending; folders and drives before files. Negative puts `a` first.

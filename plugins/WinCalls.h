@@ -1,6 +1,6 @@
 /* The window calls that plug-ins and the stand-ins for outside libraries
  * make into the program: handles, message ids, the message calls, dialogs
- * from templates, message boxes and string resources. The program exports
+ * from templates, message boxes, string resources and the module loader. The program exports
  * exactly the functions declared here; a plug-in binds to them when it is
  * loaded.
  *
@@ -225,6 +225,19 @@ typedef MRESULT (*PFNWP)(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2);
 #define BM_SETCHECK 0x0125
 #define BM_QUERYCHECK 0x0124
 
+/* Slider messages: SLM_SETSLIDERINFO with mp1 SMA_SLIDERARMPOSITION in the
+ * low 16 bits and SMA_INCREMENTVALUE in the high 16 moves the arm to the
+ * tick mp2 (0 for the first) and answers 1; SLM_QUERYSLIDERINFO with the
+ * same mp1 answers the arm's tick. A slider tells its dialog through
+ * WM_CONTROL: SLN_SLIDERTRACK while the user drags the arm, SLN_CHANGE once
+ * the arm has moved, by the user or by SLM_SETSLIDERINFO. */
+#define SLM_SETSLIDERINFO 0x0369
+#define SLM_QUERYSLIDERINFO 0x036A
+#define SMA_SLIDERARMPOSITION 0x0001
+#define SMA_INCREMENTVALUE 0x0001
+#define SLN_CHANGE 1
+#define SLN_SLIDERTRACK 4
+
 /* Spin-button messages: SPBM_SETLIMITS (mp1 the upper limit, mp2 the
  * lower, as int32_t), SPBM_SETCURRENTVALUE (mp1 the value), and
  * SPBM_QUERYVALUE (mp1 an int32_t* that receives the value; answers 1, or 0
@@ -263,6 +276,8 @@ int32_t WinDismissDlg(HWND dialog, uint32_t result);
 HWND WinWindowFromID(HWND dialog, uint32_t id);
 /* WinSendMsg to the dialog's control `id`; 0 when there is none. */
 MRESULT WinSendDlgItemMsg(HWND dialog, uint32_t id, uint32_t message, MPARAM mp1, MPARAM mp2);
+/* Sets the text of the dialog's control `id`; nonzero on success. */
+int32_t WinSetDlgItemText(HWND dialog, uint32_t id, const char* text);
 /* A message box modal to `owner`; returns its MBID_ answer, MBID_ERROR
  * when it cannot be shown. `id` is its help id. */
 uint32_t WinMessageBox(HWND parent, HWND owner, const char* text, const char* caption, uint32_t id,
@@ -271,6 +286,14 @@ uint32_t WinMessageBox(HWND parent, HWND owner, const char* text, const char* ca
  * `buffer`, cut to bufferLength - 1 bytes and terminated, and returns its
  * length; 0 with the code in WinGetLastError when it cannot be loaded. */
 int32_t WinLoadString(HAB hab, HMODULE module, uint32_t id, int32_t bufferLength, char* buffer);
+
+/* ------------------------------------------------------------------ modules
+ * A module (a plug-in's own resources, a resource-only library) is opened by
+ * absolute path only; loading one twice gives the same handle and needs two
+ * DosFreeModule calls. `failName`, when not null, receives the name of a
+ * module that cannot be loaded. 0 on success, else an error code. */
+uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module);
+uint32_t DosFreeModule(HMODULE module);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 # Shared by ./run-tests and ./velmora: installs what the build needs and
 # configures a build tree. Sourced, not run.
 
-VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev libgtest-dev libgmock-dev
+VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-image-formats-plugins libgtest-dev libgmock-dev
                   libbenchmark-dev ccache clang libclang-rt-14-dev adwaita-icon-theme)
 # The paint benchmark's reference only; the program never links it.
 VELMORA_PACKAGES+=(libmypaint-dev)

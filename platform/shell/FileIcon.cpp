@@ -138,6 +138,15 @@ QImage drawn(const QIcon& icon, int side) {
   painter.drawPixmap(QRect(QPoint((side - size.width()) / 2, (side - size.height()) / 2), size), pixmap);
   return image;
 }
+
+// Both sizes of the icon drawn once; null for a null icon.
+HPOINTER iconIn(const QIcon& icon) {
+  if (icon.isNull()) return nullptr;
+  auto* made = new FileIcon;
+  made->normal = drawn(icon, kIconSize);
+  made->mini = drawn(icon, kMiniIconSize);
+  return made;
+}
 }  // namespace
 
 HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
@@ -155,12 +164,16 @@ HPOINTER WinLoadFileIcon(const char* path, bool /*privateCopy*/) {
     // Icons are pixmaps, which need the application.
     if (!QGuiApplication::instance()) return nullptr;
     ensureIconTheme();
-    const QIcon found = iconOf(name, drive, isFolder, targetExists);
-    if (found.isNull()) return nullptr;
-    auto* made = new FileIcon;
-    made->normal = drawn(found, kIconSize);
-    made->mini = drawn(found, kMiniIconSize);
-    return made;
+    return iconIn(iconOf(name, drive, isFolder, targetExists));
+  });
+  if (!icon) WinSetLastError(PMERR_NO_ICON);
+  return icon;
+}
+
+HPOINTER loadResourceIcon(uint32_t id) {
+  HPOINTER icon = callOnGuiThread([&]() -> HPOINTER {
+    if (!QGuiApplication::instance()) return nullptr;
+    return iconIn(resourceIcon(id));
   });
   if (!icon) WinSetLastError(PMERR_NO_ICON);
   return icon;

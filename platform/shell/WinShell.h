@@ -112,6 +112,9 @@ inline constexpr int32_t kMiniIconSize = 16;
 // WinFreeFileIcon.
 HPOINTER WinLoadFileIcon(const char* path, bool privateCopy);
 bool WinFreeFileIcon(HPOINTER icon);
+// Icon `id` of the user resource library in both sizes, freed with
+// WinFreeFileIcon; 0 when the library has no such icon (PMERR_NO_ICON).
+HPOINTER loadResourceIcon(uint32_t id);
 
 inline constexpr uint32_t DP_NORMAL = 0x0000;
 inline constexpr uint32_t DP_MINI = 0x0004;

@@ -24,13 +24,12 @@ inline constexpr uint32_t ERROR_INVALID_NAME = 123;
 inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
 inline constexpr uint32_t ERROR_RESOURCE_NOT_FOUND = 1814;
 
-// `failName` (when not null) receives the module name when loading fails.
-uint32_t DosLoadModule(char* failName, uint32_t failNameLength, const char* moduleName, HMODULE* module);
+// DosLoadModule and DosFreeModule, which plug-ins call too, are declared in
+// plugins/WinCalls.h.
 // DosLoadModule for a library that only the user and root can have
 // changed (isTrustedPath), loaded through the descriptor that was checked;
 // ERROR_ACCESS_DENIED for one that others could have changed.
 uint32_t DosLoadTrustedModule(const char* moduleName, HMODULE* module);
-uint32_t DosFreeModule(HMODULE module);
 // The exported function `name` of a loaded module (ordinals are not kept:
 // `ordinal` must be 0). ERROR_PROC_NOT_FOUND when the module lacks it.
 uint32_t DosQueryProcAddr(HMODULE module, uint32_t ordinal, const char* name, PFN* function);

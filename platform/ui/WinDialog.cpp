@@ -1,5 +1,6 @@
 #include "platform/ui/WinDialog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/ui/INumericSpinButton.h"
 #include "platform/ui/IPushButton.h"
 #include "platform/ui/IRadioButton.h"
+#include "platform/ui/ISlider.h"
 #include "platform/ui/IStaticText.h"
 #include "platform/ui/MessageQueue.h"
 
@@ -87,6 +89,8 @@ private:
       case IControlEvent::arrowUp: return SPBN_UPARROW;
       case IControlEvent::arrowDown: return SPBN_DOWNARROW;
       case IControlEvent::spinEnded: return SPBN_ENDSPIN;
+      case IControlEvent::armMoving: return SLN_SLIDERTRACK;
+      case IControlEvent::armPositionChanged: return SLN_CHANGE;
       default: return 0;
     }
   }
@@ -95,7 +99,8 @@ private:
   IWindow* frame_;
 };
 
-// The button and spin-button messages, at the control they are sent to.
+// The button, spin-button and slider messages, at the control they are sent
+// to.
 class ControlMessages : public IHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override {
@@ -114,6 +119,22 @@ public:
         case SPBM_QUERYVALUE:
           if (auto* value = reinterpret_cast<int32_t*>(event.parameter1())) *value = spin->value();
           event.setResult(spin->isValid() ? 1 : 0);
+          return true;
+        default:
+          return false;
+      }
+    }
+    if (auto* slider = dynamic_cast<ISlider*>(control)) {
+      // The arm by tick is the one position these messages know.
+      constexpr MPARAM armByTick = SMA_SLIDERARMPOSITION | (MPARAM{SMA_INCREMENTVALUE} << 16);
+      if (event.parameter1() != armByTick) return false;
+      switch (event.eventId()) {
+        case SLM_SETSLIDERINFO:
+          slider->moveArmToTick(uint32_t(event.parameter2()));
+          event.setResult(1);
+          return true;
+        case SLM_QUERYSLIDERINFO:
+          event.setResult(slider->armTickOffset());
           return true;
         default:
           return false;
@@ -193,6 +214,11 @@ std::unique_ptr<IWindow> makeControl(const DialogControl& c, IWindow* client, co
     auto spin = std::make_unique<INumericSpinButton>(id, client, client, rect, spinStyle);
     spin->setRange(c.property("min").value_or(0), c.property("max").value_or(100));
     return spin;
+  }
+  if (c.className == "slider") {
+    const IWindow::Style sliderStyle = (c.style & kStyleVertical) ? style | ISlider::vertical : style;
+    return std::make_unique<ISlider>(id, client, client, rect, uint32_t(std::max(c.property("steps").value_or(2), 2)),
+                                     0, sliderStyle);
   }
   if (c.className == "checkbox") {
     auto box = std::make_unique<ICheckBox>(id, client, client, rect,
@@ -399,6 +425,20 @@ HWND WinWindowFromID(HWND handle, uint32_t id) {
 MRESULT WinSendDlgItemMsg(HWND dialog, uint32_t id, uint32_t message, MPARAM mp1, MPARAM mp2) {
   HWND control = WinWindowFromID(dialog, id);
   return control ? WinSendMsg(control, message, mp1, mp2) : 0;
+}
+
+int32_t WinSetDlgItemText(HWND dialog, uint32_t id, const char* text) {
+  IWindow* control = IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(dialog, id)));
+  if (!control) {
+    WinSetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  try {
+    control->setText(IString(text ? text : ""));
+  } catch (...) {
+    return 0;
+  }
+  return 1;
 }
 
 uint32_t WinMessageBox(HWND, HWND owner, const char* text, const char* caption, uint32_t, uint32_t style) {

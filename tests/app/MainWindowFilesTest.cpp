@@ -14,12 +14,14 @@
 #include "app/ProgramEntry.h"
 #include "filedialog/FileDialog.h"
 #include "imagestore/Channel.h"
+#include "picture/FilePlugIn.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/WinMessage.h"
+#include "tests/app/ChildProcess.h"
 #include "tests/app/ProgramFolder.h"
 #include "tests/app/RecordingMainWindow.h"
 
@@ -369,6 +371,81 @@ TEST_F(MainWindowFilesTest, AFileThatFailsToLoadAppearsAndDisappearsWithStatus67
   EXPECT_TRUE(window->isEnabled());
   EXPECT_EQ(window->statusText(), status(MainWindow::kLoadFailedString));
   EXPECT_TRUE(window->history.size() == 1u);
+}
+
+// The file-format plug-ins of the program folder: their masks follow the
+// native one, and a cut or garbage file of theirs ends with status 6740.
+TEST_F(MainWindowFilesTest, PlugInFormatsAreOfferedAndTheirBrokenFilesEndWithStatus6740) {
+  // As the start-up loads them; the table keeps them for the process.
+  if (!FilePlugIn::findByFileName("a.png")) FilePlugIn::loadPlugIn();
+  window->dialogNames.push_back(std::nullopt);
+  window->openPicture();
+  ASSERT_EQ(window->dialogs.size(), 1u);
+  const std::string& mask = window->dialogs[0].masks;
+  EXPECT_EQ(mask.rfind("*.dav;", 0), 0u) << mask;
+  for (const char* format : {";*.BMP", ";*.PNG", ";*.JPG;*.JPEG", ";*.TIF;*.TIFF", ";*.GIF"})
+    EXPECT_NE(mask.find(format), std::string::npos) << format << " in " << mask;
+
+  // Garbage under the name: refused before any picture is kept.
+  const std::string garbage = dir.write("garbage.png", std::string(300, 'g'));
+  EXPECT_THROW(window->openPicture(IString(garbage.c_str())), IAccessError);
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadFailedString));
+
+  // A PNG whose header is whole and whose pixels are cut: the picture
+  // appears and goes again.
+  const std::string whole = dir.file("whole.png");
+  Picture source(ISize(40, 30), 120, kColorMode8, false);
+  source.setName(whole.c_str());
+  source.saveBitmap();
+  const std::string bytes = fileBytes(whole);
+  ASSERT_GT(bytes.size(), 100u);
+  const std::string cut = dir.write("cut.png", bytes.substr(0, bytes.size() / 2));
+  window->openPicture(IString(cut.c_str()));
+  EXPECT_NE(model.findPicture(IString(cut.c_str())), nullptr);
+  settle();
+  EXPECT_EQ(model.findPicture(IString(cut.c_str())), nullptr);
+  EXPECT_EQ(window->statusText(), status(MainWindow::kLoadFailedString));
+}
+
+// A program folder whose plug-in folder is empty: the program starts with
+// the native format alone and opens native documents.
+class MainWindowWithoutPlugIns : public UiTest {};
+
+TEST_F(MainWindowWithoutPlugIns, OffersTheNativeMaskAloneAndOpensNativeDocuments) {
+  // In a child, where the start-up's loader runs on the empty folder; a
+  // process whose earlier tests filled the table cannot show it.
+  constexpr int kTableFilled = 100;
+  const int failures = inChild([] {
+    if (filePlugInTable().count() != 0) return kTableFilled;
+    ProgramFolder folder({.plugIns = false, .missingBrush = 0, .emptyPlugInFolder = true});
+    AppModel model;
+    FilePlugIn::loadPlugIn();
+    TempDir dir;
+    const std::string path = dir.file("native.dav");
+    {
+      Picture source(ISize(16, 8), 120, kColorMode8, false);
+      source.setName(path.c_str());
+      if (!source.savePicture()) return 1;
+    }
+    RecordingMainWindow window(&model);
+    window.dialogNames.push_back(path);
+    window.openPicture();
+    int result = 0;
+    if (window.dialogs.size() != 1 || window.dialogs[0].masks != "*.dav") result |= 2;
+    window.runJobs();
+    Picture* picture = model.findPicture(IString(path.c_str()));
+    if (!picture || picture->size() != ISize(16, 8)) result |= 4;
+    if (FilePlugIn::getFileKind("a.png") != kUnknownFile) result |= 8;
+    while (model.pictureCount()) {
+      Picture* p = model.pictureAt(0);
+      model.removePicture(p);
+      delete p;
+    }
+    return result;
+  });
+  if (failures == kTableFilled) GTEST_SKIP() << "plug-ins were loaded earlier in this process";
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(MainWindowFilesTest, AFileOfNoKnownKindIsRefusedBeforeAnyPictureIsKept) {

@@ -47,6 +47,8 @@ public:
     bool plugIns = true;
     // A brush file (1 to 32) left out; 0 for the whole set.
     int missingBrush = 0;
+    // Without the plug-ins, an empty plug-in folder in their place.
+    bool emptyPlugInFolder = false;
   };
 
   ProgramFolder() : ProgramFolder(Options{}) {}
@@ -59,6 +61,7 @@ public:
     mkdir(directory_.c_str(), 0700);
     linkTo(bin + "/lang", "lang");
     if (options.plugIns) linkTo(bin + "/plugins", "plugins");
+    else if (options.emptyPlugInFolder) mkdir((directory_ + "plugins").c_str(), 0700);
     linkTo(bin + "/Texture", "Texture");
     if (options.missingBrush) {
       mkdir((directory_ + "Brush").c_str(), 0700);

@@ -51,9 +51,11 @@ public:
   }
   // The program's own dialog answers from the same queue, unless the test
   // runs the real one.
-  bool runPictureFileDialog(const IString& initialName, bool saveAs, IString& chosen) override {
-    if (realPictureDialog) return MainWindow::runPictureFileDialog(initialName, saveAs, chosen);
-    return runFileDialog(initialName, saveAs, chosen);
+  bool runPictureFileDialog(const FileDialogInfo& info, IString& chosen) override {
+    if (realPictureDialog) return MainWindow::runPictureFileDialog(info, chosen);
+    const bool answered = runFileDialog(info.initialName, info.mode == 1, chosen);
+    dialogs.back().masks = info.masks.c_str();
+    return answered;
   }
   std::optional<NewPictureChoice> askNewPicture() override {
     if (newPictures.empty()) return std::nullopt;
@@ -72,6 +74,8 @@ public:
   struct DialogRun {
     std::string initialName;
     bool saveAs;
+    // The program's own dialog: its mask list.
+    std::string masks = {};
   };
   std::vector<StartedJob> jobs;
   std::deque<uint32_t> answers;

@@ -470,6 +470,69 @@ TEST_F(FileDialogCommandTest, TheOpenEntryAcceptsAFileInOpenModeOnlyAndTheCopySo
   }
 }
 
+TEST_F(FileDialogCommandTest, TheFileOperationEntriesActOnTheMenusObject) {
+  makeFolder("from");
+  makeFolder("to");
+  tree.write("from/a.dav", "alpha");
+  tree.write("from/b.dav", "beta");
+  auto dialog = openDialog("*.dav");
+  readFully(*dialog, tree.file("from"));
+  // Copy here and move here without a copy source do nothing.
+  command(*dialog, 7947);
+  command(*dialog, 7948);
+  std::vector<std::string> listed = texts(*dialog);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.dav", "b.dav"}));
+
+  delete dialog->buildPopUpMenu(dialog->fileContainer(), item(*dialog, "a.dav"));
+  command(*dialog, 7946);
+  readFully(*dialog, tree.file("to"));
+  command(*dialog, 7947);
+  dialog->waitForReader();
+  deliverMessages();
+  EXPECT_FALSE(dialog->hasCopySource());
+  EXPECT_EQ(fileBytes(tree.file("to/a.dav")), "alpha");
+  EXPECT_EQ(fileBytes(tree.file("from/a.dav")), "alpha");
+  EXPECT_EQ(texts(*dialog), std::vector<std::string>{"a.dav"}) << "the folder is read again";
+
+  readFully(*dialog, tree.file("from"));
+  delete dialog->buildPopUpMenu(dialog->fileContainer(), item(*dialog, "b.dav"));
+  command(*dialog, 7946);
+  readFully(*dialog, tree.file("to"));
+  command(*dialog, 7948);
+  EXPECT_FALSE(pathExists(tree.file("from/b.dav")));
+  EXPECT_EQ(fileBytes(tree.file("to/b.dav")), "beta");
+
+  // Delete asks first; No keeps the file.
+  dialog->waitForReader();
+  deliverMessages();
+  {
+    MessageBoxResponder no(IMessageBox::no);
+    delete dialog->buildPopUpMenu(dialog->fileContainer(), item(*dialog, "b.dav"));
+    command(*dialog, 7956);
+    EXPECT_EQ(no.count(), 1u);
+  }
+  EXPECT_TRUE(pathExists(tree.file("to/b.dav")));
+
+  // A new folder, then a short-cut entry for it and its removal.
+  command(*dialog, 7957);
+  ASSERT_EQ(dialog->fileItems().size(), 3u);
+  FileItem* created = dialog->fileItems().back();
+  EXPECT_EQ(created->kind(), PendingItem::folder);
+  EXPECT_TRUE(dialog->fileContainer().isEditing());
+  dialog->fileContainer().endEdit(false);
+  const std::size_t places = dialog->placeContainer().objectCount();
+  delete dialog->buildPopUpMenu(dialog->fileContainer(), created);
+  command(*dialog, 7950);
+  ASSERT_EQ(dialog->placeContainer().objectCount(), places + 1);
+  IContainerObject* entry = dialog->placeContainer().objects().back();
+  EXPECT_EQ(static_cast<PlaceItem*>(entry)->path(), created->path());
+  delete dialog->buildPopUpMenu(dialog->placeContainer(), entry);
+  command(*dialog, 7970);
+  EXPECT_EQ(dialog->placeContainer().objectCount(), places);
+  EXPECT_TRUE(pathExists(created->path().str())) << "the folder stays";
+}
+
 // ---------------------------------------------------------------- the reader
 
 TEST_F(FileDialogCommandTest, EachCommandStopsOrWaitsForTheReaderBeforeItActs) {

@@ -394,7 +394,7 @@ std::set<std::string> exportedFunctions(const char* path) {
 }
 
 // The functions WinCalls.h declares: lines that begin with a type and
-// name a Win call before its opening parenthesis.
+// name a Win or Dos call before its opening parenthesis.
 std::set<std::string> headerCalls() {
   std::ifstream header(WINDOW_CALLS_HEADER);
   std::set<std::string> calls;
@@ -405,7 +405,7 @@ std::set<std::string> headerCalls() {
     std::size_t begin = open;
     while (begin > 0 && std::isalpha(static_cast<unsigned char>(line[begin - 1]))) --begin;
     const std::string name = line.substr(begin, open - begin);
-    if (begin > 0 && name.rfind("Win", 0) == 0 && (line[begin - 1] == ' ' || line[begin - 1] == '*'))
+    if (begin > 0 && (name.rfind("Win", 0) == 0 || name.rfind("Dos", 0) == 0) && (line[begin - 1] == ' ' || line[begin - 1] == '*'))
       calls.insert(name);
   }
   return calls;

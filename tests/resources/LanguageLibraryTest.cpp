@@ -98,7 +98,7 @@ TEST(LanguageMessages, MessageFileNamedByTheLibraryFillsInserts) {
     int inserts;
   } cases[] = {{1, 0},  {2, 1},  {3, 0},  {4, 0},  {5, 0},  {8, 0},  {11, 1}, {12, 0},
                {13, 0}, {14, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 0}, {21, 2}, {22, 0},
-               {23, 0}, {24, 1}, {25, 1}, {26, 0}, {27, 0}, {28, 0}, {29, 0}};
+               {23, 0}, {24, 1}, {25, 1}, {26, 0}, {27, 0}, {28, 1}, {29, 0}};
   for (const Case& c : cases) {
     IString filled = messageText(c.number, {"<first>", "<second>"});
     EXPECT_NE(filled, IString(kMessageFallbackText)) << c.number;

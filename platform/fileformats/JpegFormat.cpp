@@ -1,0 +1,129 @@
+// The JPEG plug-in and its quality dialog, dialog 100 of the resource-only
+// module JPGDLG.dll in the program directory: the slider 102 of ten steps
+// chooses the quality (step x 10), the static text 101 shows it. The chosen
+// quality is kept in a file of the plug-in's own in the user's
+// configuration folder and read again when the plug-in is next loaded.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/fileformats/FileFormatPlugIn.h"
+#include "platform/fileformats/FileHeaders.h"
+#include "plugins/WinCalls.h"
+
+// The window calls are the program's. Bound weakly, so that the plug-in
+// also loads into a host that does not offer them; its dialog then fails.
+#pragma weak WinDlgBox
+#pragma weak WinDefDlgProc
+#pragma weak WinDismissDlg
+#pragma weak WinSendDlgItemMsg
+#pragma weak WinSetDlgItemText
+#pragma weak DosLoadModule
+#pragma weak DosFreeModule
+
+namespace {
+
+constexpr uint32_t kQualityDialog = 100;
+constexpr uint32_t kValueText = 101;
+constexpr uint32_t kQualitySlider = 102;
+constexpr int kDefaultQuality = 80;
+constexpr int kStepsOfTen = 10;
+constexpr MPARAM kArmByTick = SMA_SLIDERARMPOSITION | (MPARAM{SMA_INCREMENTVALUE} << 16);
+
+QString qualityFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Velmora/JPEG.quality";
+}
+
+int readQuality() {
+  QFile file(qualityFile());
+  if (!file.open(QIODevice::ReadOnly)) return kDefaultQuality;
+  bool isNumber = false;
+  const int quality = file.read(16).trimmed().toInt(&isNumber);
+  return isNumber && quality >= 1 && quality <= 100 ? quality : kDefaultQuality;
+}
+
+// The quality of this instance of the plug-in: the file's on first use,
+// then the last one chosen.
+std::atomic<int>& currentQuality() {
+  static std::atomic<int> quality{readQuality()};
+  return quality;
+}
+
+bool keepQuality(int quality) {
+  currentQuality().store(quality);
+  const QString path = qualityFile();
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(quality) + "\n") > 0 && file.commit();
+}
+
+uint32_t tickOf(int quality) { return uint32_t(std::clamp((quality + 5) / 10, 1, kStepsOfTen) - 1); }
+int qualityOf(uint32_t tick) { return (int(std::min<uint32_t>(tick, kStepsOfTen - 1)) + 1) * 10; }
+
+void showQuality(HWND dialog, int quality) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", quality);
+  WinSetDlgItemText(dialog, kValueText, text);
+}
+
+// The dialog's procedure; `createParams` is the quality, in and out.
+MRESULT qualityProcedure(HWND dialog, uint32_t message, MPARAM mp1, MPARAM mp2) {
+  static thread_local int* chosen = nullptr;
+  switch (message) {
+    case WM_INITDLG:
+      chosen = reinterpret_cast<int*>(mp2);
+      WinSendDlgItemMsg(dialog, kQualitySlider, SLM_SETSLIDERINFO, kArmByTick, tickOf(*chosen));
+      showQuality(dialog, qualityOf(tickOf(*chosen)));
+      return 0;
+    case WM_CONTROL: {
+      const uint32_t code = uint32_t(mp1 >> 16);
+      if ((mp1 & 0xFFFF) == kQualitySlider && (code == SLN_CHANGE || code == SLN_SLIDERTRACK))
+        showQuality(dialog, qualityOf(uint32_t(WinSendDlgItemMsg(dialog, kQualitySlider, SLM_QUERYSLIDERINFO, kArmByTick, 0))));
+      return 0;
+    }
+    case WM_COMMAND:
+      if ((mp1 & 0xFFFF) == DID_OK && chosen)
+        *chosen = qualityOf(uint32_t(WinSendDlgItemMsg(dialog, kQualitySlider, SLM_QUERYSLIDERINFO, kArmByTick, 0)));
+      break;
+    default:
+      break;
+  }
+  return WinDefDlgProc(dialog, message, mp1, mp2);
+}
+
+int32_t showQualityDialog(uintptr_t ownerWindow, char* programDirectory) {
+  if (!WinDlgBox || !WinDefDlgProc || !WinDismissDlg || !WinSendDlgItemMsg || !WinSetDlgItemText ||
+      !DosLoadModule || !DosFreeModule || !programDirectory)
+    return 1;
+  std::string path(programDirectory, strnlen(programDirectory, FP_OPTION_BUFFER_SIZE));
+  if (path.empty() || path.size() == FP_OPTION_BUFFER_SIZE || path[0] != '/') return 1;
+  if (path.back() != '/') path += '/';
+  path += "JPGDLG.dll";
+  HMODULE module = 0;
+  if (DosLoadModule(nullptr, 0, path.c_str(), &module) != 0) return 1;
+  int quality = currentQuality().load();
+  const uint32_t answer = WinDlgBox(HWND_DESKTOP, ownerWindow, qualityProcedure, module, kQualityDialog, &quality);
+  DosFreeModule(module);
+  if (answer == DID_ERROR) return 1;
+  if (answer != DID_OK) return 0;
+  return keepQuality(quality) ? 0 : 1;
+}
+
+int writerQuality() { return currentQuality().load(); }
+
+}  // namespace
+
+const fileformat::FileFormat& fileformat::fileFormat() {
+  static const FileFormat format{"JPG JPEG", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
+                                 "JPEG file format", false, false, true, jpegResolution, jpegComplete, writerQuality, showQualityDialog};
+  return format;
+}

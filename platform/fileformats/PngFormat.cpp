@@ -1,0 +1,8 @@
+#include "platform/fileformats/FileFormatPlugIn.h"
+#include "platform/fileformats/FileHeaders.h"
+
+const fileformat::FileFormat& fileformat::fileFormat() {
+  static const FileFormat format{"PNG", "PNG", "Portable network graphics, read and written with transparency",
+                                 "PNG file format", true, false, true, pngResolution, pngComplete, nullptr, nullptr};
+  return format;
+}

@@ -1,0 +1,408 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "picture/FilePlugIn.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IPushButton.h"
+#include "platform/ui/ISlider.h"
+#include "platform/ui/WinDialog.h"
+#include "tests/picture/PictureFixture.h"
+#include "tests/picture/PostedEvents.h"
+
+namespace {
+
+const std::string kPlugInFolder = std::string(VELMORA_BIN_DIR) + "/plugins/";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A GIF of `width` x `height` pixels, rows from the top, over a palette of
+// four colours; every code is a clear code and one pixel, so the code width
+// stays at three bits.
+std::string gifFile(int width, int height, const std::vector<uint8_t>& indices, const uint8_t palette[4][3]) {
+  std::string bytes = "GIF89a";
+  auto word = [&](int value) {
+    bytes += char(value & 0xFF);
+    bytes += char(value >> 8);
+  };
+  word(width);
+  word(height);
+  bytes += char(0x81);  // a global palette of 2^(1 + 1) colours
+  bytes += '\0';
+  bytes += '\0';
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) bytes += char(palette[i][c]);
+  bytes += ',';
+  word(0);
+  word(0);
+  word(width);
+  word(height);
+  bytes += '\0';
+  bytes += char(2);  // the minimum code size
+  std::string data;
+  uint32_t bits = 0, count = 0;
+  auto code = [&](uint32_t value) {
+    bits |= value << count;
+    count += 3;
+    while (count >= 8) {
+      data += char(bits & 0xFF);
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  for (uint8_t index : indices) {
+    code(4);
+    code(index);
+  }
+  code(5);
+  if (count) data += char(bits & 0xFF);
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::string block = data.substr(at, 255);
+    bytes += char(block.size());
+    bytes += block;
+  }
+  bytes += '\0';
+  bytes += ';';
+  return bytes;
+}
+
+void waitUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+class FileFormatPlugInTest : public PictureTest {
+protected:
+  static void SetUpTestSuite() {
+    PictureTest::SetUpTestSuite();
+    if (!filePlugInTable().findByFileName("a.png")) filePlugInTable().load(IString(kPlugInFolder.c_str()), "*.so");
+  }
+  void SetUp() override {
+    PictureTest::SetUp();
+    ::setenv("XDG_CACHE_HOME", files.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", files.path().c_str(), 1);
+    answers = std::make_unique<MessageBoxResponder>(IMessageBox::ok);
+  }
+  void TearDown() override {
+    answers.reset();
+    PictureTest::TearDown();
+  }
+
+  static FilePlugIn& plugIn(const char* name) {
+    FilePlugIn* found = filePlugInTable().findByFileName(name);
+    if (!found) throw std::runtime_error(std::string("no plug-in for ") + name);
+    return *found;
+  }
+
+  // The colour of pixel (x, y) of the known 3 x 2 picture: neighbours
+  // differ a little, so that JPEG keeps them close.
+  static PixelColor known(int32_t x, int32_t y, bool alpha) {
+    return rgba(90 + 12 * x, 110 + 9 * y, 150 - 6 * x, alpha ? 255 - 60 * (x + y) : 255);
+  }
+  static std::unique_ptr<Picture> knownPicture() {
+    auto p = std::make_unique<Picture>(ISize(3, 2), 300, kColorMode8, false);
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t x = 0; x < 3; ++x) p->currentSheet()->setPixel(IPoint(x, y), known(x, y, false));
+    return p;
+  }
+  static void fill(FileImageBuffer& buffer, bool alpha) {
+    for (int32_t y = 0; y < buffer.height(); ++y)
+      for (int32_t x = 0; x < buffer.width(); ++x) {
+        const PixelColor c = known(x, y, alpha);
+        uint8_t* pixel = buffer.row(y) + 4 * x;
+        pixel[0] = uint8_t(c.blue), pixel[1] = uint8_t(c.green), pixel[2] = uint8_t(c.red), pixel[3] = uint8_t(c.alpha);
+      }
+  }
+
+  TempDir files;
+  std::unique_ptr<MessageBoxResponder> answers;
+};
+
+}  // namespace
+
+TEST_F(FileFormatPlugInTest, EveryFormatDescribesItselfAndOffersItsExtensions) {
+  struct Case {
+    const char* file;
+    const char* words;
+    const char* format;
+  } const cases[] = {{"a.bmp", "BMP", "BMP"},        {"a.PNG", "PNG", "PNG"}, {"a.jpeg", "JPG JPEG", "JPEG"},
+                     {"a.Jpg", "JPG JPEG", "JPEG"}, {"a.tif", "TIF TIFF", "TIFF"}, {"a.tiff", "TIF TIFF", "TIFF"},
+                     {"a.gif", "GIF", "GIF"}};
+  for (const Case& c : cases) {
+    const FilePlugIn& p = plugIn(c.file);
+    EXPECT_EQ(p.extensionWords(), c.words) << c.file;
+    EXPECT_EQ(p.formatText(), c.format) << c.file;
+    EXPECT_EQ(p.interfaceVersion(), FP_VERSION_RGBA) << c.file;
+    EXPECT_EQ(p.versionText(), "1.0") << c.file;
+    EXPECT_NE(p.nameText(), "") << c.file;
+    EXPECT_NE(p.descriptionText(), "") << c.file;
+    EXPECT_NE(p.copyrightText(), "") << c.file;
+  }
+  const std::string masks = FilePlugIn::getMaskList().c_str();
+  for (const char* mask : {";*.BMP", ";*.PNG", ";*.JPG;*.JPEG", ";*.TIF;*.TIFF", ";*.GIF"})
+    EXPECT_NE(masks.find(mask), std::string::npos) << mask << " in " << masks;
+  EXPECT_EQ(FilePlugIn::getFileKind("a.webp"), kUnknownFile);
+}
+
+TEST_F(FileFormatPlugInTest, APictureRoundTripsThroughEveryWritingFormat) {
+  struct Case {
+    const char* extension;
+    bool alpha;     // the file keeps alpha
+    int tolerance;  // per sample
+  } const cases[] = {{"png", true, 0}, {"tif", true, 0}, {"bmp", false, 0}, {"jpg", false, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    // Through the host: saved and opened as a picture.
+    auto p = knownPicture();
+    const std::string file = files.file(std::string("known.") + c.extension);
+    EXPECT_EQ(saveAs(*p, file), std::vector<uint32_t>{kEventSaved});
+    const FileImageInfo info = plugIn(file.c_str()).getFileInfo(IString(file.c_str()));
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(info.resolution, 300);
+    std::vector<uint32_t> codes;
+    auto q = opened(file, codes);
+    EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoaded});
+    ASSERT_EQ(q->size(), ISize(3, 2));
+    EXPECT_EQ(q->resolution(), 300u);
+
+    // Straight through the entry points, with alpha.
+    FileImageBuffer written(3, 2, FP_VERSION_RGBA), read(3, 2, FP_VERSION_RGBA);
+    fill(written, true);
+    const std::string direct = files.file(std::string("direct.") + c.extension);
+    plugIn(direct.c_str()).write(IString(direct.c_str()), written, 300);
+    int32_t resolution = 0;
+    plugIn(direct.c_str()).read(IString(direct.c_str()), read, resolution);
+    EXPECT_EQ(resolution, 300);
+
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t x = 0; x < 3; ++x) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+        const PixelColor expected = known(x, y, false);
+        PixelColor opened;
+        q->currentSheet()->getPixel(IPoint(x, y), opened, false);
+        EXPECT_NEAR(int(opened.red), int(expected.red), c.tolerance);
+        EXPECT_NEAR(int(opened.green), int(expected.green), c.tolerance);
+        EXPECT_NEAR(int(opened.blue), int(expected.blue), c.tolerance);
+        EXPECT_EQ(opened.alpha, 255u);
+        const uint8_t* in = written.row(y) + 4 * x;
+        const uint8_t* out = read.row(y) + 4 * x;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(out[k]), int(in[k]), c.tolerance) << "sample " << k;
+        EXPECT_EQ(out[3], c.alpha ? in[3] : 255);
+      }
+  }
+  // BMP and JPEG hold 24 bits a pixel.
+  EXPECT_EQ(readFile(files.file("known.bmp")).substr(28, 2), std::string("\x18\0", 2));
+  EXPECT_EQ(answers->count(), 0u);
+}
+
+TEST_F(FileFormatPlugInTest, AGifIsReadWithItsPaletteAndNoResolution) {
+  const uint8_t palette[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 240, 10}};
+  // Rows from the top: 0 1 2 / 3 2 1.
+  const std::string file = files.file("made.gif");
+  writeFile(file, gifFile(3, 2, {0, 1, 2, 3, 2, 1}, palette));
+  const FileImageInfo info = plugIn("made.gif").getFileInfo(IString(file.c_str()));
+  EXPECT_EQ(info.width, 3);
+  EXPECT_EQ(info.height, 2);
+  EXPECT_EQ(info.resolution, 0);
+
+  std::vector<uint32_t> codes;
+  auto q = opened(file, codes);
+  EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoaded});
+  EXPECT_EQ(q->resolution(), 120u) << "a file without resolution opens at 120";
+  const int top[3] = {0, 1, 2}, bottom[3] = {3, 2, 1};
+  for (int32_t x = 0; x < 3; ++x) {
+    PixelColor read;
+    q->currentSheet()->getPixel(IPoint(x, 0), read, false);
+    EXPECT_EQ(read, rgba(palette[bottom[x]][0], palette[bottom[x]][1], palette[bottom[x]][2], 255)) << x;
+    q->currentSheet()->getPixel(IPoint(x, 1), read, false);
+    EXPECT_EQ(read, rgba(palette[top[x]][0], palette[top[x]][1], palette[top[x]][2], 255)) << x;
+  }
+}
+
+TEST_F(FileFormatPlugInTest, SavingAsGifFailsAndWritesNothing) {
+  auto p = knownPicture();
+  const std::string file = files.file("no.gif");
+  EXPECT_EQ(saveAs(*p, file), std::vector<uint32_t>{kEventSaveFailed});
+  EXPECT_FALSE(std::filesystem::exists(file));
+  FileImageBuffer buffer(3, 2, FP_VERSION_RGBA);
+  try {
+    plugIn("no.gif").write(IString(file.c_str()), buffer, 72);
+    ADD_FAILURE() << "no exception";
+  } catch (const IAccessError& error) {
+    EXPECT_EQ(error.errorId(), 3u);
+  }
+  EXPECT_EQ(answers->count(), 0u);
+}
+
+TEST_F(FileFormatPlugInTest, CutAndGarbageFilesOfEveryFormatFailToOpen) {
+  const uint8_t palette[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+  // A picture of 40 x 30 noise, so that every format's file is long enough
+  // to cut in its pixels.
+  Picture p(ISize(40, 30), 96, kColorMode8, false);
+  uint32_t seed = 7;
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      p.currentSheet()->setPixel(IPoint(x, y), rgba(seed >> 24, (seed >> 16) & 0xFF, (seed >> 8) & 0xFF, 255));
+    }
+  std::vector<uint8_t> indices(40 * 30);
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i * 7 % 4);
+  writeFile(files.file("whole.gif"), gifFile(40, 30, indices, palette));
+  for (const char* extension : {"png", "tif", "bmp", "jpg", "gif"}) {
+    SCOPED_TRACE(extension);
+    const std::string whole = files.file(std::string("whole.") + extension);
+    if (std::string(extension) != "gif") {
+      ASSERT_EQ(saveAs(p, whole), std::vector<uint32_t>{kEventSaved});
+    }
+    const std::string bytes = readFile(whole);
+    const std::string cases[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, bytes.size() - 2),
+                                 bytes.substr(0, 16), std::string(400, '\x5A'), std::string()};
+    int n = 0;
+    for (const std::string& damaged : cases) {
+      const std::string file = files.file("damaged" + std::to_string(n++) + "." + extension);
+      writeFile(file, damaged);
+      // The document constructor asks for the size; a file that answers it
+      // fails in the read instead.
+      try {
+        std::vector<uint32_t> codes;
+        auto q = opened(file, codes);
+        EXPECT_EQ(codes, std::vector<uint32_t>{kEventLoadFailed}) << n;
+      } catch (const IAccessError& error) {
+        EXPECT_EQ(error.errorId(), 2u) << n;
+      }
+    }
+  }
+}
+
+TEST_F(FileFormatPlugInTest, AReadIntoABufferOfAnotherSizeIsRefused) {
+  auto p = knownPicture();
+  const std::string file = files.file("three.png");
+  ASSERT_EQ(saveAs(*p, file), std::vector<uint32_t>{kEventSaved});
+  for (ISize size : {ISize(2, 2), ISize(3, 3), ISize(3, 2)}) {
+    FileImageBuffer buffer(size.width(), size.height(), FP_VERSION_RGBA);
+    int32_t resolution = 0;
+    const bool same = size == ISize(3, 2);
+    if (same) {
+      EXPECT_NO_THROW(plugIn("three.png").read(IString(file.c_str()), buffer, resolution));
+      EXPECT_EQ(resolution, 300);
+    } else {
+      EXPECT_THROW(plugIn("three.png").read(IString(file.c_str()), buffer, resolution), IAccessError)
+          << size.width() << "x" << size.height();
+    }
+  }
+}
+
+// The JPEG quality dialog of JPGDLG, run as the file dialog runs it on a
+// thread of its own, and the quality it keeps.
+class JpegQualityTest : public FileFormatPlugInTest {
+protected:
+  // Opens the dialog, moves the slider to `tick` and ends it with `button`;
+  // the value texts shown after the opening and after the move.
+  std::pair<std::string, std::string> choose(uint32_t tick, uint32_t button, const char* screenshot = nullptr) {
+    std::atomic<bool> done{false};
+    int32_t answer = -1;
+    std::thread dialogThread([&] {
+      answer = plugIn("a.jpg").showOption(0, IString(VELMORA_BIN_DIR) + "/");
+      done = true;
+    });
+    IFrameWindow* frame = nullptr;
+    waitUntil([&] {
+      const std::vector<HWND> open = runningDialogs();
+      frame = open.empty() ? nullptr : dialogFrame(open.back());
+      return done || (frame && frame->isVisible());
+    });
+    std::pair<std::string, std::string> texts;
+    if (!done) {
+      const HWND dialog = frame->handle().asUnsigned();
+      auto control = [&](uint32_t id) { return IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(dialog, id))); };
+      texts.first = control(101)->text().c_str();
+      static_cast<ISlider*>(control(102))->moveArmToTick(tick);
+      waitUntil([&] { return std::string(control(101)->text().c_str()) != texts.first || tick == 7; });
+      texts.second = control(101)->text().c_str();
+      if (screenshot) grabToPng(*frame, screenshot);
+      static_cast<IPushButton*>(control(button))->click();
+    }
+    waitUntil([&] { return done.load(); });
+    dialogThread.join();
+    EXPECT_EQ(answer, 0);
+    return texts;
+  }
+  std::string written(const char* name) {
+    const std::string file = files.file(name);
+    EXPECT_EQ(saveAs(*noise, file), std::vector<uint32_t>{kEventSaved});
+    return file;
+  }
+  void SetUp() override {
+    FileFormatPlugInTest::SetUp();
+    noise = std::make_unique<Picture>(ISize(48, 48), 72, kColorMode8, false);
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 48; ++x)
+        noise->currentSheet()->setPixel(IPoint(x, y), rgba((x * 37 + y * 11) & 0xFF, (x * y) & 0xFF, (y * 53) & 0xFF, 255));
+  }
+  std::unique_ptr<Picture> noise;
+};
+
+TEST_F(JpegQualityTest, TheSliderChoosesTheQualityOfTheNextWriteAndItIsKept) {
+  const std::string keptFile = files.file("Velmora/JPEG.quality");
+  // Cancel keeps what was there; the text follows the slider.
+  const auto cancelled = choose(0, DID_CANCEL);
+  EXPECT_EQ(cancelled.second, "10");
+  EXPECT_FALSE(std::filesystem::exists(keptFile));
+
+  const auto low = choose(0, DID_OK, "jpgdlg-quality-10");
+  EXPECT_EQ(low.first, "80") << "the quality the plug-in started with";
+  EXPECT_EQ(low.second, "10");
+  EXPECT_EQ(readFile(keptFile), "10\n");
+  const std::string atTen = written("ten.jpg");
+
+  EXPECT_EQ(choose(9, DID_OK).second, "100");
+  const std::string atHundred = written("hundred.jpg");
+  EXPECT_LT(readFile(atTen).size(), readFile(atHundred).size());
+
+  // Another instance of the plug-in, as after a restart, reads the kept
+  // quality and writes the same bytes as this one.
+  choose(0, DID_OK);
+  const std::string copy = files.file("JPEG-again.so");
+  std::filesystem::copy_file(kPlugInFolder + "JPEG.so", copy);
+  FilePlugIn again{IString(copy.c_str())};
+  FileImageBuffer buffer(3, 2, FP_VERSION_RGBA);
+  fill(buffer, false);
+  const std::string before = files.file("before.jpg"), restarted = files.file("restarted.jpg");
+  plugIn("a.jpg").write(IString(before.c_str()), buffer, 72);
+  again.write(IString(restarted.c_str()), buffer, 72);
+  EXPECT_EQ(readFile(restarted), readFile(before));
+  choose(9, DID_OK);
+  plugIn("a.jpg").write(IString(before.c_str()), buffer, 72);
+  EXPECT_NE(readFile(restarted), readFile(before)) << "the quality shows in the bytes";
+
+  choose(7, DID_OK);  // the default again for the tests after
+}
+
+TEST_F(FileFormatPlugInTest, FormatsWithoutOptionsAnswerWithoutADialog) {
+  for (const char* name : {"a.bmp", "a.png", "a.tif", "a.gif"}) {
+    EXPECT_EQ(plugIn(name).showOption(0, IString(VELMORA_BIN_DIR) + "/"), 0) << name;
+    EXPECT_TRUE(runningDialogs().empty());
+  }
+  // Without JPGDLG beside it the JPEG plug-in has no dialog to show.
+  EXPECT_NE(plugIn("a.jpg").showOption(0, IString(files.path().c_str()) + "/"), 0);
+}
