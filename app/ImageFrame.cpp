@@ -6,8 +6,8 @@
 #include "app/AppModel.h"
 #include "app/ImageInput.h"
 #include "app/MainWindow.h"
+#include "app/MenuTerms.h"
 #include "app/WorkArea.h"
-#include "imagestore/Clipboard.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
@@ -282,6 +282,11 @@ void ImageFrame::becameActive() {
   active_ = true;
   workArea_->setActiveFrame(this);
   if (maximized_) setMainTitle(titleText_);
+  // The menu bar, and the channel submenu, follow this frame's picture.
+  if (theMainWindow) {
+    theMainWindow->frameActivated(*this);
+    theMainWindow->rebuildChannelMenu();
+  }
 }
 
 void ImageFrame::deactivate() {
@@ -460,11 +465,7 @@ bool ImageFrame::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
   const uint32_t menu = submenu.id();
   if (menu != kRasterMenuId && menu != kPathMenuId) return false;
   Picture& p = *picture_;
-  const bool selection = p.isSelectionFloating();
-  const bool maskEdit = p.maskMode();
-  const bool transformPending = selection && p.transforming() != 0;
-  const bool clipboardFull = theAppModel && theAppModel->clipboard().getKind() != Clipboard::empty;
-  const bool pathTool = currentTool && currentTool->isPathTool();
+  const auto [selection, maskEdit, transformPending, clipboardFull, pathTool] = MenuTerms::of(p);
   submenu.enableItem(7201, p.canUndo());
   if (menu == kPathMenuId) {
     auto* sheet = dynamic_cast<PathSheet*>(p.currentSheet());

@@ -93,8 +93,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
 
   attach(userMessages_, this);
   attach(terminateNotices_, this);
-  // The menu handler (before), the scanner handler of the split window
-  // (after) join here.
+  attach(menus_, this);
+  // The scanner handler of the split window joins here.
   attach(help_, this);
   // And the handler of the frame's moves.
   attach(resizes_, &clientCanvas_);

@@ -20,12 +20,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/MainWindowHandlers.h"
 #include "picture/PictureJobs.h"
 #include "platform/ui/IMessageBox.h"
 #include "app/MainWindowPanes.h"
+#include "app/PrinterInfo.h"
 #include "app/ToolSet.h"
 #include "app/WorkArea.h"
 #include "filedialog/FileDialogInfo.h"
@@ -286,7 +288,7 @@ public:
   virtual void pathBackward();
   virtual void pathToFront();
   virtual void pathToBack();
-  virtual void strokePath() {}
+  virtual void strokePath();
   virtual void deletePathPoint();
   // ---- Menus (MainWindowMenus.cpp). The menu bar follows the picture:
   // 6912 without one, 6913 for a raster sheet, 6915 for a path sheet, each
@@ -516,6 +518,31 @@ private:
   // Closes the open pictures from the newest on; false when the user
   // stopped it (the closing flag is cleared again).
   bool closeAllPictures();
+
+  // ---- Item states of the menu bar's submenus (MainWindowMenus.cpp), the
+  // printer list and the print preview's form name.
+public:
+  // Sets the states of the submenu about to show by the kind of the active
+  // picture's current sheet; nothing without an active picture. Always true.
+  bool menuShowing(IMenuEvent& event, ISubmenu& submenu);
+  IHandler& menuHandler() { return menus_; }
+  // The scanner interface library is loaded; it is not yet, so the
+  // scanner submenu stays disabled.
+  virtual bool twainLoaded() const { return false; }
+  // The print queues found at start-up.
+  virtual std::size_t printerCount() const { return printers_.size(); }
+  // The form name of the print-preview tool bar while it shows.
+  void setPreviewText(const IString& text);
+  // The text of a recent-files or window-list item: "~", the position (its
+  // mnemonic), a blank and `text`.
+  static IString numberedItem(uint32_t position, const std::string& text);
+  // Status texts set before a long job starts: printing; the affine
+  // transform or the displacement map.
+  static constexpr uint32_t kPrintingString = 6742, kTransformingString = 6745;
+
+private:
+  MainMenuHandler menus_{this};
+  std::vector<std::unique_ptr<PrinterInfo>> printers_;
 };
 
 // The main window while it exists; null otherwise.

@@ -35,3 +35,8 @@ bool MainUserMessageHandler::userMessage(IEvent& event) {
   return guardHandler("MainUserMessageHandler::userMessage(IEvent&)", true,
                       [&] { return owner_->handleUserEvent(event); });
 }
+
+bool MainMenuHandler::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
+  return guardHandler("MainMenuHandler::menuShowing(IMenuEvent&,ISubmenu&)", true,
+                      [&] { return owner_->menuShowing(event, submenu); });
+}

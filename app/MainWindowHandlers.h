@@ -3,6 +3,7 @@
 // templates of imagestore/Handlers.h.
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IHelpHandler.h"
+#include "platform/ui/IMenu.h"
 
 class MainWindow;
 
@@ -41,4 +42,17 @@ protected:
   bool keysHelpId(IEvent& event) override;
   bool subitemNotFound(IEvent&) override { return false; }
   bool helpUndefined(IEvent&) override { return false; }
+};
+
+// The submenus of the main window's menu bar: before one shows, its item
+// states are set by MainWindow::menuShowing.
+class MainMenuHandler : public IMenuHandler {
+public:
+  explicit MainMenuHandler(MainWindow* owner) : owner_(owner) {}
+
+protected:
+  bool menuShowing(IMenuEvent& event, ISubmenu& submenu) override;
+
+private:
+  MainWindow* owner_;
 };

@@ -32,8 +32,7 @@ void MainWindow::History::add(const IString& path) {
 void MainWindow::appendHistoryItems() {
   for (uint32_t position = 1; position <= history_.count(); ++position) {
     const uint32_t index = history_.count() - position;
-    const std::string text = "~" + std::to_string(position) + " " + history_.entry(index).c_str();
-    menuBar_.addText(kFirstHistoryItem + index, IString(text.c_str()), kFileSubmenu);
+    menuBar_.addText(kFirstHistoryItem + index, numberedItem(position, history_.entry(index).c_str()), kFileSubmenu);
   }
 }
 

@@ -1,10 +1,13 @@
-// The menu bar following the active picture, its run-time items and the
-// Sheet submenu by the layer-list row.
+// The menu bar following the active picture, its run-time items, the
+// Sheet submenu by the layer-list row and the item states set before a
+// submenu shows.
 #include <string>
 
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "app/MenuTerms.h"
+#include "imagestore/PathSheet.h"
 #include "imagestore/Sheet.h"
 #include "picture/FilterPlugIn.h"
 #include "picture/Picture.h"
@@ -51,10 +54,18 @@ void MainWindow::updateMenuItems() {
   for (std::size_t i = 0; i < frames_.size() && i < kWindowItems; ++i) {
     ImageFrame* frame = frameAt(i);
     if (!frame || !frame->picture()) break;
-    const std::string text = "~" + std::to_string(i + 1) + " " + frame->picture()->name() + ":" +
-                             std::to_string(frame->frameNumber() + 1);
-    menuBar_.addText(kFirstWindowItem + static_cast<uint32_t>(i), IString(text), kWindowSubmenu);
+    const std::string text = std::string(frame->picture()->name()) + ":" + std::to_string(frame->frameNumber() + 1);
+    menuBar_.addText(kFirstWindowItem + static_cast<uint32_t>(i), numberedItem(static_cast<uint32_t>(i + 1), text),
+                     kWindowSubmenu);
   }
+}
+
+IString MainWindow::numberedItem(uint32_t position, const std::string& text) {
+  std::string item(1, '~');
+  item += std::to_string(position);
+  item += ' ';
+  item += text;
+  return IString(item.c_str());
 }
 
 void MainWindow::setSheetSubmenu(unsigned char kind) {
@@ -97,4 +108,98 @@ void MainWindow::setWindowMenuStates() {
   menuBar_.enableItem(7810, toolBarShown_).checkItem(kToolBarItem, toolBarShown_);
   menuBar_.enableItem(7811, sidePaneShown_).checkItem(kSidePaneItem, sidePaneShown_);
   menuBar_.enableItem(7779);
+}
+
+// ---------------------------------------------------------------- item states
+
+namespace {
+// The submenus whose items follow the picture.
+constexpr uint32_t kEditSubmenu = 7200, kImageSubmenu = 7232, kSelectSubmenu = 7712, kPathSubmenu = 7744;
+// The File items for a file of the picture, the scanner and the printers.
+constexpr uint32_t kSaveItem = 7171, kSaveAsItem = 7172, kCloseItem = 7182, kReloadItem = 7186,
+                   kScannerItem = 7173, kPageSetupItem = 7177, kPreviewItem = 7178, kPrintItem = 7179;
+// Edit: undo, copy, cut the selection, paste, clear, cut.
+constexpr uint32_t kUndoItem = 7201, kCopyItem = 7203, kCutSelectionItem = 7204, kPasteItem = 7205,
+                   kClearItem = 7206, kCutItem = 7207;
+// The Sheet items of sheet rows, and the two group items.
+constexpr uint32_t kFirstSheetItem = 7681, kLastSheetItem = 7689, kNewGroupItem = 7690, kDeleteGroupItem = 7691;
+// The editing kinds of the layer list: a sheet, a channel, a group.
+constexpr uint8_t kSheetTarget = 0, kChannelTarget = 1, kGroupTarget = 2;
+
+void enableRange(IMenu& menu, uint32_t first, uint32_t last, bool enable) {
+  for (uint32_t id = first; id <= last; ++id) menu.enableItem(id, enable);
+}
+
+// The Image items: the adjustments and transforms, the filters and flips.
+// The custom filter 7253 is a sheet job like its neighbours and follows them,
+// so that no Image item stays on while a transform is pending.
+void setImageStates(IMenu& menu, const MenuTerms& terms, bool withFilters) {
+  const bool enable = !terms.maskEdit && !terms.transformPending;
+  enableRange(menu, 7233, 7245, enable);
+  menu.enableItem(7253, enable);
+  if (withFilters) menu.enableItem(MainWindow::kFilterSubmenu, enable);
+  enableRange(menu, 7255, 7257, enable);
+}
+
+void setSheetStates(IMenu& menu, const Picture& picture, const MenuTerms& terms) {
+  switch (picture.editTarget()) {
+    case kSheetTarget: enableRange(menu, kFirstSheetItem, kLastSheetItem, !terms.transformPending); break;
+    case kChannelTarget: enableRange(menu, kFirstSheetItem, kLastSheetItem, false); break;
+    case kGroupTarget: menu.enableItem(kNewGroupItem).enableItem(kDeleteGroupItem); break;
+    default: break;
+  }
+}
+}  // namespace
+
+bool MainWindow::menuShowing(IMenuEvent&, ISubmenu& submenu) {
+  Picture* picture = activePicture();
+  Sheet* sheet = picture ? picture->currentSheet() : nullptr;
+  if (!sheet) return true;
+  const SheetType kind = sheet->getType();
+  if (kind != kRasterSheet && kind != kPathSheet) return true;
+  const bool raster = kind == kRasterSheet;
+  const MenuTerms terms = MenuTerms::of(*picture);
+  auto* pathSheet = dynamic_cast<PathSheet*>(sheet);
+  const bool selectedPath = pathSheet && pathSheet->hasSelectedPath();
+
+  switch (submenu.id()) {
+    case kFileSubmenu:
+      submenu.enableItem(kSaveItem).enableItem(kSaveAsItem).enableItem(kCloseItem);
+      submenu.enableItem(kReloadItem, picture->hasFileName());
+      submenu.enableItem(kScannerItem, twainLoaded());
+      for (uint32_t id : {kPageSetupItem, kPreviewItem, kPrintItem}) submenu.enableItem(id, printerCount() > 0);
+      break;
+    case kEditSubmenu:
+      submenu.enableItem(kClearItem, !terms.pathTool);
+      submenu.enableItem(kUndoItem, picture->canUndo());
+      if (raster) {
+        const bool selectionItems = terms.selection && !terms.pathTool && !terms.maskEdit && !terms.transformPending;
+        for (uint32_t id : {kCutSelectionItem, kCopyItem, kCutItem}) submenu.enableItem(id, selectionItems);
+      } else {
+        // Cut keeps its state on a path sheet.
+        const bool pathItems = selectedPath && terms.pathTool;
+        submenu.enableItem(kCutSelectionItem, pathItems).enableItem(kCopyItem, pathItems);
+      }
+      submenu.enableItem(kPasteItem, terms.clipboardFull && !terms.transformPending);
+      break;
+    case kImageSubmenu: setImageStates(submenu, terms, raster); break;
+    case kSheetSubmenu: setSheetStates(submenu, *picture, terms); break;
+    case kSelectSubmenu:
+      if (!raster) break;
+      if (!terms.maskEdit && !terms.transformPending) {
+        submenu.enableItem(7713).enableItem(7718);
+        for (uint32_t id : {7714u, 7716u, 7717u, 7724u, 7723u}) submenu.enableItem(id, terms.selection);
+        submenu.enableItem(ImageFrame::kChannelSubmenu);
+      } else {
+        submenu.disableItem(ImageFrame::kChannelSubmenu);
+      }
+      break;
+    case kPathSubmenu:
+      if (raster) break;
+      enableRange(submenu, 7746, 7754, terms.pathTool && selectedPath);
+      break;
+    case kWindowSubmenu: setWindowMenuStates(); break;
+    default: break;
+  }
+  return true;
 }

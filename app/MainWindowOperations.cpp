@@ -187,6 +187,9 @@ void MainWindow::pathForward() { onCurrentPath<&Picture::pathForward>(*this); }
 void MainWindow::pathBackward() { onCurrentPath<&Picture::pathBackward>(*this); }
 void MainWindow::pathToFront() { onCurrentPath<&Picture::pathToFront>(*this); }
 void MainWindow::pathToBack() { onCurrentPath<&Picture::pathToBack>(*this); }
+// Stroking the path under the pop-up menu puts a new anchor at the point
+// where the menu was asked for.
+void MainWindow::strokePath() { onCurrentPath<&Picture::insertPathPoint>(*this); }
 
 void MainWindow::deletePathPoint() {
   Picture* picture = nullptr;
@@ -243,3 +246,9 @@ void MainWindow::showColorPicker(int32_t which) {
   }
   colorPickerOpen_ = false;
 }
+
+// ---- The print preview.
+
+// The preview's tool bar is a plain window without a form-name field, so
+// there is nothing to show the text in.
+void MainWindow::setPreviewText(const IString&) {}

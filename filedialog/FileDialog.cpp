@@ -38,13 +38,19 @@ IString currentDirectory() {
   return getcwd(buffer, sizeof buffer) ? IString(buffer) : IString("/");
 }
 
-// The six details columns. Columns 3 to 6 show fields of the folder
-// reader's item records; until the container holds such records they show
-// nothing.
+// The six details columns. Columns 3 to 6 show fields of the file items;
+// other objects show nothing there.
+template <class Field>
+IContainerColumn::StringOf fileItemText(Field field) {
+  return [field](const IContainerObject& object) {
+    const auto* item = dynamic_cast<const FileItem*>(&object);
+    return item ? (item->*field)() : IString();
+  };
+}
+
 void addDetailsColumns(IContainerControl& container) {
   auto* title = new IContainerColumn(IContainerColumn::textData);
   title->enableDataUpdate();
-  const auto noText = [](const IContainerObject&) { return IString(); };
   struct Column {
     uint32_t heading;
     IContainerColumn* column;
@@ -52,10 +58,14 @@ void addDetailsColumns(IContainerControl& container) {
   const Column all[] = {
       {6686, new IContainerColumn(IContainerColumn::iconData)},
       {6687, title},
-      {6688, IContainerColumn::forString(noText)},
-      {6691, IContainerColumn::forString(noText)},
-      {6689, IContainerColumn::forNumber([](const IContainerObject&) { return 0u; })},
-      {6690, IContainerColumn::forString(noText)},
+      {6688, IContainerColumn::forString(fileItemText(&FileItem::name))},
+      {6691, IContainerColumn::forString(fileItemText(&FileItem::extension))},
+      {6689, IContainerColumn::forNumber([](const IContainerObject& object) {
+         const auto* item = dynamic_cast<const FileItem*>(&object);
+         const uint64_t size = item ? item->size() : 0;
+         return size > UINT32_MAX ? uint32_t{UINT32_MAX} : static_cast<uint32_t>(size);
+       })},
+      {6690, IContainerColumn::forString(fileItemText(&FileItem::dateText))},
   };
   for (const Column& c : all) {
     c.column->setHeadingText(resourceText(c.heading));
@@ -219,6 +229,7 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
   previewPaintHandler_.handleEventsFor(&previewPane_);
   scrollHandler_.handleEventsFor(&fileContainer_);
   attachFileOperationHandlers();
+  drawHandler_.handleEventsFor(&fileContainer_);
   // The split canvas has sized the file canvas before its handler came.
   layoutFileCanvas(fileCanvas_.size());
 
@@ -249,6 +260,7 @@ FileDialog::~FileDialog() {
   *alive_ = false;
   previewPaintHandler_.stopHandlingEventsFor(&previewPane_);
   userMessageHandler_.stopHandlingEventsFor(this);
+  drawHandler_.stopHandlingEventsFor(&fileContainer_);
   scrollHandler_.stopHandlingEventsFor(&fileContainer_);
   detachFileOperationHandlers();
   resizeHandler_.stopHandlingEventsFor(&fileCanvas_);
@@ -359,8 +371,12 @@ void FileDialog::restoreLayout() {
     if (!settings.containsKeyName(b.key)) continue;
     const IString path = settings.elementWithKey(b.key);
     if (!objectExists(path)) continue;
+    // A file that no longer decodes leaves the dialog without that
+    // background; the key stays for the user to clear.
+    HBITMAP loaded = loadBitmapFile(path);
+    if (!loaded) continue;
     if (*b.bitmap) GpiDeleteBitmap(*b.bitmap);
-    *b.bitmap = loadBitmapFile(path);
+    *b.bitmap = loaded;
   }
 
   iconTextColor_ = WinQuerySysColor(SYSCLR_ICONTEXT);

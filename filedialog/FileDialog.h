@@ -33,6 +33,7 @@
 #include "platform/ui/IContainerControl.h"
 #include "platform/ui/IEntryField.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/gfx/IGraphicContext.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IPopUpMenu.h"
 #include "platform/ui/IPushButton.h"
@@ -147,6 +148,23 @@ public:
 
 protected:
   bool makePopUpMenu(IMenuEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+// The file container's owner drawing: icons, texts, details cells and
+// backgrounds go to the dialog (FileDialogDrawing.cpp); titles are the
+// container's.
+class FileDialogCnrDrawHandler : public ICnrDrawHandler {
+public:
+  explicit FileDialogCnrDrawHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool drawIcon(ICnrDrawItemEvent& event) override;
+  bool drawText(ICnrDrawItemEvent& event) override;
+  bool drawDetailsItem(ICnrDrawItemEvent& event) override;
+  bool drawBackground(ICnrDrawBackgroundEvent& event) override;
 
 private:
   FileDialog* dialog_;
@@ -440,6 +458,56 @@ private:
   ConflictAsker conflictAsker_;
   FileDialogCnrEditHandler editHandler_{this};
   KeyboardHandler<FileDialog> keyHandler_{this};
+
+public:
+  // ---------------------------------------------- item drawing (FileDialogDrawing.cpp)
+  // Each answers true when it drew the part, false to leave it to the
+  // container (another window, no object or column).
+  bool drawIcon(ICnrDrawItemEvent& event);
+  bool drawText(ICnrDrawItemEvent& event);
+  bool drawDetailsItem(ICnrDrawItemEvent& event);
+  bool drawBackground(ICnrDrawBackgroundEvent& event);
+  // A tile of a bw x bh bitmap over an area: the bitmap itself when it
+  // fits, else shrunk with its proportions kept to the area's size in its
+  // more oversized direction; never smaller than 1 x 1.
+  static ISize tileSize(const ISize& bitmap, const ISize& area);
+  // The tiles that cover `clip` within `area`, laid on a lattice anchored
+  // at `origin`, bottom row first, each row from the left. None for an
+  // empty area or clip.
+  static std::vector<IRectangle> tileRectangles(const ISize& bitmap, const IRectangle& area,
+                                                const IRectangle& clip, const IPoint& origin);
+  // Fills the clip part of `area` with the bitmap tiled (stretched into
+  // each tile), or with white without a bitmap.
+  static void tileBitmap(IGraphicContext& context, HBITMAP bitmap, const IRectangle& area, const IRectangle& clip,
+                         const IPoint& origin);
+  // Tints the (w + 1) x (h + 1) block at `point` two thirds towards
+  // `colour`, with a light top and left edge and a dark bottom and right
+  // one. Raises IAccessError naming "GpiQueryBitmapBits" when the block
+  // cannot be read.
+  static void tintRectangle(IGraphicContext& context, const IPoint& point, const ISize& size, const IColor& colour);
+  // The size column's text: empty for 0, else the number in the current
+  // locale's grouping without decimals or currency.
+  static IString sizeText(uint64_t size);
+  // What a text or number column of the details view shows for `object`.
+  static IString detailsText(const IContainerObject& object, const IContainerColumn& column);
+  // A ".bmp" file (any case) behind the items (which 0) or the details
+  // column titles (1): loaded, then kept in the settings. A file that does
+  // not load raises IAccessError naming "GpiLoadBitmap" and changes
+  // nothing. Other paths change nothing. The container is refreshed.
+  void setBackground(const IString& path, uint8_t which);
+  void clearBackground(uint8_t which);
+
+private:
+  // Selected emphasis, plain or over a background; white otherwise.
+  void fillOrTint(IGraphicContext& context, const IRectangle& rect, bool selected, bool overBackground);
+  int32_t iconSide(const IRectangle& itemRect) const;
+  void drawItemIcon(HPS ps, const IContainerObject& object, const IPoint& at);
+  bool inRightHalf(const IContainerColumn* column) const;
+  // The details view's area for tiling one half or its titles, in window
+  // coordinates.
+  IRectangle detailsPartArea(bool rightHalf, bool titles) const;
+
+  FileDialogCnrDrawHandler drawHandler_{this};
 
 private:
   // Ends the reader quietly.

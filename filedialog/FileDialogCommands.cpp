@@ -246,6 +246,14 @@ bool FileDialog::handleCommand(ICommandEvent& event) {
       break;
     case 7949: forgetCopySource(); break;
     case 7950: createShortcut(item); break;
+    case 7951:
+    case 7952:
+      if (item) setBackground(item->path(), static_cast<uint8_t>(id - 7951));
+      break;
+    case 7953:
+    case 7954:
+      clearBackground(static_cast<uint8_t>(id - 7953));
+      break;
     case 7956:
       if (item) deleteObject(item);
       break;

@@ -15,6 +15,14 @@ public:
   bool isBold() const { return bold_; }
   friend bool operator==(const IFont&, const IFont&) = default;
 
+  // Measures in pixels, as the text is drawn in this font: the largest
+  // ascent above and descent below the baseline, the average character
+  // width, and the advance of `text` (process code page).
+  int32_t maxAscender() const;
+  int32_t maxDescender() const;
+  int32_t avgCharWidth() const;
+  int32_t textWidth(const IString& text) const;
+
 private:
   IString name_;
   int32_t pointSize_ = 0;

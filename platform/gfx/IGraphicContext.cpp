@@ -280,13 +280,26 @@ IGraphicContext& IGraphicContext::drawPolyBezier(const IPointArray& points) {
   return *this;
 }
 
+IGraphicContext& IGraphicContext::setClipRegion(const IRectangle& rectangle) {
+  if (!ps_ || !ps_->surface) return *this;
+  std::lock_guard<std::mutex> lock(ps_->surface->lock);
+  ps_->narrowed = true;
+  ps_->narrow = ::toQt(rectangle, ps_->surface->image.height());
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::clearClipRegion() {
+  if (!ps_ || !ps_->surface) return *this;
+  std::lock_guard<std::mutex> lock(ps_->surface->lock);
+  ps_->narrowed = false;
+  return *this;
+}
+
 IGraphicContext& IGraphicContext::drawString(const IString& text, const IPoint& textAt) {
   if (text.isEmpty()) return *this;
   const IPoint at = transformed(textAt);
   paint(ps_, mix_, [&](QPainter& painter, int height) {
-    QFont font(QString::fromUtf8(font_.name().c_str()));
-    if (font_.pointSize() > 0) font.setPointSize(font_.pointSize());
-    font.setBold(font_.isBold());
+    QFont font = toQFont(font_);
     // Blended edges would not come back under exclusive-or or invert.
     if (mix_ != overPaint) font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);

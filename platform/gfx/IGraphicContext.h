@@ -80,6 +80,13 @@ public:
   // `p` through the model transform.
   IPoint transformed(const IPoint& p) const;
 
+  // Narrows every later drawing into the presentation space, of this and
+  // any other context on it, to `rectangle` (minimum included, maximum
+  // excluded) within what the space clips to already; clearClipRegion
+  // lifts it again.
+  IGraphicContext& setClipRegion(const IRectangle& rectangle);
+  IGraphicContext& clearClipRegion();
+
   // A line through both end points.
   IGraphicContext& drawLine(const IPoint& from, const IPoint& to);
   // The pixels from the rectangle's minimum corner (included) to its maximum

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -15,6 +16,8 @@
 #include "platform/base/IPoint.h"
 #include "platform/base/IRectangle.h"
 #include "platform/gfx/Gpi.h"
+
+class IFont;
 
 // Row r of a surface of height h is Qt row h - 1 - r.
 inline QPoint toQt(const IPoint& p, int height) { return QPoint(p.x(), height - 1 - p.y()); }
@@ -70,11 +73,16 @@ struct PresSpace {
   bool clipped = false;
   // In image coordinates, while `clipped`.
   QRegion clip;
+  // A graphic context's clip rectangle (image coordinates), narrowing
+  // `clip` further while `narrowed`.
+  bool narrowed = false;
+  QRect narrow;
 
   // The part of the surface that drawing may touch.
   QRegion drawable() const {
     QRegion area(surface->image.rect());
-    return clipped ? area & clip : area;
+    if (clipped) area &= clip;
+    return narrowed ? area & narrow : area;
   }
   // A painter on the surface (its lock held by the caller), clipped.
   void clipPainter(QPainter& painter) const { painter.setClipRegion(drawable()); }
@@ -84,6 +92,9 @@ struct PresSpace {
     if (!quiet) surface->changed(rect);
   }
 };
+
+// The Qt font that draws and measures `font`.
+QFont toQFont(const IFont& font);
 
 // A top-down copy of a device-independent bitmap (1, 8, 24 or 32 bits a
 // pixel, palette from the info block); a null image for another depth or a

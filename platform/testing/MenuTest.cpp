@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 
@@ -114,5 +115,35 @@ IString grabWithPopUpToPng(IWindow& window, IPopUpMenu& menu, const char* name) 
     }
     image.save(QString::fromUtf8(path.c_str()), "PNG");
   });
+  return path;
+}
+
+IString grabWithSubmenuToPng(IWindow& window, IMenu& menu, uint32_t itemId, const char* name) {
+  std::filesystem::create_directories(VELMORA_TEST_OUTPUT);
+  IString path = IString(VELMORA_TEST_OUTPUT) + "/" + name + ".png";
+  // Where the submenu's top-left corner lies in the window.
+  QPoint below;
+  runOnGuiThread([&] {
+    MenuNode* node = nodeOf(menu, itemId);
+    QWidget* w = window.widget();
+    if (!node || !node->submenu || !node->parent || !w) return;
+    if (auto* bar = qobject_cast<QMenuBar*>(MenuAccess::model(menu).container(*node->parent)))
+      below = bar->mapTo(w, bar->actionGeometry(node->action).bottomLeft() + QPoint(0, 1));
+    node->submenu->popup(w->mapToGlobal(below));
+  });
+  processEvents();
+  runOnGuiThread([&] {
+    MenuNode* node = nodeOf(menu, itemId);
+    QWidget* w = window.widget();
+    if (!w) return;
+    QImage image = w->grab().toImage();
+    if (node && node->submenu && node->submenu->isVisible()) {
+      QPainter painter(&image);
+      painter.drawPixmap(below, node->submenu->grab());
+      node->submenu->hide();
+    }
+    image.save(QString::fromUtf8(path.c_str()), "PNG");
+  });
+  processEvents();
   return path;
 }

@@ -36,3 +36,7 @@ bool isDefaultItem(IMenu& menu, uint32_t itemId);
 // Writes `window` with the open pop-up menu drawn where it shows to
 // `name`.png under the build's test output folder; returns the path.
 IString grabWithPopUpToPng(IWindow& window, IPopUpMenu& menu, const char* name);
+// Opens the submenu of a menu-bar item below the item, as a click on the
+// bar does (the owner's menu handlers see it first), and writes `window`
+// with the submenu drawn there to `name`.png; returns the path.
+IString grabWithSubmenuToPng(IWindow& window, IMenu& menu, uint32_t itemId, const char* name);

@@ -772,6 +772,14 @@ IRectangle IContainerControl::visibleArea(bool rightHalf) const {
   });
 }
 
+IRectangle IContainerControl::detailsTitleArea() const {
+  return callOnGuiThread([&] {
+    const Layout l = d_->layout();
+    if (d_->view != detailsView) return IRectangle();
+    return fromQt(QRect(0, l.titleHeight, l.data.width(), l.headingHeight), d_->height());
+  });
+}
+
 // ---------------------------------------------------------------- painting
 
 namespace {

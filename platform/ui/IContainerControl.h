@@ -125,6 +125,9 @@ public:
   // The visible part of the workspace, in workspace coordinates; in the
   // details view of the left or the right half.
   IRectangle visibleArea(bool rightHalf = false) const;
+  // The details view's column titles of both halves together, in window
+  // coordinates; empty in the other views.
+  IRectangle detailsTitleArea() const;
 
 protected:
   bool defaultProcessing(IEvent& event) override;

@@ -14,6 +14,7 @@
 #include "dialogs/ColorAdjustmentDialogs.h"
 #include "dialogs/DensityChangeDialog.h"
 #include "imagestore/LookupTable.h"
+#include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IMessageBox.h"
@@ -177,10 +178,50 @@ TEST_F(MainWindowOperationsTest, PathSheetCommandsLeaveARasterSheetAlone) {
   OperationsWindow window(&model);
   activate(window);
   const uint32_t sheets = picture.sheetCount();
-  for (uint32_t id : {7756u, 7757u, 8131u, 8132u, 8133u, 8134u, 8136u}) EXPECT_TRUE(command(window, id));
+  for (uint32_t id : {7756u, 7757u, 8131u, 8132u, 8133u, 8134u, 8135u, 8136u}) EXPECT_TRUE(command(window, id));
   EXPECT_EQ(picture.sheetCount(), sheets);
   EXPECT_EQ(picture.currentSheet()->getType(), kRasterSheet);
   EXPECT_FALSE(picture.canUndo());
+}
+
+TEST_F(MainWindowOperationsTest, StrokingThePathPutsAnAnchorAtTheMenusPoint) {
+  OperationsWindow window(&model);
+  activate(window);
+  picture.selectSheet(picture.newSheet(nullptr, kPathSheet));
+  auto* sheet = dynamic_cast<PathSheet*>(picture.currentSheet());
+  ASSERT_NE(sheet, nullptr);
+  auto* path = new Path;
+  path->addAnchor(IPoint(2 << 16, 2 << 16));
+  path->addAnchor(IPoint(30 << 16, 2 << 16));
+  sheet->paths().addPath(path);
+  // Without a path under the menu nothing happens.
+  picture.setPathContext(nullptr, -1, IPoint(16 << 16, 2 << 16));
+  EXPECT_TRUE(command(window, 8135));
+  EXPECT_EQ(path->anchorCount(), 2);
+  picture.setPathContext(path, -1, IPoint(16 << 16, 2 << 16));
+  EXPECT_TRUE(command(window, 8135));
+  ASSERT_EQ(path->anchorCount(), 3);
+  // The new anchor lies on the segment, between the two old ones.
+  EXPECT_GT(path->anchorAt(1).x(), 2 << 16);
+  EXPECT_LT(path->anchorAt(1).x(), 30 << 16);
+  EXPECT_TRUE(window.jobs.empty());
+}
+
+// Their dialogs come later: the commands are taken and change nothing.
+TEST_F(MainWindowOperationsTest, CommandsWithoutTheirDialogLeaveThePictureAlone) {
+  OperationsWindow window(&model);
+  activate(window);
+  const uint32_t sheets = picture.sheetCount();
+  for (uint32_t id : {7240u, 7241u, 7242u, 7243u, 7245u, 7253u, 7683u, 7685u, 7686u, 7723u, 8128u, 8129u, 7177u,
+                      7179u, 5206u, 5207u, 7180u, 7181u}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(command(window, id));
+    EXPECT_TRUE(window.jobs.empty());
+    EXPECT_TRUE(window.asked.empty());
+    EXPECT_EQ(picture.sheetCount(), sheets);
+    EXPECT_FALSE(picture.canUndo());
+  }
+  EXPECT_EQ(window.statusText(), IString());
 }
 
 TEST_F(MainWindowOperationsTest, SavingWithoutAFileNameAsksForOne) {

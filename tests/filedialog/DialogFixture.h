@@ -2,13 +2,23 @@
 // Window tests of the file dialog: the offscreen application, the language
 // resource library, a program folder with its own settings and short-cut
 // folder, the application model and a top-level owner frame.
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/AppModel.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IFrameWindow.h"
 #include "tests/app/ProgramFolder.h"
+
+// A 2 x 1 24-bit bitmap file: blue, then green.
+inline void writeSmallBmp(const std::string& path) {
+  const unsigned char bytes[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,
+                                 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
 
 class DialogTest : public UiTest {
 protected:

@@ -533,6 +533,25 @@ TEST_F(FileDialogCommandTest, TheFileOperationEntriesActOnTheMenusObject) {
   EXPECT_TRUE(pathExists(created->path().str())) << "the folder stays";
 }
 
+TEST_F(FileDialogCommandTest, TheBackgroundEntriesSetAndClearTheBitmapsOfTheBitmapUnderTheMenu) {
+  const std::string bitmap = tree.file("tile.bmp");
+  writeSmallBmp(bitmap);
+  auto dialog = openDialog("*.bmp");
+  readFully(*dialog, tree.path());
+  delete dialog->buildPopUpMenu(dialog->fileContainer(), item(*dialog, "tile.bmp"));
+  command(*dialog, 7951);
+  EXPECT_NE(dialog->backgroundBitmap(), nullptr);
+  EXPECT_EQ(dialog->titleBackgroundBitmap(), nullptr);
+  command(*dialog, 7952);
+  EXPECT_NE(dialog->titleBackgroundBitmap(), nullptr);
+  EXPECT_EQ(model->openSettings().elementWithKey("BackgroundBmp").str(), bitmap);
+  command(*dialog, 7953);
+  EXPECT_EQ(dialog->backgroundBitmap(), nullptr);
+  EXPECT_NE(dialog->titleBackgroundBitmap(), nullptr);
+  command(*dialog, 7954);
+  EXPECT_EQ(dialog->titleBackgroundBitmap(), nullptr);
+}
+
 // ---------------------------------------------------------------- the reader
 
 TEST_F(FileDialogCommandTest, EachCommandStopsOrWaitsForTheReaderBeforeItActs) {

@@ -23,14 +23,6 @@ std::string currentDirectory() {
   return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-// A 2 x 1 24-bit bitmap file.
-void writeSmallBmp(const std::string& path) {
-  const unsigned char bytes[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,
-                                 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
 // Records the commands that reach the dialog.
 struct CommandRecorder {
   bool command(ICommandEvent& event) {

@@ -213,6 +213,21 @@ TEST_F(ContainerTest, OwnerPaintedBackgroundTitleAndRefreshSwitchedOff) {
   EXPECT_EQ(background.parts.size(), 1u);
 }
 
+TEST_F(ContainerTest, DetailsTitlesLieRightAboveTheDataAcrossBothHalves) {
+  auto* textColumn = new IContainerColumn(IContainerColumn::textData);
+  container->addColumn(textColumn).addColumn(new IContainerColumn(IContainerColumn::iconData));
+  container->setDetailsViewSplit(textColumn, 120).setDeleteColumnsOnClose();
+  EXPECT_TRUE(container->detailsTitleArea().isEmpty());
+  container->setTitle("Files").showTitle().showDetailsView();
+  const IRectangle titles = container->detailsTitleArea();
+  const IRectangle data = container->dataArea();
+  EXPECT_EQ(titles.minY(), data.maxY());
+  EXPECT_EQ(titles.minX(), data.minX());
+  EXPECT_EQ(titles.width(), data.width());
+  EXPECT_GT(titles.height(), 0);
+  EXPECT_LT(titles.maxY(), container->size().height()) << "the container's title lies above the headings";
+}
+
 TEST_F(ContainerTest, SortsByTheProgramsComparatorKeepingEqualObjectsInOrder) {
   auto* same = new Item("alpha", 5);
   container->addObject(same, items[0]);

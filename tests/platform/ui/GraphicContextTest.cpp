@@ -124,6 +124,37 @@ TEST_F(GraphicContextTest, TextStandsOnItsBaselineInThePenColour) {
   EXPECT_GT(shot.count(red, IRectangle(0, 0, 80, 40)), 10);
 }
 
+TEST_F(GraphicContextTest, FontMeasuresFollowTheTextAsDrawn) {
+  const IFont font("Sans", 14);
+  EXPECT_GT(font.maxAscender(), font.maxDescender());
+  EXPECT_GT(font.maxDescender(), 0);
+  EXPECT_GT(font.avgCharWidth(), 0);
+  EXPECT_EQ(font.textWidth(""), 0);
+  EXPECT_GT(font.textWidth("HIH"), font.textWidth("HI"));
+  EXPECT_GT(IFont("Sans", 28).maxAscender(), font.maxAscender());
+  // What drawString lights lies within the measured width.
+  Canvas canvas(ISize(120, 40));
+  IGraphicContext(canvas.window.handle()).setPenColor(red).setCurrentFont(font).drawString("HIH", IPoint(5, 10));
+  Screenshot shot = grab(canvas.window);
+  const int32_t end = 5 + font.textWidth("HIH");
+  EXPECT_EQ(shot.count(white, IRectangle(0, 0, 5, 40)), 5 * 40);
+  EXPECT_EQ(shot.count(white, IRectangle(end, 0, 120, 40)), (120 - end) * 40);
+  EXPECT_LT(shot.count(white, IRectangle(5, 0, end, 40)), (end - 5) * 40);
+}
+
+TEST_F(GraphicContextTest, AClipRectangleNarrowsEveryContextUntilItIsLifted) {
+  Canvas canvas(ISize(20, 10));
+  IGraphicContext clipping(canvas.window.handle());
+  IGraphicContext other(clipping.handle());
+  clipping.setClipRegion(IRectangle(2, 2, 6, 5));
+  other.setFillColor(red).setDrawOperation(IGraphicContext::fill).drawRectangle(IRectangle(0, 0, 20, 10));
+  EXPECT_EQ(grab(canvas.window).count(red, IRectangle(0, 0, 20, 10)), 4 * 3);
+  EXPECT_EQ(grab(canvas.window).count(red, IRectangle(2, 2, 6, 5)), 4 * 3);
+  clipping.clearClipRegion();
+  other.setFillColor(blue).drawRectangle(IRectangle(10, 0, 20, 10));
+  EXPECT_EQ(grab(canvas.window).count(blue, IRectangle(0, 0, 20, 10)), 10 * 10);
+}
+
 TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow) {
   using G = IGraphicContext;
   struct Figure {
