@@ -30,6 +30,7 @@
 #include "app/PrinterInfo.h"
 #include "app/ToolSet.h"
 #include "app/WorkArea.h"
+#include "filedialog/FileDialogInfo.h"
 #include "imagestore/Handlers.h"
 #include "imagestore/MainWindowInterface.h"
 #include "platform/base/INotifier.h"
@@ -361,6 +362,13 @@ public:
   virtual uint32_t ask(uint32_t number, const char* insert, const IMessageBoxStyle& style);
   // The framework's file dialog; false on Cancel or an empty name.
   virtual bool runFileDialog(const IString& initialName, bool saveAs, IString& chosen);
+  // The program's own file dialog, modal to the main window, on the
+  // record that the open and save-as commands build; false on Cancel or an
+  // empty name.
+  virtual bool runPictureFileDialog(const FileDialogInfo& info, IString& chosen);
+  // The record of the open (mode 0) or save-as (1) dialog: the initial
+  // name, the native mask followed by the plug-ins' and the preview reader.
+  FileDialogInfo pictureDialogInfo(const IString& initialName, int32_t mode) const;
   // The new-picture dialog: the size and resolution after OK, nothing after
   // Cancel.
   struct NewPictureChoice {

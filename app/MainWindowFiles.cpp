@@ -8,8 +8,10 @@
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "dialogs/NewPictureDialog.h"
+#include "filedialog/FileDialog.h"
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
+#include "picture/FilePreview.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
@@ -70,6 +72,22 @@ bool MainWindow::runFileDialog(const IString& initialName, bool saveAs, IString&
   return true;
 }
 
+FileDialogInfo MainWindow::pictureDialogInfo(const IString& initialName, int32_t mode) const {
+  FileDialogInfo info(&loadFilePreview);
+  info.initialName = initialName;
+  info.masks = (model_ ? model_->loadString(kDocumentMaskString) : IString("*.dav")) + FilePlugIn::getMaskList();
+  info.mode = mode;
+  return info;
+}
+
+bool MainWindow::runPictureFileDialog(const FileDialogInfo& info, IString& chosen) {
+  FileDialog dialog(IWindow::desktopWindow(), this, info);
+  dialog.setFocus();
+  if (dialog.showModally() != 1 || dialog.resultPath().isEmpty()) return false;
+  chosen = dialog.resultPath();
+  return true;
+}
+
 bool MainWindow::isOpenPicture(const Picture* picture) const {
   if (!model_ || !picture) return false;
   for (std::size_t i = 0; i < model_->pictureCount(); ++i)
@@ -101,10 +119,8 @@ void MainWindow::closePicture(Picture* picture) {
 // ---------------------------------------------------------------- opening
 
 void MainWindow::openPicture() {
-  IString mask = model_ ? model_->loadString(kDocumentMaskString) : IString("*.dav");
-  mask = mask + FilePlugIn::getMaskList();
   IString chosen;
-  if (!runFileDialog(mask, false, chosen)) return;
+  if (!runPictureFileDialog(pictureDialogInfo(IString(), 0), chosen)) return;
   openPicture(chosen);
   // There are no drives: the file's folder alone becomes current.
   const std::string path = chosen.c_str();
@@ -202,7 +218,7 @@ void MainWindow::saveAsPicture() {
   const IString initial = picture->hasFileName() ? IString(picture->name()) : IString();
   IString chosen;
   for (;;) {
-    if (!runFileDialog(initial, true, chosen)) return;
+    if (!runPictureFileDialog(pictureDialogInfo(initial, 1), chosen)) return;
     if (chosen == IString(picture->name())) break;
     if (!objectExists(chosen.c_str())) break;
     if (ask(kReplaceQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::warningIcon) == IMessageBox::yes)

@@ -248,9 +248,12 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
   okButton_.setText(resourceText(1));
   cancelButton_.setText(resourceText(2));
   setOpenFileDialog(this);
+
+  attachCommandHandlers();
 }
 
 FileDialog::~FileDialog() {
+  detachCommandHandlers();
   stopReader();
   stopPreview();
   setOpenFileDialog(nullptr);

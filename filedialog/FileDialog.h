@@ -25,6 +25,7 @@
 #include "filedialog/EventSemaphore.h"
 #include "filedialog/FileButton.h"
 #include "filedialog/FileDialogInfo.h"
+#include "filedialog/FileDragDrop.h"
 #include "filedialog/FileItem.h"
 #include "imagestore/Handlers.h"
 #include "picture/FilePreview.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/ui/IHandler.h"
+#include "platform/ui/IPopUpMenu.h"
 #include "platform/ui/IPushButton.h"
 #include "platform/ui/ISetCanvas.h"
 #include "platform/ui/ISplitCanvas.h"
@@ -95,6 +97,59 @@ public:
 protected:
   bool beginEdit(ICnrBeginEditEvent& event) override;
   bool endEdit(ICnrEndEditEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+// ---------------------------------------------------------------- command handlers
+// Each forwards to the dialog; an exception raised below it is shown in the
+// program's message box and the event counts as not handled.
+
+// Buttons, pop-up and history menus.
+class FileDialogCommandHandler : public ICommandHandler {
+public:
+  explicit FileDialogCommandHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool command(ICommandEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+// The file-type box.
+class FileDialogSelectHandler : public ISelectHandler {
+public:
+  explicit FileDialogSelectHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool selected(IControlEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+// Selection changes and enter in both containers.
+class FileDialogCnrHandler : public ICnrHandler {
+public:
+  explicit FileDialogCnrHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool selectedChanged(ICnrEmphasisEvent& event) override;
+  bool enter(ICnrEnterEvent& event) override;
+
+private:
+  FileDialog* dialog_;
+};
+
+// Pop-up menus of both containers.
+class FileDialogMenuHandler : public ICnrMenuHandler {
+public:
+  explicit FileDialogMenuHandler(FileDialog* dialog) : dialog_(dialog) {}
+
+protected:
+  bool makePopUpMenu(IMenuEvent& event) override;
 
 private:
   FileDialog* dialog_;
@@ -269,6 +324,61 @@ public:
   // bitmap fitted into the pane.
   void drawPreview(HPS ps, const IRectangle& rect);
 
+  // ---------------------------------------------- commands (FileDialogCommands.cpp)
+  // Pop-up menus of the file container and the short-cut pane; the history
+  // menus of the back and forward buttons.
+  static constexpr uint32_t kFileMenu = 7936;
+  static constexpr uint32_t kSortMenu = 7955;
+  static constexpr uint32_t kPlaceMenu = 7968;
+  static constexpr uint32_t kBackMenu = 8080;
+  static constexpr uint32_t kForwardMenu = 8096;
+  // Entries a history menu lists at most.
+  static constexpr uint32_t kHistoryEntries = 5;
+  // What a command does to a running folder reader first.
+  enum class ReaderRule : uint8_t { none, stop, wait, waitWithSource };
+  static ReaderRule readerRule(uint32_t commandId);
+
+  // Every command is consumed except OK (1) with a name that is not
+  // accepted; OK and Cancel end the modal run with 1 and 2.
+  bool handleCommand(ICommandEvent& event);
+  // Takes the typed name as resultPath: open mode any name, save as a name
+  // of a known kind, its extension completed from the file type. The name
+  // is relative to the current folder unless absolute, is normalised, and a
+  // shadow stands for its target. A path too long for a picture's name is
+  // refused with message 2.
+  bool acceptFile();
+  bool enterItem(ICnrEnterEvent& event);
+  void selectionChanged(ICnrEmphasisEvent& event);
+  void fileTypeChanged();
+  bool makePopUpMenu(IMenuEvent& event, IContainerObject* object);
+  void showBackList(ICommandEvent& event);
+  void showForwardList(ICommandEvent& event);
+  // The pop-up menu for `object` (null: the background) of `container`
+  // with its entries' states, not shown; null where no menu belongs. The
+  // caller owns it.
+  IPopUpMenu* buildPopUpMenu(IContainerControl& container, IContainerObject* object);
+  // The back (or forward) list, not shown; null when it would be empty.
+  IPopUpMenu* buildHistoryMenu(bool back);
+
+  // A candidate file path without "." and ".." components or doubled
+  // separators; ".." after a symbolic link leaves the folder it leads to.
+  static IString normalisedPath(const IString& path);
+  // What a chain of shadows ends in (the path itself when it is none);
+  // empty for a loop or a chain longer than the desktop follows.
+  static IString shadowTarget(const IString& path);
+
+  IComboBox& fileTypeCombo() { return fileTypeCombo_; }
+  ICanvas& previewPane() { return previewPane_; }
+  FileButton& viewButton(uint8_t viewType);
+  FileButton& miniIconButton() { return miniIconButton_; }
+  FileItem* cursorItem() const { return cursorItem_; }
+  PlaceItem* menuItem() const { return menuItem_; }
+
+protected:
+  // Ends the folder reader as the rule says.
+  virtual void endReader(ReaderRule rule);
+
+public:
   // ---------------------------------------------- file operations (FileOperations.cpp)
   // The answer of the conflict dialog of copy and move: OK with the choice
   // made, or cancelled.
@@ -520,6 +630,21 @@ private:
   // meanwhile (lastDelivery_, GUI thread).
   std::atomic<bool> readerAtWork_{false};
   std::chrono::steady_clock::time_point lastDelivery_{};
+
+  // ---------------------------------------------- commands (FileDialogCommands.cpp)
+  void attachCommandHandlers();
+  void detachCommandHandlers();
+  // resultPath after the 256-byte check; saves the layout.
+  bool takeResult(const IString& path);
+  void viewCommand(uint8_t viewType);
+  void showItemFolder(IString path);
+  IPopUpMenu* loadPopUpMenu(uint32_t menuId, IWindow& owner);
+  FileDialogCommandHandler commandHandler_{this};
+  FileDialogSelectHandler selectHandler_{this};
+  FileDialogCnrHandler cnrHandler_{this};
+  FileDialogMenuHandler menuHandler_{this};
+  FileItemProvider fileItemProvider_{this};
+  PlaceItemProvider placeItemProvider_{this};
 
   static FileDialog* current_;
 };

@@ -202,9 +202,15 @@ private:
     event->ignore();
     IDMItemProvider* provider = window_->itemProvider();
     const bool refused = never_ || !entered_ || !allowed_;
+    if (refused) {
+      // The drag ends here without a drop: the provider hears of it as of
+      // a leave, so that its emphasis goes.
+      leave();
+      return;
+    }
     entered_ = never_ = allowed_ = false;
     std::vector<IDMItem::Handle> items = fileItems(event->mimeData(), event->possibleActions());
-    if (refused || !provider || items.empty()) return;
+    if (!provider || items.empty()) return;
     IDM::Operation operation = operation_ ? operation_->operation() : operationOf(event->dropAction());
     operation_ = std::make_unique<IDMTargetOperation>(std::move(items), operation);
     IDMTargetDropEvent dropEvent(window_, *operation_, desktopPoint(event->position()));

@@ -17,7 +17,8 @@ public:
   // The pointer entered or moves over the window: true when a drop is
   // allowed here (the indicator stays ok).
   virtual bool acceptItem(IDMTargetEnterEvent&) { return true; }
-  // The drag left the window without a drop.
+  // The drag left the window without a drop, or ended on it with a drop
+  // that was not allowed there.
   virtual bool leaveTarget(IDMTargetLeaveEvent&) { return true; }
   // The item a drop acts through, made for the first dragged item.
   virtual IDMItem::Handle makeItem(const IDMItem::Handle& dragged) { return dragged; }

@@ -12,6 +12,7 @@
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "app/ProgramEntry.h"
+#include "filedialog/FileDialog.h"
 #include "imagestore/Channel.h"
 #include "picture/FilePlugIn.h"
 #include "picture/Picture.h"
@@ -137,6 +138,111 @@ TEST_F(MainWindowFilesTest, TheFrameworkFileDialogIsOwnedByTheWindowInItsSaveAsF
 }
 
 
+// Runs what the program posted and Qt's pending events, as the modal run
+// of a dialog does between two of the test's steps.
+void pumpMessages() {
+  processEvents();
+  QMSG message;
+  while (WinPeekMsg(WinQueryAnchorBlock(), &message, 0, 0, 0, PM_REMOVE))
+    WinDispatchMsg(WinQueryAnchorBlock(), &message);
+  processEvents();
+}
+
+// Cancels the dialog unless the test's steps reached their end, so that a
+// failed step does not leave the modal run waiting.
+struct CancelUnlessDone {
+  FileDialog* dialog;
+  bool done = false;
+  ~CancelUnlessDone() {
+    if (dialog && !done) dialog->dismiss(2);
+  }
+};
+
+// The open dialog once its folder is read and shown.
+FileDialog* readDialog() {
+  FileDialog* dialog = FileDialog::currentDialog();
+  if (!dialog) return nullptr;
+  dialog->waitForReader();
+  pumpMessages();
+  return dialog;
+}
+
+TEST_F(MainWindowFilesTest, TheOpenCommandShowsTheProgramsFileDialogWhoseChosenFileOpensInAFrame) {
+  const std::string path = document("chosen.dav", ISize(160, 120));
+  document("other.dav");
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  window->realPictureDialog = true;
+  bool ran = false;
+  runWhenIdle([&] {
+    FileDialog* dialog = readDialog();
+    ASSERT_NE(dialog, nullptr);
+    CancelUnlessDone guard{dialog};
+    ran = true;
+    EXPECT_EQ(dialog->mode(), 0);
+    EXPECT_EQ(dialog->currentFolder().str(), dir.path());
+    // The preview view, then the file under the keyboard cursor: its
+    // preview shows beside the list.
+    click(dialog->viewButton(FileDialog::previewView), IPoint(5, 5));
+    pumpMessages();
+    EXPECT_EQ(dialog->viewType(), FileDialog::previewView);
+    IContainerControl& files = dialog->fileContainer();
+    FileItem* chosen = nullptr;
+    for (FileItem* item : dialog->fileItems())
+      if (item->text() == IString("chosen.dav")) chosen = item;
+    ASSERT_NE(chosen, nullptr);
+    files.setFocus();
+    files.setCursor(chosen);
+    files.setSelected(chosen);
+    for (int n = 0; n < 400 && !dialog->previewBitmap(); ++n) {
+      usleep(5000);
+      pumpMessages();
+    }
+    EXPECT_NE(dialog->previewBitmap(), nullptr);
+    pumpMessages();
+    grabToPng(*dialog, "FileDialogPreviewOfANativeDocument");
+    EXPECT_EQ(dialog->fileNameField().text(), IString("chosen.dav"));
+    pressKey(files, IKeyboardEvent::enter);
+    guard.done = true;
+  });
+  command(7170);
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(FileDialog::currentDialog(), nullptr);
+  settle();
+  Picture* picture = model.findPicture(IString(path.c_str()));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->size(), ISize(160, 120));
+  EXPECT_EQ(framesOf(picture).size(), 1u);
+}
+
+TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
+  Picture* picture = opened(document("first.dav"));
+  framesOf(picture)[0]->activate();
+  window->realPictureDialog = true;
+  runWhenIdle([&] {
+    FileDialog* dialog = readDialog();
+    ASSERT_NE(dialog, nullptr);
+    CancelUnlessDone guard{dialog};
+    EXPECT_EQ(dialog->mode(), 1);
+    EXPECT_EQ(dialog->currentFolder().str(), dir.path());
+    IEntryField& name = dialog->fileNameField();
+    name.setText(IString());
+    name.setFocus();
+    typeText(name, "second");
+    for (IWindow* child : dialog->client()->children())
+      if (child->id() == 1) click(*child, IPoint(10, 10));
+    guard.done = true;
+  });
+  command(7172);
+  EXPECT_TRUE(window->asked.empty());
+  settle();
+  const std::string written = dir.file("second.DAV");
+  EXPECT_EQ(access(written.c_str(), F_OK), 0);
+  EXPECT_EQ(std::string(picture->name()), written);
+}
+
 TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
   const std::string path = document("shown.dav", ISize(120, 90));
   window->openPicture(IString(path.c_str()));
@@ -166,7 +272,7 @@ TEST_F(MainWindowFilesTest, TheOpenCommandTakesTheDialogsFileAndMakesItsFolderCu
   command(7170);
   ASSERT_EQ(window->dialogs.size(), 1u);
   EXPECT_FALSE(window->dialogs[0].saveAs);
-  EXPECT_EQ(window->dialogs[0].initialName.rfind("*.dav", 0), 0u);
+  EXPECT_TRUE(window->dialogs[0].initialName.empty());
   char now[4096];
   ASSERT_NE(getcwd(now, sizeof now), nullptr);
   EXPECT_EQ(std::string(now), dir.path());
@@ -275,7 +381,7 @@ TEST_F(MainWindowFilesTest, PlugInFormatsAreOfferedAndTheirBrokenFilesEndWithSta
   window->dialogNames.push_back(std::nullopt);
   window->openPicture();
   ASSERT_EQ(window->dialogs.size(), 1u);
-  const std::string& mask = window->dialogs[0].initialName;
+  const std::string& mask = window->dialogs[0].masks;
   EXPECT_EQ(mask.rfind("*.dav;", 0), 0u) << mask;
   for (const char* format : {";*.BMP", ";*.PNG", ";*.JPG;*.JPEG", ";*.TIF;*.TIFF", ";*.GIF"})
     EXPECT_NE(mask.find(format), std::string::npos) << format << " in " << mask;
@@ -326,7 +432,7 @@ TEST_F(MainWindowWithoutPlugIns, OffersTheNativeMaskAloneAndOpensNativeDocuments
     window.dialogNames.push_back(path);
     window.openPicture();
     int result = 0;
-    if (window.dialogs.size() != 1 || window.dialogs[0].initialName != "*.dav") result |= 2;
+    if (window.dialogs.size() != 1 || window.dialogs[0].masks != "*.dav") result |= 2;
     window.runJobs();
     Picture* picture = model.findPicture(IString(path.c_str()));
     if (!picture || picture->size() != ISize(16, 8)) result |= 4;

@@ -49,6 +49,14 @@ public:
     dialogNames.pop_front();
     return true;
   }
+  // The program's own dialog answers from the same queue, unless the test
+  // runs the real one.
+  bool runPictureFileDialog(const FileDialogInfo& info, IString& chosen) override {
+    if (realPictureDialog) return MainWindow::runPictureFileDialog(info, chosen);
+    const bool answered = runFileDialog(info.initialName, info.mode == 1, chosen);
+    dialogs.back().masks = info.masks.c_str();
+    return answered;
+  }
   std::optional<NewPictureChoice> askNewPicture() override {
     if (newPictures.empty()) return std::nullopt;
     const std::optional<NewPictureChoice> next = newPictures.front();
@@ -66,6 +74,8 @@ public:
   struct DialogRun {
     std::string initialName;
     bool saveAs;
+    // The program's own dialog: its mask list.
+    std::string masks = {};
   };
   std::vector<StartedJob> jobs;
   std::deque<uint32_t> answers;
@@ -75,6 +85,7 @@ public:
   // The new-picture dialog's answers (none: Cancel).
   std::deque<std::optional<NewPictureChoice>> newPictures;
   std::vector<DialogRun> dialogs;
+  bool realPictureDialog = false;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };

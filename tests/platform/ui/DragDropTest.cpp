@@ -131,6 +131,15 @@ TEST_F(DragDropTest, ATargetAcceptsBitmapsRefusesOthersForTheDragAndItsEmphasisL
     EXPECT_FALSE(refused.drop(IPoint(35, 30)).accepted);
     EXPECT_EQ(FileDropItem::dropped.size(), 1u);
     EXPECT_EQ(grab(*target), before);
+
+    // Released where it was refused, without leaving first: the provider
+    // hears of it as a leave, and its frame goes.
+    SyntheticDrag released(*target, {IString(url(text))});
+    EXPECT_FALSE(released.enter(IPoint(30, 30)).accepted);
+    EXPECT_FALSE(released.drop(IPoint(30, 30)).accepted);
+    EXPECT_EQ(provider.left, 2);
+    EXPECT_EQ(FileDropItem::dropped.size(), 1u);
+    EXPECT_EQ(grab(*target), before);
     target->setItemProvider(nullptr);
   }
 }
