@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,6 +269,40 @@ void BM_SaveSmallDocumentToFile(benchmark::State& state) {
   std::remove(name.c_str());
   ::rmdir(folder);
 }
+
+// The save and its reference in turn in every iteration, so that both meet
+// the same load of a shared machine: the counter is the ratio of their
+// summed times.
+void BM_SaveSmallDocumentAgainstCompress(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  char folder[] = "/tmp/velmora-bench-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string name = std::string(folder) + "/small.vlm";
+  const RgbaBitmap& bitmap = d.sheet.bitmap();
+  const std::size_t bound = compressBound(kTileBytes);
+  std::vector<uint8_t> out(bitmap.tileCount() * bound);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration saving{}, compressing{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    forEachIndexInParallel(bitmap.tileCount(), [&](uint32_t k) {
+      uLongf length = uLongf(bound);
+      compress(out.data() + std::size_t(k) * bound, &length, reinterpret_cast<const Bytef*>(bitmap.tile(k)), kTileBytes);
+    });
+    benchmark::ClobberMemory();
+    const Clock::time_point compressed = Clock::now();
+    saveDocument(name.c_str(), d.source);
+    saving += Clock::now() - compressed;
+    compressing += compressed - start;
+  }
+  state.counters["save_per_compress"] = double(saving.count()) / double(compressing.count());
+  std::remove(name.c_str());
+  ::rmdir(folder);
+}
+BENCHMARK(BM_SaveSmallDocumentAgainstCompress)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_WriteSmallDocumentToMemory(benchmark::State& state) {
   SmallDocument& d = smallDocument();

@@ -8,6 +8,7 @@
 
 #include "imagestore/BlockIo.h"
 
+#include "imagestore/WorkerPool.h"
 #include "platform/base/IThread.h"
 
 namespace {
@@ -31,69 +32,6 @@ void swapEveryWord(void* tile, std::size_t bytes) {
 
 }  // namespace
 
-WorkerTeam::WorkerTeam(std::size_t workers) {
-  try {
-    for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
-  } catch (...) {
-    // A thread the system refuses: the ones started end before the error
-    // is passed on.
-    stop();
-    throw;
-  }
-}
-
-WorkerTeam::~WorkerTeam() { stop(); }
-
-void WorkerTeam::stop() {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    stopping_ = true;
-  }
-  started_.notify_all();
-  for (auto& worker : workers_) worker.join();
-}
-
-void WorkerTeam::start(std::size_t count, std::function<void(std::size_t)> job) {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    job_ = std::move(job);
-    count_ = count;
-    next_ = 0;
-    ++batch_;
-  }
-  started_.notify_all();
-}
-
-void WorkerTeam::wait() {
-  std::unique_lock<std::mutex> guard(lock_);
-  help(guard);
-  done_.wait(guard, [&] { return (stopping_ || next_ >= count_) && running_ == 0; });
-}
-
-void WorkerTeam::help(std::unique_lock<std::mutex>& guard) {
-  // Jobs are taken under the lock, so no job of a finished batch is ever
-  // taken again once the next batch has started.
-  while (!stopping_ && next_ < count_) {
-    const std::size_t k = next_++;
-    ++running_;
-    guard.unlock();
-    job_(k);
-    guard.lock();
-    if (--running_ == 0) done_.notify_all();
-  }
-}
-
-void WorkerTeam::work() {
-  std::unique_lock<std::mutex> guard(lock_);
-  std::size_t seen = 0;
-  for (;;) {
-    started_.wait(guard, [&] { return stopping_ || (batch_ != seen && next_ < count_); });
-    if (stopping_) return;
-    seen = batch_;
-    help(guard);
-  }
-}
-
 void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
                    const CompressedTileSink& sink) {
   const std::size_t workers = std::min(workerCount(), tiles.size());
@@ -106,9 +44,10 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
     }
     return;
   }
-  // Tile k is compressed into slot k % ring by the first free worker, as
-  // soon as tile k - ring is written; the caller writes the tiles in order,
-  // waiting only for the next one. No batch ends with workers idle.
+  // Tile k is compressed into slot k % ring, once tile k - ring is written.
+  // The caller writes the tiles in order and, while the next one is not
+  // ready, compresses one of those the ring has room for, so it waits only
+  // for the last tiles; a worker waits only when the ring is full.
   struct alignas(64) Slot {
     std::unique_ptr<uint8_t[]> data;
     std::size_t length = 0;
@@ -122,33 +61,36 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
   for (Slot& slot : ring) slot.data = std::make_unique_for_overwrite<uint8_t[]>(slotBytes);
   const std::size_t ringSize = ring.size();
   std::atomic<uint32_t> written{0};
-  std::atomic<bool> stopped{false};
-  WorkerTeam team(workers);
-  team.start(tiles.size(), [&](std::size_t k) {
+  auto compressTile = [&](uint32_t k) {
     for (uint32_t w; (w = written.load(std::memory_order_acquire)) + ringSize <= k;) written.wait(w);
-    if (stopped.load()) return;
+    if (written.load(std::memory_order_relaxed) == UINT32_MAX) return;
     Slot& slot = ring[k % ringSize];
     slot.ok = compressOne(tiles[k].data, tileBytes, slot.data.get(), slotBytes, slot.length);
-    slot.holds.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
+    slot.holds.store(k + 1, std::memory_order_release);
     slot.holds.notify_one();
-  });
+  };
+  ParallelBatch batch(static_cast<uint32_t>(tiles.size()), IndexJob(compressTile), static_cast<uint32_t>(workers));
   try {
-    for (std::size_t k = 0; k < tiles.size(); ++k) {
+    for (uint32_t k = 0; k < tiles.size(); ++k) {
       const Slot& slot = ring[k % ringSize];
+      while (slot.holds.load(std::memory_order_acquire) != k + 1 &&
+             batch.runOne(static_cast<uint32_t>(std::min<std::size_t>(k + ringSize, UINT32_MAX)))) {
+      }
       for (uint32_t h; (h = slot.holds.load(std::memory_order_acquire)) != k + 1;) slot.holds.wait(h);
       sink(tiles[k].index, slot.ok ? slot.data.get() : nullptr, slot.length, slot.ok);
-      written.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
-      written.notify_all();
+      // Workers wait for the ring only when it is full.
+      written.store(k + 1, std::memory_order_release);
+      if (k + 1 + ringSize <= tiles.size()) written.notify_all();
     }
   } catch (...) {
     // Every waiting worker wakes, sees the stop and leaves its tile.
-    stopped.store(true);
+    batch.stop();
     written.store(UINT32_MAX);
     written.notify_all();
-    team.wait();
+    batch.finish();
     throw;
   }
-  team.wait();
+  batch.finish();
 }
 
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes) {
@@ -164,8 +106,7 @@ thread_local TileExpander* currentExpander = nullptr;
 std::size_t threadsFor(std::size_t records) { return std::max<std::size_t>(1, std::min(workerCount(), records)); }
 }  // namespace
 
-TileExpander::TileExpander(std::size_t records)
-    : buffers_(threadsFor(records)), team_(threadsFor(records) - 1) {}
+TileExpander::TileExpander(std::size_t records) : buffers_(threadsFor(records)) {}
 
 TileExpander::~TileExpander() = default;
 
@@ -185,9 +126,10 @@ TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& blo
   error_ = nullptr;
   for (std::vector<uint8_t>& buffer : buffers_)
     if (buffer.size() < block.longestStream) buffer.resize(block.longestStream);
-  // The caller reads too; a team that is late to wake finds less to do.
-  team_.start(buffers_.size(), [this](std::size_t thread) { readRecords(thread); });
-  team_.wait();
+  // The caller reads too; a worker that is late to wake finds less to do.
+  auto readers = [this](uint32_t thread) { readRecords(thread); };
+  ParallelBatch batch(static_cast<uint32_t>(buffers_.size()), IndexJob(readers));
+  batch.finish();
   in_ = nullptr;
   if (error_) std::rethrow_exception(error_);
   return failure_;
