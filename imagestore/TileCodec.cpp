@@ -12,9 +12,13 @@
 #include "platform/base/IThread.h"
 
 namespace {
-// Compressed tiles waiting to be written, for each thread: enough that a
-// worker never waits for the caller, few enough that the buffers stay small.
-constexpr std::size_t kRingPerWorker = 16;
+// Compressed tiles waiting to be written, for each thread: on a loaded
+// machine the writing thread may lose its processor for many milliseconds,
+// and workers that find the ring full sleep and lose theirs; 16 a thread
+// left a save at 0.6 of the plain compress loop there, 128 keeps it level.
+// The whole ring stays below 32 MiB of slots.
+constexpr std::size_t kRingPerWorker = 128;
+constexpr std::size_t kMostSlots = 2048;
 
 std::size_t workerCount() { return IThread::processorCount(); }
 
@@ -57,7 +61,7 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
   // No zlib stream is longer than compressBound, so a smaller limit than
   // outputLimit changes no result.
   const std::size_t slotBytes = std::min<std::size_t>(outputLimit, compressBound(static_cast<uLong>(tileBytes)));
-  std::vector<Slot> ring(std::min(tiles.size(), kRingPerWorker * workers));
+  std::vector<Slot> ring(std::min({tiles.size(), kRingPerWorker * workers, kMostSlots}));
   for (Slot& slot : ring) slot.data = std::make_unique_for_overwrite<uint8_t[]>(slotBytes);
   const std::size_t ringSize = ring.size();
   std::atomic<uint32_t> written{0};

@@ -87,9 +87,9 @@ TEST_F(RgbaBitmapBlockTest, RoundTripsInEveryCurrentVersion) {
 }
 
 // A block of a few tiles, and one of more tiles than the writer keeps
-// compressed ahead of its output (16 for each processor).
+// compressed ahead of its output (at most 2048).
 TEST_F(RgbaBitmapBlockTest, ParallelWriterWritesTheSequentialBytes) {
-  for (const ISize size : {ISize(640, 300), ISize(64 * 64, 64 * 24)}) {
+  for (const ISize size : {ISize(640, 300), ISize(64 * 64, 64 * 40)}) {
     const uint32_t w = uint32_t(size.width()), h = uint32_t(size.height());
     RgbaBitmap bitmap(size, 0);
     for (uint32_t k = 0; k < bitmap.tileCount(); k += (k % 3) + 1) fillTile(bitmap, k, k);
@@ -107,12 +107,12 @@ TEST_F(RgbaBitmapBlockTest, ParallelWriterWritesTheSequentialBytes) {
 // A stream that fails far into a block of many tiles stops the writer with
 // message 3, whether the failing piece is a record or its data.
 TEST_F(RgbaBitmapBlockTest, WriteFailingInsideALongBlockRaisesMessage3) {
-  RgbaBitmap bitmap(ISize(64 * 64, 64 * 24), 0);
+  RgbaBitmap bitmap(ISize(64 * 64, 64 * 40), 0);
   for (uint32_t k = 0; k < bitmap.tileCount(); ++k) fillTile(bitmap, k, k);
   const std::string whole = save(bitmap);
-  // The record of tile 1000 and the data behind it.
+  // The record of tile 2300 and the data behind it.
   std::size_t at = 60;
-  for (uint32_t k = 0; k < 1000; ++k) at += 8 + fieldAt(whole, at + 4);
+  for (uint32_t k = 0; k < 2300; ++k) at += 8 + fieldAt(whole, at + 4);
   struct Case { std::size_t budget; uint32_t line; };
   for (Case c : {Case{at + 4, 259}, Case{at + 8 + 10, 265}}) {
     LimitedBuffer buffer(c.budget);

@@ -100,16 +100,11 @@ TEST(WorkerPool, JobsRunAtTheCallersPriorityAndWithinItsProcessors) {
   idle.join();
 
   std::thread limited([] {
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     cpu_set_t one;
     CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &all)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
+    CPU_SET(sched_getcpu(), &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ASSERT_EQ(IThread::processorCount(), 1u);
     std::mutex lock;
     std::set<std::thread::id> threads;
     forEachIndexInParallel(200, [&](uint32_t) {
