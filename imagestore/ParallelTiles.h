@@ -1,11 +1,11 @@
 #pragma once
-// Runs an operation for every index 0 to count - 1 on the program's worker
-// threads and the calling one, each index exactly once; used for per-tile
+// Runs an operation for every index 0 to count - 1 on threads of its own
+// and the calling one, each index exactly once; used for per-tile
 // work whose result does not depend on the order. The first exception an
 // operation raises is passed on after every index taken has ended.
 #include <cstdint>
 
-#include "imagestore/WorkerPool.h"
+#include "imagestore/ParallelBatch.h"
 
 template <class Op>
 void forEachIndexInParallel(uint32_t count, Op op) {

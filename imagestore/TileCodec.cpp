@@ -8,7 +8,7 @@
 
 #include "imagestore/BlockIo.h"
 
-#include "imagestore/WorkerPool.h"
+#include "imagestore/ParallelBatch.h"
 #include "platform/base/IThread.h"
 
 namespace {
@@ -35,6 +35,69 @@ void swapEveryWord(void* tile, std::size_t bytes) {
 }
 
 }  // namespace
+
+WorkerTeam::WorkerTeam(std::size_t workers) {
+  try {
+    for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
+  } catch (...) {
+    // A thread the system refuses: the ones started end before the error
+    // is passed on.
+    stop();
+    throw;
+  }
+}
+
+WorkerTeam::~WorkerTeam() { stop(); }
+
+void WorkerTeam::stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  started_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+void WorkerTeam::start(std::size_t count, std::function<void(std::size_t)> job) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    job_ = std::move(job);
+    count_ = count;
+    next_ = 0;
+    ++batch_;
+  }
+  started_.notify_all();
+}
+
+void WorkerTeam::wait() {
+  std::unique_lock<std::mutex> guard(lock_);
+  help(guard);
+  done_.wait(guard, [&] { return (stopping_ || next_ >= count_) && running_ == 0; });
+}
+
+void WorkerTeam::help(std::unique_lock<std::mutex>& guard) {
+  // Jobs are taken under the lock, so no job of a finished batch is ever
+  // taken again once the next batch has started.
+  while (!stopping_ && next_ < count_) {
+    const std::size_t k = next_++;
+    ++running_;
+    guard.unlock();
+    job_(k);
+    guard.lock();
+    if (--running_ == 0) done_.notify_all();
+  }
+}
+
+void WorkerTeam::work() {
+  std::unique_lock<std::mutex> guard(lock_);
+  std::size_t seen = 0;
+  for (;;) {
+    started_.wait(guard, [&] { return stopping_ || (batch_ != seen && next_ < count_); });
+    if (stopping_) return;
+    seen = batch_;
+    help(guard);
+  }
+}
 
 void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, std::size_t outputLimit,
                    const CompressedTileSink& sink) {
@@ -110,7 +173,8 @@ thread_local TileExpander* currentExpander = nullptr;
 std::size_t threadsFor(std::size_t records) { return std::max<std::size_t>(1, std::min(workerCount(), records)); }
 }  // namespace
 
-TileExpander::TileExpander(std::size_t records) : buffers_(threadsFor(records)) {}
+TileExpander::TileExpander(std::size_t records)
+    : buffers_(threadsFor(records)), team_(threadsFor(records) - 1) {}
 
 TileExpander::~TileExpander() = default;
 
@@ -130,10 +194,9 @@ TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& blo
   error_ = nullptr;
   for (std::vector<uint8_t>& buffer : buffers_)
     if (buffer.size() < block.longestStream) buffer.resize(block.longestStream);
-  // The caller reads too; a worker that is late to wake finds less to do.
-  auto readers = [this](uint32_t thread) { readRecords(thread); };
-  ParallelBatch batch(static_cast<uint32_t>(buffers_.size()), IndexJob(readers));
-  batch.finish();
+  // The caller reads too; a team that is late to wake finds less to do.
+  team_.start(buffers_.size(), [this](std::size_t thread) { readRecords(thread); });
+  team_.wait();
   in_ = nullptr;
   if (error_) std::rethrow_exception(error_);
   return failure_;

@@ -1,13 +1,13 @@
 #pragma once
-// zlib compression of the tiles of a stored block, spread over the
-// program's worker threads. The bytes produced are those of compressing the
-// tiles one after the other: only the work is parallel, never the order of
-// the output.
+// zlib compression of the tiles of a stored block, spread over worker
+// threads. The bytes produced are those of compressing the tiles one after
+// the other: only the work is parallel, never the order of the output.
 //
-// Threads: the calling thread owns each call and the expander; the workers
-// touch only the tiles handed to them, and every worker has left a call's
-// work when the call returns.
+// Threads: the calling thread owns both helpers; the workers touch only the
+// tiles handed to them, and every worker has ended when a call returns or
+// a helper is destroyed.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -15,6 +15,7 @@
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // One present tile of a bitmap, by its index in the tile table.
@@ -48,8 +49,43 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
 // the data is damaged or expands to more or fewer bytes.
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes);
 
-// Reads and expands the tile records of blocks on the program's workers,
-// the caller among them: each thread in turn reads the next record from the
+// A team of worker threads that runs one batch of numbered jobs at a time;
+// the caller starts a batch, goes on with its own work and then helps with
+// what is left until the batch is done.
+class WorkerTeam {
+public:
+  explicit WorkerTeam(std::size_t workers);
+  ~WorkerTeam();
+  WorkerTeam(const WorkerTeam&) = delete;
+  WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+  // Runs job(0) to job(count - 1) on the team; returns at once. The batch
+  // before must be done.
+  void start(std::size_t count, std::function<void(std::size_t)> job);
+  // Helps with the started batch and returns when every job of it is done.
+  void wait();
+
+private:
+  void work();
+  // Ends every worker.
+  void stop();
+  // Runs jobs of the current batch until none is left to take.
+  void help(std::unique_lock<std::mutex>& guard);
+
+  std::function<void(std::size_t)> job_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::size_t running_ = 0;  // jobs taken and not yet done
+  std::size_t batch_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable started_;
+  std::condition_variable done_;
+};
+
+// Reads and expands the tile records of blocks on a team of threads, the
+// caller among them: each thread in turn reads the next record from the
 // stream under a lock, then takes its tile from the table's pool and
 // expands it while the others read, so no one thread reads, allocates or
 // waits for all. One expander can serve every block of a document: a Scope
@@ -112,8 +148,9 @@ private:
   void failed(uint32_t number, Outcome outcome, std::exception_ptr error);
 
   std::vector<std::vector<uint8_t>> buffers_;  // one for each thread
-  // The block being read and the record read next; set before the
-  // readers start.
+  WorkerTeam team_;
+  // The block being read and the thread that reads next; set before the
+  // team starts.
   std::istream* in_ = nullptr;
   Block block_{};
   std::mutex readLock_;

@@ -11,7 +11,7 @@
 #include "imagestore/LookupTable.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/PathSheet.h"
-#include "imagestore/WorkerPool.h"
+#include "imagestore/TileCodec.h"
 #include "imagestore/Vore.h"
 #include "picture/FilterMatrix.h"
 #include "picture/Histgram.h"
@@ -138,6 +138,23 @@ void addCell(int64_t* __restrict sums, const int32_t* __restrict window, int32_t
   for (int32_t k = 0; k < count; ++k) sums[k] += int64_t(weight) * window[k];
 }
 
+// Runs job(0) to job(count - 1) on the team and passes on the first
+// exception a job raised once all have ended.
+template <class Job>
+void runOnTeam(WorkerTeam& team, std::size_t count, Job job) {
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  team.start(count, [&](std::size_t k) {
+    try {
+      job(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> guard(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
+  });
+  team.wait();
+  if (failure) std::rethrow_exception(failure);
+}
 }  // namespace
 
 // Two passes: the first filters every pixel from unfiltered neighbours into
@@ -250,10 +267,11 @@ void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset
   // that progress climbs row by row as the rows end. It only reads the
   // picture, so the observers may run meanwhile.
   {
+    WorkerTeam readers(std::min(tiles, IThread::processorCount()));
     std::vector<std::atomic<uint32_t>> bandTiles(bands);
     std::exception_ptr failure;
     std::mutex failureLock;
-    auto readTile = [&](uint32_t k) {
+    readers.start(tiles, [&](std::size_t k) {
       const uint32_t band = bands - 1 - uint32_t(k) / tilesAcross;
       try {
         filterTile(uint32_t(k) % tilesAcross, band);
@@ -263,19 +281,17 @@ void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset
       }
       // Counted even when it failed, so that the caller's wait ends.
       if (bandTiles[band].fetch_add(1) + 1 == tilesAcross) bandTiles[band].notify_one();
-    };
-    ParallelBatch readers(tiles, IndexJob(readTile));
+    });
     for (uint32_t band = bands; band-- > 0;) {
-      // The caller filters tiles too while its band is not done.
-      while (bandTiles[band].load() != tilesAcross && readers.runOne()) {
-      }
       for (uint32_t done; (done = bandTiles[band].load()) != tilesAcross;) bandTiles[band].wait(done);
       const int32_t y0 = int32_t(band) * kTileSide, y1 = std::min(height, y0 + kTileSide);
       for (int32_t y = y1 - 1; y >= y0; --y) progress(height - y, 2 * height);
     }
-    readers.finish();
+    readers.wait();
     if (failure) std::rethrow_exception(failure);
   }
+
+  WorkerTeam team(std::min(tilesAcross, IThread::processorCount()) - 1);
 
   setModified(true);
   const bool parallel = paintsBySpans() && !isSelectionFloating();
@@ -286,7 +302,7 @@ void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset
       paintTileWords(IRectangle(x0, y0, std::min(width, x0 + kTileSide), y1),
                      filtered.tile(band * tilesAcross + uint32_t(tx)), top);
     };
-    if (parallel) forEachIndexInParallel(tilesAcross, writeTile);
+    if (parallel) runOnTeam(team, tilesAcross, writeTile);
     else
       for (uint32_t tx = tilesAcross; tx-- > 0;) writeTile(tx);
     for (int32_t y = y1 - 1; y >= y0; --y) progress(2 * height - y, 2 * height);

@@ -19,7 +19,7 @@
 #include "imagestore/TileCodec.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
-#include "imagestore/WorkerPool.h"
+#include "imagestore/ParallelBatch.h"
 #include "picture/IconData.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/DosMessage.h"
@@ -184,16 +184,17 @@ bool previewHeaderIsSound(const BITMAPINFOHEADER2& header) {
 }
 
 namespace {
-// The preview block (its header, then its rows), sampled by the program's
-// workers from the moment the sampler is made, so that the rows are ready
-// by the time the file is open and the header written. The interpolated
-// reads cost a small document more than its compression.
+// The preview block (its header, then its rows), sampled on threads of its
+// own from the moment the sampler is made, while the file is made and the
+// sheets compress. The interpolated reads cost a small document about
+// as much as its compression's fixed costs.
 class PreviewSampler {
 public:
   PreviewSampler(const RgbaBitmap& display, const ISize& picture)
       : row_{display, previewSize(picture), block(previewSize(picture))},
         rows_(uint32_t(row_.size.cy), IndexJob(row_)) {}
 
+  std::size_t blockBytes() const { return row_.block.size(); }
   // Waits for the rows, sampling the ones left on this thread.
   const std::vector<uint8_t>& finish() {
     rows_.finish();
@@ -294,8 +295,10 @@ private:
 };
 
 // The records after the preview's sampling started: it reads only the
-// display cache, which writing leaves alone.
-void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview) {
+// display cache, which writing leaves alone. With `file`, the one the
+// document is saved to, the preview block is reserved in place and filled
+// in last, so that its rows are sampled while the sheets compress.
+void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -308,7 +311,11 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
   uint8_t bytes[DocumentHeader::kSize];
   header.write(bytes);
   if (!writeBytes(out, bytes, sizeof bytes)) fail(3, kSave, 983);
-  writePreview(out, preview);
+  if (file) {
+    if (!file->skip(preview.blockBytes())) fail(3, kPreview, 1451);
+  } else {
+    writePreview(out, preview);
+  }
 
   const uint32_t total = header.sheetCount + header.channelCount;
   uint32_t done = 0;
@@ -327,6 +334,10 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
   for (const Group* group : source.groups) group->save(out, members);
   // The last records' failures show only in the stream.
   if (!out.flush()) fail(3, kSave, 1004);
+  if (file) {
+    const std::vector<uint8_t>& block = preview.finish();
+    if (!file->writeAt(DocumentHeader::kSize, block.data(), block.size())) fail(3, kPreview, 1474);
+  }
 }
 }  // namespace
 
@@ -334,7 +345,7 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
   asFrameworkErrors(kSave, 983, [&] {
     const PreviewSource display(source);
     PreviewSampler preview(display.display(), source.size);
-    writeRecords(out, source, preview);
+    writeRecords(out, source, preview, nullptr);
   });
 }
 
@@ -343,7 +354,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
   const IString title = savedFileTitle(fileName);
   std::vector<uint8_t> thumbnail;
   {
-    // The workers sample the preview while the file is made.
+    // The preview is sampled while the file is made and written.
     std::optional<PreviewSource> display;
     std::optional<PreviewSampler> preview;
     asFrameworkErrors(kSave, 983, [&] {
@@ -359,7 +370,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
         fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     }
-    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview); });
+    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file); });
     // The sheets are written (writing compacts them) and stay as they are:
     // the thumbnail is made while the disk takes the file. A refused one
     // fails nothing; without a thread it is made after the commit.

@@ -10,9 +10,10 @@
 // takes it, so a refused file leaves the picture as it was.
 //
 // Threads: one call runs on one thread (the save or load job's); the tile
-// blocks compress and expand and the preview is sampled on the program's
-// workers (the preview while the file is made), a saved file's thumbnail
-// on a thread of its own; all of it has ended when the call returns.
+// blocks compress and expand and the preview is sampled on worker threads
+// (a saved file's preview while its sheets compress), a saved file's
+// thumbnail on a thread of its own; all of it has ended when the call
+// returns.
 // Nothing here is shared.
 #include <cstdint>
 #include <functional>

@@ -18,10 +18,7 @@ void IThread::setPriority(PriorityClass priority, int32_t) {
   if (priority != idleTime) return;
   const sched_param parameter{};
   const int rc = pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameter);
-  if (rc == 0) {
-    idleTime_ = true;
-    return;
-  }
+  if (rc == 0) return;
   throwSystemError("pthread_setschedparam", uint32_t(rc), ILOCATION("IThread", "IThread::setPriority(PriorityClass,int32_t)"));
 }
 

@@ -19,8 +19,6 @@ public:
   // (SCHED_IDLE); the level has no counterpart there. noChange does
   // nothing. A refused change raises IAccessError (message 21).
   void setPriority(PriorityClass priority, int32_t level);
-  // The thread was lowered to idle time (threads it starts share that).
-  bool runsAtIdleTime() const { return idleTime_; }
 
   // The processors in the process's affinity mask (taskset, cgroup cpusets),
   // at least 1: what every worker pool sizes itself by.
@@ -28,5 +26,4 @@ public:
 
 private:
   IThread() = default;
-  bool idleTime_ = false;
 };

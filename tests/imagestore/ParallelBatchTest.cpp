@@ -1,4 +1,4 @@
-#include "imagestore/WorkerPool.h"
+#include "imagestore/ParallelBatch.h"
 
 #include <sched.h>
 
@@ -26,7 +26,7 @@ std::vector<int> runCounts(uint32_t count) {
 }
 }  // namespace
 
-TEST(WorkerPool, EveryIndexRunsExactlyOnce) {
+TEST(ParallelBatch, EveryIndexRunsExactlyOnce) {
   for (uint32_t count : {0u, 1u, 2u, 15u, 1000u}) {
     const std::vector<int> counts = runCounts(count);
     EXPECT_EQ(counts, std::vector<int>(count, 1)) << count;
@@ -34,9 +34,8 @@ TEST(WorkerPool, EveryIndexRunsExactlyOnce) {
 }
 
 // Batches started at once from several threads, and from inside jobs of
-// another batch, all finish: a caller runs its own batch when every worker
-// is busy.
-TEST(WorkerPool, ConcurrentAndNestedBatchesFinish) {
+// another batch, all finish.
+TEST(ParallelBatch, ConcurrentAndNestedBatchesFinish) {
   std::atomic<uint32_t> total{0};
   std::vector<std::thread> callers;
   for (int t = 0; t < 4; ++t)
@@ -49,7 +48,7 @@ TEST(WorkerPool, ConcurrentAndNestedBatchesFinish) {
   EXPECT_EQ(total.load(), 4u * 40u * 25u);
 }
 
-TEST(WorkerPool, FirstExceptionPassesOnAfterTheTakenJobsEnd) {
+TEST(ParallelBatch, FirstExceptionPassesOnAfterTheTakenJobsEnd) {
   std::atomic<int> running{0};
   std::atomic<int> afterReturn{0};
   std::atomic<bool> returned{false};
@@ -74,7 +73,7 @@ TEST(WorkerPool, FirstExceptionPassesOnAfterTheTakenJobsEnd) {
 }
 
 // runOne claims only below its limit, and what it leaves is run by finish.
-TEST(WorkerPool, RunOneStopsAtItsLimit) {
+TEST(ParallelBatch, RunOneStopsAtItsLimit) {
   std::vector<std::atomic<int>> runs(64);
   auto job = [&](uint32_t k) { runs[k].fetch_add(1); };
   ParallelBatch batch(64, IndexJob(job), 1);  // the caller alone
@@ -86,9 +85,9 @@ TEST(WorkerPool, RunOneStopsAtItsLimit) {
   EXPECT_FALSE(batch.runOne());
 }
 
-// A thread lowered to idle time keeps its jobs at idle time; one limited
+// A thread lowered to idle time has its jobs run at idle time; one limited
 // to a single processor runs them all itself.
-TEST(WorkerPool, JobsRunAtTheCallersPriorityAndWithinItsProcessors) {
+TEST(ParallelBatch, JobsRunAtTheCallersPriorityAndWithinItsProcessors) {
   std::thread idle([] {
     IThread::current().setPriority(IThread::idleTime, 0);
     std::atomic<int> normal{0};

@@ -1,18 +1,18 @@
 #pragma once
-// The program's worker threads, started at the first parallel loop and kept
-// for the life of the process, so that a loop (a save, a screen update, a
-// filter band) wakes sleeping workers instead of starting threads. A batch
-// numbers its jobs 0 .. count - 1; the thread that starts it runs jobs too,
-// so a batch finishes even when every worker is busy elsewhere, and batches
-// may be started from any thread, also from inside a job of another batch.
+// A batch of numbered jobs 0 .. count - 1 run on threads of its own and on
+// the thread that made it, so that a batch finishes even when the system
+// refuses threads, and batches may be made on any thread, also inside a job
+// of another batch. The threads share the caller's priority and processors.
+//
+// Threads are started for each batch rather than kept waiting: on a loaded
+// machine the scheduler spreads new threads over the least busy processors,
+// while woken ones queue where they slept, and a kept pool ran the plain
+// compress loop at half the speed there.
 //
 // Threads: a ParallelBatch belongs to the thread that made it. Its jobs are
-// claimed from one counter by that thread and by the workers that join it;
-// each index is run exactly once. The pool's list of open batches is
-// guarded by the pool's lock; a worker joins a batch only under that lock
-// and while the batch is listed, and finish() waits until every worker
-// that joined has left. A thread lowered to idle priority keeps threads of
-// its own, which share its priority, instead of waking normal workers.
+// claimed from one counter by that thread and by the batch's threads; each
+// index is run exactly once, and every job taken has ended when finish()
+// returns or the batch is destroyed.
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -37,7 +37,7 @@ private:
 
 class ParallelBatch {
 public:
-  // Offers job(0) .. job(count - 1) to at most `threads` threads, the
+  // Starts job(0) .. job(count - 1) on at most `threads` threads, the
   // calling one included (0: as many as the process may use).
   ParallelBatch(uint32_t count, IndexJob job, uint32_t threads = 0);
   // Stops claiming and waits for the jobs taken; an exception of a job is
@@ -50,28 +50,25 @@ public:
   // calling thread; false when no such job is left or the batch stopped.
   // The job's exception is kept for finish(), not raised here.
   bool runOne(uint32_t limit = UINT32_MAX);
-  // Runs what is left on the calling thread beside the workers, waits for
-  // every job taken, then raises the first exception a job raised.
+  // Runs what is left on the calling thread beside the batch's threads,
+  // waits for every job taken, then raises the first exception a job
+  // raised.
   void finish();
   // No further job is claimed (the running ones end as they are).
   void stop() { stopped_.store(true, std::memory_order_relaxed); }
 
 private:
-  friend class WorkerPool;
-  // Claims and runs jobs until none is left; a worker's share.
+  // Claims and runs jobs until none is left; a thread's share.
   void runAll();
   void run(uint32_t index);
-  void close();
+  void join();
 
   IndexJob job_;
   const uint32_t count_;
-  class WorkerPool* pool_ = nullptr;  // the pool it is listed in
-  uint32_t helpers_ = 0;              // workers that may still join, under the pool's lock
-  uint32_t joined_ = 0;               // workers inside runAll, under the pool's lock
   alignas(64) std::atomic<uint32_t> next_{0};
   std::atomic<bool> stopped_{false};
   std::mutex errorLock_;
-  std::exception_ptr error_;
-  std::vector<std::thread> own_;  // an idle-priority caller's threads
+  std::exception_ptr error_;  // under errorLock_
+  std::vector<std::thread> threads_;
   bool finished_ = false;
 };
