@@ -32,6 +32,10 @@ constexpr const char* kPreview = "Picture::savePreview(ofstream&)";
 constexpr const char* kLoad = "Picture::loadFile()";
 constexpr const char* kKnownVersions[] = {"010000", "020000", "030000", "040000", "050000"};
 constexpr int32_t kIconSide = 120;
+// The preview's rows are sampled beside the compression, which needs every
+// processor: a few threads finish them long before it ends, and each thread
+// started costs the saving thread about 50 microseconds.
+constexpr uint32_t kPreviewThreads = 4;
 constexpr std::size_t kReadBufferBytes = 1 << 20;
 
 [[noreturn]] void fail(uint32_t message, const char* function, uint32_t line,
@@ -192,7 +196,7 @@ class PreviewSampler {
 public:
   PreviewSampler(const RgbaBitmap& display, const ISize& picture)
       : row_{display, previewSize(picture), block(previewSize(picture))},
-        rows_(uint32_t(row_.size.cy), IndexJob(row_)) {}
+        rows_(uint32_t(row_.size.cy), IndexJob(row_), kPreviewThreads) {}
 
   std::size_t blockBytes() const { return row_.block.size(); }
   // Waits for the rows, sampling the ones left on this thread.
