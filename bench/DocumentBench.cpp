@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,18 +257,70 @@ SmallDocument& smallDocument() {
   return d;
 }
 
+// A file in a temporary folder of its own, both removed at the end.
+class SavedFile {
+public:
+  SavedFile() {
+    if (::mkdtemp(folder_)) name_ = std::string(folder_) + "/small.vlm";
+  }
+  ~SavedFile() {
+    if (name_.empty()) return;
+    std::remove(name_.c_str());
+    ::rmdir(folder_);
+  }
+  // Empty when no folder could be made.
+  const std::string& name() const { return name_; }
+
+private:
+  char folder_[32] = "/tmp/velmora-bench-XXXXXX";
+  std::string name_;
+};
+
+// The small document's tiles compressed on every core into `out`.
+void compressSmallTiles(const RgbaBitmap& bitmap, std::vector<uint8_t>& out) {
+  const std::size_t bound = compressBound(kTileBytes);
+  out.resize(bitmap.tileCount() * bound);
+  forEachIndexInParallel(bitmap.tileCount(), [&](uint32_t k) {
+    uLongf length = uLongf(bound);
+    compress(out.data() + std::size_t(k) * bound, &length, reinterpret_cast<const Bytef*>(bitmap.tile(k)), kTileBytes);
+  });
+  benchmark::ClobberMemory();
+}
+
 void BM_SaveSmallDocumentToFile(benchmark::State& state) {
   SmallDocument& d = smallDocument();
-  char folder[] = "/tmp/velmora-bench-XXXXXX";
-  if (!::mkdtemp(folder)) {
+  const SavedFile file;
+  if (file.name().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string name = std::string(folder) + "/small.vlm";
-  for (auto _ : state) saveDocument(name.c_str(), d.source);
-  std::remove(name.c_str());
-  ::rmdir(folder);
+  for (auto _ : state) saveDocument(file.name().c_str(), d.source);
 }
+
+// The save and its reference in turn in every iteration, so that both meet
+// the same load of a shared machine: the counter is the ratio of their
+// summed times.
+void BM_SaveSmallDocumentAgainstCompress(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  const SavedFile file;
+  if (file.name().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::vector<uint8_t> out;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration saving{}, compressing{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    compressSmallTiles(d.sheet.bitmap(), out);
+    const Clock::time_point compressed = Clock::now();
+    saveDocument(file.name().c_str(), d.source);
+    saving += Clock::now() - compressed;
+    compressing += compressed - start;
+  }
+  state.counters["save_per_compress"] = double(saving.count()) / double(compressing.count());
+}
+BENCHMARK(BM_SaveSmallDocumentAgainstCompress)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_WriteSmallDocumentToMemory(benchmark::State& state) {
   SmallDocument& d = smallDocument();
@@ -281,16 +334,8 @@ BENCHMARK(BM_WriteSmallDocumentToMemory)->UseRealTime()->Unit(benchmark::kMillis
 
 void BM_ZlibCompressSmallAllCores(benchmark::State& state) {
   SmallDocument& d = smallDocument();
-  const RgbaBitmap& bitmap = d.sheet.bitmap();
-  const std::size_t bound = compressBound(kTileBytes);
-  std::vector<uint8_t> out(bitmap.tileCount() * bound);
-  for (auto _ : state) {
-    forEachIndexInParallel(bitmap.tileCount(), [&](uint32_t k) {
-      uLongf length = uLongf(bound);
-      compress(out.data() + std::size_t(k) * bound, &length, reinterpret_cast<const Bytef*>(bitmap.tile(k)), kTileBytes);
-    });
-    benchmark::ClobberMemory();
-  }
+  std::vector<uint8_t> out;
+  for (auto _ : state) compressSmallTiles(d.sheet.bitmap(), out);
 }
 }  // namespace
 

@@ -8,12 +8,17 @@
 
 #include "imagestore/BlockIo.h"
 
+#include "imagestore/ParallelBatch.h"
 #include "platform/base/IThread.h"
 
 namespace {
-// Compressed tiles waiting to be written, for each thread: enough that a
-// worker never waits for the caller, few enough that the buffers stay small.
-constexpr std::size_t kRingPerWorker = 16;
+// Compressed tiles waiting to be written, for each thread: on a loaded
+// machine the writing thread may lose its processor for many milliseconds,
+// and workers that find the ring full sleep and lose theirs; 16 a thread
+// left a save at 0.6 of the plain compress loop there, 128 keeps it level.
+// The whole ring stays below 32 MiB of slots.
+constexpr std::size_t kRingPerWorker = 128;
+constexpr std::size_t kMostSlots = 2048;
 
 std::size_t workerCount() { return IThread::processorCount(); }
 
@@ -106,9 +111,10 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
     }
     return;
   }
-  // Tile k is compressed into slot k % ring by the first free worker, as
-  // soon as tile k - ring is written; the caller writes the tiles in order,
-  // waiting only for the next one. No batch ends with workers idle.
+  // Tile k is compressed into slot k % ring, once tile k - ring is written.
+  // The caller writes the tiles in order and, while the next one is not
+  // ready, compresses one of those the ring has room for, so it waits only
+  // for the last tiles; a worker waits only when the ring is full.
   struct alignas(64) Slot {
     std::unique_ptr<uint8_t[]> data;
     std::size_t length = 0;
@@ -118,37 +124,40 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
   // No zlib stream is longer than compressBound, so a smaller limit than
   // outputLimit changes no result.
   const std::size_t slotBytes = std::min<std::size_t>(outputLimit, compressBound(static_cast<uLong>(tileBytes)));
-  std::vector<Slot> ring(std::min(tiles.size(), kRingPerWorker * workers));
+  std::vector<Slot> ring(std::min({tiles.size(), kRingPerWorker * workers, kMostSlots}));
   for (Slot& slot : ring) slot.data = std::make_unique_for_overwrite<uint8_t[]>(slotBytes);
   const std::size_t ringSize = ring.size();
   std::atomic<uint32_t> written{0};
-  std::atomic<bool> stopped{false};
-  WorkerTeam team(workers);
-  team.start(tiles.size(), [&](std::size_t k) {
+  auto compressTile = [&](uint32_t k) {
     for (uint32_t w; (w = written.load(std::memory_order_acquire)) + ringSize <= k;) written.wait(w);
-    if (stopped.load()) return;
+    if (written.load(std::memory_order_relaxed) == UINT32_MAX) return;
     Slot& slot = ring[k % ringSize];
     slot.ok = compressOne(tiles[k].data, tileBytes, slot.data.get(), slotBytes, slot.length);
-    slot.holds.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
+    slot.holds.store(k + 1, std::memory_order_release);
     slot.holds.notify_one();
-  });
+  };
+  ParallelBatch batch(static_cast<uint32_t>(tiles.size()), IndexJob(compressTile), static_cast<uint32_t>(workers));
   try {
-    for (std::size_t k = 0; k < tiles.size(); ++k) {
+    for (uint32_t k = 0; k < tiles.size(); ++k) {
       const Slot& slot = ring[k % ringSize];
+      while (slot.holds.load(std::memory_order_acquire) != k + 1 &&
+             batch.runOne(static_cast<uint32_t>(std::min<std::size_t>(k + ringSize, UINT32_MAX)))) {
+      }
       for (uint32_t h; (h = slot.holds.load(std::memory_order_acquire)) != k + 1;) slot.holds.wait(h);
       sink(tiles[k].index, slot.ok ? slot.data.get() : nullptr, slot.length, slot.ok);
-      written.store(static_cast<uint32_t>(k + 1), std::memory_order_release);
-      written.notify_all();
+      // Workers wait for the ring only when it is full.
+      written.store(k + 1, std::memory_order_release);
+      if (k + 1 + ringSize <= tiles.size()) written.notify_all();
     }
   } catch (...) {
     // Every waiting worker wakes, sees the stop and leaves its tile.
-    stopped.store(true);
+    batch.stop();
     written.store(UINT32_MAX);
     written.notify_all();
-    team.wait();
+    batch.finish();
     throw;
   }
-  team.wait();
+  batch.finish();
 }
 
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes) {

@@ -9,16 +9,17 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "imagestore/BlockIo.h"
 #include "imagestore/ChannelRecord.h"
 #include "imagestore/GroupMembers.h"
 #include "imagestore/PathSheet.h"
-#include "imagestore/ParallelTiles.h"
 #include "imagestore/TileCodec.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
+#include "imagestore/ParallelBatch.h"
 #include "picture/IconData.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/DosMessage.h"
@@ -31,6 +32,10 @@ constexpr const char* kPreview = "Picture::savePreview(ofstream&)";
 constexpr const char* kLoad = "Picture::loadFile()";
 constexpr const char* kKnownVersions[] = {"010000", "020000", "030000", "040000", "050000"};
 constexpr int32_t kIconSide = 120;
+// The preview's rows are sampled beside the compression, which needs every
+// processor: a few threads finish them long before it ends, and each thread
+// started costs the saving thread about 50 microseconds.
+constexpr uint32_t kPreviewThreads = 4;
 constexpr std::size_t kReadBufferBytes = 1 << 20;
 
 [[noreturn]] void fail(uint32_t message, const char* function, uint32_t line,
@@ -183,46 +188,67 @@ bool previewHeaderIsSound(const BITMAPINFOHEADER2& header) {
 }
 
 namespace {
-// The preview block: its header, then its rows.
-std::vector<uint8_t> previewBlock(const RgbaBitmap& display, const ISize& picture) {
-  const PreviewSize size = previewSize(picture);
-  const uint32_t rowLength = previewRowLength(size.cx);
-  BITMAPINFOHEADER2 header{};
-  header.cbFix = sizeof header;
-  header.cx = uint32_t(size.cx);
-  header.cy = uint32_t(size.cy);
-  header.cPlanes = 1;
-  header.cBitCount = 24;
-  header.cbImage = rowLength * uint32_t(size.cy);
-  std::vector<uint8_t> block(sizeof header + header.cbImage, 0);
-  std::memcpy(block.data(), &header, sizeof header);
-  uint8_t* rows = block.data() + sizeof header;
-  // The rows are sampled on every processor: the interpolated reads cost
-  // a small document more than its compression.
-  forEachIndexInParallel(uint32_t(size.cy), [&](uint32_t j) {
-    uint8_t* row = rows + std::size_t(j) * rowLength;
-    for (int32_t i = 0; i < size.cx; ++i) {
-      const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
-      const uint32_t word = display.getPixelAt(at);
-      row[3 * i] = uint8_t(word);
-      row[3 * i + 1] = uint8_t(word >> 8);
-      row[3 * i + 2] = uint8_t(word >> 16);
-    }
-  });
-  return block;
-}
+// The preview block (its header, then its rows), sampled on threads of its
+// own from the moment the sampler is made, while the file is made and the
+// sheets compress. The interpolated reads cost a small document about
+// as much as its compression's fixed costs.
+class PreviewSampler {
+public:
+  PreviewSampler(const RgbaBitmap& display, const ISize& picture)
+      : row_{display, previewSize(picture), block(previewSize(picture))},
+        rows_(uint32_t(row_.size.cy), IndexJob(row_), kPreviewThreads) {}
 
-std::size_t previewBlockBytes(const ISize& picture) {
-  const PreviewSize size = previewSize(picture);
-  return sizeof(BITMAPINFOHEADER2) + std::size_t(previewRowLength(size.cx)) * std::size_t(size.cy);
+  std::size_t blockBytes() const { return row_.block.size(); }
+  // Waits for the rows, sampling the ones left on this thread.
+  const std::vector<uint8_t>& finish() {
+    rows_.finish();
+    return row_.block;
+  }
+
+private:
+  static std::vector<uint8_t> block(const PreviewSize& size) {
+    BITMAPINFOHEADER2 header{};
+    header.cbFix = sizeof header;
+    header.cx = uint32_t(size.cx);
+    header.cy = uint32_t(size.cy);
+    header.cPlanes = 1;
+    header.cBitCount = 24;
+    header.cbImage = previewRowLength(size.cx) * uint32_t(size.cy);
+    std::vector<uint8_t> bytes(sizeof header + header.cbImage, 0);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return bytes;
+  }
+
+  struct Row {
+    void operator()(uint32_t j) {
+      uint8_t* row = block.data() + sizeof(BITMAPINFOHEADER2) + std::size_t(j) * previewRowLength(size.cx);
+      for (int32_t i = 0; i < size.cx; ++i) {
+        const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
+        const uint32_t word = display.getPixelAt(at);
+        row[3 * i] = uint8_t(word);
+        row[3 * i + 1] = uint8_t(word >> 8);
+        row[3 * i + 2] = uint8_t(word >> 16);
+      }
+    }
+    const RgbaBitmap& display;
+    const PreviewSize size;
+    std::vector<uint8_t> block;
+  };
+  Row row_;
+  ParallelBatch rows_;  // after what its jobs use: destroyed first
+};
+
+void writePreview(std::ostream& out, PreviewSampler& sampler) {
+  const std::vector<uint8_t>& block = sampler.finish();
+  if (!writeBytes(out, block.data(), sizeof(BITMAPINFOHEADER2))) fail(3, kPreview, 1451);
+  if (!writeBytes(out, block.data() + sizeof(BITMAPINFOHEADER2), block.size() - sizeof(BITMAPINFOHEADER2)))
+    fail(3, kPreview, 1474);
 }
 }  // namespace
 
 void savePreview(std::ostream& out, const RgbaBitmap& display, const ISize& picture) {
-  const std::vector<uint8_t> block = previewBlock(display, picture);
-  if (!writeBytes(out, block.data(), sizeof(BITMAPINFOHEADER2))) fail(3, kPreview, 1451);
-  if (!writeBytes(out, block.data() + sizeof(BITMAPINFOHEADER2), block.size() - sizeof(BITMAPINFOHEADER2)))
-    fail(3, kPreview, 1474);
+  PreviewSampler sampler(display, picture);
+  writePreview(out, sampler);
 }
 
 // ---- loaded document
@@ -257,11 +283,26 @@ void asFrameworkErrors(const char* function, uint32_t line, Step step) {
   }
 }
 
-// With `file`, the one the document is saved to, the preview block is
-// reserved in place and filled in last, sampled on a thread of its own
-// while the sheets are compressed (it reads only the display cache, which
-// writing leaves alone).
-void writeRecords(std::ostream& out, const DocumentSource& source, ReplacementFile* file) {
+// The display cache that a source's preview is sampled from: its own, or
+// white when it has none.
+class PreviewSource {
+public:
+  explicit PreviewSource(const DocumentSource& source) {
+    if (!source.display) white_ = std::make_unique<RgbaBitmap>(source.size, Sheet::kFillColor);
+    display_ = source.display ? source.display : white_.get();
+  }
+  const RgbaBitmap& display() const { return *display_; }
+
+private:
+  std::unique_ptr<RgbaBitmap> white_;
+  const RgbaBitmap* display_;
+};
+
+// The records after the preview's sampling started: it reads only the
+// display cache, which writing leaves alone. With `file`, the one the
+// document is saved to, the preview block is reserved in place and filled
+// in last, so that its rows are sampled while the sheets compress.
+void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -274,18 +315,10 @@ void writeRecords(std::ostream& out, const DocumentSource& source, ReplacementFi
   uint8_t bytes[DocumentHeader::kSize];
   header.write(bytes);
   if (!writeBytes(out, bytes, sizeof bytes)) fail(3, kSave, 983);
-
-  std::unique_ptr<RgbaBitmap> white;
-  if (!source.display) white = std::make_unique<RgbaBitmap>(source.size, Sheet::kFillColor);
-  const RgbaBitmap& display = source.display ? *source.display : *white;
-  // Declared after what it reads: an error below waits for the thread.
-  std::future<std::vector<uint8_t>> preview;
   if (file) {
-    const std::vector<uint8_t> reserved(previewBlockBytes(source.size), 0);
-    if (!writeBytes(out, reserved.data(), reserved.size())) fail(3, kPreview, 1451);
-    preview = std::async(std::launch::async, [&display, &source] { return previewBlock(display, source.size); });
+    if (!file->skip(preview.blockBytes())) fail(3, kPreview, 1451);
   } else {
-    savePreview(out, display, source.size);
+    writePreview(out, preview);
   }
 
   const uint32_t total = header.sheetCount + header.channelCount;
@@ -306,14 +339,18 @@ void writeRecords(std::ostream& out, const DocumentSource& source, ReplacementFi
   // The last records' failures show only in the stream.
   if (!out.flush()) fail(3, kSave, 1004);
   if (file) {
-    const std::vector<uint8_t> block = preview.get();
+    const std::vector<uint8_t>& block = preview.finish();
     if (!file->writeAt(DocumentHeader::kSize, block.data(), block.size())) fail(3, kPreview, 1474);
   }
 }
 }  // namespace
 
 void writeDocument(std::ostream& out, const DocumentSource& source) {
-  asFrameworkErrors(kSave, 983, [&] { writeRecords(out, source, nullptr); });
+  asFrameworkErrors(kSave, 983, [&] {
+    const PreviewSource display(source);
+    PreviewSampler preview(display.display(), source.size);
+    writeRecords(out, source, preview, nullptr);
+  });
 }
 
 
@@ -321,6 +358,13 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
   const IString title = savedFileTitle(fileName);
   std::vector<uint8_t> thumbnail;
   {
+    // The preview is sampled while the file is made and written.
+    std::optional<PreviewSource> display;
+    std::optional<PreviewSampler> preview;
+    asFrameworkErrors(kSave, 983, [&] {
+      display.emplace(source);
+      preview.emplace(display->display(), source.size);
+    });
     ReplacementFile file;
     if (!file.open(fileName)) {
       // A file that could be written in place but not replaced is a failed
@@ -330,7 +374,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
         fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     }
-    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, &file); });
+    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file); });
     // The sheets are written (writing compacts them) and stay as they are:
     // the thumbnail is made while the disk takes the file. A refused one
     // fails nothing; without a thread it is made after the commit.

@@ -10,9 +10,11 @@
 // takes it, so a refused file leaves the picture as it was.
 //
 // Threads: one call runs on one thread (the save or load job's); the tile
-// blocks compress and expand on worker threads, and a saved file's preview
-// and thumbnail are sampled on threads of their own, all ended when it
-// returns. Nothing here is shared.
+// blocks compress and expand and the preview is sampled on worker threads
+// (a saved file's preview while its sheets compress), a saved file's
+// thumbnail on a thread of its own; all of it has ended when the call
+// returns.
+// Nothing here is shared.
 #include <cstdint>
 #include <functional>
 #include <istream>

@@ -171,6 +171,14 @@ bool ReplacementFile::writeAt(std::size_t offset, const void* bytes, std::size_t
   return true;
 }
 
+bool ReplacementFile::skip(std::size_t count) {
+  if (fd_ < 0) return fail(EBADF);
+  if (!stream_.flush() || error_ != 0) return false;
+  if (::lseek(fd_, off_t(count), SEEK_CUR) < 0) return fail(errno);
+  length_ += count;
+  return true;
+}
+
 namespace {
 // rename() that never replaces: where the file system has no such rename, a
 // hard link, which fails on an existing name just the same.

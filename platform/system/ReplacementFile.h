@@ -28,6 +28,11 @@ public:
   // temporary file, over bytes written before (a block whose contents are
   // known last). False on failure, as a failed write of the stream.
   bool writeAt(std::size_t offset, const void* bytes, std::size_t count);
+  // Flushes the stream and leaves the next `count` bytes of the temporary
+  // file unwritten (they read as zeros), for writeAt to fill: unlike
+  // written placeholders they never go to the disk twice. False on
+  // failure, as a failed write of the stream.
+  bool skip(std::size_t count);
   // Flushes, syncs and closes the temporary file and renames it over the
   // target. False when any step failed; the target is then unchanged.
   // Without `replaceExisting` an existing target fails the commit (EEXIST).

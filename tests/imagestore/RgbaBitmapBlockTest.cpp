@@ -86,17 +86,39 @@ TEST_F(RgbaBitmapBlockTest, RoundTripsInEveryCurrentVersion) {
   for (const char* version : {"030000", "040000", "050000"}) expectEqualBitmaps(*load(bytes, version), bitmap, version);
 }
 
+// A block of a few tiles, and one of more tiles than the writer keeps
+// compressed ahead of its output (at most 2048).
 TEST_F(RgbaBitmapBlockTest, ParallelWriterWritesTheSequentialBytes) {
-  RgbaBitmap bitmap(ISize(640, 300), 0);
-  for (uint32_t k = 0; k < bitmap.tileCount(); k += (k % 3) + 1) fillTile(bitmap, k, k);
-  BlockBytes expected;
-  uint32_t present = 0;
-  for (uint32_t k = 0; k < bitmap.tileCount(); ++k) present += bitmap.tile(k) != nullptr;
-  expected.header(640, 300, 0, present, "", 16);
-  *expected.at(44) = 1;
-  for (uint32_t k = 0; k < bitmap.tileCount(); ++k)
-    if (bitmap.tile(k)) expected.compressedRecord(k, bitmap.tile(k), RgbaBitmap::kTileBytes);
-  EXPECT_TRUE(save(bitmap) == expected.str());
+  for (const ISize size : {ISize(640, 300), ISize(64 * 64, 64 * 40)}) {
+    const uint32_t w = uint32_t(size.width()), h = uint32_t(size.height());
+    RgbaBitmap bitmap(size, 0);
+    for (uint32_t k = 0; k < bitmap.tileCount(); k += (k % 3) + 1) fillTile(bitmap, k, k);
+    BlockBytes expected;
+    uint32_t present = 0;
+    for (uint32_t k = 0; k < bitmap.tileCount(); ++k) present += bitmap.tile(k) != nullptr;
+    expected.header(w, h, 0, present, "", 16);
+    *expected.at(44) = 1;
+    for (uint32_t k = 0; k < bitmap.tileCount(); ++k)
+      if (bitmap.tile(k)) expected.compressedRecord(k, bitmap.tile(k), RgbaBitmap::kTileBytes);
+    EXPECT_TRUE(save(bitmap) == expected.str()) << w << " x " << h;
+  }
+}
+
+// A stream that fails far into a block of many tiles stops the writer with
+// message 3, whether the failing piece is a record or its data.
+TEST_F(RgbaBitmapBlockTest, WriteFailingInsideALongBlockRaisesMessage3) {
+  RgbaBitmap bitmap(ISize(64 * 64, 64 * 40), 0);
+  for (uint32_t k = 0; k < bitmap.tileCount(); ++k) fillTile(bitmap, k, k);
+  const std::string whole = save(bitmap);
+  // The record of tile 2300 and the data behind it.
+  std::size_t at = 60;
+  for (uint32_t k = 0; k < 2300; ++k) at += 8 + fieldAt(whole, at + 4);
+  struct Case { std::size_t budget; uint32_t line; };
+  for (Case c : {Case{at + 4, 259}, Case{at + 8 + 10, 265}}) {
+    LimitedBuffer buffer(c.budget);
+    std::ostream out(&buffer);
+    expectBlockFailure([&] { bitmap.saveBitmap(out); }, 3, c.line, "budget " + std::to_string(c.budget));
+  }
 }
 
 // Far more records than the reader keeps in flight, stored in descending

@@ -143,8 +143,8 @@ TEST(ReplacementFile, ReplacesWithTheTargetsModeOrLeavesItAlone) {
   EXPECT_NE(::access(temporary.c_str(), F_OK), 0);
 }
 
-// A block filled in last lands over its reserved bytes, in the buffer or
-// already in the file; a failing write fails the commit.
+// A block filled in last lands over its reserved or skipped bytes, in the
+// buffer or already in the file; a failing write fails the commit.
 TEST(ReplacementFile, WritesABlockKnownLastAtItsPlace) {
   TempDir folder;
   const std::string target = folder.file("t");
@@ -165,6 +165,15 @@ TEST(ReplacementFile, WritesABlockKnownLastAtItsPlace) {
   EXPECT_FALSE(file.commit());
   EXPECT_EQ(file.error(), ENOSPC);
   EXPECT_EQ(fileBytes(target).size(), std::size_t((1 << 20) + 7));
+
+  // Skipped bytes are filled in place; those never filled read as zeros.
+  ASSERT_TRUE(file.open(target));
+  file.stream() << "ab";
+  ASSERT_TRUE(file.skip(6));
+  file.stream() << "cd";
+  ASSERT_TRUE(file.writeAt(2, "1234", 4));
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(fileBytes(target), std::string("ab1234\0\0cd", 10));
 }
 
 TEST(ReplacementFile, ANewFileNeverReplacesOne) {
