@@ -19,6 +19,7 @@
 #include "imagestore/Vore.h"
 #include "platform/system/DosFile.h"
 #include "platform/system/FileStatus.h"
+#include "platform/system/PathNames.h"
 #include "platform/system/WinError.h"
 #include "platform/ui/IMessageBox.h"
 
@@ -28,15 +29,6 @@ constexpr uint32_t kNewFolderName = 6752;
 constexpr uint32_t kDriveIcon = 4101;
 constexpr uint32_t kDeleteQuestion = 28;
 constexpr uint32_t kYes = 6;
-
-std::string lastComponent(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string join(const std::string& folder, const std::string& name) {
-  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // The part of a name from its last period on, upper-cased; empty without
 // a period.
@@ -68,7 +60,8 @@ uint32_t moveReplacing(const std::string& source, const std::string& target) {
   std::string temporary;
   uint32_t rc = ERROR_ACCESS_DENIED;
   for (int n = 0; n < 100 && rc == ERROR_ACCESS_DENIED; ++n) {
-    temporary = folder + "." + lastComponent(target) + ".move-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+    temporary = folder + "." + lastPathComponent(target) + ".move-" + std::to_string(::getpid()) + "-" +
+                std::to_string(n);
     if (exists(temporary)) continue;
     rc = DosMove(source.c_str(), temporary.c_str());
   }
@@ -171,7 +164,7 @@ void FileDialog::transferFile(const Transfer& transfer) {
   };
   const std::string source = copySourcePath_.str();
   const std::string folder = currentFolder_.str();
-  const std::string name = lastComponent(source);
+  const std::string name = lastPathComponent(source);
   const auto attempt = [&](const std::string& target, bool replace) -> uint32_t {
     if (transfer.move) return replace ? moveReplacing(source, target) : DosMove(source.c_str(), target.c_str());
     return DosCopy(source.c_str(), target.c_str(), replace ? DCPY_EXISTING : 0);
@@ -184,7 +177,7 @@ void FileDialog::transferFile(const Transfer& transfer) {
   // Anything but a folder as the target would take the file's place.
   struct stat target;
   if (!statThroughLinks(folder, target) || !S_ISDIR(target.st_mode)) fail(transfer.lineFirstAttempt);
-  const std::string sameName = join(folder, name);
+  const std::string sameName = joinPath(folder, name);
   uint32_t rc = attempt(folder, false);
   if (rc == 0) return;
   if (!isConflict(rc, sameName)) fail(transfer.lineFirstAttempt);
@@ -198,7 +191,7 @@ void FileDialog::transferFile(const Transfer& transfer) {
     if (answer.useNewName) {
       // A name that is not one component of this folder would write elsewhere.
       if (!isSingleNameComponent(answer.newName)) continue;
-      const std::string target = join(folder, answer.newName.str());
+      const std::string target = joinPath(folder, answer.newName.str());
       rc = attempt(target, false);
       if (!isConflict(rc, target)) break;
     } else {
@@ -270,7 +263,7 @@ void FileDialog::createFolder() {
     showCallFailure("WinCreateObject", ILOCATION("FileDialog", "FileDialog::createFolder()"));
     return;
   }
-  auto* item = new FileItem(PendingItem{candidate, IString(join(currentFolder_.str(), candidate.str())),
+  auto* item = new FileItem(PendingItem{candidate, IString(joinPath(currentFolder_.str(), candidate.str())),
                                         PendingItem::folder, 0, 0});
   fileContainer_.addObject(item);
   fileContainer_.refresh();

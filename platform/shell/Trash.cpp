@@ -12,6 +12,7 @@
 
 #include "platform/shell/UserFolders.h"
 #include "platform/shell/WinShell.h"
+#include "platform/system/PathNames.h"
 
 namespace {
 constexpr int kNameAttempts = 1000;
@@ -27,8 +28,6 @@ std::string parentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
-
-std::string lastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool isOwnFolder(const std::string& path) {
   struct stat info;
@@ -126,7 +125,7 @@ bool moveToTrash(const std::string& path, uint32_t& error) {
   const std::string record = "[Trash Info]\nPath=" +
                              QByteArray::fromStdString(restorePath(path, trash)).toPercentEncoding("/").toStdString() +
                              "\nDeletionDate=" + deletionDate() + "\n";
-  const std::string base = lastComponent(path);
+  const std::string base = lastPathComponent(path);
   for (int n = 1; n <= kNameAttempts; ++n) {
     const std::string name = n == 1 ? base : base + "." + std::to_string(n);
     const std::string info = trash.root + "/info/" + name + ".trashinfo";

@@ -16,6 +16,7 @@
 #include "platform/shell/Trash.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/FileStatus.h"
+#include "platform/system/PathNames.h"
 #include "platform/system/WinError.h"
 
 namespace {
@@ -58,12 +59,6 @@ std::string normalPath(const char* path) {
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string lastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string join(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 bool exists(const std::string& path) {
@@ -165,7 +160,7 @@ HOBJECT WinCreateObject(const char* className, const char* title, const char* se
   if (!isValidComponent(title)) return refuse(PMERR_INVALID_NAME, HOBJECT{0});
   const std::string folder = normalPath(location);
   if (folder.empty() || !isFolder(folder)) return refuse(PMERR_FILE_NOT_FOUND, HOBJECT{0});
-  const std::string path = join(folder, title);
+  const std::string path = joinPath(folder, title);
   if (::mkdir(path.c_str(), 0777) != 0)
     return refuse(errno == EEXIST ? PMERR_OBJECT_EXISTS : PMERR_OBJECT_NOT_CHANGED, HOBJECT{0});
   return handleFor(path);
@@ -191,9 +186,9 @@ HOBJECT WinCreateShadow(HOBJECT object, HOBJECT folder, uint32_t flags) {
   if (flags != 0) return refuse(PMERR_INVALID_PARAMETER, HOBJECT{0});
   if (target.empty() || into.empty() || !exists(target)) return refuse(PMERR_INVALID_OBJECT, HOBJECT{0});
   if (!isFolder(into)) return refuse(PMERR_INVALID_OBJECT, HOBJECT{0});
-  const std::string base = target == "/" ? std::string("root") : lastComponent(target);
+  const std::string base = target == "/" ? std::string("root") : lastPathComponent(target);
   for (int n = 0; n <= kShadowNameAttempts; ++n) {
-    const std::string shadow = join(into, n == 0 ? base : base + "(" + std::to_string(n) + ")");
+    const std::string shadow = joinPath(into, n == 0 ? base : base + "(" + std::to_string(n) + ")");
     if (::symlink(target.c_str(), shadow.c_str()) == 0) return handleFor(shadow);
     if (errno != EEXIST) return refuse(PMERR_OBJECT_NOT_CHANGED, HOBJECT{0});
   }
@@ -207,7 +202,7 @@ bool WinSetObjectData(HOBJECT object, const char* setupString) {
   if (!isValidComponent(name)) return refuse(PMERR_INVALID_NAME, false);
   const std::string path = pathFor(object);
   if (path.empty() || path == "/" || !exists(path)) return refuse(PMERR_INVALID_OBJECT, false);
-  const std::string renamed = join(parentOf(path), name);
+  const std::string renamed = joinPath(parentOf(path), name);
   if (renamed == path) return true;
   if (renameNoReplace(path, renamed) != 0)
     return refuse(errno == EEXIST ? PMERR_OBJECT_EXISTS : PMERR_OBJECT_NOT_CHANGED, false);

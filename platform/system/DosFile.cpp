@@ -12,21 +12,17 @@
 #include <vector>
 
 #include "platform/system/FileStatus.h"
+#include "platform/system/PathNames.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
 constexpr std::size_t kCopyChunk = 1 << 20;
 
-std::string lastComponent(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The path the source goes to: inside the target when that is a folder.
 std::string destinationOf(const std::string& source, const std::string& target) {
   struct stat info;
   if (statThroughLinks(target, info) && S_ISDIR(info.st_mode))
-    return (target.empty() || target.back() != '/' ? target + "/" : target) + lastComponent(source);
+    return (target.empty() || target.back() != '/' ? target + "/" : target) + lastPathComponent(source);
   return target;
 }
 
@@ -93,7 +89,7 @@ uint32_t DosQueryPathInfo(const char* path, uint32_t level, FILESTATUS3* buffer,
   struct stat info;
   if (!statThroughLinks(path, info)) return dosErrorOf(errno);
   std::memset(buffer, 0, sizeof *buffer);
-  const std::string name = lastComponent(path);
+  const std::string name = lastPathComponent(path);
   fillFileStatus(*buffer, info, fileAttributes(name, path, info));
   buffer->lastWriteTime = int64_t{info.st_mtime};
   return 0;
