@@ -215,6 +215,36 @@ TEST_F(FileDialogCommandTest, OkAndCancelEndTheDialogWithTheirResults) {
   EXPECT_TRUE(model->openSettings().containsKeyName("FileDialogViewType"));
 }
 
+TEST_F(FileDialogCommandTest, EnterInTheNameFieldPressesOkAndInTheContainerEntersTheItem) {
+  makeFolder("inner");
+  // Save as keeps a typed name while it shows another folder.
+  auto dialog = saveAsDialog();
+  readFully(*dialog, tree.path());
+  dialog->show();
+  processEvents();
+  IEntryField& name = dialog->fileNameField();
+  name.setText(IString());
+  pressKey(name, IKeyboardEvent::newLine);
+  EXPECT_TRUE(dialog->isVisible()) << "an empty name is refused";
+
+  // Enter on a folder opens it; it presses no OK with the typed name.
+  name.setText("typed.dav");
+  IContainerControl& files = dialog->fileContainer();
+  files.setCursor(item(*dialog, "inner"));
+  pressKey(files, IKeyboardEvent::newLine);
+  dialog->waitForReader();
+  deliverMessages();
+  EXPECT_EQ(dialog->currentFolder().str(), tree.file("inner"));
+  EXPECT_TRUE(dialog->isVisible());
+
+  name.setText(IString());
+  typeText(name, "typed.dav");
+  pressKey(name, IKeyboardEvent::newLine);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), 1u);
+  EXPECT_EQ(dialog->resultPath().str(), tree.file("inner/typed.dav"));
+}
+
 TEST_F(FileDialogCommandTest, TheOptionsButtonAsksThePlugInOfTheSelectedTypeInSaveAsModeOnly) {
   const std::string library = std::string(VELMORA_TEST_PLUGINS) + "/raw2.so";
   filePlugInTable().add(std::make_unique<FilePlugIn>(IString(library)));
