@@ -12,6 +12,7 @@
 #include "platform/base/IString.h"
 #include "platform/gfx/IColor.h"
 #include "platform/ui/IEvent.h"
+#include "platform/ui/IHandler.h"
 
 class IWindow;
 
@@ -106,6 +107,18 @@ public:
 private:
   struct State;
   std::unique_ptr<State> state_;
+};
+
+// The commands that reach the windows it handles, each taken.
+class CommandRecorder : public ICommandHandler {
+public:
+  std::vector<uint32_t> seen;
+
+protected:
+  bool command(ICommandEvent& event) override {
+    seen.push_back(event.commandId());
+    return true;
+  }
 };
 
 // The system pointer (SPTR_ARROW and the like, plugins/WinCalls.h) that the

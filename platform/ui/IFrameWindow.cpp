@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/IInfoArea.h"
+#include "platform/ui/IPushButton.h"
 #include "platform/ui/ISystemMenu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowBridge.h"
@@ -26,6 +28,27 @@ IString titleFromResource(uint32_t id) {
     // A frame without a title of its own.
   }
   return IString();
+}
+
+// The default push button that Enter presses in `window`: shown, enabled,
+// and not inside a frame of its own.
+QPushButton* defaultPushButton(const IWindow& window) {
+  for (IWindow* child : window.children()) {
+    if (dynamic_cast<IFrameWindow*>(child)) continue;
+    if (dynamic_cast<IPushButton*>(child)) {
+      auto* button = static_cast<QPushButton*>(child->widget());
+      if (button && button->isDefault() && button->isVisible() && button->isEnabled()) return button;
+    }
+    if (QPushButton* inner = defaultPushButton(*child)) return inner;
+  }
+  return nullptr;
+}
+
+bool isPlainEnter(const IEvent& event) {
+  if (event.kind() != IEvent::key) return false;
+  const auto& key = static_cast<const IKeyboardEvent&>(event);
+  return !key.isUpTransition() && !key.isShiftDown() && !key.isCtrlDown() && !key.isAltDown() &&
+         (key.virtualKey() == IKeyboardEvent::newLine || key.virtualKey() == IKeyboardEvent::enter);
 }
 
 // A child frame's sizing border and title bar, in pixels.
@@ -794,6 +817,13 @@ bool IFrameWindow::defaultProcessing(IEvent& event) {
     return true;
   }
   if (child_ && sizingMouse(event)) return true;
+  // Enter that no window inside used presses the default push button.
+  if (isPlainEnter(event)) {
+    if (QPushButton* button = defaultPushButton(*this)) {
+      button->click();
+      return true;
+    }
+  }
   // Commands end at the frame: they do not travel on to its owner.
   if (event.kind() == IEvent::command || event.kind() == IEvent::control) return false;
   return IWindow::defaultProcessing(event);

@@ -1013,8 +1013,11 @@ bool IWindow::dispatch(IEvent& event) {
       return true;
   }
   if (!*alive) return true;
-  guardHandler("IWindow::defaultProcessing(IEvent&)", true, [&] { return defaultProcessing(event); });
-  return false;
+  const bool used =
+      guardHandler("IWindow::defaultProcessing(IEvent&)", true, [&] { return defaultProcessing(event); });
+  // A key that the default processing used ends here: it does not travel on
+  // to the windows around (a container's Enter is no frame's Enter).
+  return used && event.kind() == IEvent::key;
 }
 
 bool IWindow::defaultProcessing(IEvent& event) {

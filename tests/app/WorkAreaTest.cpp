@@ -8,18 +8,6 @@
 
 namespace {
 
-// The commands that reach the main window.
-class CommandRecorder : public ICommandHandler {
-public:
-  std::vector<uint32_t> seen;
-
-protected:
-  bool command(ICommandEvent& event) override {
-    seen.push_back(event.commandId());
-    return true;
-  }
-};
-
 using WorkAreaTest = FrameTest;
 
 TEST_F(WorkAreaTest, BuiltDarkGreyWithoutAnActiveFrame) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,25 @@
 #include "platform/testing/MenuTest.h"
 #include "platform/ui/ICnrEvent.h"
 #include "platform/ui/IMessageBox.h"
+#include "platform/ui/IPushButton.h"
+#include "platform/ui/ISlider.h"
+#include "platform/ui/WinDialog.h"
 
 namespace {
 constexpr uint32_t kOk = IMessageBox::ok;
+
+// Runs `work` in the event loop (a modal run's included) once `ready`
+// answers true, asking again at each turn while `live` holds.
+void whenReady(std::shared_ptr<bool> live, std::function<bool()> ready, std::function<void()> work) {
+  runWhenIdle([live, ready = std::move(ready), work = std::move(work)]() mutable {
+    if (!*live) return;
+    if (ready()) {
+      work();
+    } else {
+      whenReady(live, std::move(ready), std::move(work));
+    }
+  });
+}
 
 // A preview of every file: a tool button's bitmap.
 HBITMAP anyPreview(const char*) { return loadBitmap(4995); }
@@ -197,6 +215,36 @@ TEST_F(FileDialogCommandTest, OkAndCancelEndTheDialogWithTheirResults) {
   EXPECT_TRUE(model->openSettings().containsKeyName("FileDialogViewType"));
 }
 
+TEST_F(FileDialogCommandTest, EnterInTheNameFieldPressesOkAndInTheContainerEntersTheItem) {
+  makeFolder("inner");
+  // Save as keeps a typed name while it shows another folder.
+  auto dialog = saveAsDialog();
+  readFully(*dialog, tree.path());
+  dialog->show();
+  processEvents();
+  IEntryField& name = dialog->fileNameField();
+  name.setText(IString());
+  pressKey(name, IKeyboardEvent::newLine);
+  EXPECT_TRUE(dialog->isVisible()) << "an empty name is refused";
+
+  // Enter on a folder opens it; it presses no OK with the typed name.
+  name.setText("typed.dav");
+  IContainerControl& files = dialog->fileContainer();
+  files.setCursor(item(*dialog, "inner"));
+  pressKey(files, IKeyboardEvent::newLine);
+  dialog->waitForReader();
+  deliverMessages();
+  EXPECT_EQ(dialog->currentFolder().str(), tree.file("inner"));
+  EXPECT_TRUE(dialog->isVisible());
+
+  name.setText(IString());
+  typeText(name, "typed.dav");
+  pressKey(name, IKeyboardEvent::newLine);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), 1u);
+  EXPECT_EQ(dialog->resultPath().str(), tree.file("inner/typed.dav"));
+}
+
 TEST_F(FileDialogCommandTest, TheOptionsButtonAsksThePlugInOfTheSelectedTypeInSaveAsModeOnly) {
   const std::string library = std::string(VELMORA_TEST_PLUGINS) + "/raw2.so";
   filePlugInTable().add(std::make_unique<FilePlugIn>(IString(library)));
@@ -216,6 +264,56 @@ TEST_F(FileDialogCommandTest, TheOptionsButtonAsksThePlugInOfTheSelectedTypeInSa
   command(*save, 4984);
   EXPECT_EQ(std::string(lastOption()), model->programDirectory().str());
   dlclose(handle);
+}
+
+TEST_F(FileDialogCommandTest, TheOptionsButtonOfTheJpegTypeShowsTheQualityDialog) {
+  const std::string bin = VELMORA_BIN_DIR;
+  folder.linkTo(bin + "/JPGDLG.dll", "JPGDLG.dll");
+  filePlugInTable().add(std::make_unique<FilePlugIn>(IString(bin + "/plugins/JPEG.so")));
+  auto save = saveAsDialog("*.dav;*.JPG;*.JPEG");
+  save->show();
+  save->fileTypeCombo().select(1);
+  readFully(*save, tree.path());
+  IWindow* optionButton = save->client()->childWithId(4984);
+  ASSERT_NE(optionButton, nullptr);
+
+  // The quality dialog runs modally inside the click: it is read, its slider
+  // moved and it is cancelled from the event loop of that run.
+  auto live = std::make_shared<bool>(true);
+  IFrameWindow* quality = nullptr;
+  IWindow* qualityOwner = nullptr;
+  std::string title, before, after;
+  auto control = [&](uint32_t id) {
+    return IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(quality->handle().asUnsigned(), id)));
+  };
+  whenReady(
+      live,
+      [&] {
+        const std::vector<HWND> open = runningDialogs();
+        quality = open.empty() ? nullptr : dialogFrame(open.back());
+        return quality && quality->isVisible();
+      },
+      [&] {
+        title = quality->text().str();
+        qualityOwner = quality->owner();
+        before = control(101)->text().str();
+        static_cast<ISlider*>(control(102))->moveArmToTick(2);
+        whenReady(
+            live, [&] { return control(101)->text().str() != before; },
+            [&] {
+              after = control(101)->text().str();
+              grabToPng(*quality, "file-dialog-jpeg-options");
+              static_cast<IPushButton*>(control(DID_CANCEL))->click();
+            });
+      });
+  click(*optionButton, IPoint(5, 5));
+  *live = false;
+  EXPECT_EQ(title, "JPEG Quality");
+  EXPECT_EQ(qualityOwner, save.get());
+  EXPECT_EQ(before, "80");
+  EXPECT_EQ(after, "30");
+  EXPECT_TRUE(runningDialogs().empty());
+  EXPECT_TRUE(save->isVisible());
 }
 
 // ---------------------------------------------------------------- type change

@@ -23,15 +23,6 @@ std::string currentDirectory() {
   return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-// Records the commands that reach the dialog.
-struct CommandRecorder {
-  bool command(ICommandEvent& event) {
-    seen.push_back(event.commandId());
-    return true;
-  }
-  std::vector<uint32_t> seen;
-};
-
 class FileDialogTest : public DialogTest {
 protected:
   // The dialog's controls by id.
@@ -328,12 +319,11 @@ TEST_F(FileDialogTest, EachViewWithAnEmptyFolder) {
 TEST_F(FileDialogTest, ToolButtonClicksReachTheDialog) {
   auto dialog = open();
   CommandRecorder recorder;
-  CommandHandler<CommandRecorder> handler(&recorder);
-  handler.handleEventsFor(dialog.get());
+  recorder.handleEventsFor(dialog.get());
   click(control<IWindow>(*dialog, 5002), IPoint(5, 5));
   click(control<IWindow>(*dialog, 4997), IPoint(5, 5));
   processEvents();
-  handler.stopHandlingEventsFor(dialog.get());
+  recorder.stopHandlingEventsFor(dialog.get());
   EXPECT_EQ(recorder.seen, (std::vector<uint32_t>{5002, 4997}));
   EXPECT_TRUE(pressed(*dialog, 4997));
 }

@@ -336,16 +336,19 @@ TEST_F(FileOperationsTest, TheKeyFiltersOfTheNameFields) {
   EXPECT_EQ(dialog->fileNameField().text().str(), "xyz");
 
   FileItem* edited = item("a.bmp");
+  dialog->show();
   ASSERT_TRUE(dialog->fileContainer().editObject(edited));
   editor().setText(IString());
   typeText(editor(), "b:|.bmp");
   EXPECT_EQ(editor().text().str(), "b.bmp");
   // The main Enter key does not end the edit; the numeric pad's does.
+  // Neither reaches the dialog's OK with the name typed above.
   pressKey(editor(), IKeyboardEvent::newLine);
   EXPECT_TRUE(dialog->fileContainer().isEditing());
   pressKey(editor(), IKeyboardEvent::enter);
   EXPECT_FALSE(dialog->fileContainer().isEditing());
   EXPECT_TRUE(pathExists(tree.file("to/b.bmp")));
+  EXPECT_TRUE(dialog->isVisible());
 
   // Esc keeps the old name.
   ASSERT_TRUE(dialog->fileContainer().editObject(edited));

@@ -13,10 +13,13 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IBitmapControl.h"
 #include "platform/ui/ICanvas.h"
+#include "platform/ui/IEntryField.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IInfoArea.h"
 #include "platform/ui/IMenuBar.h"
+#include "platform/ui/IMultiLineEdit.h"
+#include "platform/ui/IPushButton.h"
 #include "platform/ui/ISystemMenu.h"
 #include "platform/ui/ITitle.h"
 #include "platform/ui/WinPointer.h"
@@ -335,6 +338,53 @@ TEST_F(FrameTest, ScrollingMovesTheContentsAndInvalidatesWhatIsUncovered) {
   EXPECT_EQ(shot.at(50, 2), red);
   EXPECT_EQ(shot.at(50, 30), green);
   painter.stopHandlingEventsFor(&canvas);
+}
+
+TEST_F(FrameTest, EnterThatNoControlUsesPressesTheDefaultButton) {
+  class KeyEater : public IKeyboardHandler {
+  protected:
+    bool key(IKeyboardEvent& event) override { return !event.isUpTransition(); }
+  };
+  IEntryField field(10, client.get(), client.get(), IRectangle(10, 200, 200, 230));
+  IEntryField eaten(11, client.get(), client.get(), IRectangle(220, 200, 380, 230));
+  IMultiLineEdit edit(12, client.get(), client.get(), IRectangle(10, 100, 200, 180));
+  IPushButton other(2, client.get(), client.get(), IRectangle(120, 10, 200, 40));
+  IPushButton ok(1, client.get(), client.get(), IRectangle(10, 10, 100, 40),
+                 IWindow::visible | IPushButton::defaultButton);
+  KeyEater eater;
+  eater.handleEventsFor(&eaten);
+  CommandRecorder commands;
+  commands.handleEventsFor(frame.get());
+  processEvents();
+
+  const std::vector<uint32_t> pressed{1}, none;
+  struct Case {
+    IWindow* target;
+    IKeyboardEvent::VirtualKey key;
+    IKeyState keys;
+    const std::vector<uint32_t>& commands;
+    const char* what;
+  } const cases[] = {
+      {&field, IKeyboardEvent::newLine, {}, pressed, "the main Enter in an entry field"},
+      {&field, IKeyboardEvent::enter, {}, pressed, "the numeric pad's Enter"},
+      {&other, IKeyboardEvent::newLine, {}, pressed, "Enter on another push button"},
+      {&field, IKeyboardEvent::newLine, {false, true, false}, none, "Ctrl+Enter"},
+      {&eaten, IKeyboardEvent::newLine, {}, none, "a handler took the key"},
+      {&edit, IKeyboardEvent::newLine, {}, none, "the edit took the line break"},
+  };
+  for (const Case& c : cases) {
+    commands.seen.clear();
+    pressKey(*c.target, c.key, c.keys);
+    EXPECT_EQ(commands.seen, c.commands) << c.what;
+  }
+  EXPECT_EQ(edit.text().str(), "\n");
+
+  ok.disable();
+  commands.seen.clear();
+  pressKey(field, IKeyboardEvent::newLine);
+  EXPECT_EQ(commands.seen, none) << "a disabled default button";
+  commands.stopHandlingEventsFor(frame.get());
+  eater.stopHandlingEventsFor(&eaten);
 }
 
 // A main frame whose client is a work area of document child frames.
