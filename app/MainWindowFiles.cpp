@@ -83,6 +83,8 @@ FileDialogInfo MainWindow::pictureDialogInfo(const IString& initialName, int32_t
 bool MainWindow::runPictureFileDialog(const FileDialogInfo& info, IString& chosen) {
   FileDialog dialog(IWindow::desktopWindow(), this, info);
   dialog.setFocus();
+  // Typing goes to the name.
+  dialog.fileNameField().setFocus();
   if (dialog.showModally() != 1 || dialog.resultPath().isEmpty()) return false;
   chosen = dialog.resultPath();
   return true;

@@ -668,7 +668,13 @@ uint32_t IFrameWindow::showModally() {
     result_ = 0;
     w->setWindowModality(Qt::ApplicationModal);
     show();
-    setFocus();
+    // A control given the focus before the run keeps it.
+    if (QWidget* last = w->focusWidget(); last && last != w) {
+      w->activateWindow();
+      last->setFocus(Qt::OtherFocusReason);
+    } else {
+      setFocus();
+    }
     runMessagesUntil([&] { return run.ended || IApplication::isQuitRequested(); });
     if (run.destroyed) return uint32_t(0);
     run_ = outer;

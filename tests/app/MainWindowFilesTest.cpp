@@ -229,7 +229,7 @@ TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
     EXPECT_EQ(dialog->currentFolder().str(), dir.path());
     IEntryField& name = dialog->fileNameField();
     name.setText(IString());
-    name.setFocus();
+    EXPECT_TRUE(name.hasFocus());
     typeText(name, "second");
     for (IWindow* child : dialog->client()->children())
       if (child->id() == 1) click(*child, IPoint(10, 10));
