@@ -148,7 +148,6 @@ private:
   void failed(uint32_t number, Outcome outcome, std::exception_ptr error);
 
   std::vector<std::vector<uint8_t>> buffers_;  // one for each thread
-  WorkerTeam team_;
   // The block being read and the thread that reads next; set before the
   // team starts.
   std::istream* in_ = nullptr;
