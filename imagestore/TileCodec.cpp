@@ -170,11 +170,22 @@ bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t
 namespace {
 thread_local TileExpander* currentExpander = nullptr;
 
+// Takes a lock that is held only for short copies: spinning a while costs
+// less than sleeping and waking, which on a loaded machine can take longer
+// than the copy it waits for.
+void lockSoon(std::unique_lock<std::mutex>& guard) {
+  for (int k = 0; k < 2000; ++k) {
+    if (guard.try_lock()) return;
+    __builtin_ia32_pause();
+  }
+  guard.lock();
+}
+
 std::size_t threadsFor(std::size_t records) { return std::max<std::size_t>(1, std::min(workerCount(), records)); }
 }  // namespace
 
 TileExpander::TileExpander(std::size_t records)
-    : buffers_(threadsFor(records)), team_(threadsFor(records) - 1) {}
+    : buffers_(threadsFor(records)) {}
 
 TileExpander::~TileExpander() = default;
 
@@ -194,9 +205,9 @@ TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& blo
   error_ = nullptr;
   for (std::vector<uint8_t>& buffer : buffers_)
     if (buffer.size() < block.longestStream) buffer.resize(block.longestStream);
-  // The caller reads too; a team that is late to wake finds less to do.
-  team_.start(buffers_.size(), [this](std::size_t thread) { readRecords(thread); });
-  team_.wait();
+  // The caller reads too; threads that are late to start find less to do.
+  auto readShare = [this](uint32_t thread) { readRecords(thread); };
+  ParallelBatch(static_cast<uint32_t>(buffers_.size()), IndexJob(readShare)).finish();
   in_ = nullptr;
   if (error_) std::rethrow_exception(error_);
   return failure_;
@@ -206,8 +217,10 @@ void TileExpander::readRecords(std::size_t thread) {
   uint8_t* data = buffers_[thread].data();
   while (!stopped_.load(std::memory_order_relaxed)) {
     uint32_t number = 0, index = 0, length = 0;
+    void* tile = nullptr;
     {
-      std::lock_guard<std::mutex> guard(readLock_);
+      std::unique_lock<std::mutex> guard(readLock_, std::defer_lock);
+      lockSoon(guard);
       if (stopped_.load(std::memory_order_relaxed) || next_ >= block_.stored) return;
       number = next_++;
       uint8_t record[8];
@@ -233,13 +246,13 @@ void TileExpander::readRecords(std::size_t thread) {
         failed(number, bad, nullptr);
         return;
       }
-    }
-    void* tile = nullptr;
-    try {
-      tile = block_.adopt(block_.table, index);
-    } catch (...) {
-      failed(number, Outcome::kBadData, std::current_exception());
-      return;
+      // Taken here, the tile's pool is never contended by the readers.
+      try {
+        tile = block_.adopt(block_.table, index);
+      } catch (...) {
+        failed(number, Outcome::kBadData, std::current_exception());
+        return;
+      }
     }
     if (!expandTile(data, length, tile, block_.tileBytes)) {
       failed(number, Outcome::kBadData, nullptr);

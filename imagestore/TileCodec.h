@@ -84,18 +84,18 @@ private:
   std::condition_variable done_;
 };
 
-// Reads and expands the tile records of blocks on a team of threads, the
-// caller among them: each thread in turn reads the next record from the
-// stream under a lock, then takes its tile from the table's pool and
-// expands it while the others read, so no one thread reads, allocates or
-// waits for all. One expander can serve every block of a document: a Scope
-// makes it the one that blocks read on this thread use.
+// Reads and expands the tile records of blocks on threads started for each
+// block, the caller among them: each thread in turn reads the next record
+// from the stream and takes its tile from the table's pool under a lock,
+// then expands it while the others read, so no one thread reads, allocates
+// or waits for all. One expander can serve every block of a document: a
+// Scope makes it the one that blocks read on this thread use.
 //
 // Threads: readBlock is called by the one thread that owns the expander and
 // returns when every record of the block is expanded; meanwhile the stream
 // and the record checks belong to the thread holding the lock, and a tile
-// table entry to the thread that took its record. Every worker has ended
-// when the expander is destroyed.
+// table entry to the thread that took its record. Every thread of a block
+// has ended when readBlock returns.
 class TileExpander {
 public:
   // Takes the tile for index `index` of `table`; may raise.
@@ -148,7 +148,6 @@ private:
   void failed(uint32_t number, Outcome outcome, std::exception_ptr error);
 
   std::vector<std::vector<uint8_t>> buffers_;  // one for each thread
-  WorkerTeam team_;
   // The block being read and the thread that reads next; set before the
   // team starts.
   std::istream* in_ = nullptr;

@@ -481,7 +481,7 @@ void readRecords(std::istream& in, LoadedDocument& into, const SheetMaker& makeS
       fail(4, kLoad, 1245);
   }
   const uint32_t total = header.sheetCount + header.channelCount;
-  // One team of workers expands the tiles of every block.
+  // One expander reads the tiles of every block.
   TileExpander expander(std::size_t(total) * tileGeometry(uint32_t(header.width), uint32_t(header.height)).tileCount);
   const TileExpander::Scope scope(expander);
   readSheets(in, into, makeSheet, progress, total);
