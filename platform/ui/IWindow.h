@@ -187,7 +187,9 @@ public:
   // Makes the parent destroy this object when the parent is destroyed.
   IWindow& setAutoDeleteObject(bool autoDelete = true) { autoDelete_ = autoDelete; return *this; }
 
-  // Offers the event to the handlers, most recent first; true when handled.
+  // Offers the event to the handlers, most recent first, then to the default
+  // processing; true when a handler used it, or when the default processing
+  // used a key (the key then goes no further).
   // Exceptions never leave it: they go to the handler exception reporter.
   bool dispatch(IEvent& event);
 
