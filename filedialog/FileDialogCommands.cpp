@@ -20,6 +20,7 @@
 #include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/system/DosFind.h"
+#include "platform/system/PathNames.h"
 #include "platform/ui/IDMHandler.h"
 #include "platform/ui/IMessageBox.h"
 #include "platform/ui/WinMessage.h"
@@ -36,11 +37,6 @@ constexpr uint32_t kFirstSortEntry = 7938;
 constexpr uint32_t kDetailsSortEntries[] = {7942, 7943, 7944, 7945};
 // Entries of the file pop-up menu that act on an object.
 constexpr uint32_t kObjectEntries[] = {7937, 7950, 7951, 7952, 7956};
-
-bool isLink(const std::string& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
 
 std::vector<std::string> components(const std::string& path) {
   std::vector<std::string> parts;
@@ -321,7 +317,7 @@ IString FileDialog::normalisedPath(const IString& path) {
     }
     // ".." after a link leaves the folder the link leads to.
     const std::string prefix = joined(kept, absolute);
-    if (isLink(prefix)) {
+    if (isSymbolicLink(prefix)) {
       if (char* resolved = ::realpath(prefix.c_str(), nullptr)) {
         kept = components(resolved);
         std::free(resolved);

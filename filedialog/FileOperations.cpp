@@ -39,11 +39,6 @@ std::string upperExtension(const std::string& name) {
   return extension.upperCase().str();
 }
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first;
   struct stat second;
@@ -62,7 +57,7 @@ uint32_t moveReplacing(const std::string& source, const std::string& target) {
   for (int n = 0; n < 100 && rc == ERROR_ACCESS_DENIED; ++n) {
     temporary = folder + "." + lastPathComponent(target) + ".move-" + std::to_string(::getpid()) + "-" +
                 std::to_string(n);
-    if (exists(temporary)) continue;
+    if (nameExists(temporary)) continue;
     rc = DosMove(source.c_str(), temporary.c_str());
   }
   if (rc != 0) return rc;
@@ -171,7 +166,7 @@ void FileDialog::transferFile(const Transfer& transfer) {
   };
   // Code 5 counts as a conflict only while the name is really taken.
   const auto isConflict = [](uint32_t rc, const std::string& target) {
-    return rc == ERROR_ACCESS_DENIED && exists(target);
+    return rc == ERROR_ACCESS_DENIED && nameExists(target);
   };
 
   // Anything but a folder as the target would take the file's place.

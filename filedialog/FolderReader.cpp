@@ -16,6 +16,7 @@
 #include "imagestore/Vore.h"
 #include "platform/base/IThread.h"
 #include "platform/system/Drives.h"
+#include "platform/system/PathNames.h"
 #include "platform/ui/WinMessage.h"
 
 namespace {
@@ -28,11 +29,6 @@ constexpr std::chrono::milliseconds kDeliverySlice{15};
 constexpr std::chrono::milliseconds kDeliveryInterval{30};
 // Links followed from one entry of a folder.
 constexpr int kMaxLinks = 16;
-
-bool isLink(const IString& path) {
-  struct stat status;
-  return ::lstat(path, &status) == 0 && S_ISLNK(status.st_mode);
-}
 
 IString folderOf(const IString& path) {
   const std::size_t slash = path.lastIndexOf('/');
@@ -55,7 +51,7 @@ IString linkTarget(const IString& link) {
     if (next.empty()) return IString();
     if (next[0] != '/') next = folderOf(current).str() + "/" + next;
     current = IString(next);
-    if (!isLink(current)) {
+    if (!isSymbolicLink(current.str())) {
       char* resolved = ::realpath(current, nullptr);
       if (!resolved) return IString();
       IString target(resolved);
@@ -80,7 +76,7 @@ std::vector<IString> linksIn(const IString& folder) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     IString path(prefix + name);
-    if (entry->d_type == DT_LNK || (entry->d_type == DT_UNKNOWN && isLink(path))) links.push_back(path);
+    if (entry->d_type == DT_LNK || (entry->d_type == DT_UNKNOWN && isSymbolicLink(path.str()))) links.push_back(path);
   }
   ::closedir(dir);
   std::sort(links.begin(), links.end(), [](const IString& a, const IString& b) { return a.str() < b.str(); });

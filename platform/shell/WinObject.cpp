@@ -61,11 +61,6 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 bool isFolder(const std::string& path) {
   struct stat info;
   return statThroughLinks(path, info) && S_ISDIR(info.st_mode);
@@ -132,7 +127,7 @@ void movePaths(const std::string& from, const std::string* to) {
 
 int renameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL || exists(to)) return -1;
+  if (errno != EINVAL || nameExists(to)) return -1;
   return std::rename(from.c_str(), to.c_str());
 }
 }  // namespace
@@ -140,13 +135,13 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 HOBJECT WinQueryObject(const char* objectIdOrPath) {
   if (!objectIdOrPath || !*objectIdOrPath || objectIdOrPath[0] == '<') return refuse(PMERR_INVALID_OBJECT, HOBJECT{0});
   const std::string path = normalPath(objectIdOrPath);
-  if (path.empty() || !exists(path)) return refuse(PMERR_FILE_NOT_FOUND, HOBJECT{0});
+  if (path.empty() || !nameExists(path)) return refuse(PMERR_FILE_NOT_FOUND, HOBJECT{0});
   return handleFor(path);
 }
 
 bool WinQueryObjectPath(HOBJECT object, char* buffer, std::size_t bufferBytes) {
   const std::string path = pathFor(object);
-  if (path.empty() || !exists(path)) return refuse(PMERR_INVALID_OBJECT, false);
+  if (path.empty() || !nameExists(path)) return refuse(PMERR_INVALID_OBJECT, false);
   if (!buffer || bufferBytes <= path.size()) return refuse(PMERR_BUFFER_TOO_SMALL, false);
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return true;
@@ -184,7 +179,7 @@ HOBJECT WinCreateShadow(HOBJECT object, HOBJECT folder, uint32_t flags) {
   const std::string target = pathFor(object);
   const std::string into = pathFor(folder);
   if (flags != 0) return refuse(PMERR_INVALID_PARAMETER, HOBJECT{0});
-  if (target.empty() || into.empty() || !exists(target)) return refuse(PMERR_INVALID_OBJECT, HOBJECT{0});
+  if (target.empty() || into.empty() || !nameExists(target)) return refuse(PMERR_INVALID_OBJECT, HOBJECT{0});
   if (!isFolder(into)) return refuse(PMERR_INVALID_OBJECT, HOBJECT{0});
   const std::string base = target == "/" ? std::string("root") : lastPathComponent(target);
   for (int n = 0; n <= kShadowNameAttempts; ++n) {
@@ -201,7 +196,7 @@ bool WinSetObjectData(HOBJECT object, const char* setupString) {
   const char* name = setupString + std::strlen(kTitleKey);
   if (!isValidComponent(name)) return refuse(PMERR_INVALID_NAME, false);
   const std::string path = pathFor(object);
-  if (path.empty() || path == "/" || !exists(path)) return refuse(PMERR_INVALID_OBJECT, false);
+  if (path.empty() || path == "/" || !nameExists(path)) return refuse(PMERR_INVALID_OBJECT, false);
   const std::string renamed = joinPath(parentOf(path), name);
   if (renamed == path) return true;
   if (renameNoReplace(path, renamed) != 0)
