@@ -15,9 +15,6 @@
 
 namespace {
 // Children at (x, y) from the client's lower-left corner, width and height.
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
 constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder;
 constexpr IColor kCheckerWhite(255, 255, 255);
 constexpr IColor kCheckerGrey(128, 128, 128);
@@ -47,12 +44,12 @@ struct AdjustmentDialog<T, Spin, Value>::Handlers {
 template <class T, class Spin, class Value>
 AdjustmentDialog<T, Spin, Value>::AdjustmentDialog(IWindow* owner, Picture* picture)
     : IFrameWindow(T::kFrameId, owner, kFrameStyle),
-      client_(kClientId, this, this, place(0, 0, kClientWidth, kClientHeight)),
-      preview_(kPreviewId, &client_, &client_, place(30, 50, kPreviewArea, kPreviewArea)),
-      slider_(kSliderId, &client_, &client_, place(10, 320, 260, 40), 201),
-      spin_(kSpinId, &client_, &client_, place(270, 330, 50, 20), Spin::defaultStyle | Spin::rightAlign),
-      ok_(kOkId, &client_, &client_, place(70, 10, 80, 30), IWindow::visible | IPushButton::defaultButton),
-      cancel_(kCancelId, &client_, &client_, place(170, 10, 80, 30)),
+      client_(kClientId, this, this, placedRect(0, 0, kClientWidth, kClientHeight)),
+      preview_(kPreviewId, &client_, &client_, placedRect(30, 50, kPreviewArea, kPreviewArea)),
+      slider_(kSliderId, &client_, &client_, placedRect(10, 320, 260, 40), 201),
+      spin_(kSpinId, &client_, &client_, placedRect(270, 330, 50, 20), Spin::defaultStyle | Spin::rightAlign),
+      ok_(kOkId, &client_, &client_, placedRect(70, 10, 80, 30), IWindow::visible | IPushButton::defaultButton),
+      cancel_(kCancelId, &client_, &client_, placedRect(170, 10, 80, 30)),
       picture_(picture),
       value_(std::is_same_v<Value, double> ? Value(1.0) : Value(0)) {
   setProgramFont(client_);
@@ -73,7 +70,7 @@ AdjustmentDialog<T, Spin, Value>::AdjustmentDialog(IWindow* owner, Picture* pict
   picture_->makeAlphaPreview(*alpha_);
   if constexpr (std::is_same_v<Value, double>) updatePreview(1.0);
   const int32_t w = size.width(), h = size.height();
-  preview_.moveSizeTo(place((kClientWidth - w) / 2, (kPreviewArea - h) / 2 + 50, w + 2, h + 2));
+  preview_.moveSizeTo(placedRect((kClientWidth - w) / 2, (kPreviewArea - h) / 2 + 50, w + 2, h + 2));
 }
 
 template <class T, class Spin, class Value>

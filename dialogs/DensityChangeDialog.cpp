@@ -10,10 +10,6 @@ constexpr int32_t kClientWidth = 320;
 constexpr int32_t kClientHeight = 370;
 constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder;
 
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
-
 void fillIdentity(LookupTable& table) {
   for (uint32_t i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i);
 }
@@ -21,13 +17,13 @@ void fillIdentity(LookupTable& table) {
 
 DensityChangeDialog::DensityChangeDialog(IWindow* owner, Picture* picture)
     : IFrameWindow(kFrameId, owner, kFrameStyle),
-      client_(kClientId, this, this, place(0, 0, kClientWidth, kClientHeight)),
-      curveArea_(kCurveId, &client_, &client_, place(30, 50, ToneCurve::kSide, ToneCurve::kSide)),
-      channelBox_(kChannelId, &client_, &client_, place(10, 160, 260, 200),
+      client_(kClientId, this, this, placedRect(0, 0, kClientWidth, kClientHeight)),
+      curveArea_(kCurveId, &client_, &client_, placedRect(30, 50, ToneCurve::kSide, ToneCurve::kSide)),
+      channelBox_(kChannelId, &client_, &client_, placedRect(10, 160, 260, 200),
                   IWindow::visible | IComboBox::readOnlyDropDownType),
-      ok_(kOkId, &client_, &client_, place(20, 10, 80, 30), IWindow::visible | IPushButton::defaultButton),
-      cancel_(kCancelId, &client_, &client_, place(120, 10, 80, 30)),
-      reset_(kResetId, &client_, &client_, place(220, 10, 80, 30)),
+      ok_(kOkId, &client_, &client_, placedRect(20, 10, 80, 30), IWindow::visible | IPushButton::defaultButton),
+      cancel_(kCancelId, &client_, &client_, placedRect(120, 10, 80, 30)),
+      reset_(kResetId, &client_, &client_, placedRect(220, 10, 80, 30)),
       commandHandler_(this),
       selectHandler_(this),
       paintHandler_(this),

@@ -15,10 +15,6 @@ constexpr IWindow::Style kFieldStyle =
     IWindow::visible | IEntryField::rightAlign | IEntryField::margin | IEntryField::singleByte;
 constexpr IColor kPaleGrey(204, 204, 204);
 
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
-
 IString twoDecimals(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
@@ -28,20 +24,20 @@ IString twoDecimals(double value) {
 
 NewPictureDialog::NewPictureDialog(IWindow* owner, int32_t resolution)
     : IFrameWindow(kFrameId, owner, kFrameStyle),
-      client_(kClientId, this, this, place(0, 0, kClientWidth, kClientHeight)),
-      widthLabel_(kWidthLabelId, &client_, &client_, place(10, 140, 50, 20)),
-      widthField_(kWidthId, &client_, &client_, place(60, 140, 50, 15), kFieldStyle),
-      heightLabel_(kHeightLabelId, &client_, &client_, place(10, 100, 50, 20)),
-      heightField_(kHeightId, &client_, &client_, place(60, 100, 50, 15), kFieldStyle),
-      resolutionLabel_(kResolutionLabelId, &client_, &client_, place(10, 60, 50, 20)),
-      resolutionField_(kResolutionId, &client_, &client_, place(60, 60, 50, 15), kFieldStyle),
-      resolutionUnit_(kResolutionUnitId, &client_, &client_, place(120, 60, 50, 20)),
-      unitGroup_(kUnitGroupId, &client_, &client_, place(170, 60, 100, 95)),
-      inches_(kInchesId, &client_, &client_, place(180, 115, 50, 20)),
-      centimetres_(kCentimetresId, &client_, &client_, place(180, 90, 50, 20)),
-      pixels_(kPixelsId, &client_, &client_, place(180, 65, 50, 20)),
-      ok_(kOkId, &client_, &client_, place(10, 10, 100, 30), IWindow::visible | IPushButton::defaultButton),
-      cancel_(kCancelId, &client_, &client_, place(140, 10, 100, 30)),
+      client_(kClientId, this, this, placedRect(0, 0, kClientWidth, kClientHeight)),
+      widthLabel_(kWidthLabelId, &client_, &client_, placedRect(10, 140, 50, 20)),
+      widthField_(kWidthId, &client_, &client_, placedRect(60, 140, 50, 15), kFieldStyle),
+      heightLabel_(kHeightLabelId, &client_, &client_, placedRect(10, 100, 50, 20)),
+      heightField_(kHeightId, &client_, &client_, placedRect(60, 100, 50, 15), kFieldStyle),
+      resolutionLabel_(kResolutionLabelId, &client_, &client_, placedRect(10, 60, 50, 20)),
+      resolutionField_(kResolutionId, &client_, &client_, placedRect(60, 60, 50, 15), kFieldStyle),
+      resolutionUnit_(kResolutionUnitId, &client_, &client_, placedRect(120, 60, 50, 20)),
+      unitGroup_(kUnitGroupId, &client_, &client_, placedRect(170, 60, 100, 95)),
+      inches_(kInchesId, &client_, &client_, placedRect(180, 115, 50, 20)),
+      centimetres_(kCentimetresId, &client_, &client_, placedRect(180, 90, 50, 20)),
+      pixels_(kPixelsId, &client_, &client_, placedRect(180, 65, 50, 20)),
+      ok_(kOkId, &client_, &client_, placedRect(10, 10, 100, 30), IWindow::visible | IPushButton::defaultButton),
+      cancel_(kCancelId, &client_, &client_, placedRect(140, 10, 100, 30)),
       commandHandler_(this),
       keyboardHandler_(this),
       selectHandler_(this),

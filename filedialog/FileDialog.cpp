@@ -25,10 +25,6 @@ const IColor kPaleGrey(204, 204, 204);
 const IColor kWhite(255, 255, 255);
 
 // A child at (x, y) of its parent, width and height.
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
-
 IString resourceText(uint32_t id) { return userResourceLibrary().loadString(id); }
 
 IString upperCased(IString text) { return text.upperCase(); }
@@ -129,19 +125,19 @@ IRectangle FileDialog::fitToDesktop(const IRectangle& stored, const ISize& deskt
   // frame's buttons.
   x = std::max(x, 0);
   y = std::max(y, 0);
-  return place(x, y, width, height);
+  return placedRect(x, y, width, height);
 }
 
 FileDialog::ClientLayout FileDialog::clientLayout(const ISize& client) {
   const int32_t w = client.width();
   const int32_t h = client.height();
-  return ClientLayout{place(10, 100, w - 20, h - 140), w - 130, IPoint(10, h - 30), IPoint(244, h - 30)};
+  return ClientLayout{placedRect(10, 100, w - 20, h - 140), w - 130, IPoint(10, h - 30), IPoint(244, h - 30)};
 }
 
 FileDialog::FileCanvasLayout FileDialog::fileCanvasLayout(uint8_t viewType, const ISize& canvas) {
   if (viewType != previewView) return FileCanvasLayout{IRectangle(canvas), IRectangle()};
-  return FileCanvasLayout{place(0, 0, kPreviewViewWidth, canvas.height()),
-                          place(kPreviewViewWidth, 0, canvas.width() - kPreviewViewWidth, canvas.height())};
+  return FileCanvasLayout{placedRect(0, 0, kPreviewViewWidth, canvas.height()),
+                          placedRect(kPreviewViewWidth, 0, canvas.width() - kPreviewViewWidth, canvas.height())};
 }
 
 // ---------------------------------------------------------------- construction
@@ -150,7 +146,7 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
     : IFrameWindow(kFrameId, parent, owner, kFrameStyle),
       title_(this),
       client_(kClientId, this, this, IRectangle(kClientSize)),
-      folderButtonBar_(4999, &client_, &client_, place(10, 470, 200, 24)),
+      folderButtonBar_(4999, &client_, &client_, placedRect(10, 470, 200, 24)),
       startFolderButton_(5004, &folderButtonBar_, &folderButtonBar_, FileButton::pushButton),
       backButton_(5015, &folderButtonBar_, &folderButtonBar_, FileButton::dropDownButton, 5016),
       forwardButton_(5017, &folderButtonBar_, &folderButtonBar_, FileButton::dropDownButton, 5018),
@@ -158,23 +154,23 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
       drivesButton_(5001, &folderButtonBar_, &folderButtonBar_, FileButton::pushButton),
       homeButton_(5002, &folderButtonBar_, &folderButtonBar_, FileButton::pushButton),
       newFolderButton_(5003, &folderButtonBar_, &folderButtonBar_, FileButton::pushButton),
-      viewButtonBar_(4976, &client_, &client_, place(210, 470, 100, 24)),
+      viewButtonBar_(4976, &client_, &client_, placedRect(210, 470, 100, 24)),
       iconViewButton_(4996, &viewButtonBar_, &viewButtonBar_, FileButton::viewButton),
       detailsViewButton_(4997, &viewButtonBar_, &viewButtonBar_, FileButton::viewButton),
       previewViewButton_(4998, &viewButtonBar_, &viewButtonBar_, FileButton::viewButton),
       miniIconButton_(4995, &viewButtonBar_, &viewButtonBar_, FileButton::toggle),
-      splitter_(4977, &client_, &client_, place(10, 100, 680, 360)),
-      placeContainer_(4978, &splitter_, &client_, place(10, 100, 190, 390)),
-      fileCanvas_(4979, &splitter_, &client_, place(210, 100, 380, 390)),
-      fileContainer_(4980, &fileCanvas_, &client_, place(0, 0, 380, 390)),
-      previewPane_(4981, &fileCanvas_, &client_, place(200, 0, 180, 390), IWindow::clipChildren),
-      fileNameLabel_(4985, &client_, &client_, place(10, 75, 100, 20)),
-      fileNameField_(4982, &client_, &client_, place(120, 75, 570, 15)),
-      fileTypeLabel_(4986, &client_, &client_, place(10, 45, 100, 20)),
-      fileTypeCombo_(4983, &client_, &client_, place(120, -65, 200, 130)),
-      okButton_(1, &client_, &client_, place(170, 10, 100, 30), IWindow::visible | IPushButton::defaultButton),
-      cancelButton_(2, &client_, &client_, place(300, 10, 100, 30)),
-      optionButton_(4984, &client_, &client_, place(430, 10, 100, 30)),
+      splitter_(4977, &client_, &client_, placedRect(10, 100, 680, 360)),
+      placeContainer_(4978, &splitter_, &client_, placedRect(10, 100, 190, 390)),
+      fileCanvas_(4979, &splitter_, &client_, placedRect(210, 100, 380, 390)),
+      fileContainer_(4980, &fileCanvas_, &client_, placedRect(0, 0, 380, 390)),
+      previewPane_(4981, &fileCanvas_, &client_, placedRect(200, 0, 180, 390), IWindow::clipChildren),
+      fileNameLabel_(4985, &client_, &client_, placedRect(10, 75, 100, 20)),
+      fileNameField_(4982, &client_, &client_, placedRect(120, 75, 570, 15)),
+      fileTypeLabel_(4986, &client_, &client_, placedRect(10, 45, 100, 20)),
+      fileTypeCombo_(4983, &client_, &client_, placedRect(120, -65, 200, 130)),
+      okButton_(1, &client_, &client_, placedRect(170, 10, 100, 30), IWindow::visible | IPushButton::defaultButton),
+      cancelButton_(2, &client_, &client_, placedRect(300, 10, 100, 30)),
+      optionButton_(4984, &client_, &client_, placedRect(430, 10, 100, 30)),
       resizeHandler_(this),
       mode_(static_cast<uint8_t>(info.mode)),
       previewCallback_(info.previewCallback) {

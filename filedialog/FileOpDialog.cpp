@@ -7,20 +7,17 @@ namespace {
 constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder;
 constexpr IColor kPaleGrey(204, 204, 204);
 
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
 }  // namespace
 
 FileOpDialog::FileOpDialog(IWindow* owner, const IString& fileName)
     : IFrameWindow(kFrameId, owner, kFrameStyle),
       client_(kClientId, this, this, IRectangle(kClientSize)),
-      choiceGroup_(kChoiceGroupId, &client_, &client_, place(10, 50, 210, 90)),
-      replaceButton_(kReplaceId, &choiceGroup_, &client_, place(0, 0, 180, 18)),
-      newNameButton_(kNewNameId, &choiceGroup_, &client_, place(0, 0, 180, 18)),
-      newNameField_(kNewNameFieldId, &choiceGroup_, &client_, place(0, 0, 180, 30)),
-      okButton_(kOkId, &client_, &client_, place(10, 10, 100, 30), IWindow::visible | IPushButton::defaultButton),
-      cancelButton_(kCancelId, &client_, &client_, place(120, 10, 100, 30)),
+      choiceGroup_(kChoiceGroupId, &client_, &client_, placedRect(10, 50, 210, 90)),
+      replaceButton_(kReplaceId, &choiceGroup_, &client_, placedRect(0, 0, 180, 18)),
+      newNameButton_(kNewNameId, &choiceGroup_, &client_, placedRect(0, 0, 180, 18)),
+      newNameField_(kNewNameFieldId, &choiceGroup_, &client_, placedRect(0, 0, 180, 30)),
+      okButton_(kOkId, &client_, &client_, placedRect(10, 10, 100, 30), IWindow::visible | IPushButton::defaultButton),
+      cancelButton_(kCancelId, &client_, &client_, placedRect(120, 10, 100, 30)),
       commandHandler_(this),
       selectHandler_(this),
       fileName_(fileName) {

@@ -16,10 +16,6 @@ constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::sy
 constexpr IWindow::Style kNumberStyle = IWindow::visible | IBaseSpinButton::master | IBaseSpinButton::rightAlign;
 
 // A child at (x, y) of the client, width and height.
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
-
 IString resourceText(uint32_t id) { return userResourceLibrary().loadString(id); }
 
 uint8_t byteOf(uint32_t component) { return static_cast<uint8_t>(component); }
@@ -111,22 +107,22 @@ double ColorPicker::valueAtRow(int32_t y) { return (y - kBorder) * 255.0 / 239; 
 ColorPicker::ColorPicker(IWindow* owner)
     : IFrameWindow(kFrameId, IWindow::desktopWindow(), owner, kFrameStyle),
       client_(kClientId, this, this, IRectangle(kFrameSize)),
-      hueLabel_(6668, &client_, &client_, place(270, 234, 40, 16)),
-      saturationLabel_(6669, &client_, &client_, place(270, 214, 40, 16)),
-      valueLabel_(6671, &client_, &client_, place(270, 194, 40, 16)),
-      redLabel_(6672, &client_, &client_, place(270, 164, 40, 16)),
-      greenLabel_(6673, &client_, &client_, place(270, 144, 40, 16)),
-      blueLabel_(6674, &client_, &client_, place(270, 124, 40, 16)),
-      hueField_(kHueId, &client_, &client_, place(310, 234, 60, 16), kNumberStyle),
-      saturationField_(kSaturationId, &client_, &client_, place(310, 214, 60, 16), kNumberStyle),
-      valueField_(kValueId, &client_, &client_, place(310, 194, 60, 16), kNumberStyle),
-      redField_(kRedId, &client_, &client_, place(310, 164, 60, 16), kNumberStyle),
-      greenField_(kGreenId, &client_, &client_, place(310, 144, 60, 16), kNumberStyle),
-      blueField_(kBlueId, &client_, &client_, place(310, 124, 60, 16), kNumberStyle),
-      field_(kFieldId, &client_, &client_, place(4, 4, kFieldSize, kFieldSize)),
-      sample_(kSampleId, &client_, &client_, place(10, 260, 60, 60)),
-      ok_(1, &client_, &client_, place(310, 50, 72, 32)),
-      cancel_(2, &client_, &client_, place(310, 10, 72, 32)),
+      hueLabel_(6668, &client_, &client_, placedRect(270, 234, 40, 16)),
+      saturationLabel_(6669, &client_, &client_, placedRect(270, 214, 40, 16)),
+      valueLabel_(6671, &client_, &client_, placedRect(270, 194, 40, 16)),
+      redLabel_(6672, &client_, &client_, placedRect(270, 164, 40, 16)),
+      greenLabel_(6673, &client_, &client_, placedRect(270, 144, 40, 16)),
+      blueLabel_(6674, &client_, &client_, placedRect(270, 124, 40, 16)),
+      hueField_(kHueId, &client_, &client_, placedRect(310, 234, 60, 16), kNumberStyle),
+      saturationField_(kSaturationId, &client_, &client_, placedRect(310, 214, 60, 16), kNumberStyle),
+      valueField_(kValueId, &client_, &client_, placedRect(310, 194, 60, 16), kNumberStyle),
+      redField_(kRedId, &client_, &client_, placedRect(310, 164, 60, 16), kNumberStyle),
+      greenField_(kGreenId, &client_, &client_, placedRect(310, 144, 60, 16), kNumberStyle),
+      blueField_(kBlueId, &client_, &client_, placedRect(310, 124, 60, 16), kNumberStyle),
+      field_(kFieldId, &client_, &client_, placedRect(4, 4, kFieldSize, kFieldSize)),
+      sample_(kSampleId, &client_, &client_, placedRect(10, 260, 60, 60)),
+      ok_(1, &client_, &client_, placedRect(310, 50, 72, 32)),
+      cancel_(2, &client_, &client_, placedRect(310, 10, 72, 32)),
       commandHandler_(this),
       editHandler_(this),
       paintHandler_(this),

@@ -12,9 +12,6 @@ constexpr uint32_t kClientId = 0x8008;
 constexpr int32_t kClientWidth = 320;
 constexpr int32_t kClientHeight = 370;
 // Children at (x, y) from the client's lower-left corner, width and height.
-constexpr IRectangle place(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return IRectangle(x, y, x + width, y + height);
-}
 constexpr IWindow::Style kFrameStyle =
     IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder | IFrameWindow::dialogBackground;
 }  // namespace
@@ -22,9 +19,9 @@ constexpr IWindow::Style kFrameStyle =
 HistgramDialog::HistgramDialog(IWindow* owner, const Counter& count)
     : IFrameWindow(kTitleId, owner, kFrameStyle),
       client_(kClientId, this, this, IRectangle(0, 0, kClientWidth, kClientHeight)),
-      canvas_(kCanvasId, &client_, &client_, place(30, 50, 256, 260)),
-      cancel_(kCancelId, &client_, &client_, place(190, 10, 80, 30)),
-      ok_(kOkId, &client_, &client_, place(10, 10, 80, 30)),
+      canvas_(kCanvasId, &client_, &client_, placedRect(30, 50, 256, 260)),
+      cancel_(kCancelId, &client_, &client_, placedRect(190, 10, 80, 30)),
+      ok_(kOkId, &client_, &client_, placedRect(10, 10, 80, 30)),
       paintHandler_(this),
       commandHandler_(this),
       histgram_(std::make_unique<Histgram>()) {

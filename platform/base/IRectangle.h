@@ -66,3 +66,8 @@ private:
   ICoordinate maxX_ = 0;
   ICoordinate maxY_ = 0;
 };
+
+// The rectangle of a control placed at (x, y) with the given size.
+constexpr IRectangle placedRect(ICoordinate x, ICoordinate y, ICoordinate width, ICoordinate height) {
+  return IRectangle(x, y, x + width, y + height);
+}
