@@ -526,10 +526,10 @@ private:
   void readSubfolders(const IString& folder, const std::vector<IString>& links);
   void readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links);
   class FileWalksAhead;
-  // Appends the entries of a walk as records of `kind`, polling
-  // readerCancel after each; ends the reading at an entry whose long name
-  // could not be read.
-  void appendFound(std::vector<FoundEntry>& block, uint8_t kind);
+  // Appends the entries of a walk as records of `kind`, leaving out
+  // `links` and polling readerCancel after each; ends the reading at an
+  // entry whose long name could not be read.
+  void appendFound(std::vector<FoundEntry>& block, uint8_t kind, const std::vector<IString>& links);
   // The folder's symbolic links, each followed to a folder or a file whose
   // extension is in `masks` (lower case).
   void readDesktopObjects(const std::vector<IString>& links, const IString& masks);

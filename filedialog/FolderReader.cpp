@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -139,37 +140,22 @@ struct FileDialog::FoundEntry {
 namespace {
 using FoundBlock = std::vector<FileDialog::FoundEntry>;
 
-// Walks `finder`, taking its entries (links left out) a block at a time,
-// completing each block on several threads and handing it to `take`,
-// which answers whether to go on. False when a search step failed; what
-// was found before it is handed over first.
+// Walks `finder`, taking its entries a block at a time, completing each
+// block on several threads and handing it to `take`, which answers whether
+// to go on. While one block is completed, this thread takes the next one
+// from the search. False when a search step failed; what was found before
+// it is handed over first.
 template <class Take>
-bool walkEntries(FileFinder& finder, bool files, const std::vector<IString>& links, Take&& take) {
+bool walkEntries(FileFinder& finder, bool files, Take&& take) {
   bool found = false, searchFailed = false;
   try {
     found = finder.first();
   } catch (const IAccessError&) {
     return false;
   }
-  FoundBlock block;
-  while (found) {
-    block.clear();
-    try {
-      while (found && block.size() < kReadBlock) {
-        IString path = finder.name();
-        // Links are the folder's desktop objects, read after the folders.
-        if (!isAmong(links, path)) {
-          const FILEFINDBUF3& record = finder.record();
-          block.push_back(FileDialog::FoundEntry{std::move(path), files ? record.cbFile : 0, record.lastWriteTime,
-                                                 IString(), IString(), false});
-        }
-        found = finder.next();
-      }
-    } catch (const IAccessError&) {
-      searchFailed = true;
-      found = false;
-    }
-    auto complete = [&](uint32_t n) {
+  struct Completion {
+    FoundBlock block;
+    void operator()(uint32_t n) {
       FileDialog::FoundEntry& entry = block[n];
       try {
         entry.text = longNameOf(entry.path);
@@ -177,10 +163,36 @@ bool walkEntries(FileFinder& finder, bool files, const std::vector<IString>& lin
       } catch (...) {
         entry.failed = true;
       }
-    };
-    ParallelBatch(static_cast<uint32_t>(block.size()), IndexJob(complete), kReadThreads).finish();
-    if (!take(block)) return true;
+    }
+  };
+  Completion completions[2];
+  std::size_t current = 0;
+  // Completing completions[1 - current]; ended before the blocks go.
+  std::optional<ParallelBatch> completing;
+  auto handOver = [&] {
+    completing->finish();
+    completing.reset();
+    return take(completions[1 - current].block);
+  };
+  while (found) {
+    FoundBlock& block = completions[current].block;
+    block.clear();
+    try {
+      while (found && block.size() < kReadBlock) {
+        const FILEFINDBUF3& record = finder.record();
+        block.push_back(FileDialog::FoundEntry{finder.name(), files ? record.cbFile : 0, record.lastWriteTime, IString(),
+                                               IString(), false});
+        found = finder.next();
+      }
+    } catch (const IAccessError&) {
+      searchFailed = true;
+      found = false;
+    }
+    if (completing && !handOver()) return true;
+    completing.emplace(static_cast<uint32_t>(block.size()), IndexJob(completions[current]), kReadThreads);
+    current = 1 - current;
   }
+  if (completing && !handOver()) return true;
   return !searchFailed;
 }
 }  // namespace
@@ -189,8 +201,8 @@ bool walkEntries(FileFinder& finder, bool files, const std::vector<IString>& lin
 // their own, handing their blocks over to the reader in order.
 class FileDialog::FileWalksAhead {
 public:
-  FileWalksAhead(const IString& folder, const std::vector<IString>& masks, const std::vector<IString>& links)
-      : folder_(folder), masks_(masks), links_(links), thread_([this] { run(); }) {}
+  FileWalksAhead(const IString& folder, const std::vector<IString>& masks)
+      : folder_(folder), masks_(masks), thread_([this] { run(); }) {}
   ~FileWalksAhead() {
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -230,7 +242,7 @@ private:
   void run() {
     for (std::size_t m = 0; m < masks_.size(); ++m) {
       FileFinder finder(folder_, masks_[m], FILE_NORMAL);
-      const bool searched = walkEntries(finder, true, links_, [&](FoundBlock& block) {
+      const bool searched = walkEntries(finder, true, [&](FoundBlock& block) {
         std::lock_guard<std::mutex> guard(lock_);
         ready_.push_back(Ready{m, std::move(block), false, false});
         arrived_.notify_one();
@@ -245,7 +257,6 @@ private:
 
   const IString folder_;
   const std::vector<IString> masks_;
-  const std::vector<IString> links_;
   std::mutex lock_;
   std::condition_variable arrived_;
   std::deque<Ready> ready_;  // under lock_
@@ -367,17 +378,17 @@ void FileDialog::readerMain() {
     if (readFolder_ == drivesFolder()) {
       readDrives();
     } else {
-      const std::vector<IString> links = linksIn(readFolder_);
       const std::vector<IString> masks = maskList(readMasks_);
-      // The files are searched on a thread of their own while the folders
-      // and desktop objects are read; they are appended after them, mask by
-      // mask, as if searched then.
+      // The files are searched on a thread of their own while the links,
+      // folders and desktop objects are read; they are appended after them,
+      // mask by mask, as if searched then.
       std::unique_ptr<FileWalksAhead> ahead;
       try {
-        ahead = std::make_unique<FileWalksAhead>(readFolder_, masks, links);
+        ahead = std::make_unique<FileWalksAhead>(readFolder_, masks);
       } catch (const std::system_error&) {
         // Without the thread the files are searched in turn below.
       }
+      const std::vector<IString> links = linksIn(readFolder_);
       readSubfolders(readFolder_, links);
       IString lowerMasks = readMasks_;
       lowerMasks.lowerCase();
@@ -389,7 +400,7 @@ void FileDialog::readerMain() {
         }
         FoundBlock block;
         bool searchFailed = false;
-        while (ahead->next(m, block, searchFailed)) appendFound(block, PendingItem::file);
+        while (ahead->next(m, block, searchFailed)) appendFound(block, PendingItem::file, links);
         if (searchFailed) throw Exception();
       }
     }
@@ -427,8 +438,8 @@ void FileDialog::pollReaderCancel() {
 
 void FileDialog::readSubfolders(const IString& folder, const std::vector<IString>& links) {
   FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
-  const bool searched = walkEntries(finder, false, links, [&](FoundBlock& block) {
-    appendFound(block, PendingItem::folder);
+  const bool searched = walkEntries(finder, false, [&](FoundBlock& block) {
+    appendFound(block, PendingItem::folder, links);
     return true;
   });
   if (!searched) throw Exception();
@@ -436,15 +447,17 @@ void FileDialog::readSubfolders(const IString& folder, const std::vector<IString
 
 void FileDialog::readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links) {
   FileFinder finder(folder, mask, FILE_NORMAL);
-  const bool searched = walkEntries(finder, true, links, [&](FoundBlock& block) {
-    appendFound(block, PendingItem::file);
+  const bool searched = walkEntries(finder, true, [&](FoundBlock& block) {
+    appendFound(block, PendingItem::file, links);
     return true;
   });
   if (!searched) throw Exception();
 }
 
-void FileDialog::appendFound(FoundBlock& block, uint8_t kind) {
+void FileDialog::appendFound(FoundBlock& block, uint8_t kind, const std::vector<IString>& links) {
   for (FoundEntry& entry : block) {
+    // Links are the folder's desktop objects, read after the folders.
+    if (isAmong(links, entry.path)) continue;
     if (entry.failed) throw Exception();
     appendPending(PendingItem{std::move(entry.text), std::move(entry.path), kind, 0, 0},
                   ItemStatus{entry.size, entry.modifiedTime, std::move(entry.dateText)});
