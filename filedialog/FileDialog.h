@@ -525,7 +525,6 @@ private:
   // walks leave out.
   void readSubfolders(const IString& folder, const std::vector<IString>& links);
   void readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links);
-  class FileWalksAhead;
   // Appends the entries of a walk as records of `kind`, leaving out
   // `links` and polling readerCancel after each; ends the reading at an
   // entry whose long name could not be read.

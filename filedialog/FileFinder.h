@@ -39,7 +39,7 @@ public:
 
 private:
   // Records asked for in one search step.
-  static constexpr uint32_t kRecordsPerStep = 4096;
+  static constexpr uint32_t kRecordsPerStep = 1024;
   // One search step refilling the records; false at the end or on
   // failure, the search then closed.
   bool step();

@@ -197,9 +197,10 @@ bool walkEntries(FileFinder& finder, bool files, Take&& take) {
 }
 }  // namespace
 
+namespace {
 // The walks of a folder's file masks, one after the other on a thread of
 // their own, handing their blocks over to the reader in order.
-class FileDialog::FileWalksAhead {
+class FileWalksAhead {
 public:
   FileWalksAhead(const IString& folder, const std::vector<IString>& masks)
       : folder_(folder), masks_(masks), thread_([this] { run(); }) {}
@@ -241,13 +242,18 @@ private:
   };
   void run() {
     for (std::size_t m = 0; m < masks_.size(); ++m) {
-      FileFinder finder(folder_, masks_[m], FILE_NORMAL);
-      const bool searched = walkEntries(finder, true, [&](FoundBlock& block) {
-        std::lock_guard<std::mutex> guard(lock_);
-        ready_.push_back(Ready{m, std::move(block), false, false});
-        arrived_.notify_one();
-        return !stopped_;
-      });
+      bool searched = false;
+      try {
+        FileFinder finder(folder_, masks_[m], FILE_NORMAL);
+        searched = walkEntries(finder, true, [&](FoundBlock& block) {
+          std::lock_guard<std::mutex> guard(lock_);
+          ready_.push_back(Ready{m, std::move(block), false, false});
+          arrived_.notify_one();
+          return !stopped_;
+        });
+      } catch (...) {
+        // Out of memory: the reading ends here, as after a failed search.
+      }
       std::lock_guard<std::mutex> guard(lock_);
       ready_.push_back(Ready{m, FoundBlock(), true, !searched});
       arrived_.notify_one();
@@ -263,7 +269,7 @@ private:
   bool stopped_ = false;     // under lock_
   std::thread thread_;
 };
-
+}  // namespace
 
 // ---------------------------------------------------------------- events
 
@@ -526,12 +532,9 @@ void FileDialog::deliverPendingItems() {
         pendingItems_.erase(pendingItems_.begin(), end);
         more = !pendingItems_.empty();
       }
-      for (const ReadItem& read : batch) {
+      for (const ReadItem& read : batch)
         // An entry that went away after it was read is left out.
-        if (!stillThere(read.item, folderPrefix)) continue;
-        auto* item = new FileItem(read.item, read.status);
-        built.push_back(item);
-      }
+        if (stillThere(read.item, folderPrefix)) built.push_back(new FileItem(read.item, read.status));
     }
     if (!built.empty()) fileContainer_.addObjects(built);
   } catch (...) {
