@@ -30,6 +30,7 @@
 #include "imagestore/Handlers.h"
 #include "picture/FilePreview.h"
 #include "panels/ComboBox.h"
+#include "platform/system/FolderWatch.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/ICnrHandler.h"
 #include "platform/ui/IContainerControl.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/ITitle.h"
 
 class FileDialog;
+class FileFinder;
 class PlaceItem;
 
 class FileDialogResizeHandler : public IResizeHandler {
@@ -511,6 +513,10 @@ private:
 
   FileDialogCnrDrawHandler drawHandler_{this};
 
+public:
+  // An entry that one of the reader's walks found (FolderReader.cpp).
+  struct FoundEntry;
+
 private:
   // Ends the reader quietly.
   struct Exception {};
@@ -519,6 +525,10 @@ private:
   // walks leave out.
   void readSubfolders(const IString& folder, const std::vector<IString>& links);
   void readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links);
+  // Appends the entries of a walk as records of `kind`, leaving out
+  // `links` and polling readerCancel after each; ends the reading at an
+  // entry whose long name could not be read.
+  void appendFound(std::vector<FoundEntry>& block, uint8_t kind, const std::vector<IString>& links);
   // The folder's symbolic links, each followed to a folder or a file whose
   // extension is in `masks` (lower case).
   void readDesktopObjects(const std::vector<IString>& links, const IString& masks);
@@ -547,6 +557,12 @@ private:
     ItemStatus status;
   };
   std::deque<ReadItem> pendingItems_;
+  // The folder being read, watched for entries that vanish before they are
+  // delivered (main thread).
+  FolderWatch folderWatch_;
+  // Whether the object of a record read is still there; `folderPrefix`:
+  // the folder read and "/".
+  bool stillThere(const PendingItem& item, const std::string& folderPrefix) const;
   std::thread reader_;
   std::vector<IString> history_;
   std::size_t historyCurrent_ = 0;

@@ -25,36 +25,41 @@ FileFinder::~FileFinder() { close(); }
 
 bool FileFinder::first() {
   close();
-  FILEFINDBUF3 record;
-  count_ = 1;
+  records_.resize(kRecordsPerStep);
+  held_ = kRecordsPerStep;
+  taken_ = 0;
   handle_ = HDIR_CREATE;
-  if (DosFindFirst(searchSpec_.c_str(), &handle_, attributes_, &record, sizeof record, &count_, FIL_STANDARD) != 0)
+  if (DosFindFirst(searchSpec_.c_str(), &handle_, attributes_, records_.data(), records_.size() * sizeof(FILEFINDBUF3),
+                   &held_, FIL_STANDARD) != 0)
     return false;
   open_ = true;
-  return take(record);
+  return take();
 }
 
-bool FileFinder::next() {
-  FILEFINDBUF3 record;
-  return step(record) && take(record);
-}
+bool FileFinder::next() { return take(); }
 
-bool FileFinder::step(FILEFINDBUF3& record) {
+bool FileFinder::step() {
   if (!open_) return false;
-  count_ = 1;
-  const uint32_t rc = DosFindNext(handle_, &record, sizeof record, &count_);
+  held_ = kRecordsPerStep;
+  taken_ = 0;
+  const uint32_t rc = DosFindNext(handle_, records_.data(), records_.size() * sizeof(FILEFINDBUF3), &held_);
   if (rc == 0) return true;
+  held_ = 0;
   close();
   if (rc != ERROR_NO_MORE_FILES) throw IAccessError("DosFindNext");
   return false;
 }
 
-bool FileFinder::take(FILEFINDBUF3& record) {
-  while (isDotEntry(record.achName))
-    if (!step(record)) return false;
-  current_ = IString(folder_.str() + "/" + record.achName);
-  record_ = record;
-  return true;
+bool FileFinder::take() {
+  for (;;) {
+    if (!open_) return false;
+    if (taken_ == held_ && !step()) return false;
+    const FILEFINDBUF3& record = records_[taken_++];
+    if (isDotEntry(record.achName)) continue;
+    current_ = IString(folder_.str() + "/" + record.achName);
+    record_ = record;
+    return true;
+  }
 }
 
 void FileFinder::close() {

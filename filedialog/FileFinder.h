@@ -3,11 +3,13 @@
 // time, as full paths ("/" between folder and name). "." and ".." are never
 // yielded. Use: construct; first(); while isOpen(): name(), then next().
 //
-// The search handle is closed as soon as the end is reached or a step
+// Records are fetched from the system many at a time and yielded one by
+// one. The search handle is closed as soon as the end is reached or a step
 // fails, and by the destructor when the walk stops early.
 //
 // Threads: an object belongs to the thread that made it.
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/IString.h"
 #include "platform/system/DosFind.h"
@@ -36,14 +38,19 @@ public:
   const FILEFINDBUF3& record() const { return record_; }
 
 private:
-  // One search step into `record`; false at the end or on failure, the
-  // search then closed.
-  bool step(FILEFINDBUF3& record);
-  // Takes the record just found, passing over "." and "..".
-  bool take(FILEFINDBUF3& record);
+  // Records asked for in one search step.
+  static constexpr uint32_t kRecordsPerStep = 1024;
+  // One search step refilling the records; false at the end or on
+  // failure, the search then closed.
+  bool step();
+  // Takes the next record held (stepping when none is left), passing over
+  // "." and "..".
+  bool take();
 
   HDIR handle_ = HDIR_CREATE;
-  uint32_t count_ = 1;
+  std::vector<FILEFINDBUF3> records_;
+  uint32_t held_ = 0;   // records_[0 .. held_) came from the last step
+  uint32_t taken_ = 0;  // of which these were yielded or passed over
   IString folder_;
   IString searchSpec_;
   uint32_t attributes_;

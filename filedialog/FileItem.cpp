@@ -61,11 +61,9 @@ FileItem::FileItem(const PendingItem& pending, const ItemStatus& status)
     setPath(path_);
     enableDataUpdate();
   }
-  // The icon's lookup finds out whether the object is still there.
-  HPOINTER icon = WinLoadFileIcon(path_, false);
-  if (!icon && kind_ != PendingItem::drive && ::access(path_, F_OK) != 0) throw IAccessError("DosQueryPathInfo");
-  setIcon(icon);
 }
+
+HPOINTER FileItem::loadIcon() const { return WinLoadFileIcon(path_, false); }
 
 void FileItem::setPath(const IString& path) {
   path_ = path;
@@ -74,7 +72,7 @@ void FileItem::setPath(const IString& path) {
 }
 
 FileItem::~FileItem() {
-  if (HPOINTER icon = this->icon()) {
+  if (HPOINTER icon = iconAsSet()) {
     setIcon(nullptr);
     WinFreeFileIcon(icon);
   }

@@ -30,12 +30,12 @@ struct ItemStatus {
 
 class FileItem : public IContainerObject {
 public:
-  // Reads size, date and icon. Raises IAccessError "DosQueryPathInfo" when
-  // a file or folder no longer exists; a drive whose icon cannot be had
-  // keeps none.
+  // Reads size and date. Raises IAccessError "DosQueryPathInfo" when a
+  // file or folder no longer exists. The icon is looked up when it is first
+  // wanted; a drive whose icon cannot be had keeps none.
   explicit FileItem(const PendingItem& pending);
-  // As above with the size and date already known (a drive has none);
-  // reads the icon only.
+  // With the size and date already known (a drive has none); the caller
+  // has made sure the object is still there.
   FileItem(const PendingItem& pending, const ItemStatus& status);
   // The status of a file or folder; raises IAccessError "DosQueryPathInfo"
   // when it no longer exists.
@@ -75,6 +75,9 @@ public:
 
   // "%c" of the local time of `when`.
   static IString dateTextOf(int64_t when);
+
+protected:
+  HPOINTER loadIcon() const override;
 
 private:
   IString path_;

@@ -8,13 +8,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "app/AppModel.h"
 #include "filedialog/FileDialog.h"
 #include "filedialog/FileFinder.h"
 #include "imagestore/Vore.h"
 #include "platform/base/IThread.h"
+#include "platform/base/ParallelBatch.h"
 #include "platform/system/Drives.h"
 #include "platform/system/PathNames.h"
 #include "platform/ui/WinMessage.h"
@@ -27,8 +34,13 @@ constexpr std::chrono::milliseconds kDeliverySlice{15};
 // While the reader is at work, a delivery follows the last one no sooner
 // than this: each one lays the container out and paints it again.
 constexpr std::chrono::milliseconds kDeliveryInterval{30};
+// ... unless this many records wait: then the layout is worth it.
+constexpr std::size_t kDeliverAtOnce = 2000;
 // Links followed from one entry of a folder.
 constexpr int kMaxLinks = 16;
+// Entries taken from a search at a time, and the threads that complete them.
+constexpr std::size_t kReadBlock = 4096;
+constexpr uint32_t kReadThreads = 4;
 
 IString folderOf(const IString& path) {
   const std::size_t slash = path.lastIndexOf('/');
@@ -92,18 +104,171 @@ ItemStatus statusOf(uint64_t size, int64_t modifiedTime) {
   return ItemStatus{size, modifiedTime, FileItem::dateTextOf(modifiedTime)};
 }
 
-// The status of the entry that the search found.
-ItemStatus statusOf(const FileFinder& finder, bool isFile) {
-  const FILEFINDBUF3& record = finder.record();
-  return statusOf(isFile ? record.cbFile : 0, record.lastWriteTime);
-}
-
 ItemStatus statusOf(const struct stat& known) {
   return statusOf(S_ISREG(known.st_mode) ? static_cast<uint64_t>(known.st_size) : 0,
                   static_cast<int64_t>(known.st_mtime));
 }
 
 IString longNameOf(const IString& path) { return shownLongName(getLongName(path)); }
+
+// The masks of a ";"-separated list up to the first empty one.
+std::vector<IString> maskList(const IString& list) {
+  std::vector<IString> masks;
+  const std::string& text = list.str();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    if (end == start) break;
+    masks.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return masks;
+}
+}  // namespace
+
+// An entry that a walk found, completed with its long name and date text.
+struct FileDialog::FoundEntry {
+  IString path;
+  uint64_t size = 0;
+  int64_t modifiedTime = 0;
+  IString text;
+  IString dateText;
+  bool failed = false;  // its long name could not be read
+};
+
+namespace {
+using FoundBlock = std::vector<FileDialog::FoundEntry>;
+
+// Walks `finder`, taking its entries a block at a time, completing each
+// block on several threads and handing it to `take`, which answers whether
+// to go on. While one block is completed, this thread takes the next one
+// from the search. False when a search step failed; what was found before
+// it is handed over first.
+template <class Take>
+bool walkEntries(FileFinder& finder, bool files, Take&& take) {
+  bool found = false, searchFailed = false;
+  try {
+    found = finder.first();
+  } catch (const IAccessError&) {
+    return false;
+  }
+  struct Completion {
+    FoundBlock block;
+    void operator()(uint32_t n) {
+      FileDialog::FoundEntry& entry = block[n];
+      try {
+        entry.text = longNameOf(entry.path);
+        entry.dateText = FileItem::dateTextOf(entry.modifiedTime);
+      } catch (...) {
+        entry.failed = true;
+      }
+    }
+  };
+  Completion completions[2];
+  std::size_t current = 0;
+  // Completing completions[1 - current]; ended before the blocks go.
+  std::optional<ParallelBatch> completing;
+  auto handOver = [&] {
+    completing->finish();
+    completing.reset();
+    return take(completions[1 - current].block);
+  };
+  while (found) {
+    FoundBlock& block = completions[current].block;
+    block.clear();
+    try {
+      while (found && block.size() < kReadBlock) {
+        const FILEFINDBUF3& record = finder.record();
+        block.push_back(FileDialog::FoundEntry{finder.name(), files ? record.cbFile : 0, record.lastWriteTime, IString(),
+                                               IString(), false});
+        found = finder.next();
+      }
+    } catch (const IAccessError&) {
+      searchFailed = true;
+      found = false;
+    }
+    if (completing && !handOver()) return true;
+    completing.emplace(static_cast<uint32_t>(block.size()), IndexJob(completions[current]), kReadThreads);
+    current = 1 - current;
+  }
+  if (completing && !handOver()) return true;
+  return !searchFailed;
+}
+}  // namespace
+
+namespace {
+// The walks of a folder's file masks, one after the other on a thread of
+// their own, handing their blocks over to the reader in order.
+class FileWalksAhead {
+public:
+  FileWalksAhead(const IString& folder, const std::vector<IString>& masks)
+      : folder_(folder), masks_(masks), thread_([this] { run(); }) {}
+  ~FileWalksAhead() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stopped_ = true;
+    }
+    thread_.join();
+  }
+  FileWalksAhead(const FileWalksAhead&) = delete;
+  FileWalksAhead& operator=(const FileWalksAhead&) = delete;
+
+  // The next block of mask `mask`'s walk (waiting for it); false when
+  // that walk has ended, `searchFailed` then telling whether a search step
+  // failed. The masks are taken in order.
+  bool next(std::size_t mask, FoundBlock& block, bool& searchFailed) {
+    std::unique_lock<std::mutex> guard(lock_);
+    arrived_.wait(guard, [&] { return !ready_.empty(); });
+    Ready& first = ready_.front();
+    if (first.mask != mask) return false;
+    if (first.end) {
+      searchFailed = first.searchFailed;
+      // A failed walk is the last one; the end of another leads to the next mask.
+      if (!first.searchFailed) ready_.pop_front();
+      return false;
+    }
+    block = std::move(first.block);
+    ready_.pop_front();
+    return true;
+  }
+
+private:
+  struct Ready {
+    std::size_t mask;
+    FoundBlock block;
+    bool end = false;
+    bool searchFailed = false;
+  };
+  void run() {
+    for (std::size_t m = 0; m < masks_.size(); ++m) {
+      bool searched = false;
+      try {
+        FileFinder finder(folder_, masks_[m], FILE_NORMAL);
+        searched = walkEntries(finder, true, [&](FoundBlock& block) {
+          std::lock_guard<std::mutex> guard(lock_);
+          ready_.push_back(Ready{m, std::move(block), false, false});
+          arrived_.notify_one();
+          return !stopped_;
+        });
+      } catch (...) {
+        // Out of memory: the reading ends here, as after a failed search.
+      }
+      std::lock_guard<std::mutex> guard(lock_);
+      ready_.push_back(Ready{m, FoundBlock(), true, !searched});
+      arrived_.notify_one();
+      if (!searched || stopped_) return;
+    }
+  }
+
+  const IString folder_;
+  const std::vector<IString> masks_;
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  std::deque<Ready> ready_;  // under lock_
+  bool stopped_ = false;     // under lock_
+  std::thread thread_;
+};
 }  // namespace
 
 // ---------------------------------------------------------------- events
@@ -121,7 +286,9 @@ bool FileDialog::handleUserMessage(IEvent& event) {
     case kItemsPending:
       // What is held back goes with a later event: the reader posts one
       // more as its last (0x2010, or 0x200D after a failure).
-      if (readerAtWork_.load() && std::chrono::steady_clock::now() - lastDelivery_ < kDeliveryInterval) break;
+      if (readerAtWork_.load() && std::chrono::steady_clock::now() - lastDelivery_ < kDeliveryInterval &&
+          pendingCount() < kDeliverAtOnce)
+        break;
       deliverPendingItems();
       break;
     case kReadingDone:
@@ -166,6 +333,10 @@ void FileDialog::showFolder(const IString& folder, bool record) {
       addHistory(folder);
       updateHistoryButtons();
     }
+    // Entries that vanish between reading and delivery are seen by the
+    // watch, which starts before the reading.
+    if (folder == drivesFolder()) folderWatch_.stop();
+    else folderWatch_.watch(folder.str());
     readerBusy_ = 1;
     readerAtWork_ = true;
     lastDelivery_ = {};
@@ -213,19 +384,30 @@ void FileDialog::readerMain() {
     if (readFolder_ == drivesFolder()) {
       readDrives();
     } else {
+      const std::vector<IString> masks = maskList(readMasks_);
+      // The files are searched on a thread of their own while the links,
+      // folders and desktop objects are read; they are appended after them,
+      // mask by mask, as if searched then.
+      std::unique_ptr<FileWalksAhead> ahead;
+      try {
+        ahead = std::make_unique<FileWalksAhead>(readFolder_, masks);
+      } catch (const std::system_error&) {
+        // Without the thread the files are searched in turn below.
+      }
       const std::vector<IString> links = linksIn(readFolder_);
       readSubfolders(readFolder_, links);
       IString lowerMasks = readMasks_;
       lowerMasks.lowerCase();
       readDesktopObjects(links, lowerMasks);
-      const std::string& masks = readMasks_.str();
-      std::size_t start = 0;
-      while (start < masks.size()) {
-        std::size_t end = masks.find(';', start);
-        if (end == std::string::npos) end = masks.size();
-        if (end == start) break;
-        readFiles(readFolder_, IString(masks.substr(start, end - start)), links);
-        start = end + 1;
+      for (std::size_t m = 0; m < masks.size(); ++m) {
+        if (!ahead) {
+          readFiles(readFolder_, masks[m], links);
+          continue;
+        }
+        FoundBlock block;
+        bool searchFailed = false;
+        while (ahead->next(m, block, searchFailed)) appendFound(block, PendingItem::file, links);
+        if (searchFailed) throw Exception();
       }
     }
     readerAtWork_ = false;
@@ -261,31 +443,31 @@ void FileDialog::pollReaderCancel() {
 }
 
 void FileDialog::readSubfolders(const IString& folder, const std::vector<IString>& links) {
-  try {
-    FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
-    for (bool found = finder.first(); found; found = finder.next()) {
-      const IString path = finder.name();
-      // Links are the folder's desktop objects, read after the folders.
-      if (isAmong(links, path)) continue;
-      appendPending(PendingItem{longNameOf(path), path, PendingItem::folder, 0, 0}, statusOf(finder, false));
-      pollReaderCancel();
-    }
-  } catch (const IAccessError&) {
-    throw Exception();
-  }
+  FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
+  const bool searched = walkEntries(finder, false, [&](FoundBlock& block) {
+    appendFound(block, PendingItem::folder, links);
+    return true;
+  });
+  if (!searched) throw Exception();
 }
 
 void FileDialog::readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links) {
-  try {
-    FileFinder finder(folder, mask, FILE_NORMAL);
-    for (bool found = finder.first(); found; found = finder.next()) {
-      const IString path = finder.name();
-      if (isAmong(links, path)) continue;
-      appendPending(PendingItem{longNameOf(path), path, PendingItem::file, 0, 0}, statusOf(finder, true));
-      pollReaderCancel();
-    }
-  } catch (const IAccessError&) {
-    throw Exception();
+  FileFinder finder(folder, mask, FILE_NORMAL);
+  const bool searched = walkEntries(finder, true, [&](FoundBlock& block) {
+    appendFound(block, PendingItem::file, links);
+    return true;
+  });
+  if (!searched) throw Exception();
+}
+
+void FileDialog::appendFound(FoundBlock& block, uint8_t kind, const std::vector<IString>& links) {
+  for (FoundEntry& entry : block) {
+    // Links are the folder's desktop objects, read after the folders.
+    if (isAmong(links, entry.path)) continue;
+    if (entry.failed) throw Exception();
+    appendPending(PendingItem{std::move(entry.text), std::move(entry.path), kind, 0, 0},
+                  ItemStatus{entry.size, entry.modifiedTime, std::move(entry.dateText)});
+    pollReaderCancel();
   }
 }
 
@@ -328,10 +510,16 @@ void FileDialog::readDrives() {
 // ---------------------------------------------------------------- delivery and sorting
 
 void FileDialog::deliverPendingItems() {
+  // Most events find nothing: a delivery before them took their records.
+  if (pendingCount() == 0) return;
   // Records are built in small takes until the slice is used up, then
   // added at once: the container lays itself out once per delivery.
   const auto start = std::chrono::steady_clock::now();
   lastDelivery_ = start;
+  folderWatch_.update();
+  std::string folderPrefix = readFolder_.str();
+  while (!folderPrefix.empty() && folderPrefix.back() == '/') folderPrefix.pop_back();
+  folderPrefix += '/';
   std::vector<IContainerObject*> built;
   bool more = true;
   try {
@@ -344,13 +532,9 @@ void FileDialog::deliverPendingItems() {
         pendingItems_.erase(pendingItems_.begin(), end);
         more = !pendingItems_.empty();
       }
-      for (const ReadItem& read : batch) {
-        try {
-          built.push_back(new FileItem(read.item, read.status));
-        } catch (const IAccessError&) {
-          // The entry went away after it was read.
-        }
-      }
+      for (const ReadItem& read : batch)
+        // An entry that went away after it was read is left out.
+        if (stillThere(read.item, folderPrefix)) built.push_back(new FileItem(read.item, read.status));
     }
     if (!built.empty()) fileContainer_.addObjects(built);
   } catch (...) {
@@ -359,6 +543,18 @@ void FileDialog::deliverPendingItems() {
     throw;
   }
   if (more) WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
+}
+
+bool FileDialog::stillThere(const PendingItem& item, const std::string& folderPrefix) const {
+  if (item.kind == PendingItem::drive) return true;
+  const std::string& path = item.path.str();
+  // The watch of the folder read answers for its own entries.
+  if (path.size() > folderPrefix.size() && path.compare(0, folderPrefix.size(), folderPrefix) == 0 &&
+      path.find('/', folderPrefix.size()) == std::string::npos) {
+    const FolderWatch::Presence presence = folderWatch_.presenceOf(path.substr(folderPrefix.size()));
+    if (presence != FolderWatch::Presence::unknown) return presence == FolderWatch::Presence::present;
+  }
+  return nameExists(path);
 }
 
 std::vector<FileItem*> FileDialog::fileItems() const {

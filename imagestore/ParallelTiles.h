@@ -5,7 +5,7 @@
 // operation raises is passed on after every index taken has ended.
 #include <cstdint>
 
-#include "imagestore/ParallelBatch.h"
+#include "platform/base/ParallelBatch.h"
 
 template <class Op>
 void forEachIndexInParallel(uint32_t count, Op op) {

@@ -8,7 +8,7 @@
 
 #include "imagestore/BlockIo.h"
 
-#include "imagestore/ParallelBatch.h"
+#include "platform/base/ParallelBatch.h"
 #include "platform/base/IThread.h"
 
 namespace {

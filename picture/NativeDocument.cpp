@@ -19,7 +19,7 @@
 #include "imagestore/TileCodec.h"
 #include "imagestore/TileGeometry.h"
 #include "imagestore/Vore.h"
-#include "imagestore/ParallelBatch.h"
+#include "platform/base/ParallelBatch.h"
 #include "picture/IconData.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/DosMessage.h"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/ParallelBatch.h"
 #include "platform/system/FileStatus.h"
 
 namespace {
@@ -25,22 +26,20 @@ struct Search {
   std::vector<std::string> pending;  // "." and ".." before the folder's own entries
 };
 
+// Statuses queried on several threads once a step has this many names to
+// look at, on at most kQueryThreads threads.
+constexpr std::size_t kParallelQueriesFrom = 64;
+constexpr uint32_t kQueryThreads = 4;
+
 std::mutex searchLock;
 std::map<HDIR, Search> searches;
 HDIR nextHandle = 1;
 
-// Fills `record` when the entry passes the mask and the attribute rules.
-// `type` is the listing's entry type (DT_UNKNOWN when it has none).
-bool acceptEntry(const Search& search, const std::string& name, unsigned char type, FILEFINDBUF3& record) {
-  if (!matchesFileMask(search.mask.c_str(), name.c_str())) return false;
+// Fills `record` when the entry, which the listing did not rule out,
+// passes the attribute rules. Safe on several threads at once.
+bool acceptEntry(const Search& search, const std::string& name, FILEFINDBUF3& record) {
   const uint32_t mayHave = search.attributes & 0xFF;
   const uint32_t mustHave = (search.attributes >> 8) & 0x3F;
-  // What the entry type already rules out needs no status query: a plain
-  // file where a directory must be, a directory where none may be, and
-  // anything that is neither.
-  if (type == DT_REG && (mustHave & FILE_DIRECTORY)) return false;
-  if (type == DT_DIR && !((mayHave | mustHave) & FILE_DIRECTORY)) return false;
-  if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return false;
   // Queries relative to the open folder spare walking its path each time.
   const int folder = ::dirfd(search.dir);
   std::string path = search.folder + "/" + name;
@@ -63,25 +62,68 @@ bool acceptEntry(const Search& search, const std::string& name, unsigned char ty
   return true;
 }
 
+// A name the listing gave, with its entry type (DT_UNKNOWN when it has none).
+struct Candidate {
+  std::string name;
+  unsigned char type;
+};
+
+// Whether the mask and the entry type alone already rule the entry out.
+bool ruledOutByListing(const Search& search, const Candidate& candidate) {
+  const uint32_t mayHave = search.attributes & 0xFF;
+  const uint32_t mustHave = (search.attributes >> 8) & 0x3F;
+  const unsigned char type = candidate.type;
+  if (type == DT_REG && (mustHave & FILE_DIRECTORY)) return true;
+  if (type == DT_DIR && !((mayHave | mustHave) & FILE_DIRECTORY)) return true;
+  if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return true;
+  return !matchesFileMask(search.mask.c_str(), candidate.name.c_str());
+}
+
+// The next names of the listing that may match, at most `wanted`; fewer
+// only at its end.
+std::vector<Candidate> nextCandidates(Search& search, uint32_t wanted) {
+  std::vector<Candidate> candidates;
+  while (candidates.size() < wanted) {
+    Candidate candidate{std::string(), DT_UNKNOWN};
+    if (!search.pending.empty()) {
+      candidate.name = search.pending.front();
+      search.pending.erase(search.pending.begin());
+    } else {
+      struct dirent* entry = ::readdir(search.dir);
+      if (!entry) break;
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      candidate = Candidate{entry->d_name, entry->d_type};
+    }
+    if (!ruledOutByListing(search, candidate)) candidates.push_back(std::move(candidate));
+  }
+  return candidates;
+}
+
 uint32_t fill(Search& search, FILEFINDBUF3* buffer, std::size_t bufferBytes, uint32_t* count) {
   uint32_t wanted = count && *count ? *count : 1;
   std::size_t room = bufferBytes / sizeof(FILEFINDBUF3);
   if (room < wanted) wanted = static_cast<uint32_t>(room);
   uint32_t found = 0;
   while (found < wanted) {
-    std::string name;
-    unsigned char type = DT_UNKNOWN;
-    if (!search.pending.empty()) {
-      name = search.pending.front();
-      search.pending.erase(search.pending.begin());
+    const std::vector<Candidate> candidates = nextCandidates(search, wanted - found);
+    if (candidates.empty()) break;
+    // Each candidate's status is a few system calls: many are queried on
+    // several threads, then kept in the order of the listing.
+    std::vector<uint8_t> accepted(candidates.size(), 0);
+    const uint32_t base = found;
+    auto query = [&](uint32_t n) {
+      accepted[n] = acceptEntry(search, candidates[n].name, buffer[base + n]) ? 1 : 0;
+    };
+    if (candidates.size() < kParallelQueriesFrom) {
+      for (uint32_t n = 0; n < candidates.size(); ++n) query(n);
     } else {
-      struct dirent* entry = ::readdir(search.dir);
-      if (!entry) break;
-      name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      type = entry->d_type;
+      ParallelBatch(static_cast<uint32_t>(candidates.size()), IndexJob(query), kQueryThreads).finish();
     }
-    if (acceptEntry(search, name, type, buffer[found])) ++found;
+    for (uint32_t n = 0; n < candidates.size(); ++n)
+      if (accepted[n]) {
+        if (base + n != found) std::memcpy(&buffer[found], &buffer[base + n], sizeof(FILEFINDBUF3));
+        ++found;
+      }
   }
   if (count) *count = found;
   return found ? 0 : ERROR_NO_MORE_FILES;

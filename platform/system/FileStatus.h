@@ -29,9 +29,24 @@ void splitFileTime(time_t when, FDATE& date, FTIME& time);
 // share.
 template <class Record>
 void fillFileStatus(Record& record, const struct stat& info, uint32_t attributes) {
+  // Equal times (often all three) are split once: each split takes the C
+  // library's time-zone lock, which threads listing a folder share.
   splitFileTime(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
-  splitFileTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
-  splitFileTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
+  if (info.st_atime == info.st_mtime) {
+    record.fdateLastAccess = record.fdateLastWrite;
+    record.ftimeLastAccess = record.ftimeLastWrite;
+  } else {
+    splitFileTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
+  }
+  if (info.st_ctime == info.st_mtime) {
+    record.fdateCreation = record.fdateLastWrite;
+    record.ftimeCreation = record.ftimeLastWrite;
+  } else if (info.st_ctime == info.st_atime) {
+    record.fdateCreation = record.fdateLastAccess;
+    record.ftimeCreation = record.ftimeLastAccess;
+  } else {
+    splitFileTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
+  }
   record.cbFile = static_cast<uint64_t>(info.st_size);
   record.cbFileAlloc = static_cast<uint64_t>(info.st_blocks) * 512;
   record.attrFile = attributes;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "platform/base/ParallelBatch.h"
 #include "platform/gfx/Surface.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/DragSupport.h"
@@ -25,6 +26,12 @@
 namespace {
 constexpr int kSplitBarWidth = 3;
 constexpr int kMinimumEditorWidth = 100;
+// Texts measured on several threads once there are this many new ones, in
+// blocks of kMeasureBlock on at most kMeasureThreads threads (more gain
+// little: the font machinery shares locks).
+constexpr std::size_t kParallelMeasureFrom = 512;
+constexpr std::size_t kMeasureBlock = 256;
+constexpr uint32_t kMeasureThreads = 4;
 
 // Where one object lies, in Qt's top-down window coordinates.
 struct Place {
@@ -187,15 +194,30 @@ std::vector<int> IContainerControl::Data::textWidths(const QFontMetrics& metrics
     measuredFont = font;
     fontStamp = nextStamp.fetch_add(1);
   }
-  std::vector<int> widths(objects.size());
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    IContainerObject* object = objects[i];
-    if (object->widthStamp_ != fontStamp) {
-      object->textWidth_ = metrics.horizontalAdvance(toQString(object->text_));
-      object->widthStamp_ = fontStamp;
-    }
-    widths[i] = object->textWidth_;
+  std::vector<IContainerObject*> unmeasured;
+  for (IContainerObject* object : objects)
+    if (object->widthStamp_ != fontStamp) unmeasured.push_back(object);
+  if (unmeasured.size() < kParallelMeasureFrom) {
+    for (IContainerObject* object : unmeasured) object->textWidth_ = metrics.horizontalAdvance(toQString(object->text_));
+  } else {
+    // Shaping a text costs microseconds: thousands of new texts are
+    // measured on several threads, this one among them, each block with a
+    // font of its own (a font's shaping caches are not shared by threads).
+    const QString fontText = font.toString();
+    const auto count = static_cast<uint32_t>((unmeasured.size() + kMeasureBlock - 1) / kMeasureBlock);
+    auto measure = [&](uint32_t block) {
+      QFont own;
+      own.fromString(fontText);
+      const QFontMetrics ownMetrics(own);
+      const std::size_t end = std::min(unmeasured.size(), std::size_t{block + 1} * kMeasureBlock);
+      for (std::size_t i = std::size_t{block} * kMeasureBlock; i < end; ++i)
+        unmeasured[i]->textWidth_ = ownMetrics.horizontalAdvance(toQString(unmeasured[i]->text_));
+    };
+    ParallelBatch(count, IndexJob(measure), kMeasureThreads).finish();
   }
+  for (IContainerObject* object : unmeasured) object->widthStamp_ = fontStamp;
+  std::vector<int> widths(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) widths[i] = objects[i]->textWidth_;
   return widths;
 }
 
@@ -964,8 +986,8 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
             if (ownerDraws(e)) continue;
             if (state.selected) paintFill(&sub, cell, palette.color(QPalette::Highlight));
             if (column->data() == IContainerColumn::iconData) {
-              if (object->icon_)
-                WinDrawPointer(&sub, place.icon.left(), h - 1 - place.icon.bottom(), object->icon_,
+              if (HPOINTER icon = object->shownIcon())
+                WinDrawPointer(&sub, place.icon.left(), h - 1 - place.icon.bottom(), icon,
                                d_->mini ? DP_MINI : DP_NORMAL);
             } else {
               paintText(&sub, cell, toQString(column->stringOf(*object)), alignmentOf(column->justification()), w->font(),
@@ -998,8 +1020,9 @@ bool IContainerControl::defaultProcessing(IEvent& event) {
         PresSpace sub = dataSpace;
         ICnrDrawItemEvent::State state{d_->selected == object, d_->cursored == object, d_->emphasised == object};
         ICnrDrawItemEvent iconEvent(this, object, nullptr, ICnrDrawItemEvent::icon, fromQt(place.icon, h), &sub, state);
-        if (!ownerDraws(iconEvent) && object->icon_)
-          WinDrawPointer(&sub, place.icon.left(), h - 1 - place.icon.bottom(), object->icon_,
+        if (!ownerDraws(iconEvent))
+          if (HPOINTER icon = object->shownIcon())
+            WinDrawPointer(&sub, place.icon.left(), h - 1 - place.icon.bottom(), icon,
                          d_->mini ? DP_MINI : DP_NORMAL);
         ICnrDrawItemEvent textEvent(this, object, nullptr, ICnrDrawItemEvent::text, fromQt(place.text, h), &sub, state);
         if (!ownerDraws(textEvent)) {

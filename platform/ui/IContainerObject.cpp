@@ -3,7 +3,8 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IContainerControl.h"
 
-IContainerObject::IContainerObject(const IString& text, HPOINTER icon) : text_(text), icon_(icon) {}
+IContainerObject::IContainerObject(const IString& text, HPOINTER icon)
+    : text_(text), icon_(icon), iconSettled_(icon != nullptr) {}
 
 IContainerObject::~IContainerObject() {
   if (container_) container_->removeObject(this);
@@ -23,12 +24,21 @@ IContainerObject& IContainerObject::setText(const IString& text) {
 }
 
 HPOINTER IContainerObject::icon() const {
-  return callOnGuiThread([&] { return icon_; });
+  return callOnGuiThread([&] { return shownIcon(); });
+}
+
+HPOINTER IContainerObject::shownIcon() const {
+  if (!iconSettled_) {
+    iconSettled_ = true;
+    icon_ = loadIcon();
+  }
+  return icon_;
 }
 
 IContainerObject& IContainerObject::setIcon(HPOINTER icon) {
   runOnGuiThread([&] {
     icon_ = icon;
+    iconSettled_ = true;
     if (container_) container_->contentsChanged();
   });
   return *this;

@@ -145,6 +145,49 @@ TEST_F(ReaderTest, AnEntryThatVanishedBeforeDeliveryIsSkippedQuietly) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
+TEST_F(ReaderTest, EntriesOfAFolderMovedAwayBeforeDeliveryAreSkipped) {
+  // The move ends the folder's watch; each entry is then looked for.
+  const std::string folder = tree.file("folder");
+  makeFolder("folder");
+  makeFolder("folder/sub");
+  tree.write("folder/a.bmp", "1");
+  tree.write("folder/b.bmp", "1");
+  auto dialog = openDialog();
+  dialog->showFolder(IString(folder));
+  dialog->waitForReader();
+  ASSERT_EQ(dialog->pendingCount(), 3u);
+  ASSERT_EQ(std::rename(folder.c_str(), tree.file("moved").c_str()), 0);
+  deliverMessages();
+  EXPECT_TRUE(dialog->fileItems().empty());
+}
+
+TEST_F(ReaderTest, AFolderOfManyBlocksArrivesWholeAndInOrder) {
+  // More entries than one search step and one block hold, read on several
+  // threads: folders first, then what the links lead to, then the files of
+  // each mask in turn, each once.
+  for (int n = 0; n < 3000; ++n) tree.write("f" + std::to_string(n) + ".bmp", "1");
+  for (int n = 0; n < 1500; ++n) tree.write("g" + std::to_string(n) + ".dav", "1");
+  for (int n = 0; n < 1200; ++n) makeFolder("d" + std::to_string(n));
+  makeFolder("target");
+  makeLink(tree.file("target"), "to-target");
+  auto dialog = openDialog("*.dav;*.bmp");
+  readFully(*dialog, tree.path());
+  const std::vector<FileItem*> items = dialog->fileItems();
+  ASSERT_EQ(items.size(), 3000u + 1500u + 1201u + 1u);
+  std::vector<std::string> seen;
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    const std::string name = items[n]->name().str();
+    // The folder the link leads to is listed as itself and through the link.
+    seen.push_back(items[n]->path().str() + (items[n]->viaObject() ? " via link" : ""));
+    if (n < 1201) EXPECT_EQ(items[n]->kind(), PendingItem::folder) << n;
+    else if (n == 1201) EXPECT_EQ(items[n]->viaObject(), 1);
+    else if (n < 1202 + 1500) EXPECT_EQ(name[0], 'g') << n;
+    else EXPECT_EQ(name[0], 'f') << n;
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
 TEST_F(ReaderTest, ItemsKeepLargeSizesLateDatesAndBoundedLongNames) {
   const std::string big = tree.write("big.bmp", "");
   ASSERT_EQ(::truncate(big.c_str(), (int64_t{5} << 30) + 7), 0);

@@ -1,6 +1,7 @@
 #include "platform/system/DosFind.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -110,4 +111,43 @@ TEST(DosFind, NothingFoundAndMissingFolders) {
   EXPECT_EQ(DosFindFirst((dir.path() + "/none/*.dav").c_str(), &handle, 0, &record, sizeof record, &count,
                          FIL_STANDARD), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(DosFindClose(12345), ERROR_INVALID_HANDLE);
+}
+
+// Many records a step are looked up on several threads; they come in the
+// order of the listing and are the ones that steps of one record give.
+TEST(DosFind, StepsOfManyRecordsGiveWhatStepsOfOneGive) {
+  TempDir dir;
+  for (int n = 0; n < 300; ++n) dir.write("f" + std::to_string(n) + (n % 3 ? ".dav" : ".bmp"), std::to_string(n));
+  for (int n = 0; n < 40; ++n) ASSERT_EQ(::mkdir(dir.file("d" + std::to_string(n) + ".dav").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(dir.file("f1.dav").c_str(), dir.file("link.dav").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("missing").c_str(), dir.file("dangling.dav").c_str()), 0);
+  struct Case {
+    const char* mask;
+    uint32_t attributes;
+  };
+  for (const Case& c : {Case{"*.dav", FILE_NORMAL}, Case{"*", FILE_DIRECTORY}, Case{"*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY}}) {
+    const std::string spec = dir.path() + "/" + c.mask;
+    std::vector<std::string> many;
+    std::vector<FILEFINDBUF3> records(128);
+    HDIR handle = HDIR_CREATE;
+    uint32_t count = 128;
+    uint32_t rc = DosFindFirst(spec.c_str(), &handle, c.attributes, records.data(), records.size() * sizeof(FILEFINDBUF3),
+                               &count, FIL_STANDARD);
+    while (rc == 0) {
+      ASSERT_GT(count, 0u);
+      for (uint32_t n = 0; n < count; ++n) {
+        many.push_back(records[n].achName);
+        // The record is the entry's own, not a neighbour's.
+        if (records[n].achName[0] == 'f' && !(records[n].attrFile & FILE_DIRECTORY)) {
+          EXPECT_EQ(records[n].cbFile, std::string(records[n].achName).size() - 5) << records[n].achName;
+        }
+      }
+      count = 128;
+      rc = DosFindNext(handle, records.data(), records.size() * sizeof(FILEFINDBUF3), &count);
+    }
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(DosFindClose(handle), 0u);
+    EXPECT_EQ(many, listAll(spec, c.attributes)) << c.mask;
+    EXPECT_GT(many.size(), 40u) << c.mask;
+  }
 }

@@ -418,3 +418,58 @@ TEST_F(ContainerTest, ItemRectanglesFollowAColumnWidthAndTheSize) {
   container->sizeTo(ISize(200, 280));
   EXPECT_LT(container->dataArea().width(), wide);
 }
+
+TEST_F(ContainerTest, ManyNewTextsMeasureAsTheyDoOneAtATime) {
+  // Thousands of new texts are measured on several threads: the widths
+  // are the ones that one text at a time gives.
+  std::vector<std::string> texts;
+  for (int n = 0; n < 700; ++n)
+    texts.push_back((n % 4 == 0 ? "AVAT" : n % 4 == 1 ? "Wave fi" : n % 4 == 2 ? "\xc3\x9cml\xc3\xa4ut " : "x") +
+                    std::to_string(n * 7919));
+  auto fresh = [&] {
+    auto made = std::make_unique<IContainerControl>(11, owner.get(), owner.get(), IRectangle(10, 10, 410, 290));
+    made->showNameView().setDeleteObjectsOnClose();
+    return made;
+  };
+  auto atOnce = fresh();
+  std::vector<IContainerObject*> objects;
+  for (const std::string& text : texts) objects.push_back(new Item(text.c_str(), 0));
+  atOnce->addObjects(objects);
+  auto oneByOne = fresh();
+  std::vector<int32_t> expected;
+  for (const std::string& text : texts) {
+    auto* item = new Item(text.c_str(), 0);
+    oneByOne->addObject(item);
+    expected.push_back(oneByOne->textRectangle(item).width());
+  }
+  for (std::size_t n = 0; n < texts.size(); ++n)
+    ASSERT_EQ(atOnce->textRectangle(objects[n]).width(), expected[n]) << texts[n];
+}
+
+TEST_F(ContainerTest, AnIconLeftToTheObjectIsLoadedOnceWhenFirstWanted) {
+  struct LazyItem : IContainerObject {
+    LazyItem(const char* text, HPOINTER icon) : IContainerObject(text), given(icon) {}
+    HPOINTER loadIcon() const override {
+      ++loads;
+      return given;
+    }
+    HPOINTER given;
+    mutable int loads = 0;
+  };
+  auto* drawn = new LazyItem("drawn", icon);
+  auto* asked = new LazyItem("asked", icon);
+  auto* set = new LazyItem("set", icon);
+  set->setIcon(nullptr);
+  for (LazyItem* item : {drawn, asked, set}) container->addObject(item);
+  EXPECT_EQ(drawn->loads + asked->loads + set->loads, 0);
+  EXPECT_EQ(asked->icon(), icon);
+  EXPECT_EQ(asked->icon(), icon);
+  EXPECT_EQ(asked->loads, 1);
+  container->refreshNow();
+  EXPECT_EQ(drawn->loads, 1);
+  EXPECT_EQ(drawn->icon(), icon);
+  EXPECT_EQ(drawn->loads, 1);
+  // An icon set, even none, is the object's: nothing is loaded.
+  EXPECT_EQ(set->icon(), nullptr);
+  EXPECT_EQ(set->loads, 0);
+}

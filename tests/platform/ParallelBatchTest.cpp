@@ -1,4 +1,4 @@
-#include "imagestore/ParallelBatch.h"
+#include "platform/base/ParallelBatch.h"
 
 #include <sched.h>
 
