@@ -637,6 +637,9 @@ private:
   IString readMasks_;
   IString previewFile_;
   EventSemaphore readerCancel_;
+  // Set with readerCancel_ by a stop: the searches on the reader's behalf
+  // give up without completing the entries they hold.
+  std::atomic<bool> stopWalks_{false};
   EventSemaphore previewCancel_;
   uint8_t viewType_ = iconView;
   PreviewCallback previewCallback_;

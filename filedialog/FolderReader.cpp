@@ -144,9 +144,10 @@ using FoundBlock = std::vector<FileDialog::FoundEntry>;
 // block on several threads and handing it to `take`, which answers whether
 // to go on. While one block is completed, this thread takes the next one
 // from the search. False when a search step failed; what was found before
-// it is handed over first.
+// it is handed over first. Once `stop` is set, no entry is completed any
+// more (each counts as failed) and the search ends.
 template <class Take>
-bool walkEntries(FileFinder& finder, bool files, Take&& take) {
+bool walkEntries(FileFinder& finder, bool files, const std::atomic<bool>& stop, Take&& take) {
   bool found = false, searchFailed = false;
   try {
     found = finder.first();
@@ -154,9 +155,14 @@ bool walkEntries(FileFinder& finder, bool files, Take&& take) {
     return false;
   }
   struct Completion {
+    const std::atomic<bool>* stop;
     FoundBlock block;
     void operator()(uint32_t n) {
       FileDialog::FoundEntry& entry = block[n];
+      if (stop->load(std::memory_order_relaxed)) {
+        entry.failed = true;
+        return;
+      }
       try {
         entry.text = longNameOf(entry.path);
         entry.dateText = FileItem::dateTextOf(entry.modifiedTime);
@@ -165,7 +171,7 @@ bool walkEntries(FileFinder& finder, bool files, Take&& take) {
       }
     }
   };
-  Completion completions[2];
+  Completion completions[2] = {{&stop, {}}, {&stop, {}}};
   std::size_t current = 0;
   // Completing completions[1 - current]; ended before the blocks go.
   std::optional<ParallelBatch> completing;
@@ -183,6 +189,11 @@ bool walkEntries(FileFinder& finder, bool files, Take&& take) {
         block.push_back(FileDialog::FoundEntry{finder.name(), files ? record.cbFile : 0, record.lastWriteTime, IString(),
                                                IString(), false});
         found = finder.next();
+        // A stopped walk ends as a failed search: the reading ends quietly.
+        if (stop.load(std::memory_order_relaxed)) {
+          searchFailed = true;
+          found = false;
+        }
       }
     } catch (const IAccessError&) {
       searchFailed = true;
@@ -202,8 +213,8 @@ namespace {
 // their own, handing their blocks over to the reader in order.
 class FileWalksAhead {
 public:
-  FileWalksAhead(const IString& folder, const std::vector<IString>& masks)
-      : folder_(folder), masks_(masks), thread_([this] { run(); }) {}
+  FileWalksAhead(const IString& folder, const std::vector<IString>& masks, const std::atomic<bool>& stop)
+      : folder_(folder), masks_(masks), stop_(stop), thread_([this] { run(); }) {}
   ~FileWalksAhead() {
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -245,7 +256,7 @@ private:
       bool searched = false;
       try {
         FileFinder finder(folder_, masks_[m], FILE_NORMAL);
-        searched = walkEntries(finder, true, [&](FoundBlock& block) {
+        searched = walkEntries(finder, true, stop_, [&](FoundBlock& block) {
           std::lock_guard<std::mutex> guard(lock_);
           ready_.push_back(Ready{m, std::move(block), false, false});
           arrived_.notify_one();
@@ -263,6 +274,7 @@ private:
 
   const IString folder_;
   const std::vector<IString> masks_;
+  const std::atomic<bool>& stop_;
   std::mutex lock_;
   std::condition_variable arrived_;
   std::deque<Ready> ready_;  // under lock_
@@ -352,10 +364,15 @@ void FileDialog::showFolder(const IString& folder, bool record) {
 
 void FileDialog::joinReader(bool cancel) {
   if (reader_.joinable()) {
-    if (cancel) readerCancel_.post();
+    if (cancel) {
+      // The threads that search ahead of the reader stop at once too.
+      stopWalks_ = true;
+      readerCancel_.post();
+    }
     reader_.join();
   }
   readerCancel_.reset();
+  stopWalks_ = false;
 }
 
 void FileDialog::stopReader() {
@@ -390,7 +407,7 @@ void FileDialog::readerMain() {
       // mask by mask, as if searched then.
       std::unique_ptr<FileWalksAhead> ahead;
       try {
-        ahead = std::make_unique<FileWalksAhead>(readFolder_, masks);
+        ahead = std::make_unique<FileWalksAhead>(readFolder_, masks, stopWalks_);
       } catch (const std::system_error&) {
         // Without the thread the files are searched in turn below.
       }
@@ -444,7 +461,7 @@ void FileDialog::pollReaderCancel() {
 
 void FileDialog::readSubfolders(const IString& folder, const std::vector<IString>& links) {
   FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
-  const bool searched = walkEntries(finder, false, [&](FoundBlock& block) {
+  const bool searched = walkEntries(finder, false, stopWalks_, [&](FoundBlock& block) {
     appendFound(block, PendingItem::folder, links);
     return true;
   });
@@ -453,7 +470,7 @@ void FileDialog::readSubfolders(const IString& folder, const std::vector<IString
 
 void FileDialog::readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links) {
   FileFinder finder(folder, mask, FILE_NORMAL);
-  const bool searched = walkEntries(finder, true, [&](FoundBlock& block) {
+  const bool searched = walkEntries(finder, true, stopWalks_, [&](FoundBlock& block) {
     appendFound(block, PendingItem::file, links);
     return true;
   });
