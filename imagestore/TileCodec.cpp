@@ -256,6 +256,7 @@ TileExpander::Scope::Scope(TileExpander& expander) : previous_(currentExpander) 
 TileExpander::Scope::~Scope() { currentExpander = previous_; }
 
 TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& block) {
+  if (block.stored == 0) return Outcome::kRead;
   in_ = &in;
   block_ = block;
   stopped_ = false;
@@ -410,7 +411,12 @@ void TileExpander::readPositioned(std::size_t thread) {
     } else {
       // A later record holds the index and fails the block; whether this
       // one's data is sound still decides which record is named.
-      spare_[thread].resize(block_.tileBytes);
+      try {
+        spare_[thread].resize(block_.tileBytes);
+      } catch (...) {
+        failed(number, Outcome::kBadData, std::current_exception());
+        return;
+      }
       tile = spare_[thread].data();
     }
     if (!expandTile(data + kRecordHeaderBytes, length, tile, block_.tileBytes)) {

@@ -302,7 +302,9 @@ private:
 // display cache, which writing leaves alone. With `file`, the one the
 // document is saved to, the preview block is reserved in place and filled
 // in last, so that its rows are sampled while the sheets compress.
-void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file) {
+// `sheetsWritten` runs once the last sheet is written.
+void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file,
+                  const std::function<void()>& sheetsWritten = {}) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -330,6 +332,7 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
     sheet->save(out, source.linkedGroup && source.linkedGroup->contains(sheet, true));
     report(source.progress, ++done, total);
   }
+  if (sheetsWritten) sheetsWritten();
   for (const Channel* channel : source.channels) {
     channel->save(out);
     report(source.progress, ++done, total);
@@ -377,23 +380,25 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
         fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
     };
+    // Once the sheets are written (writing compacts them) they stay as
+    // they are: the thumbnail is made while the rest is written and the
+    // disk takes the file. A refused one fails nothing; without a thread
+    // it is made after the commit.
+    std::future<std::vector<uint8_t>> made;
+    auto makeThumbnail = [&] {
+      if (!source.visiblePixel) return;
+      try {
+        made = std::async(std::launch::async, [&source] { return savedFileThumbnailOrNone(source); });
+      } catch (const std::system_error&) {
+      }
+    };
     try {
-      asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file); });
+      asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file, makeThumbnail); });
     } catch (...) {
       if (!file.opened()) refuseFile();
       throw;
     }
     if (!file.opened()) refuseFile();
-    // The sheets are written (writing compacts them) and stay as they are:
-    // the thumbnail is made while the disk takes the file. A refused one
-    // fails nothing; without a thread it is made after the commit.
-    std::future<std::vector<uint8_t>> made;
-    if (source.visiblePixel) {
-      try {
-        made = std::async(std::launch::async, [&source] { return savedFileThumbnailOrNone(source); });
-      } catch (const std::system_error&) {
-      }
-    }
     const bool committed = file.commit();
     if (made.valid()) thumbnail = made.get();
     else if (committed) thumbnail = savedFileThumbnailOrNone(source);
