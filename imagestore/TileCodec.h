@@ -179,7 +179,7 @@ private:
   std::atomic<uint32_t> blocks_{0};
   std::atomic<uint32_t> busy_{0};
   std::atomic<bool> ending_{false};
-  // The block being read; set before the threads start.
+  // The block being read; set before the team is told of it.
   std::istream* in_ = nullptr;
   const FileInBuffer* file_ = nullptr;
   Block block_{};

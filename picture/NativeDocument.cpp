@@ -36,6 +36,8 @@ constexpr int32_t kIconSide = 120;
 // processor: a few threads finish them long before it ends, and each thread
 // started costs the saving thread about 50 microseconds.
 constexpr uint32_t kPreviewThreads = 4;
+// An opened file's stream reads this much at a time: the tile records go
+// around it, straight to the threads that expand them.
 constexpr std::size_t kReadBufferBytes = 1 << 16;
 
 [[noreturn]] void fail(uint32_t message, const char* function, uint32_t line,
@@ -520,8 +522,6 @@ void readDocument(std::istream& in, LoadedDocument& into, const SheetMaker& make
 
 void loadDocument(const char* fileName, LoadedDocument& into, const SheetMaker& makeSheet,
                   const DocumentProgress& progress) {
-  // Read from the file, the tile records go straight to the threads that
-  // expand them.
   FileInBuffer file(kReadBufferBytes);
   if (!file.open(fileName)) fail(2, kLoad, 1231, {fileName});
   std::istream in(&file);
