@@ -1,7 +1,7 @@
-// Saving and opening a 4000 x 3000 document of 8 painted sheets, beside
-// zlib on one thread over the same tiles and beside plain compress and
-// uncompress loops over those tiles on every core (run under taskset to
-// compare core counts). The one-thread run assembles the document as a
+// Saving and opening (from memory and from a file) a 4000 x 3000 document
+// of 8 painted sheets, beside zlib on one thread over the same tiles and
+// beside plain compress and uncompress loops over those tiles on every
+// core (run under taskset to compare core counts). The one-thread run assembles the document as a
 // sequential writer would, and the writer's bytes must equal it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -154,6 +154,25 @@ void BM_ZlibSequentialWriterOneThread(benchmark::State& state) {
   setBytes(state);
 }
 
+// A file in a temporary folder of its own, both removed at the end.
+class SavedFile {
+public:
+  SavedFile() {
+    if (::mkdtemp(folder_)) name_ = std::string(folder_) + "/document.vlm";
+  }
+  ~SavedFile() {
+    if (name_.empty()) return;
+    std::remove(name_.c_str());
+    ::rmdir(folder_);
+  }
+  // Empty when no folder could be made.
+  const std::string& name() const { return name_; }
+
+private:
+  char folder_[32] = "/tmp/velmora-bench-XXXXXX";
+  std::string name_;
+};
+
 void BM_OpenDocument(benchmark::State& state) {
   Document& d = document();
   for (auto _ : state) {
@@ -198,18 +217,80 @@ void BM_ZlibUncompressOneThread(benchmark::State& state) {
 }
 
 // Every tile record expanded into a tile of its own, on every core.
+void uncompressAllTiles(const std::vector<std::pair<const Bytef*, uLong>>& records, std::vector<uint8_t>& tiles) {
+  forEachIndexInParallel(uint32_t(records.size()), [&](uint32_t k) {
+    uLongf size = kTileBytes;
+    uncompress(tiles.data() + std::size_t(k) * kTileBytes, &size, records[k].first, records[k].second);
+  });
+  benchmark::ClobberMemory();
+}
+
 void BM_ZlibUncompressAllCores(benchmark::State& state) {
   Document& d = document();
   const auto records = tileRecords(d);
   std::vector<uint8_t> tiles(records.size() * kTileBytes);
-  for (auto _ : state) {
-    forEachIndexInParallel(uint32_t(records.size()), [&](uint32_t k) {
-      uLongf size = kTileBytes;
-      uncompress(tiles.data() + std::size_t(k) * kTileBytes, &size, records[k].first, records[k].second);
-    });
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) uncompressAllTiles(records, tiles);
   setBytes(state);
+}
+
+// The document in a file (in the page cache after the first read), opened
+// as the program opens it.
+class DocumentFile {
+public:
+  DocumentFile() {
+    const Document& d = document();
+    if (file_.name().empty()) return;
+    std::FILE* out = std::fopen(file_.name().c_str(), "wb");
+    if (!out) return;
+    written_ = std::fwrite(d.bytes.data(), 1, d.bytes.size(), out) == d.bytes.size();
+    written_ = std::fclose(out) == 0 && written_;
+  }
+  // Null when the file could not be written.
+  const char* name() const { return written_ ? file_.name().c_str() : nullptr; }
+
+private:
+  SavedFile file_;
+  bool written_ = false;
+};
+
+void openDocumentFile(const char* name) {
+  LoadedDocument read;
+  loadDocument(name, read, [](SheetType) { return new Sheet; });
+  benchmark::DoNotOptimize(read.sheets.data());
+}
+
+void BM_OpenDocumentFromFile(benchmark::State& state) {
+  const DocumentFile file;
+  if (!file.name()) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  for (auto _ : state) openDocumentFile(file.name());
+  setBytes(state);
+}
+
+// The open from the file and the plain loop in turn in every iteration, so
+// both meet the same load of a shared machine: the counter is the open's
+// speed as a share of the loop's, from their summed times.
+void BM_OpenDocumentAgainstUncompress(benchmark::State& state) {
+  const DocumentFile file;
+  if (!file.name()) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  const auto records = tileRecords(document());
+  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration opening{}, uncompressing{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    uncompressAllTiles(records, tiles);
+    const Clock::time_point uncompressed = Clock::now();
+    openDocumentFile(file.name());
+    opening += Clock::now() - uncompressed;
+    uncompressing += uncompressed - start;
+  }
+  state.counters["open_speed_per_uncompress"] = double(uncompressing.count()) / double(opening.count());
 }
 
 // Every present tile of every sheet compressed into a buffer of its own,
@@ -256,25 +337,6 @@ SmallDocument& smallDocument() {
   static SmallDocument d;
   return d;
 }
-
-// A file in a temporary folder of its own, both removed at the end.
-class SavedFile {
-public:
-  SavedFile() {
-    if (::mkdtemp(folder_)) name_ = std::string(folder_) + "/small.vlm";
-  }
-  ~SavedFile() {
-    if (name_.empty()) return;
-    std::remove(name_.c_str());
-    ::rmdir(folder_);
-  }
-  // Empty when no folder could be made.
-  const std::string& name() const { return name_; }
-
-private:
-  char folder_[32] = "/tmp/velmora-bench-XXXXXX";
-  std::string name_;
-};
 
 // The small document's tiles compressed on every core into `out`.
 void compressSmallTiles(const RgbaBitmap& bitmap, std::vector<uint8_t>& out) {
@@ -344,6 +406,8 @@ BENCHMARK(BM_ZlibCompressSmallAllCores)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_SaveDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibSequentialWriterOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentFromFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentAgainstUncompress)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #include "imagestore/TileCodec.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <system_error>
 #include <cstdint>
 
 #include <zlib.h>
@@ -10,6 +12,7 @@
 
 #include "platform/base/ParallelBatch.h"
 #include "platform/base/IThread.h"
+#include "platform/system/FileInBuffer.h"
 
 namespace {
 // Compressed tiles waiting to be written, for each thread: on a loaded
@@ -21,6 +24,9 @@ constexpr std::size_t kRingPerWorker = 128;
 constexpr std::size_t kMostSlots = 2048;
 
 std::size_t workerCount() { return IThread::processorCount(); }
+
+// A tile record's index and length.
+constexpr std::size_t kRecordHeaderBytes = 8;
 
 bool compressOne(const void* tile, std::size_t tileBytes, uint8_t* out, std::size_t outBytes, std::size_t& length) {
   uLongf size = static_cast<uLongf>(outBytes);
@@ -187,7 +193,62 @@ std::size_t threadsFor(std::size_t records) { return std::max<std::size_t>(1, st
 TileExpander::TileExpander(std::size_t records)
     : buffers_(threadsFor(records)) {}
 
-TileExpander::~TileExpander() = default;
+TileExpander::~TileExpander() {
+  ending_.store(true, std::memory_order_release);
+  blocks_.fetch_add(1, std::memory_order_release);
+  blocks_.notify_all();
+  for (std::thread& thread : team_) thread.join();
+}
+
+namespace {
+// How long a thread of the team spins for the next block before it sleeps:
+// the caller reads a record and a block header between two blocks, and a
+// thread woken from sleep may wait for a processor far longer than that.
+constexpr auto kSpinForBlock = std::chrono::milliseconds(2);
+
+// Waits until `value` differs from `old`: spinning first, yielding the
+// processor to whatever else may run on it, then sleeping.
+void awaitChange(const std::atomic<uint32_t>& value, uint32_t old) {
+  for (int k = 0; k < 64; ++k) {
+    if (value.load(std::memory_order_acquire) != old) return;
+    __builtin_ia32_pause();
+  }
+  const auto until = std::chrono::steady_clock::now() + kSpinForBlock;
+  while (value.load(std::memory_order_acquire) == old) {
+    if (std::chrono::steady_clock::now() > until) {
+      value.wait(old, std::memory_order_acquire);
+      return;
+    }
+    std::this_thread::yield();
+  }
+}
+}  // namespace
+
+void TileExpander::startTeam() {
+  teamStarted_ = true;
+  try {
+    for (std::size_t thread = 1; thread < buffers_.size(); ++thread)
+      team_.emplace_back([this, thread] { serve(thread); });
+  } catch (const std::system_error&) {
+    // A thread the system refuses: the others and the caller read its share.
+  }
+}
+
+void TileExpander::serve(std::size_t thread) {
+  uint32_t seen = 0;
+  for (;;) {
+    awaitChange(blocks_, seen);
+    if (ending_.load(std::memory_order_acquire)) return;
+    seen = blocks_.load(std::memory_order_acquire);
+    readShare(thread);
+    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) busy_.notify_one();
+  }
+}
+
+void TileExpander::readShare(std::size_t thread) {
+  if (file_) readPositioned(thread);
+  else readRecords(thread);
+}
 
 TileExpander* TileExpander::current() { return currentExpander; }
 
@@ -195,22 +256,175 @@ TileExpander::Scope::Scope(TileExpander& expander) : previous_(currentExpander) 
 TileExpander::Scope::~Scope() { currentExpander = previous_; }
 
 TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& block) {
+  if (block.stored == 0) return Outcome::kRead;
   in_ = &in;
   block_ = block;
-  next_ = 0;
-  seen_.assign(block.tileCount, false);
   stopped_ = false;
   firstFailure_ = block.stored;
   failure_ = Outcome::kRead;
   error_ = nullptr;
+  file_ = dynamic_cast<const FileInBuffer*>(in.rdbuf());
+  uint64_t start = 0;
+  if (file_) {
+    const std::istream::pos_type at = in.tellg();
+    if (at == std::istream::pos_type(-1)) file_ = nullptr;
+    else start = uint64_t(std::streamoff(at));
+  }
+  // Of more records than tile indexes, the one after the last index is bad
+  // whatever it holds: none after it can matter.
+  records_ = uint32_t(std::min<uint64_t>(block.stored, uint64_t(block.tileCount) + 1));
+  const std::size_t bufferBytes = file_ ? 2 * kRecordHeaderBytes + block.longestStream : block.longestStream;
   for (std::vector<uint8_t>& buffer : buffers_)
-    if (buffer.size() < block.longestStream) buffer.resize(block.longestStream);
-  // The caller reads too; threads that are late to start find less to do.
-  auto readShare = [this](uint32_t thread) { readRecords(thread); };
-  ParallelBatch(static_cast<uint32_t>(buffers_.size()), IndexJob(readShare)).finish();
+    if (buffer.size() < bufferBytes) buffer.resize(bufferBytes);
+  if (file_) {
+    claimed_ = 0;
+    known_ = 0;
+    offsets_ = std::make_unique<std::atomic<uint64_t>[]>(std::size_t(records_) + 1);
+    offsets_[0] = start;
+    owners_ = std::make_unique<std::atomic<uint32_t>[]>(block.tileCount);
+    spare_.resize(buffers_.size());
+  } else {
+    next_ = 0;
+    seen_.assign(block.tileCount, false);
+  }
+  // The team, started at the first block, serves every block after it;
+  // the caller reads too.
+  if (!teamStarted_) startTeam();
+  busy_.store(uint32_t(team_.size()) + 1, std::memory_order_relaxed);
+  blocks_.fetch_add(1, std::memory_order_release);
+  blocks_.notify_all();
+  readShare(0);
+  if (busy_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    for (uint32_t busy; (busy = busy_.load(std::memory_order_acquire)) != 0;) awaitChange(busy_, busy);
+  if (file_ && firstFailure_ == block.stored) {
+    // Every record's header gave the next one's place; the stream goes on
+    // after the last.
+    while (known_ < records_ && firstFailure_ == block.stored) scanNext();
+    if (firstFailure_ == block.stored) in.seekg(std::streamoff(offsets_[records_].load()));
+  }
   in_ = nullptr;
+  file_ = nullptr;
+  offsets_.reset();
+  owners_.reset();
   if (error_) std::rethrow_exception(error_);
   return failure_;
+}
+
+bool TileExpander::recordFits(uint32_t index, uint32_t length) const {
+  return index < block_.tileCount && length != 0 && length <= block_.longestStream;
+}
+
+void TileExpander::learnNext(uint32_t number, uint64_t next) {
+  if (known_.load(std::memory_order_acquire) != number) return;
+  // Each place is set once: a thread that learnt it too is late and changes
+  // nothing.
+  uint64_t unknown = 0;
+  offsets_[number + 1].compare_exchange_strong(unknown, next, std::memory_order_acq_rel);
+  uint32_t expected = number;
+  known_.compare_exchange_strong(expected, number + 1, std::memory_order_acq_rel);
+}
+
+void TileExpander::scanNext() {
+  const uint32_t number = known_.load(std::memory_order_acquire);
+  if (number >= records_) return;
+  const uint64_t at = offsets_[number].load(std::memory_order_relaxed);
+  uint8_t header[kRecordHeaderBytes];
+  if (file_->readAt(at, header, sizeof header) != std::ptrdiff_t(sizeof header)) {
+    failed(number, Outcome::kBadRecord, nullptr);
+    return;
+  }
+  const uint32_t index = readField(header, 0), length = readField(header, 4);
+  if (!recordFits(index, length)) {
+    failed(number, Outcome::kBadRecord, nullptr);
+    return;
+  }
+  learnNext(number, at + kRecordHeaderBytes + length);
+}
+
+bool TileExpander::ownTile(uint32_t number, uint32_t index, bool& taken) {
+  std::atomic<uint32_t>& owner = owners_[index];
+  uint32_t held = owner.load(std::memory_order_relaxed);
+  do {
+    if (held != 0 && held <= number) return false;
+  } while (!owner.compare_exchange_weak(held, number + 1, std::memory_order_relaxed));
+  taken = held == 0;
+  if (!taken) failed(held - 1, Outcome::kBadRecord, nullptr);
+  return true;
+}
+
+void TileExpander::readPositioned(std::size_t thread) {
+  uint8_t* data = buffers_[thread].data();
+  const std::size_t longest = kRecordHeaderBytes + block_.longestStream;
+  for (;;) {
+    const uint32_t number = claimed_.fetch_add(1, std::memory_order_relaxed);
+    // A record after the first bad one does not matter; every one before
+    // it is read by the thread that took its number.
+    if (number >= records_ || number >= firstFailure_.load(std::memory_order_acquire)) return;
+    uint32_t known = 0;
+    while ((known = known_.load(std::memory_order_acquire)) < number) {
+      if (number >= firstFailure_.load(std::memory_order_acquire)) return;
+      scanNext();
+    }
+    const uint64_t at = offsets_[number].load(std::memory_order_relaxed);
+    // Once the next record's place is known, so is this one's length. The
+    // next record's header is read too: the thread that takes it then
+    // rarely has to look for the one after it.
+    std::size_t want = longest + kRecordHeaderBytes;
+    if (known > number) {
+      const uint64_t next = offsets_[number + 1].load(std::memory_order_relaxed);
+      if (next > at && next - at <= longest) want = std::size_t(next - at) + kRecordHeaderBytes;
+    }
+    const std::ptrdiff_t got = file_->readAt(at, data, want);
+    if (got < std::ptrdiff_t(kRecordHeaderBytes)) {
+      failed(number, Outcome::kBadRecord, nullptr);
+      return;
+    }
+    const uint32_t index = readField(data, 0), length = readField(data, 4);
+    if (!recordFits(index, length)) {
+      failed(number, Outcome::kBadRecord, nullptr);
+      return;
+    }
+    const uint64_t next = at + kRecordHeaderBytes + length;
+    learnNext(number, next);
+    if (number + 1 < records_ && std::size_t(got) >= 2 * kRecordHeaderBytes + length) {
+      const uint8_t* after = data + kRecordHeaderBytes + length;
+      const uint32_t nextLength = readField(after, 4);
+      if (recordFits(readField(after, 0), nextLength)) learnNext(number + 1, next + kRecordHeaderBytes + nextLength);
+    }
+    bool taken = false;
+    if (!ownTile(number, index, taken)) {
+      failed(number, Outcome::kBadRecord, nullptr);
+      return;
+    }
+    if (std::size_t(got) < kRecordHeaderBytes + length) {
+      failed(number, Outcome::kShortData, nullptr);
+      return;
+    }
+    void* tile = nullptr;
+    if (taken) {
+      try {
+        tile = block_.adopt(block_.table, index);
+      } catch (...) {
+        failed(number, Outcome::kBadData, std::current_exception());
+        return;
+      }
+    } else {
+      // A later record holds the index and fails the block; whether this
+      // one's data is sound still decides which record is named.
+      try {
+        spare_[thread].resize(block_.tileBytes);
+      } catch (...) {
+        failed(number, Outcome::kBadData, std::current_exception());
+        return;
+      }
+      tile = spare_[thread].data();
+    }
+    if (!expandTile(data + kRecordHeaderBytes, length, tile, block_.tileBytes)) {
+      failed(number, Outcome::kBadData, nullptr);
+      return;
+    }
+    if (taken && block_.swapWords) swapEveryWord(tile, block_.tileBytes);
+  }
 }
 
 void TileExpander::readRecords(std::size_t thread) {
@@ -266,8 +480,8 @@ void TileExpander::failed(uint32_t number, Outcome outcome, std::exception_ptr e
   // Every record before this one is read; none after it matters.
   stopped_ = true;
   std::lock_guard<std::mutex> guard(failureLock_);
-  if (number >= firstFailure_) return;
-  firstFailure_ = number;
+  if (number >= firstFailure_.load(std::memory_order_relaxed)) return;
+  firstFailure_.store(number, std::memory_order_release);
   failure_ = outcome;
   error_ = std::move(error);
 }

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+class FileInBuffer;
+
 // One present tile of a bitmap, by its index in the tile table.
 struct StoredTile {
   uint32_t index;
@@ -84,18 +86,24 @@ private:
   std::condition_variable done_;
 };
 
-// Reads and expands the tile records of blocks on threads started for each
-// block, the caller among them: each thread in turn reads the next record
-// from the stream and takes its tile from the table's pool under a lock,
-// then expands it while the others read, so no one thread reads, allocates
-// or waits for all. One expander can serve every block of a document: a
-// Scope makes it the one that blocks read on this thread use.
+// Reads and expands the tile records of blocks on a team of threads that
+// serves every block of the expander, the caller among them, so no one
+// thread reads, allocates or waits for all; between blocks the team spins
+// a short while before it sleeps. From a file (a FileInBuffer) each thread
+// takes the next record number and reads that record straight from the
+// file into its own buffer; where each record begins is learnt from the
+// length in the header before it, by whichever thread needs it first. From
+// any other stream each thread in turn reads the next record under a lock,
+// then expands it while the others read. One expander can serve every
+// block of a document: a Scope makes it the one that blocks read on this
+// thread use.
 //
 // Threads: readBlock is called by the one thread that owns the expander and
-// returns when every record of the block is expanded; meanwhile the stream
+// returns when every record of the block is expanded; meanwhile a stream
 // and the record checks belong to the thread holding the lock, and a tile
-// table entry to the thread that took its record. Every thread of a block
-// has ended when readBlock returns.
+// table entry to the thread that took its record. Every thread of the team
+// has left a block when readBlock returns, and has ended when the expander
+// is destroyed.
 class TileExpander {
 public:
   // Takes the tile for index `index` of `table`; may raise.
@@ -143,21 +151,53 @@ public:
   Outcome readBlock(std::istream& in, const Block& block);
 
 private:
-  // Reads and expands records until the block has none left or failed.
+  void startTeam();
+  // A thread of the team: reads its share of each block as it comes.
+  void serve(std::size_t thread);
+  void readShare(std::size_t thread);
+  // Reads and expands records from the stream until the block has none
+  // left or failed.
   void readRecords(std::size_t thread);
+  // The same straight from the file.
+  void readPositioned(std::size_t thread);
+  // Learns where the record after the last one known begins.
+  void scanNext();
+  // Record `number`'s header says that the next record begins at `next`.
+  void learnNext(uint32_t number, uint64_t next);
+  // Takes tile `index` for record `number`: false when an earlier record
+  // took it, and `taken` false when a later one did (that one is then the
+  // bad record, and this one's data is only checked).
+  bool ownTile(uint32_t number, uint32_t index, bool& taken);
+  bool recordFits(uint32_t index, uint32_t length) const;
   void failed(uint32_t number, Outcome outcome, std::exception_ptr error);
 
-  std::vector<std::vector<uint8_t>> buffers_;  // one for each thread
-  // The block being read and the thread that reads next; set before the
-  // team starts.
+  std::vector<std::vector<uint8_t>> buffers_;  // one for each thread, 0 the caller's
+  // The team: a block starts when blocks_ changes and is done when busy_,
+  // the threads still reading it, is 0.
+  std::vector<std::thread> team_;
+  bool teamStarted_ = false;
+  std::atomic<uint32_t> blocks_{0};
+  std::atomic<uint32_t> busy_{0};
+  std::atomic<bool> ending_{false};
+  // The block being read; set before the team is told of it.
   std::istream* in_ = nullptr;
+  const FileInBuffer* file_ = nullptr;
   Block block_{};
+  uint32_t records_ = 0;  // of the block's records, those that can matter
+  // From a stream.
   std::mutex readLock_;
   uint32_t next_ = 0;               // under readLock_
   std::vector<bool> seen_;          // under readLock_
+  // From a file: where record k's header is, for k up to known_; for each
+  // tile index the number + 1 of the record that took it, 0 before one did.
+  std::atomic<uint32_t> claimed_{0};
+  std::atomic<uint32_t> known_{0};
+  std::unique_ptr<std::atomic<uint64_t>[]> offsets_;
+  std::unique_ptr<std::atomic<uint32_t>[]> owners_;
+  std::vector<std::vector<uint8_t>> spare_;  // a tile that a later record took, checked here
   std::atomic<bool> stopped_{false};
   std::mutex failureLock_;
-  uint32_t firstFailure_ = 0;       // under failureLock_, with failure_
+  std::atomic<uint32_t> firstFailure_{0};  // changed under failureLock_, with failure_
   Outcome failure_ = Outcome::kRead;
   std::exception_ptr error_;
 };

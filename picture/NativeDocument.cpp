@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <new>
@@ -23,6 +22,7 @@
 #include "picture/IconData.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/DosMessage.h"
+#include "platform/system/FileInBuffer.h"
 #include "platform/system/ReplacementFile.h"
 
 namespace {
@@ -36,7 +36,9 @@ constexpr int32_t kIconSide = 120;
 // processor: a few threads finish them long before it ends, and each thread
 // started costs the saving thread about 50 microseconds.
 constexpr uint32_t kPreviewThreads = 4;
-constexpr std::size_t kReadBufferBytes = 1 << 20;
+// An opened file's stream reads this much at a time: the tile records go
+// around it, straight to the threads that expand them.
+constexpr std::size_t kReadBufferBytes = 1 << 16;
 
 [[noreturn]] void fail(uint32_t message, const char* function, uint32_t line,
                        std::initializer_list<const char*> inserts = {}) {
@@ -302,7 +304,9 @@ private:
 // display cache, which writing leaves alone. With `file`, the one the
 // document is saved to, the preview block is reserved in place and filled
 // in last, so that its rows are sampled while the sheets compress.
-void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file) {
+// `sheetsWritten` runs once the last sheet is written.
+void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file,
+                  const std::function<void()>& sheetsWritten = {}) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -330,6 +334,7 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
     sheet->save(out, source.linkedGroup && source.linkedGroup->contains(sheet, true));
     report(source.progress, ++done, total);
   }
+  if (sheetsWritten) sheetsWritten();
   for (const Channel* channel : source.channels) {
     channel->save(out);
     report(source.progress, ++done, total);
@@ -365,26 +370,37 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
       display.emplace(source);
       preview.emplace(display->display(), source.size);
     });
+    // The temporary file is made while the first tiles compress; a file
+    // that cannot be made fails the save as if nothing had been written.
     ReplacementFile file;
-    if (!file.open(fileName)) {
+    file.openSoon(fileName);
+    auto refuseFile = [&] {
       // A file that could be written in place but not replaced is a failed
       // write; anything else (a folder, a write-protected file) cannot be
       // used at all.
       if (file.error() != EISDIR && !file.targetWriteProtected() && ::access(fileName, W_OK) == 0)
         fail(3, kSave, 960);
       fail(2, kSave, 960, {fileName});
-    }
-    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file); });
-    // The sheets are written (writing compacts them) and stay as they are:
-    // the thumbnail is made while the disk takes the file. A refused one
-    // fails nothing; without a thread it is made after the commit.
+    };
+    // Once the sheets are written (writing compacts them) they stay as
+    // they are: the thumbnail is made while the rest is written and the
+    // disk takes the file. A refused one fails nothing; without a thread
+    // it is made after the commit.
     std::future<std::vector<uint8_t>> made;
-    if (source.visiblePixel) {
+    auto makeThumbnail = [&] {
+      if (!source.visiblePixel) return;
       try {
         made = std::async(std::launch::async, [&source] { return savedFileThumbnailOrNone(source); });
       } catch (const std::system_error&) {
       }
+    };
+    try {
+      asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file, makeThumbnail); });
+    } catch (...) {
+      if (!file.opened()) refuseFile();
+      throw;
     }
+    if (!file.opened()) refuseFile();
     const bool committed = file.commit();
     if (made.valid()) thumbnail = made.get();
     else if (committed) thumbnail = savedFileThumbnailOrNone(source);
@@ -506,10 +522,8 @@ void readDocument(std::istream& in, LoadedDocument& into, const SheetMaker& make
 
 void loadDocument(const char* fileName, LoadedDocument& into, const SheetMaker& makeSheet,
                   const DocumentProgress& progress) {
-  std::vector<char> buffer(kReadBufferBytes);
-  std::ifstream in;
-  in.rdbuf()->pubsetbuf(buffer.data(), std::streamsize(buffer.size()));
-  in.open(fileName, std::ios::binary);
-  if (!in) fail(2, kLoad, 1231, {fileName});
+  FileInBuffer file(kReadBufferBytes);
+  if (!file.open(fileName)) fail(2, kLoad, 1231, {fileName});
+  std::istream in(&file);
   readDocument(in, into, makeSheet, progress);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -83,6 +84,12 @@ bool ReplacementFile::fail(int error) {
 }
 
 void ReplacementFile::discard() {
+  if (pending_) {
+    pending_ = false;
+    opener_.join();
+  }
+  early_.clear();
+  earlyBytes_ = 0;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -94,6 +101,50 @@ bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
   error_ = 0;
   writeProtected_ = false;
   stream_.clear();
+  length_ = 0;
+  if (!create(target, newFileMode)) return false;
+  buffer_.start();
+  return true;
+}
+
+void ReplacementFile::openSoon(const std::string& target, unsigned newFileMode) {
+  discard();
+  error_ = 0;
+  writeProtected_ = false;
+  stream_.clear();
+  length_ = 0;
+  buffer_.start();
+  created_ = false;
+  try {
+    opener_ = std::thread([this, target, newFileMode] {
+      create(target, newFileMode);
+      created_.store(true, std::memory_order_release);
+    });
+    pending_ = true;
+  } catch (const std::system_error&) {
+    // Without a helper the file is made now.
+    create(target, newFileMode);
+  }
+}
+
+bool ReplacementFile::opened() { return settle(); }
+
+bool ReplacementFile::settle() {
+  if (pending_) {
+    pending_ = false;
+    opener_.join();
+    std::vector<Piece> early;
+    early.swap(early_);
+    earlyBytes_ = 0;
+    for (const Piece& piece : early)
+      if (fd_ >= 0 && !writeAllAt(piece.at, piece.bytes.data(), piece.bytes.size())) return false;
+    // The stream goes on after the last piece or a reserved block.
+    if (fd_ >= 0 && ::lseek(fd_, off_t(length_), SEEK_SET) < 0) return fail(errno);
+  }
+  return fd_ >= 0 || fail(EBADF);
+}
+
+bool ReplacementFile::create(const std::string& target, unsigned newFileMode) {
   if (const int e = injectedError("open")) return fail(e);
   int linkError = 0;
   if (!followLinks(target, target_, linkError)) return fail(linkError);
@@ -119,22 +170,28 @@ bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
       if (errno == EEXIST) continue;
       return fail(errno);
     }
-    fd_ = fd;
-    length_ = 0;
-    temporary_ = name;
-    if (replaces && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    if (replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) {
       const int e = errno;
-      discard();
+      ::close(fd);
+      ::unlink(name.c_str());
       return fail(e);
     }
-    buffer_.start();
+    fd_ = fd;
+    temporary_ = name;
     return true;
   }
   return fail(EEXIST);
 }
 
 bool ReplacementFile::writeAll(const char* bytes, std::size_t count) {
-  if (fd_ < 0) return fail(EBADF);
+  if (pending_ && !created_.load(std::memory_order_acquire) && earlyBytes_ + count <= kEarlyBytes) {
+    if (early_.empty() || early_.back().at + early_.back().bytes.size() != length_) early_.push_back(Piece{length_, {}});
+    early_.back().bytes.insert(early_.back().bytes.end(), bytes, bytes + count);
+    earlyBytes_ += count;
+    length_ += count;
+    return true;
+  }
+  if (!settle()) return false;
   if (const int e = injectedError("write")) return fail(e);
   const std::size_t start = length_;
   while (count > 0) {
@@ -154,10 +211,13 @@ bool ReplacementFile::writeAll(const char* bytes, std::size_t count) {
 }
 
 bool ReplacementFile::writeAt(std::size_t offset, const void* bytes, std::size_t count) {
-  if (fd_ < 0) return fail(EBADF);
-  if (!stream_.flush() || error_ != 0) return false;
+  if (!stream_.flush() || !settle() || error_ != 0) return false;
+  return writeAllAt(offset, static_cast<const char*>(bytes), count);
+}
+
+bool ReplacementFile::writeAllAt(std::size_t offset, const char* from, std::size_t count) {
   if (const int e = injectedError("write")) return fail(e);
-  const char* from = static_cast<const char*>(bytes);
+  const std::size_t start = offset, length = count;
   while (count > 0) {
     const ssize_t written = ::pwrite(fd_, from, count, off_t(offset));
     if (written < 0) {
@@ -168,12 +228,19 @@ bool ReplacementFile::writeAt(std::size_t offset, const void* bytes, std::size_t
     offset += std::size_t(written);
     count -= std::size_t(written);
   }
+  if (sync_) ::sync_file_range(fd_, off_t(start), off_t(length), SYNC_FILE_RANGE_WRITE);
   return true;
 }
 
 bool ReplacementFile::skip(std::size_t count) {
+  if (!stream_.flush()) return false;
+  if (pending_) {
+    // settle() places the stream after the reserved bytes.
+    length_ += count;
+    return true;
+  }
   if (fd_ < 0) return fail(EBADF);
-  if (!stream_.flush() || error_ != 0) return false;
+  if (error_ != 0) return false;
   if (::lseek(fd_, off_t(count), SEEK_CUR) < 0) return fail(errno);
   length_ += count;
   return true;
@@ -192,8 +259,9 @@ int renameNew(const char* from, const char* to) {
 }  // namespace
 
 bool ReplacementFile::commit(bool replaceExisting) {
-  if (fd_ < 0) return fail(EBADF);
-  bool ok = stream_.flush() && error_ == 0;
+  const bool flushed = static_cast<bool>(stream_.flush());
+  if (!settle()) return false;
+  bool ok = flushed && error_ == 0;
   if (ok && sync_) {
     if (const int e = injectedError("fsync")) ok = fail(e);
     else if (::fsync(fd_) != 0) ok = fail(errno);

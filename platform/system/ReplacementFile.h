@@ -3,11 +3,15 @@
 // has reached the disk, so a failed write never destroys the file it
 // replaces. The temporary file is removed unless the commit succeeds.
 //
-// Threads: one object belongs to the thread that writes it.
+// Threads: one object belongs to the thread that writes it; openSoon's
+// helper thread has ended when opened(), commit() or the destructor
+// returns.
+#include <atomic>
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ReplacementFile {
@@ -22,6 +26,15 @@ public:
   // exists, else `newFileMode` less the umask. A target without write
   // permission is refused. False on failure, with the reason in error().
   bool open(const std::string& target, unsigned newFileMode = 0666);
+  // As open, with the temporary file created on a helper thread while the
+  // caller writes: what is written before it exists is kept in memory (a
+  // write beyond kEarlyBytes waits for it). opened() tells how it ended.
+  void openSoon(const std::string& target, unsigned newFileMode = 0666);
+  // Waits for the file that openSoon creates: false when open would have
+  // failed, with error() and targetWriteProtected() as open sets them.
+  // True after a successful open.
+  bool opened();
+  static constexpr std::size_t kEarlyBytes = std::size_t(16) << 20;
   // Buffered output to the temporary file; a failed write sets its bad bit.
   std::ostream& stream() { return stream_; }
   // Flushes the stream and writes `count` bytes at `offset` of the
@@ -67,7 +80,13 @@ private:
     std::vector<char> bytes_;
   };
 
+  // Everything of open but the stream's buffer.
+  bool create(const std::string& target, unsigned newFileMode);
+  // Ends a pending openSoon and writes what was kept meanwhile; false when
+  // there is no file.
+  bool settle();
   bool writeAll(const char* bytes, std::size_t count);
+  bool writeAllAt(std::size_t offset, const char* bytes, std::size_t count);
   bool fail(int error);
   void discard();
 
@@ -78,6 +97,17 @@ private:
   bool writeProtected_ = false;
   bool sync_ = true;
   std::size_t length_ = 0;  // bytes written to the temporary file
+  // While openSoon's helper runs it alone touches the file's fields above
+  // (but length_); the writer keeps its pieces, each at its offset.
+  struct Piece {
+    std::size_t at;
+    std::vector<char> bytes;
+  };
+  std::thread opener_;
+  bool pending_ = false;
+  std::atomic<bool> created_{false};  // the helper has ended
+  std::vector<Piece> early_;
+  std::size_t earlyBytes_ = 0;
   Buffer buffer_{*this};
   std::ostream stream_{&buffer_};
 };

@@ -1,11 +1,13 @@
-// The document reader on arbitrary bytes. A document it accepts must be
-// within the picture's limits, and must come back the same through the
-// writer, path sheets with every path.
+// The document reader on arbitrary bytes. It ends the same from memory and
+// from a file; a document it accepts must be within the picture's limits,
+// and must come back the same through the writer, path sheets with every
+// path.
 #include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
 
+#include "MemoryFile.h"
 #include "imagestore/Channel.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/PoolBitmap.h"
@@ -45,14 +47,27 @@ void checkSamePaths(const Sheet& a, const Sheet& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Pools pools;
+  // Opened from a file, whose tile records are read in place, the document
+  // ends as it does read from memory.
+  uint32_t fromFile = 0;
+  {
+    LoadedDocument opened;
+    try {
+      loadDocument(memoryFile(data, size).c_str(), opened, newEmptySheet);
+    } catch (const IException& e) {
+      fromFile = e.errorId();
+    }
+  }
   LoadedDocument read;
   try {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     readDocument(in, read, newEmptySheet);
-  } catch (const IException&) {
+  } catch (const IException& e) {
+    check(fromFile == e.errorId());
     check(read.sheets.empty() && read.channels.empty() && read.groups.empty());
     return 0;
   }
+  check(fromFile == 0);
   const DocumentHeader& h = read.header;
   check(read.sheets.size() == h.sheetCount && h.sheetCount >= 1 && h.sheetCount <= 256);
   check(h.currentSheet < h.sheetCount && read.channels.size() <= 16 && read.groups.size() <= 30);

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "TiledFixture.h"
+#include "platform/system/FileInBuffer.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 class RgbaBitmapBlockTest : public TiledTest {};
@@ -13,10 +15,33 @@ std::string save(const RgbaBitmap& bitmap) {
   return out.str();
 }
 
-std::unique_ptr<RgbaBitmap> load(const std::string& bytes, const char* version) {
-  std::istringstream in(bytes);
+// Where blocks are read from: a stream over memory, or a file, whose
+// records the reader's threads take straight from the file.
+enum class Source { kMemory, kFile };
+constexpr Source kSources[] = {Source::kMemory, Source::kFile};
+std::string sourceName(Source source) { return source == Source::kFile ? "file" : "memory"; }
+
+// A stream over `bytes` from `source`, the file kept in a folder of its own.
+class StoredBytes {
+public:
+  StoredBytes(const std::string& bytes, Source source) : memory_(bytes) {
+    if (source == Source::kMemory) return;
+    file_.open(dir_.write("block", bytes).c_str());
+    in_.rdbuf(&file_);
+  }
+  std::istream& in() { return in_; }
+
+private:
+  TempDir dir_;
+  std::istringstream memory_;
+  FileInBuffer file_;
+  std::istream in_{memory_.rdbuf()};
+};
+
+std::unique_ptr<RgbaBitmap> load(const std::string& bytes, const char* version, Source source = Source::kMemory) {
+  StoredBytes stored(bytes, source);
   auto bitmap = std::make_unique<RgbaBitmap>();
-  bitmap->loadBitmap(in, version);
+  bitmap->loadBitmap(stored.in(), version);
   return bitmap;
 }
 
@@ -83,7 +108,27 @@ TEST_F(RgbaBitmapBlockTest, RoundTripsInEveryCurrentVersion) {
     at += 8 + fieldAt(bytes, at + 4);
   }
   EXPECT_EQ(at, bytes.size());
-  for (const char* version : {"030000", "040000", "050000"}) expectEqualBitmaps(*load(bytes, version), bitmap, version);
+  for (const char* version : {"030000", "040000", "050000"})
+    for (Source source : kSources)
+      expectEqualBitmaps(*load(bytes, version, source), bitmap, version + (" from " + sourceName(source)));
+}
+
+// Blocks read one after the other: each read ends where the next begins.
+TEST_F(RgbaBitmapBlockTest, ReadingEndsAfterTheBlock) {
+  RgbaBitmap first(ISize(300, 200), 0xFF102030), second(ISize(64, 64), 0);
+  for (uint32_t k = 0; k < first.tileCount(); k += 2) fillTile(first, k, k + 7);
+  fillTile(second, 0, 3);
+  for (Source source : kSources) {
+    StoredBytes stored(save(first) + save(second) + "next", source);
+    RgbaBitmap readFirst, readSecond;
+    readFirst.loadBitmap(stored.in(), "050000");
+    readSecond.loadBitmap(stored.in(), "050000");
+    expectEqualBitmaps(readFirst, first, "first from " + sourceName(source));
+    expectEqualBitmaps(readSecond, second, "second from " + sourceName(source));
+    char next[5] = {};
+    stored.in().read(next, 4);
+    EXPECT_STREQ(next, "next") << sourceName(source);
+  }
 }
 
 // A block of a few tiles, and one of more tiles than the writer keeps
@@ -128,10 +173,11 @@ TEST_F(RgbaBitmapBlockTest, ManyRecordsInAnyOrder) {
   constexpr uint32_t kSide = 2048, kTiles = 32 * 32;
   std::vector<std::string> records(kTiles);
   for (uint32_t k = 0; k < kTiles; ++k) records[k] = BlockBytes().compressedRecord(k, patternTile(k).data(), 16384).str();
-  auto block = [&](uint32_t notZlib, uint32_t badIndexAt) {
+  // The record at `duplicateAt` repeats the index of the record at 10.
+  auto block = [&](uint32_t notZlib, uint32_t badIndexAt, uint32_t duplicateAt) {
     BlockBytes b = currentHeader(kSide, kSide, 0, kTiles);
     for (uint32_t n = 0; n < kTiles; ++n) {
-      std::string r = records[kTiles - 1 - n];
+      std::string r = records[kTiles - 1 - (n == duplicateAt ? 10 : n)];
       if (n == notZlib) r.replace(8, 4, "junk");
       if (n == badIndexAt) r.replace(0, 4, std::string(4, '\xFF'));
       b.raw(r.data(), r.size());
@@ -139,23 +185,30 @@ TEST_F(RgbaBitmapBlockTest, ManyRecordsInAnyOrder) {
     return b.str();
   };
   const uint32_t none = kTiles;
-  auto read = load(block(none, none), "050000");
-  for (uint32_t k = 0; k < kTiles; ++k) {
-    ASSERT_NE(read->tile(k), nullptr) << k;
-    ASSERT_EQ(std::memcmp(read->tile(k), patternTile(k).data(), RgbaBitmap::kTileBytes), 0) << k;
+  for (Source source : kSources) {
+    auto read = load(block(none, none, none), "050000", source);
+    for (uint32_t k = 0; k < kTiles; ++k) {
+      ASSERT_NE(read->tile(k), nullptr) << k << " from " << sourceName(source);
+      ASSERT_EQ(std::memcmp(read->tile(k), patternTile(k).data(), RgbaBitmap::kTileBytes), 0) << k;
+    }
   }
-  read.reset();
-  struct Case { std::string what; uint32_t notZlib; uint32_t badIndexAt; uint32_t line; };
+  struct Case { std::string what; uint32_t notZlib; uint32_t badIndexAt; uint32_t duplicateAt; uint32_t line; };
   const Case cases[] = {
-      {"bad data late", 1000, none, 330},
-      {"bad data before a bad index", 700, 900, 330},
-      {"bad index before bad data", 900, 700, 317},
+      {"bad data late", 1000, none, none, 330},
+      {"bad data before a bad index", 700, 900, none, 330},
+      {"bad index before bad data", 900, 700, none, 317},
+      {"an index seen long before", none, none, 1000, 317},
+      {"bad data before a repeated index", 700, none, 900, 330},
+      {"a repeated index before bad data", 900, none, 700, 317},
   };
   const std::size_t tiles = RgbaBitmap::tilePool()->bytesInUse();
   for (const Case& c : cases) {
-    const std::string bytes = block(c.notZlib, c.badIndexAt);
-    expectBlockFailure([&] { load(bytes, "050000"); }, 4, c.line, c.what);
-    EXPECT_EQ(RgbaBitmap::tilePool()->bytesInUse(), tiles) << c.what;
+    const std::string bytes = block(c.notZlib, c.badIndexAt, c.duplicateAt);
+    for (Source source : kSources) {
+      const std::string what = c.what + " from " + sourceName(source);
+      expectBlockFailure([&] { load(bytes, "050000", source); }, 4, c.line, what);
+      EXPECT_EQ(RgbaBitmap::tilePool()->bytesInUse(), tiles) << what;
+    }
   }
 }
 
@@ -290,8 +343,10 @@ TEST_F(RgbaBitmapBlockTest, MalformedBlocksFailWithMessage4AndLeakNothing) {
       {"old raw: duplicate in one plane", rawDuplicate, "010000", 394},
   };
   const std::size_t tiles = RgbaBitmap::tilePool()->bytesInUse();
-  for (const Case& c : cases) {
-    expectBlockFailure([&] { load(c.bytes, c.version); }, 4, c.line, c.what);
-    EXPECT_EQ(RgbaBitmap::tilePool()->bytesInUse(), tiles) << c.what;
-  }
+  for (const Case& c : cases)
+    for (Source source : kSources) {
+      const std::string what = c.what + " from " + sourceName(source);
+      expectBlockFailure([&] { load(c.bytes, c.version, source); }, 4, c.line, what);
+      EXPECT_EQ(RgbaBitmap::tilePool()->bytesInUse(), tiles) << what;
+    }
 }

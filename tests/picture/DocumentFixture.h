@@ -86,3 +86,13 @@ inline uint32_t readFails(const std::string& bytes, LoadedDocument& into) {
   return 0;
 }
 
+// The same opened from the file `path`, as the program opens documents.
+inline uint32_t openFails(const std::string& path, LoadedDocument& into) {
+  try {
+    loadDocument(path.c_str(), into, newEmptySheet);
+  } catch (const IAccessError& e) {
+    return e.errorId();
+  }
+  return 0;
+}
+

@@ -223,23 +223,26 @@ TEST_F(DocumentTest, EveryBlockOfALargeDocumentComesBackOrFails) {
   for (int32_t y = 0; y < 200; y += 5)
     for (int32_t x = 0; x < 300; x += 7) mask->plane().setValue(x, y, uint8_t(next() >> 24));
   const std::string bytes = p.bytes();
-  LoadedDocument d;
-  ASSERT_EQ(readFails(bytes, d), 0u);
-  ASSERT_EQ(d.sheets.size(), 3u);
-  ASSERT_EQ(d.channels.size(), 1u);
-  for (int32_t y = 0; y < 200; ++y)
-    for (int32_t x = 0; x < 300; ++x) {
-      for (std::size_t s = 0; s < 3; ++s)
-        ASSERT_EQ(valueOf(*d.sheets[s], x, y), valueOf(*p.source.sheets[s], x, y)) << s << " " << x << "," << y;
-      ASSERT_EQ(d.channels[0]->plane().value(x, y), mask->plane().value(x, y)) << x << "," << y;
-    }
-
   // The document ends with the channel's last tile and its checksum.
   std::string damaged = bytes;
   damaged[damaged.size() - 2] ^= 0x55;
-  LoadedDocument refused;
-  EXPECT_EQ(readFails(damaged, refused), 4u);
-  EXPECT_TRUE(refused.sheets.empty() && refused.channels.empty());
+  // From memory and from a file, whose records the team reads in place.
+  for (const bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+    LoadedDocument d;
+    ASSERT_EQ(fromFile ? openFails(cache_.write("large.dav", bytes), d) : readFails(bytes, d), 0u);
+    ASSERT_EQ(d.sheets.size(), 3u);
+    ASSERT_EQ(d.channels.size(), 1u);
+    for (int32_t y = 0; y < 200; ++y)
+      for (int32_t x = 0; x < 300; ++x) {
+        for (std::size_t s = 0; s < 3; ++s)
+          ASSERT_EQ(valueOf(*d.sheets[s], x, y), valueOf(*p.source.sheets[s], x, y)) << s << " " << x << "," << y;
+        ASSERT_EQ(d.channels[0]->plane().value(x, y), mask->plane().value(x, y)) << x << "," << y;
+      }
+    LoadedDocument refused;
+    EXPECT_EQ(fromFile ? openFails(cache_.write("damaged.dav", damaged), refused) : readFails(damaged, refused), 4u);
+    EXPECT_TRUE(refused.sheets.empty() && refused.channels.empty());
+  }
 }
 
 TEST_F(DocumentTest, TheMostSheetsChannelsAndGroupsComeBack) {

@@ -176,6 +176,49 @@ TEST(ReplacementFile, WritesABlockKnownLastAtItsPlace) {
   EXPECT_EQ(fileBytes(target), std::string("ab1234\0\0cd", 10));
 }
 
+// The file made on a helper thread while the caller writes: pieces kept
+// before it exists, a reserved block and what goes beyond the memory kept
+// land in order; a file that cannot be made fails as open does.
+TEST(ReplacementFile, WritesWhileTheFileIsMade) {
+  TempDir folder;
+  const std::string target = folder.write("t", "old");
+  ::chmod(target.c_str(), 0640);
+  const std::string beyond(ReplacementFile::kEarlyBytes + 5, 'x');
+  for (const bool large : {false, true}) {
+    ReplacementFile file;
+    file.openSoon(target);
+    file.stream() << "ab";
+    ASSERT_TRUE(file.skip(4));
+    file.stream() << "cd";
+    if (large) file.stream() << beyond;
+    ASSERT_TRUE(file.writeAt(2, "1234", 4));
+    file.stream() << "end";
+    ASSERT_TRUE(file.opened());
+    EXPECT_EQ(file.temporaryPath().rfind(folder.path() + "/.t.", 0), 0u);
+    ASSERT_TRUE(file.commit()) << large;
+    EXPECT_TRUE(fileBytes(target) == "ab1234cd" + (large ? beyond : "") + "end") << large;
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+  {
+    ReplacementFile file;
+    file.openSoon(folder.file("none/t"));
+    file.stream() << "ab";
+    EXPECT_FALSE(file.opened());
+    EXPECT_EQ(file.error(), ENOENT);
+    EXPECT_FALSE(file.commit());
+  }
+  ReplacementFile::setFailureForTesting("open", EMFILE);
+  ReplacementFile file;
+  file.openSoon(target);
+  file.stream() << "ab";
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.error(), EMFILE);
+  ReplacementFile::setFailureForTesting(nullptr, 0);
+  EXPECT_EQ(fileBytes(target), "ab1234cd" + beyond + "end");
+}
+
 TEST(ReplacementFile, ANewFileNeverReplacesOne) {
   TempDir folder;
   const std::string taken = folder.write("taken", "old");
