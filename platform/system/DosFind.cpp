@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +20,9 @@
 namespace {
 
 struct Search {
+  // Held while the search steps, so that searches of several threads step
+  // at once and a close waits for a step of its own search.
+  std::mutex stepLock;
   DIR* dir;
   std::string folder;
   std::string mask;
@@ -32,7 +36,7 @@ constexpr std::size_t kParallelQueriesFrom = 64;
 constexpr uint32_t kQueryThreads = 4;
 
 std::mutex searchLock;
-std::map<HDIR, Search> searches;
+std::map<HDIR, std::shared_ptr<Search>> searches;
 HDIR nextHandle = 1;
 
 // Fills `record` when the entry, which the listing did not rule out,
@@ -144,17 +148,17 @@ uint32_t DosFindFirst(const char* spec, HDIR* handle, uint32_t attributes, FILEF
     return ERROR_INVALID_HANDLE;
   std::string full(spec);
   std::size_t slash = full.rfind('/');
-  Search search;
-  search.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
-  search.mask = slash == std::string::npos ? full : full.substr(slash + 1);
-  search.attributes = attributes;
-  search.dir = ::opendir(search.folder.c_str());
-  if (!search.dir) return ERROR_PATH_NOT_FOUND;
-  if (attributes & (FILE_DIRECTORY | MUST_HAVE_DIRECTORY)) search.pending = {".", ".."};
+  auto search = std::make_shared<Search>();
+  search->folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+  search->mask = slash == std::string::npos ? full : full.substr(slash + 1);
+  search->attributes = attributes;
+  search->dir = ::opendir(search->folder.c_str());
+  if (!search->dir) return ERROR_PATH_NOT_FOUND;
+  if (attributes & (FILE_DIRECTORY | MUST_HAVE_DIRECTORY)) search->pending = {".", ".."};
 
-  uint32_t rc = fill(search, buffer, bufferBytes, count);
+  uint32_t rc = fill(*search, buffer, bufferBytes, count);
   if (rc != 0) {
-    ::closedir(search.dir);
+    ::closedir(search->dir);
     return rc;
   }
   std::lock_guard<std::mutex> guard(searchLock);
@@ -165,18 +169,30 @@ uint32_t DosFindFirst(const char* spec, HDIR* handle, uint32_t attributes, FILEF
 }
 
 uint32_t DosFindNext(HDIR handle, FILEFINDBUF3* buffer, std::size_t bufferBytes, uint32_t* count) {
-  std::lock_guard<std::mutex> guard(searchLock);
-  auto it = searches.find(handle);
-  if (it == searches.end() || !buffer) return ERROR_INVALID_HANDLE;
-  return fill(it->second, buffer, bufferBytes, count);
+  std::shared_ptr<Search> search;
+  {
+    std::lock_guard<std::mutex> guard(searchLock);
+    auto it = searches.find(handle);
+    if (it == searches.end() || !buffer) return ERROR_INVALID_HANDLE;
+    search = it->second;
+  }
+  std::lock_guard<std::mutex> step(search->stepLock);
+  if (!search->dir) return ERROR_INVALID_HANDLE;
+  return fill(*search, buffer, bufferBytes, count);
 }
 
 uint32_t DosFindClose(HDIR handle) {
-  std::lock_guard<std::mutex> guard(searchLock);
-  auto it = searches.find(handle);
-  if (it == searches.end()) return ERROR_INVALID_HANDLE;
-  ::closedir(it->second.dir);
-  searches.erase(it);
+  std::shared_ptr<Search> search;
+  {
+    std::lock_guard<std::mutex> guard(searchLock);
+    auto it = searches.find(handle);
+    if (it == searches.end()) return ERROR_INVALID_HANDLE;
+    search = std::move(it->second);
+    searches.erase(it);
+  }
+  std::lock_guard<std::mutex> step(search->stepLock);
+  ::closedir(search->dir);
+  search->dir = nullptr;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <vector>
 
@@ -150,4 +151,22 @@ TEST(DosFind, StepsOfManyRecordsGiveWhatStepsOfOneGive) {
     EXPECT_EQ(many, listAll(spec, c.attributes)) << c.mask;
     EXPECT_GT(many.size(), 40u) << c.mask;
   }
+}
+
+TEST(DosFind, SearchesOfSeveralThreadsStepAtOnce) {
+  TempDir one, two;
+  for (int n = 0; n < 200; ++n) {
+    one.write("a" + std::to_string(n) + ".dav", "1");
+    two.write("b" + std::to_string(n) + ".dav", "1");
+  }
+  const std::vector<std::string> alone[] = {listAll(one.path() + "/*.dav", FILE_NORMAL),
+                                            listAll(two.path() + "/*.dav", FILE_NORMAL)};
+  std::vector<std::string> together[2];
+  std::thread first([&] { together[0] = listAll(one.path() + "/*.dav", FILE_NORMAL); });
+  std::thread second([&] { together[1] = listAll(two.path() + "/*.dav", FILE_NORMAL); });
+  first.join();
+  second.join();
+  EXPECT_EQ(together[0], alone[0]);
+  EXPECT_EQ(together[1], alone[1]);
+  EXPECT_EQ(alone[0].size(), 200u);
 }
