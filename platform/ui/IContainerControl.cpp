@@ -251,7 +251,8 @@ Layout IContainerControl::Data::arrange(bool withPlaces) const {
 
   // The columns of the flowed view depend on the data area, which depends
   // on the scroll bars: two rounds settle it.
-  const std::vector<int> textWidths = this->textWidths(metrics);
+  // The details view lays its texts out in its columns: none is measured.
+  const std::vector<int> textWidths = view == detailsView ? std::vector<int>(n) : this->textWidths(metrics);
   const int leftWidth = view == detailsView && split ? splitPosition + kSplitBarWidth : 0;
   int rightWidth = 0;
   if (view == detailsView)

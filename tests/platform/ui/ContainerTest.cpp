@@ -432,9 +432,14 @@ TEST_F(ContainerTest, ManyNewTextsMeasureAsTheyDoOneAtATime) {
     return made;
   };
   auto atOnce = fresh();
+  // The details view measures no text: they are measured when the view
+  // changes.
+  atOnce->showDetailsView();
   std::vector<IContainerObject*> objects;
   for (const std::string& text : texts) objects.push_back(new Item(text.c_str(), 0));
   atOnce->addObjects(objects);
+  atOnce->itemRectangle(objects[0]);
+  atOnce->showNameView();
   auto oneByOne = fresh();
   std::vector<int32_t> expected;
   for (const std::string& text : texts) {
