@@ -13,10 +13,12 @@
 // icons are made on the GUI thread (the hand-over) and drawn on any.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/base/IString.h"
 #include "platform/gfx/Gpi.h"
+#include "platform/system/ReplacementFile.h"
 
 // The icon record of WinSetFileIcon.
 struct ICONINFO {
@@ -56,6 +58,25 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info);
 // file's thumbnail.
 std::vector<uint8_t> thumbnailImage(const ICONINFO* info);
 bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image);
+
+// setFileThumbnail for a file still being committed under a temporary
+// name: prepare() writes the cache entry beside its place while the file
+// goes to the disk, commit() puts it in place once the file is at its
+// name (the entry is dropped without one).
+//
+// Threads: one object belongs to one thread at a time.
+class PendingThumbnail {
+public:
+  // `target`, the path the file will have, has no symbolic link as its
+  // last part; `modified` and `size` are those of the file's written
+  // contents. False when refused, with the error code in WinGetLastError.
+  bool prepare(const std::string& target, int64_t modified, int64_t size, const std::vector<uint8_t>& image);
+  bool commit();
+
+private:
+  ReplacementFile entry_;
+  bool prepared_ = false;
+};
 
 // The file-name form: "TITLE=<title>" sets the file's title
 // ("user.LONGNAME") and never renames the file, so saving a titled picture
