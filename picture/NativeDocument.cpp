@@ -380,29 +380,25 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
 
 
 namespace {
-// Where a saved file goes and what it holds once written, for its
-// thumbnail's text chunks.
+// What a saved file holds once written, and its thumbnail's cache entry,
+// opened (null when there is none).
 struct SavedPlace {
-  std::string target;
   int64_t modified = 0;
   int64_t size = 0;
-  bool known = false;
+  PendingThumbnail* entry = nullptr;
 };
 
-// The thumbnail entry of a saved file, made while the file is committed:
-// the image once the sheets are written, the entry once `place` tells
-// where the file goes. Null when there is none.
-std::unique_ptr<PendingThumbnail> preparedThumbnail(const DocumentSource& source, std::future<SavedPlace> place) {
+// Writes the saved file's thumbnail into its cache entry while the file is
+// committed: the image once the sheets are written, the entry once `place`
+// gives it. False when there is none.
+bool writtenThumbnail(const DocumentSource& source, std::future<SavedPlace> place) {
   const std::vector<uint8_t> image = savedFileThumbnailOrNone(source);
   try {
     const SavedPlace saved = place.get();
-    if (image.empty() || !saved.known) return nullptr;
-    auto entry = std::make_unique<PendingThumbnail>();
-    if (!entry->prepare(saved.target, saved.modified, saved.size, image)) return nullptr;
-    return entry;
+    return !image.empty() && saved.entry && saved.entry->write(saved.modified, saved.size, image);
   } catch (const std::exception&) {
-    // The save failed before the file was written, or memory ran out.
-    return nullptr;
+    // The save failed before the file was written.
+    return false;
   }
 }
 }  // namespace
@@ -430,16 +426,17 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     fail(2, kSave, 960, {fileName});
   };
   // Once the sheets are written (writing compacts them) they stay as they
-  // are: the thumbnail is made while the rest is written, and its cache
-  // entry while the disk takes the file; the entry is put in place after
-  // the file. A refused one fails nothing; without a thread it is made
-  // after the commit.
-  std::future<std::unique_ptr<PendingThumbnail>> made;
+  // are: the thumbnail image is made while the rest is written and the
+  // disk takes the file, and written into a cache entry opened meanwhile;
+  // the entry is put in place after the file. A refused one fails
+  // nothing; without a thread it is made after the commit.
+  PendingThumbnail entry;  // before `made`: its thread writes the entry
+  std::future<bool> made;
   std::promise<SavedPlace> place;  // after `made`: a failed save ends its wait first
   auto makeThumbnail = [&] {
     if (!source.visiblePixel) return;
     try {
-      made = std::async(std::launch::async, preparedThumbnail, std::cref(source), place.get_future());
+      made = std::async(std::launch::async, writtenThumbnail, std::cref(source), place.get_future());
     } catch (const std::system_error&) {
     }
   };
@@ -450,19 +447,19 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     throw;
   }
   if (!file.opened()) refuseFile();
+  const bool thumbnailMade = made.valid();
   SavedPlace saved;
-  saved.known = file.writtenState(saved.modified, saved.size);
-  asFrameworkErrors(kSave, 1008, [&] { saved.target = file.targetPath(); });
-  place.set_value(std::move(saved));
+  if (thumbnailMade && file.writtenState(saved.modified, saved.size) && entry.open(file.targetPath()))
+    saved.entry = &entry;
+  place.set_value(saved);
   // The title goes with the file: set before the commit, it is in place
   // when the file is.
   if (!title.isEmpty()) WinSetObjectData(file.temporaryPath().c_str(), ("TITLE=" + title.str()).c_str());
   const bool committed = file.commit();
-  const bool thumbnailMade = made.valid();
-  const std::unique_ptr<PendingThumbnail> entry = thumbnailMade ? made.get() : nullptr;
+  const bool thumbnailWritten = thumbnailMade && made.get();
   if (!committed) fail(3, kSave, 1008);
   // The file is complete: what follows is the desktop's view of it.
-  if (entry) entry->commit();
+  if (thumbnailWritten) entry.commit();
   else if (!thumbnailMade) showSavedFile(fileName, IString(), savedFileThumbnailOrNone(source));
 }
 

@@ -136,19 +136,23 @@ bool encodePng(const QImage& image, QByteArray& png) {
   return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && png.size() >= kIhdrEnd;
 }
 
-// Writes the thumbnail `png` of the file of `uri` into `out`, beside its
-// place in the cache, with the file's text chunks; out's commit puts it
-// there, so readers of the cache never see half a thumbnail.
-bool writeThumbnail(ReplacementFile& out, const QByteArray& uri, int64_t modified, int64_t size, QByteArray png) {
+// Opens `out` beside the cache's entry for the file of `uri`; out's commit
+// puts it in place, so readers of the cache never see half a thumbnail.
+bool openThumbnail(ReplacementFile& out, const QByteArray& uri) {
   const IString path = thumbnailPathOf(uri);
   if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
-  const std::string folder = path.str().substr(0, path.str().rfind('/'));
+  out.skipSync();
+  if (!makePrivateFolders(path.str().substr(0, path.str().rfind('/'))) || !out.open(path.str(), 0600))
+    return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  return true;
+}
+
+// Writes the thumbnail `png` of the file of `uri` into `out` with the
+// file's text chunks, so that the commit only renames.
+bool writeThumbnail(ReplacementFile& out, const QByteArray& uri, int64_t modified, int64_t size, QByteArray png) {
   png.insert(kIhdrEnd, textChunk("Thumb::URI", uri) + textChunk("Thumb::MTime", QByteArray::number(qlonglong(modified))) +
                            textChunk("Thumb::Size", QByteArray::number(qlonglong(size))) +
                            textChunk("Software", "Velmora"));
-  out.skipSync();
-  if (!makePrivateFolders(folder) || !out.open(path.str(), 0600)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
-  // Written now, so that the commit only renames.
   if (!out.stream().write(png.constData(), png.size()).flush()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   return true;
 }
@@ -156,7 +160,9 @@ bool writeThumbnail(ReplacementFile& out, const QByteArray& uri, int64_t modifie
 // The thumbnail `png` of the regular file `file` stored in the cache.
 bool storeThumbnail(const char* fileName, const struct stat& file, QByteArray png) {
   ReplacementFile out;
-  if (!writeThumbnail(out, fileUri(fileName), int64_t(file.st_mtime), int64_t(file.st_size), std::move(png)))
+  const QByteArray uri = fileUri(fileName);
+  if (!openThumbnail(out, uri) ||
+      !writeThumbnail(out, uri, int64_t(file.st_mtime), int64_t(file.st_size), std::move(png)))
     return false;
   if (!out.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   return true;
@@ -201,18 +207,28 @@ bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image) {
   return storeThumbnail(fileName, file, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
 }
 
-bool PendingThumbnail::prepare(const std::string& target, int64_t modified, int64_t size,
-                               const std::vector<uint8_t>& image) {
-  prepared_ = false;
-  if (image.size() < std::size_t(kIhdrEnd)) return refuse(PMERR_INVALID_PARAMETER);
-  prepared_ = writeThumbnail(entry_, futureFileUri(target), modified, size,
-                             QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
-  return prepared_;
+bool PendingThumbnail::open(const std::string& target) {
+  state_ = kNone;
+  const QByteArray uri = futureFileUri(target);
+  if (!openThumbnail(entry_, uri)) return false;
+  uri_ = uri.toStdString();
+  state_ = kOpened;
+  return true;
+}
+
+bool PendingThumbnail::write(int64_t modified, int64_t size, const std::vector<uint8_t>& image) {
+  if (state_ != kOpened || image.size() < std::size_t(kIhdrEnd)) return refuse(PMERR_INVALID_PARAMETER);
+  state_ = kNone;
+  if (!writeThumbnail(entry_, QByteArray::fromStdString(uri_), modified, size,
+                      QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()))))
+    return false;
+  state_ = kWritten;
+  return true;
 }
 
 bool PendingThumbnail::commit() {
-  if (!prepared_) return refuse(PMERR_INVALID_PARAMETER);
-  prepared_ = false;
+  if (state_ != kWritten) return refuse(PMERR_INVALID_PARAMETER);
+  state_ = kNone;
   if (!entry_.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   return true;
 }

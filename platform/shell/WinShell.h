@@ -60,22 +60,28 @@ std::vector<uint8_t> thumbnailImage(const ICONINFO* info);
 bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image);
 
 // setFileThumbnail for a file still being committed under a temporary
-// name: prepare() writes the cache entry beside its place while the file
-// goes to the disk, commit() puts it in place once the file is at its
-// name (the entry is dropped without one).
+// name, in steps that can run while the file goes to the disk: open()
+// makes the cache entry beside its place, write() fills it, commit() puts
+// it in place once the file is at its name (the entry is dropped without
+// one). Each answers false when refused, with the error code in
+// WinGetLastError.
 //
-// Threads: one object belongs to one thread at a time.
+// Threads: the steps run in this order, each on any thread; the caller
+// makes each step wait for the one before.
 class PendingThumbnail {
 public:
   // `target`, the path the file will have, has no symbolic link as its
-  // last part; `modified` and `size` are those of the file's written
-  // contents. False when refused, with the error code in WinGetLastError.
-  bool prepare(const std::string& target, int64_t modified, int64_t size, const std::vector<uint8_t>& image);
+  // last part.
+  bool open(const std::string& target);
+  // `modified` and `size` are those of the file's written contents.
+  bool write(int64_t modified, int64_t size, const std::vector<uint8_t>& image);
   bool commit();
 
 private:
+  enum State { kNone, kOpened, kWritten };
   ReplacementFile entry_;
-  bool prepared_ = false;
+  std::string uri_;
+  State state_ = kNone;
 };
 
 // The file-name form: "TITLE=<title>" sets the file's title

@@ -80,8 +80,8 @@ TEST_F(WinShellTest, IconBecomesTheFilesThumbnail) {
   EXPECT_EQ(thumb.st_mode & 0777, 0600u);
 }
 
-// An entry prepared for a file not yet in place shows only once
-// committed, and none is left when it is dropped.
+// An entry made for a file not yet in place shows only once committed,
+// none is left when it is dropped, and the steps go only in order.
 TEST_F(WinShellTest, PendingThumbnailShowsOnceCommitted) {
   const std::vector<uint8_t> icon = redIcon(120);
   const ICONINFO info = infoOf(icon);
@@ -90,10 +90,15 @@ TEST_F(WinShellTest, PendingThumbnailShowsOnceCommitted) {
   const std::string file = files_.file("later.dav");
   {
     PendingThumbnail dropped;
-    ASSERT_TRUE(dropped.prepare(file, 1234, 99, image));
+    ASSERT_TRUE(dropped.open(file));
+    ASSERT_TRUE(dropped.write(1234, 99, image));
   }
   PendingThumbnail entry;
-  ASSERT_TRUE(entry.prepare(file, 1234, 99, image));
+  EXPECT_FALSE(entry.write(1234, 99, image));
+  ASSERT_TRUE(entry.open(file));
+  EXPECT_FALSE(entry.commit());
+  ASSERT_TRUE(entry.open(file));
+  ASSERT_TRUE(entry.write(1234, 99, image));
   files_.write("later.dav", "document");
   const IString path = queryThumbnailPath(file.c_str());
   EXPECT_TRUE(fileBytes(path.str()).empty());
@@ -105,7 +110,8 @@ TEST_F(WinShellTest, PendingThumbnailShowsOnceCommitted) {
   EXPECT_NE(png.find("Thumb::Size" + zero + "99"), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache_.path() + "/thumbnails/normal"), {}), 1);
   EXPECT_FALSE(entry.commit());
-  EXPECT_FALSE(entry.prepare(file, 0, 0, {}));
+  ASSERT_TRUE(entry.open(file));
+  EXPECT_FALSE(entry.write(0, 0, {}));
 }
 
 TEST_F(WinShellTest, RefusedIconsLeaveNoThumbnail) {
