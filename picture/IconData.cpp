@@ -98,19 +98,24 @@ std::vector<uint8_t> buildIconData(const ISize& iconSize, const ISize& pictureSi
   for (uint32_t k = 0; k < table.size(); ++k) position[k] = k;
   if (table.size() > kPaletteSize) {
     std::stable_sort(table.begin(), table.end(), [](const TableEntry& a, const TableEntry& b) { return a.count > b.count; });
+    // The kept components apart, so the distances of one entry to all
+    // of them are computed side by side (at most 3 * 255 * 255, within
+    // 32 bits).
+    int32_t keptRed[kPaletteSize], keptGreen[kPaletteSize], keptBlue[kPaletteSize], distance[kPaletteSize];
+    for (uint32_t p = 0; p < kPaletteSize; ++p) {
+      keptRed[p] = table[p].red;
+      keptGreen[p] = table[p].green;
+      keptBlue[p] = table[p].blue;
+    }
     for (std::size_t k = table.size(); k-- > kPaletteSize;) {
-      uint32_t best = 0;
-      int64_t bestDistance = -1;
+      const int32_t red = table[k].red, green = table[k].green, blue = table[k].blue;
       for (uint32_t p = 0; p < kPaletteSize; ++p) {
-        const int64_t dr = int64_t{table[k].red} - table[p].red;
-        const int64_t dg = int64_t{table[k].green} - table[p].green;
-        const int64_t db = int64_t{table[k].blue} - table[p].blue;
-        const int64_t d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-          bestDistance = d;
-          best = p;
-        }
+        const int32_t dr = red - keptRed[p], dg = green - keptGreen[p], db = blue - keptBlue[p];
+        distance[p] = dr * dr + dg * dg + db * db;
       }
+      uint32_t best = 0;
+      for (uint32_t p = 1; p < kPaletteSize; ++p)
+        if (distance[p] < distance[best]) best = p;
       position[k] = best;
     }
     for (uint32_t k = 0; k < table.size(); ++k) entryOfKey[colorKey(table[k])] = int32_t(k);

@@ -34,7 +34,7 @@ constexpr const char* kKnownVersions[] = {"010000", "020000", "030000", "040000"
 constexpr int32_t kIconSide = 120;
 // The preview's rows are sampled beside the compression, which needs every
 // processor: a few threads finish them long before it ends, and each thread
-// started costs the saving thread about 50 microseconds.
+// started costs the thread that starts it about 50 microseconds.
 constexpr uint32_t kPreviewThreads = 4;
 // An opened file's stream reads this much at a time: the tile records go
 // around it, straight to the threads that expand them.
@@ -190,21 +190,42 @@ bool previewHeaderIsSound(const BITMAPINFOHEADER2& header) {
 }
 
 namespace {
-// The preview block (its header, then its rows), sampled on threads of its
-// own from the moment the sampler is made, while the file is made and the
-// sheets compress. The interpolated reads cost a small document about
-// as much as its compression's fixed costs.
+// The preview block (its header, then its rows), sampled by the calling
+// thread and a few others. For a file, a helper thread samples it and
+// writes it in the place reserved for it, while the file is made and the
+// sheets compress: the interpolated reads and the block's write cost a
+// small document about as much as its compression's fixed costs.
 class PreviewSampler {
 public:
-  PreviewSampler(const RgbaBitmap& display, const ISize& picture)
-      : row_{display, previewSize(picture), block(previewSize(picture))},
-        rows_(uint32_t(row_.size.cy), IndexJob(row_), kPreviewThreads) {}
+  PreviewSampler(const RgbaBitmap& display, const ISize& picture) : row_{display, previewSize(picture), {}} {}
 
-  std::size_t blockBytes() const { return row_.block.size(); }
-  // Waits for the rows, sampling the ones left on this thread.
-  const std::vector<uint8_t>& finish() {
-    rows_.finish();
+  std::size_t blockBytes() const {
+    return sizeof(BITMAPINFOHEADER2) + std::size_t(previewRowLength(row_.size.cx)) * uint32_t(row_.size.cy);
+  }
+  const std::vector<uint8_t>& sample() {
+    row_.block = block(row_.size);
+    ParallelBatch rows(uint32_t(row_.size.cy), IndexJob(row_), kPreviewThreads);
+    rows.finish();
     return row_.block;
+  }
+  // Samples and writes the block at `offset` of `file` (reserved with
+  // skip) on a helper thread; without one, written() does it.
+  void writeSoon(ReplacementFile& file, std::size_t offset) {
+    file_ = &file;
+    offset_ = offset;
+    try {
+      written_ = std::async(std::launch::async, [this] {
+        const std::vector<uint8_t>& bytes = sample();
+        return file_->writeBeside(offset_, bytes.data(), bytes.size());
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  // Whether writeSoon's block is in the file.
+  bool written() {
+    if (written_.valid()) return written_.get();
+    const std::vector<uint8_t>& bytes = sample();
+    return file_->writeAt(offset_, bytes.data(), bytes.size());
   }
 
 private:
@@ -237,11 +258,13 @@ private:
     std::vector<uint8_t> block;
   };
   Row row_;
-  ParallelBatch rows_;  // after what its jobs use: destroyed first
+  ReplacementFile* file_ = nullptr;
+  std::size_t offset_ = 0;
+  std::future<bool> written_;  // last: its helper ends before what it uses goes
 };
 
 void writePreview(std::ostream& out, PreviewSampler& sampler) {
-  const std::vector<uint8_t>& block = sampler.finish();
+  const std::vector<uint8_t>& block = sampler.sample();
   if (!writeBytes(out, block.data(), sizeof(BITMAPINFOHEADER2))) fail(3, kPreview, 1451);
   if (!writeBytes(out, block.data() + sizeof(BITMAPINFOHEADER2), block.size() - sizeof(BITMAPINFOHEADER2)))
     fail(3, kPreview, 1474);
@@ -300,10 +323,10 @@ private:
   const RgbaBitmap* display_;
 };
 
-// The records after the preview's sampling started: it reads only the
-// display cache, which writing leaves alone. With `file`, the one the
-// document is saved to, the preview block is reserved in place and filled
-// in last, so that its rows are sampled while the sheets compress.
+// The document's records. With `file`, the one the document is saved to,
+// the preview block is reserved in place and written there by
+// PreviewSampler::writeSoon, which reads only the display cache that
+// writing leaves alone.
 // `sheetsWritten` runs once the last sheet is written.
 void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file,
                   const std::function<void()>& sheetsWritten = {}) {
@@ -343,10 +366,7 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
   for (const Group* group : source.groups) group->save(out, members);
   // The last records' failures show only in the stream.
   if (!out.flush()) fail(3, kSave, 1004);
-  if (file) {
-    const std::vector<uint8_t>& block = preview.finish();
-    if (!file->writeAt(DocumentHeader::kSize, block.data(), block.size())) fail(3, kPreview, 1474);
-  }
+  if (file && !preview.written()) fail(3, kPreview, 1474);
 }
 }  // namespace
 
@@ -359,55 +379,88 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
 }
 
 
+namespace {
+// What a saved file holds once written, and its thumbnail's cache entry,
+// opened (null when there is none).
+struct SavedPlace {
+  int64_t modified = 0;
+  int64_t size = 0;
+  PendingThumbnail* entry = nullptr;
+};
+
+// Writes the saved file's thumbnail into its cache entry while the file is
+// committed: the image once the sheets are written, the entry once `place`
+// gives it. False when there is none.
+bool writtenThumbnail(const DocumentSource& source, std::future<SavedPlace> place) {
+  const std::vector<uint8_t> image = savedFileThumbnailOrNone(source);
+  try {
+    const SavedPlace saved = place.get();
+    return !image.empty() && saved.entry && saved.entry->write(saved.modified, saved.size, image);
+  } catch (const std::exception&) {
+    // The save failed before the file was written.
+    return false;
+  }
+}
+}  // namespace
+
 void saveDocument(const char* fileName, const DocumentSource& source) {
   const IString title = savedFileTitle(fileName);
-  std::vector<uint8_t> thumbnail;
-  {
-    // The preview is sampled while the file is made and written.
-    std::optional<PreviewSource> display;
-    std::optional<PreviewSampler> preview;
-    asFrameworkErrors(kSave, 983, [&] {
-      display.emplace(source);
-      preview.emplace(display->display(), source.size);
-    });
-    // The temporary file is made while the first tiles compress; a file
-    // that cannot be made fails the save as if nothing had been written.
-    ReplacementFile file;
-    file.openSoon(fileName);
-    auto refuseFile = [&] {
-      // A file that could be written in place but not replaced is a failed
-      // write; anything else (a folder, a write-protected file) cannot be
-      // used at all.
-      if (file.error() != EISDIR && !file.targetWriteProtected() && ::access(fileName, W_OK) == 0)
-        fail(3, kSave, 960);
-      fail(2, kSave, 960, {fileName});
-    };
-    // Once the sheets are written (writing compacts them) they stay as
-    // they are: the thumbnail is made while the rest is written and the
-    // disk takes the file. A refused one fails nothing; without a thread
-    // it is made after the commit.
-    std::future<std::vector<uint8_t>> made;
-    auto makeThumbnail = [&] {
-      if (!source.visiblePixel) return;
-      try {
-        made = std::async(std::launch::async, [&source] { return savedFileThumbnailOrNone(source); });
-      } catch (const std::system_error&) {
-      }
-    };
+  // The temporary file is made while the first tiles compress; a file
+  // that cannot be made fails the save as if nothing had been written.
+  ReplacementFile file;
+  file.openSoon(fileName);
+  // The preview is sampled and written while the sheets compress.
+  std::optional<PreviewSource> display;
+  std::optional<PreviewSampler> preview;
+  asFrameworkErrors(kSave, 983, [&] {
+    display.emplace(source);
+    preview.emplace(display->display(), source.size);
+  });
+  preview->writeSoon(file, DocumentHeader::kSize);
+  auto refuseFile = [&] {
+    // A file that could be written in place but not replaced is a failed
+    // write; anything else (a folder, a write-protected file) cannot be
+    // used at all.
+    if (file.error() != EISDIR && !file.targetWriteProtected() && ::access(fileName, W_OK) == 0)
+      fail(3, kSave, 960);
+    fail(2, kSave, 960, {fileName});
+  };
+  // Once the sheets are written (writing compacts them) they stay as they
+  // are: the thumbnail image is made while the rest is written and the
+  // disk takes the file, and written into a cache entry opened meanwhile;
+  // the entry is put in place after the file. A refused one fails
+  // nothing; without a thread it is made after the commit.
+  PendingThumbnail entry;  // before `made`: its thread writes the entry
+  std::future<bool> made;
+  std::promise<SavedPlace> place;  // after `made`: a failed save ends its wait first
+  auto makeThumbnail = [&] {
+    if (!source.visiblePixel) return;
     try {
-      asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file, makeThumbnail); });
-    } catch (...) {
-      if (!file.opened()) refuseFile();
-      throw;
+      made = std::async(std::launch::async, writtenThumbnail, std::cref(source), place.get_future());
+    } catch (const std::system_error&) {
     }
+  };
+  try {
+    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file, makeThumbnail); });
+  } catch (...) {
     if (!file.opened()) refuseFile();
-    const bool committed = file.commit();
-    if (made.valid()) thumbnail = made.get();
-    else if (committed) thumbnail = savedFileThumbnailOrNone(source);
-    if (!committed) fail(3, kSave, 1008);
+    throw;
   }
+  if (!file.opened()) refuseFile();
+  const bool thumbnailMade = made.valid();
+  SavedPlace saved;
+  if (thumbnailMade && file.writtenState(saved.modified, saved.size) && entry.open(file.targetPath()))
+    saved.entry = &entry;
+  place.set_value(saved);
+  // The title goes with the file: set before the commit, it is in place
+  // when the file is.
+  if (!title.isEmpty()) WinSetObjectData(file.temporaryPath().c_str(), ("TITLE=" + title.str()).c_str());
+  const bool committed = file.commit();
+  const bool thumbnailWritten = thumbnailMade && made.get();
+  if (!committed) fail(3, kSave, 1008);
   // The file is complete: what follows is the desktop's view of it.
-  showSavedFile(fileName, title, thumbnail);
+  if (thumbnailWritten) entry.commit();
+  else if (!thumbnailMade) showSavedFile(fileName, IString(), savedFileThumbnailOrNone(source));
 }
 
 // ---- reader

@@ -58,11 +58,34 @@ bool refuse(uint32_t code) {
   return false;
 }
 
+QByteArray uriOfPath(const char* resolved) { return QUrl::fromLocalFile(QString::fromLocal8Bit(resolved)).toEncoded(); }
+
 // The canonical file URI of an existing file.
 QByteArray fileUri(const char* fileName) {
   char resolved[PATH_MAX];
   if (!fileName || !::realpath(fileName, resolved)) return QByteArray();
-  return QUrl::fromLocalFile(QString::fromLocal8Bit(resolved)).toEncoded();
+  return uriOfPath(resolved);
+}
+
+// The canonical URI that a file made at `target` will have: its folder's
+// canonical path and its name.
+QByteArray futureFileUri(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  char resolved[PATH_MAX];
+  if (name.empty() || !::realpath(folder.c_str(), resolved)) return QByteArray();
+  std::string path(resolved);
+  if (path.back() != '/') path += '/';
+  return uriOfPath((path + name).c_str());
+}
+
+// Where the cache keeps the thumbnail of the file of `uri`.
+IString thumbnailPathOf(const QByteArray& uri) {
+  const std::string cache = userCacheFolder();
+  if (uri.isEmpty() || cache.empty()) return IString();
+  const QByteArray hash = QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex();
+  return IString(cache + "/thumbnails/normal/" + hash.toStdString() + ".png");
 }
 
 // The icon's colour bitmap as an image, opaque where the AND half of the
@@ -101,13 +124,7 @@ QImage iconImage(const uint8_t* data, std::size_t size) {
 }
 }  // namespace
 
-IString queryThumbnailPath(const char* fileName) {
-  const QByteArray uri = fileUri(fileName);
-  const std::string cache = userCacheFolder();
-  if (uri.isEmpty() || cache.empty()) return IString();
-  const QByteArray hash = QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex();
-  return IString(cache + "/thumbnails/normal/" + hash.toStdString() + ".png");
-}
+IString queryThumbnailPath(const char* fileName) { return thumbnailPathOf(fileUri(fileName)); }
 
 namespace {
 bool validIconInfo(const ICONINFO* info) {
@@ -119,20 +136,34 @@ bool encodePng(const QImage& image, QByteArray& png) {
   return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && png.size() >= kIhdrEnd;
 }
 
-// The thumbnail `png` of the regular file `file` stored at `path`, with the
-// file's text chunks.
-bool storeThumbnail(const char* fileName, const struct stat& file, const IString& path, QByteArray png) {
-  const std::string folder = path.str().substr(0, path.str().rfind('/'));
-  png.insert(kIhdrEnd, textChunk("Thumb::URI", fileUri(fileName)) +
-                           textChunk("Thumb::MTime", QByteArray::number(qlonglong(file.st_mtime))) +
-                           textChunk("Thumb::Size", QByteArray::number(qlonglong(file.st_size))) +
-                           textChunk("Software", "Velmora"));
-
-  // Readers of the cache never see half a thumbnail.
-  ReplacementFile out;
+// Opens `out` beside the cache's entry for the file of `uri`; out's commit
+// puts it in place, so readers of the cache never see half a thumbnail.
+bool openThumbnail(ReplacementFile& out, const QByteArray& uri) {
+  const IString path = thumbnailPathOf(uri);
+  if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
   out.skipSync();
-  if (!makePrivateFolders(folder) || !out.open(path.str(), 0600)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
-  out.stream().write(png.constData(), png.size());
+  if (!makePrivateFolders(path.str().substr(0, path.str().rfind('/'))) || !out.open(path.str(), 0600))
+    return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  return true;
+}
+
+// Writes the thumbnail `png` of the file of `uri` into `out` with the
+// file's text chunks, so that the commit only renames.
+bool writeThumbnail(ReplacementFile& out, const QByteArray& uri, int64_t modified, int64_t size, QByteArray png) {
+  png.insert(kIhdrEnd, textChunk("Thumb::URI", uri) + textChunk("Thumb::MTime", QByteArray::number(qlonglong(modified))) +
+                           textChunk("Thumb::Size", QByteArray::number(qlonglong(size))) +
+                           textChunk("Software", "Velmora"));
+  if (!out.stream().write(png.constData(), png.size()).flush()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  return true;
+}
+
+// The thumbnail `png` of the regular file `file` stored in the cache.
+bool storeThumbnail(const char* fileName, const struct stat& file, QByteArray png) {
+  ReplacementFile out;
+  const QByteArray uri = fileUri(fileName);
+  if (!openThumbnail(out, uri) ||
+      !writeThumbnail(out, uri, int64_t(file.st_mtime), int64_t(file.st_size), std::move(png)))
+    return false;
   if (!out.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
   return true;
 }
@@ -145,11 +176,10 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info) {
   const QImage image = iconImage(static_cast<const uint8_t*>(info->pIconData), info->cbIconData);
   if (image.isNull()) return refuse(PMERR_INVALID_ICON_DATA);
 
-  const IString path = queryThumbnailPath(fileName);
-  if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
+  if (queryThumbnailPath(fileName).isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
   QByteArray png;
   if (!encodePng(image, png)) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
-  return storeThumbnail(fileName, file, path, png);
+  return storeThumbnail(fileName, file, png);
 }
 
 std::vector<uint8_t> thumbnailImage(const ICONINFO* info) {
@@ -174,10 +204,33 @@ bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image) {
   if (!fileName || image.size() < std::size_t(kIhdrEnd)) return refuse(PMERR_INVALID_PARAMETER);
   struct stat file {};
   if (::stat(fileName, &file) != 0 || !S_ISREG(file.st_mode)) return refuse(PMERR_FILE_NOT_FOUND);
-  const IString path = queryThumbnailPath(fileName);
-  if (path.isEmpty()) return refuse(PMERR_FILE_NOT_FOUND);
-  return storeThumbnail(fileName, file, path,
-                        QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+  return storeThumbnail(fileName, file, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+}
+
+bool PendingThumbnail::open(const std::string& target) {
+  state_ = kNone;
+  const QByteArray uri = futureFileUri(target);
+  if (!openThumbnail(entry_, uri)) return false;
+  uri_ = uri.toStdString();
+  state_ = kOpened;
+  return true;
+}
+
+bool PendingThumbnail::write(int64_t modified, int64_t size, const std::vector<uint8_t>& image) {
+  if (state_ != kOpened || image.size() < std::size_t(kIhdrEnd)) return refuse(PMERR_INVALID_PARAMETER);
+  state_ = kNone;
+  if (!writeThumbnail(entry_, QByteArray::fromStdString(uri_), modified, size,
+                      QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()))))
+    return false;
+  state_ = kWritten;
+  return true;
+}
+
+bool PendingThumbnail::commit() {
+  if (state_ != kWritten) return refuse(PMERR_INVALID_PARAMETER);
+  state_ = kNone;
+  if (!entry_.commit()) return refuse(PMERR_THUMBNAIL_NOT_WRITTEN);
+  return true;
 }
 
 bool WinSetObjectData(const char* fileName, const char* setupString) {

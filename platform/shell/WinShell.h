@@ -13,10 +13,12 @@
 // icons are made on the GUI thread (the hand-over) and drawn on any.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/base/IString.h"
 #include "platform/gfx/Gpi.h"
+#include "platform/system/ReplacementFile.h"
 
 // The icon record of WinSetFileIcon.
 struct ICONINFO {
@@ -56,6 +58,31 @@ bool WinSetFileIcon(const char* fileName, const ICONINFO* info);
 // file's thumbnail.
 std::vector<uint8_t> thumbnailImage(const ICONINFO* info);
 bool setFileThumbnail(const char* fileName, const std::vector<uint8_t>& image);
+
+// setFileThumbnail for a file still being committed under a temporary
+// name, in steps that can run while the file goes to the disk: open()
+// makes the cache entry beside its place, write() fills it, commit() puts
+// it in place once the file is at its name (the entry is dropped without
+// one). Each answers false when refused, with the error code in
+// WinGetLastError.
+//
+// Threads: the steps run in this order, each on any thread; the caller
+// makes each step wait for the one before.
+class PendingThumbnail {
+public:
+  // `target`, the path the file will have, has no symbolic link as its
+  // last part.
+  bool open(const std::string& target);
+  // `modified` and `size` are those of the file's written contents.
+  bool write(int64_t modified, int64_t size, const std::vector<uint8_t>& image);
+  bool commit();
+
+private:
+  enum State { kNone, kOpened, kWritten };
+  ReplacementFile entry_;
+  std::string uri_;
+  State state_ = kNone;
+};
 
 // The file-name form: "TITLE=<title>" sets the file's title
 // ("user.LONGNAME") and never renames the file, so saving a titled picture

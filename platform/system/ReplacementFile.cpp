@@ -102,7 +102,10 @@ bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
   writeProtected_ = false;
   stream_.clear();
   length_ = 0;
-  if (!create(target, newFileMode)) return false;
+  besideError_ = 0;
+  const bool made = create(target, newFileMode);
+  created_.store(true, std::memory_order_release);
+  if (!made) return false;
   buffer_.start();
   return true;
 }
@@ -114,16 +117,19 @@ void ReplacementFile::openSoon(const std::string& target, unsigned newFileMode) 
   stream_.clear();
   length_ = 0;
   buffer_.start();
+  besideError_ = 0;
   created_ = false;
   try {
     opener_ = std::thread([this, target, newFileMode] {
       create(target, newFileMode);
       created_.store(true, std::memory_order_release);
+      created_.notify_all();
     });
     pending_ = true;
   } catch (const std::system_error&) {
     // Without a helper the file is made now.
     create(target, newFileMode);
+    created_.store(true, std::memory_order_release);
   }
 }
 
@@ -216,19 +222,43 @@ bool ReplacementFile::writeAt(std::size_t offset, const void* bytes, std::size_t
 }
 
 bool ReplacementFile::writeAllAt(std::size_t offset, const char* from, std::size_t count) {
-  if (const int e = injectedError("write")) return fail(e);
+  const int e = placeAll(offset, from, count);
+  return e == 0 || fail(e);
+}
+
+int ReplacementFile::placeAll(std::size_t offset, const char* from, std::size_t count) const {
+  if (const int e = injectedError("write")) return e;
   const std::size_t start = offset, length = count;
   while (count > 0) {
     const ssize_t written = ::pwrite(fd_, from, count, off_t(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return errno;
     }
     from += written;
     offset += std::size_t(written);
     count -= std::size_t(written);
   }
   if (sync_) ::sync_file_range(fd_, off_t(start), off_t(length), SYNC_FILE_RANGE_WRITE);
+  return 0;
+}
+
+bool ReplacementFile::writeBeside(std::size_t offset, const void* bytes, std::size_t count) {
+  created_.wait(false, std::memory_order_acquire);
+  if (fd_ < 0) return false;
+  const int e = placeAll(offset, static_cast<const char*>(bytes), count);
+  if (e == 0) return true;
+  int none = 0;
+  besideError_.compare_exchange_strong(none, e);
+  return false;
+}
+
+bool ReplacementFile::writtenState(int64_t& modified, int64_t& size) {
+  if (!stream_.flush() || !settle() || error_ != 0) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  modified = int64_t(st.st_mtime);
+  size = int64_t(st.st_size);
   return true;
 }
 
@@ -261,6 +291,7 @@ int renameNew(const char* from, const char* to) {
 bool ReplacementFile::commit(bool replaceExisting) {
   const bool flushed = static_cast<bool>(stream_.flush());
   if (!settle()) return false;
+  if (const int e = besideError_.load()) fail(e);
   bool ok = flushed && error_ == 0;
   if (ok && sync_) {
     if (const int e = injectedError("fsync")) ok = fail(e);

@@ -5,9 +5,11 @@
 //
 // Threads: one object belongs to the thread that writes it; openSoon's
 // helper thread has ended when opened(), commit() or the destructor
-// returns.
+// returns. writeBeside alone may be called from another thread, and must
+// have returned before commit() or the destructor is called.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -46,6 +48,12 @@ public:
   // written placeholders they never go to the disk twice. False on
   // failure, as a failed write of the stream.
   bool skip(std::size_t count);
+  // Writes `count` bytes at `offset`, in a place that skip() reserved,
+  // from a thread other than the stream's writer, so a block made beside
+  // the stream reaches the file (and the disk starts on it) before the
+  // commit. Waits for the file that openSoon creates. False when there is
+  // no file or the write failed; a failed write also fails the commit.
+  bool writeBeside(std::size_t offset, const void* bytes, std::size_t count);
   // Flushes, syncs and closes the temporary file and renames it over the
   // target. False when any step failed; the target is then unchanged.
   // Without `replaceExisting` an existing target fails the commit (EEXIST).
@@ -58,6 +66,12 @@ public:
   // open refused a target that the user has write-protected.
   bool targetWriteProtected() const { return writeProtected_; }
   const std::string& temporaryPath() const { return temporary_; }
+  // The file that commit replaces (its symbolic links followed), once
+  // opened() answered true.
+  const std::string& targetPath() const { return target_; }
+  // Flushes the stream and gives the modification time (in seconds) and
+  // the size of the temporary file as written so far; false on failure.
+  bool writtenState(int64_t& modified, int64_t& size);
 
   // Makes the next calls of a step fail with `error` as the system would:
   // "open", "write", "fsync", "close" or "rename" (null for none).
@@ -87,6 +101,8 @@ private:
   bool settle();
   bool writeAll(const char* bytes, std::size_t count);
   bool writeAllAt(std::size_t offset, const char* bytes, std::size_t count);
+  // pwrite of every byte: 0, or the errno of the failure.
+  int placeAll(std::size_t offset, const char* bytes, std::size_t count) const;
   bool fail(int error);
   void discard();
 
@@ -105,7 +121,10 @@ private:
   };
   std::thread opener_;
   bool pending_ = false;
-  std::atomic<bool> created_{false};  // the helper has ended
+  // The helper has ended (at once without one); fd_ is then set, and
+  // stays until commit or discard.
+  std::atomic<bool> created_{true};
+  std::atomic<int> besideError_{0};  // of writeBeside
   std::vector<Piece> early_;
   std::size_t earlyBytes_ = 0;
   Buffer buffer_{*this};

@@ -79,3 +79,32 @@ TEST(IconData, MoreThan256ColoursMapToTheNearestFrequentOne) {
   };
   for (uint32_t e = 0; e < 256; ++e) EXPECT_LE(distance(late), distance(icon.entry(e))) << e;
 }
+
+// A colour as near to two kept entries takes the one earlier in the table,
+// whichever colour that is.
+TEST(IconData, AColourBetweenTwoKeptEntriesTakesTheEarlierOne) {
+  // Kept: 255 grid colours (0, 8a, 8b), each twice; the colour between
+  // (0, 8, 8) and (0, 16, 8) once, with a key of its own (red 16).
+  std::vector<uint32_t> grid;
+  for (uint32_t a = 0; a < 16; ++a)
+    for (uint32_t b = 0; b < 16; ++b)
+      if (a != 0 || b != 0) grid.push_back(8 * a << 8 | 8 * b);
+  const uint32_t lower = 8 << 8 | 8, upper = 16 << 8 | 8;
+  for (const bool lowerFirst : {true, false}) {
+    std::vector<uint32_t> colors = grid;
+    std::erase(colors, lower);
+    std::erase(colors, upper);
+    colors.insert(colors.begin(), lowerFirst ? upper : lower);
+    colors.insert(colors.begin(), lowerFirst ? lower : upper);
+    std::vector<uint32_t> pixels;
+    for (uint32_t c : colors) pixels.insert(pixels.end(), {c, c});
+    const uint32_t between = pixels.size();
+    pixels.push_back(16 << 16 | 12 << 8 | 8);
+    const Icon icon(buildIconData(ISize(120, 120), ISize(120, 120), [&](const IPoint& p, PixelColor& c) {
+      const uint32_t k = uint32_t(p.y() * 120 + p.x());
+      const uint32_t rgb = k < pixels.size() ? pixels[k] : 0;
+      c = PixelColor{rgb & 255, (rgb >> 8) & 255, rgb >> 16, 255};
+    }));
+    EXPECT_EQ(icon.colorAt(int32_t(between % 120), int32_t(between / 120)), lowerFirst ? lower : upper) << lowerFirst;
+  }
+}

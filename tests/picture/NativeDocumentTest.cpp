@@ -478,6 +478,33 @@ TEST_F(SavedFileTest, TheThumbnailReadsTheSheetsAsWritten) {
   EXPECT_TRUE(std::filesystem::exists(queryThumbnailPath(path.c_str()).c_str()));
 }
 
+// The thumbnail's entry is written while the file is committed: it names
+// the file the save replaced (through a link) with the modification time
+// and size it has in place, and a failed save leaves no entry at all.
+TEST_F(SavedFileTest, TheThumbnailDescribesTheFileInPlace) {
+  TestPicture p(ISize(70, 3));
+  p.addSheet("s")->setPixelValue(IPoint(65, 1), kOpaqueRed);
+  p.source.visiblePixel = [](const IPoint&, PixelColor& out) { out = PixelColor{0, 0, 255, 255}; };
+  const std::string real = folder_.write("real.dav", "old");
+  ASSERT_EQ(::symlink("real.dav", folder_.file("link.dav").c_str()), 0);
+  ASSERT_EQ(saveFails(folder_.file("link.dav"), p.source), 0u);
+  EXPECT_EQ(fileBytes(real), p.bytes());
+  const std::string png = fileBytes(queryThumbnailPath(real.c_str()).str());
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  const std::string zero(1, '\0');
+  EXPECT_NE(png.find("Thumb::URI" + zero + "file://" + folder_.path() + "/real.dav"), std::string::npos);
+  EXPECT_NE(png.find("Thumb::MTime" + zero + std::to_string(st.st_mtime)), std::string::npos);
+  EXPECT_NE(png.find("Thumb::Size" + zero + std::to_string(st.st_size)), std::string::npos);
+
+  const std::string entries = cache_.path() + "/thumbnails/normal";
+  auto entryCount = [&] { return std::distance(std::filesystem::directory_iterator(entries), {}); };
+  ASSERT_EQ(entryCount(), 1);
+  ReplacementFile::setFailureForTesting("fsync", EIO);
+  EXPECT_EQ(saveFails(folder_.file("new.dav"), p.source), 3u);
+  EXPECT_EQ(entryCount(), 1);
+}
+
 TEST_F(SavedFileTest, RefusedThumbnailIsNoSaveFailure) {
   TestPicture p(ISize(2, 2));
   p.addSheet("s");

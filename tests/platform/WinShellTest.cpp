@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,40 @@ TEST_F(WinShellTest, IconBecomesTheFilesThumbnail) {
   struct stat thumb {};
   ::stat(path.c_str(), &thumb);
   EXPECT_EQ(thumb.st_mode & 0777, 0600u);
+}
+
+// An entry made for a file not yet in place shows only once committed,
+// none is left when it is dropped, and the steps go only in order.
+TEST_F(WinShellTest, PendingThumbnailShowsOnceCommitted) {
+  const std::vector<uint8_t> icon = redIcon(120);
+  const ICONINFO info = infoOf(icon);
+  const std::vector<uint8_t> image = thumbnailImage(&info);
+  ASSERT_FALSE(image.empty());
+  const std::string file = files_.file("later.dav");
+  {
+    PendingThumbnail dropped;
+    ASSERT_TRUE(dropped.open(file));
+    ASSERT_TRUE(dropped.write(1234, 99, image));
+  }
+  PendingThumbnail entry;
+  EXPECT_FALSE(entry.write(1234, 99, image));
+  ASSERT_TRUE(entry.open(file));
+  EXPECT_FALSE(entry.commit());
+  ASSERT_TRUE(entry.open(file));
+  ASSERT_TRUE(entry.write(1234, 99, image));
+  files_.write("later.dav", "document");
+  const IString path = queryThumbnailPath(file.c_str());
+  EXPECT_TRUE(fileBytes(path.str()).empty());
+  ASSERT_TRUE(entry.commit());
+  const std::string png = fileBytes(path.str());
+  const std::string zero(1, '\0');
+  EXPECT_NE(png.find("Thumb::URI" + zero + "file://" + files_.path() + "/later.dav"), std::string::npos);
+  EXPECT_NE(png.find("Thumb::MTime" + zero + "1234"), std::string::npos);
+  EXPECT_NE(png.find("Thumb::Size" + zero + "99"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache_.path() + "/thumbnails/normal"), {}), 1);
+  EXPECT_FALSE(entry.commit());
+  ASSERT_TRUE(entry.open(file));
+  EXPECT_FALSE(entry.write(0, 0, {}));
 }
 
 TEST_F(WinShellTest, RefusedIconsLeaveNoThumbnail) {
@@ -217,6 +253,45 @@ TEST(ReplacementFile, WritesWhileTheFileIsMade) {
   EXPECT_EQ(file.error(), EMFILE);
   ReplacementFile::setFailureForTesting(nullptr, 0);
   EXPECT_EQ(fileBytes(target), "ab1234cd" + beyond + "end");
+}
+
+// A block written from another thread into its reserved place, while the
+// file is still being made or after; a failed one fails the commit.
+TEST(ReplacementFile, WritesABlockFromAnotherThread) {
+  TempDir folder;
+  const std::string target = folder.file("t");
+  for (const bool soon : {true, false}) {
+    ReplacementFile file;
+    if (soon) file.openSoon(target);
+    else ASSERT_TRUE(file.open(target));
+    file.stream() << "ab";
+    ASSERT_TRUE(file.skip(4));
+    bool placed = false;
+    std::thread beside([&] { placed = file.writeBeside(2, "1234", 4); });
+    file.stream() << "cd";
+    beside.join();
+    EXPECT_TRUE(placed) << soon;
+    ASSERT_TRUE(file.commit()) << soon;
+    EXPECT_EQ(fileBytes(target), "ab1234cd") << soon;
+  }
+  ReplacementFile file;
+  file.openSoon(target);
+  file.stream() << "ab";
+  ASSERT_TRUE(file.skip(4));
+  ASSERT_TRUE(file.opened());
+  ReplacementFile::setFailureForTesting("write", EIO);
+  bool placed = true;
+  std::thread([&] { placed = file.writeBeside(2, "1234", 4); }).join();
+  ReplacementFile::setFailureForTesting(nullptr, 0);
+  EXPECT_FALSE(placed);
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.error(), EIO);
+  EXPECT_EQ(fileBytes(target), "ab1234cd");
+  // Without a file there is nothing to write into.
+  ReplacementFile none;
+  none.openSoon(folder.file("none/t"));
+  EXPECT_FALSE(none.writeBeside(0, "x", 1));
+  EXPECT_FALSE(none.commit());
 }
 
 TEST(ReplacementFile, ANewFileNeverReplacesOne) {
