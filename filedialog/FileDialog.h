@@ -525,6 +525,9 @@ private:
   // walks leave out.
   void readSubfolders(const IString& folder, const std::vector<IString>& links);
   void readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links);
+  // Walks `finder` on this thread, appending what it finds as records of
+  // `kind` (appendFound); a failed search ends the reading.
+  void readWalk(FileFinder& finder, uint8_t kind, const std::vector<IString>& links);
   // Appends the entries of a walk as records of `kind`, leaving out
   // `links` and polling readerCancel after each; ends the reading at an
   // entry whose long name could not be read.

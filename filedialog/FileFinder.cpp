@@ -57,7 +57,6 @@ bool FileFinder::take() {
     const FILEFINDBUF3& record = records_[taken_++];
     if (isDotEntry(record.achName)) continue;
     current_ = IString(folder_.str() + "/" + record.achName);
-    record_ = record;
     return true;
   }
 }

@@ -34,8 +34,8 @@ public:
   // search is open.
   virtual IString name() const;
   // The current entry's find record (size, times, attributes); valid after
-  // first() or next() found one.
-  const FILEFINDBUF3& record() const { return record_; }
+  // first() or next() found one, until the next call of either.
+  const FILEFINDBUF3& record() const { return records_[taken_ - 1]; }
 
 private:
   // Records asked for in one search step.
@@ -56,5 +56,4 @@ private:
   uint32_t attributes_;
   bool open_ = false;
   IString current_;
-  FILEFINDBUF3 record_{};
 };

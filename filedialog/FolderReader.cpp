@@ -225,14 +225,13 @@ public:
   FileWalksAhead(const FileWalksAhead&) = delete;
   FileWalksAhead& operator=(const FileWalksAhead&) = delete;
 
-  // The next block of mask `mask`'s walk (waiting for it); false when
-  // that walk has ended, `searchFailed` then telling whether a search step
-  // failed. The masks are taken in order.
-  bool next(std::size_t mask, FoundBlock& block, bool& searchFailed) {
+  // The next block of the current mask's walk (waiting for it); false
+  // when that walk has ended, `searchFailed` then telling whether a search
+  // step failed, and the next call goes on with the next mask.
+  bool next(FoundBlock& block, bool& searchFailed) {
     std::unique_lock<std::mutex> guard(lock_);
     arrived_.wait(guard, [&] { return !ready_.empty(); });
     Ready& first = ready_.front();
-    if (first.mask != mask) return false;
     if (first.end) {
       searchFailed = first.searchFailed;
       // A failed walk is the last one; the end of another leads to the next mask.
@@ -246,7 +245,6 @@ public:
 
 private:
   struct Ready {
-    std::size_t mask;
     FoundBlock block;
     bool end = false;
     bool searchFailed = false;
@@ -258,7 +256,7 @@ private:
         FileFinder finder(folder_, masks_[m], FILE_NORMAL);
         searched = walkEntries(finder, true, stop_, [&](FoundBlock& block) {
           std::lock_guard<std::mutex> guard(lock_);
-          ready_.push_back(Ready{m, std::move(block), false, false});
+          ready_.push_back(Ready{std::move(block), false, false});
           arrived_.notify_one();
           return !stopped_;
         });
@@ -266,7 +264,7 @@ private:
         // Out of memory: the reading ends here, as after a failed search.
       }
       std::lock_guard<std::mutex> guard(lock_);
-      ready_.push_back(Ready{m, FoundBlock(), true, !searched});
+      ready_.push_back(Ready{FoundBlock(), true, !searched});
       arrived_.notify_one();
       if (!searched || stopped_) return;
     }
@@ -423,7 +421,7 @@ void FileDialog::readerMain() {
         }
         FoundBlock block;
         bool searchFailed = false;
-        while (ahead->next(m, block, searchFailed)) appendFound(block, PendingItem::file, links);
+        while (ahead->next(block, searchFailed)) appendFound(block, PendingItem::file, links);
         if (searchFailed) throw Exception();
       }
     }
@@ -461,17 +459,17 @@ void FileDialog::pollReaderCancel() {
 
 void FileDialog::readSubfolders(const IString& folder, const std::vector<IString>& links) {
   FileFinder finder(folder, "*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_ARCHIVED);
-  const bool searched = walkEntries(finder, false, stopWalks_, [&](FoundBlock& block) {
-    appendFound(block, PendingItem::folder, links);
-    return true;
-  });
-  if (!searched) throw Exception();
+  readWalk(finder, PendingItem::folder, links);
 }
 
 void FileDialog::readFiles(const IString& folder, const IString& mask, const std::vector<IString>& links) {
   FileFinder finder(folder, mask, FILE_NORMAL);
-  const bool searched = walkEntries(finder, true, stopWalks_, [&](FoundBlock& block) {
-    appendFound(block, PendingItem::file, links);
+  readWalk(finder, PendingItem::file, links);
+}
+
+void FileDialog::readWalk(FileFinder& finder, uint8_t kind, const std::vector<IString>& links) {
+  const bool searched = walkEntries(finder, kind == PendingItem::file, stopWalks_, [&](FoundBlock& block) {
+    appendFound(block, kind, links);
     return true;
   });
   if (!searched) throw Exception();

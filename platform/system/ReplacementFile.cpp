@@ -96,13 +96,17 @@ void ReplacementFile::discard() {
   temporary_.clear();
 }
 
-bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
+void ReplacementFile::restart() {
   discard();
   error_ = 0;
   writeProtected_ = false;
   stream_.clear();
   length_ = 0;
   besideError_ = 0;
+}
+
+bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
+  restart();
   const bool made = create(target, newFileMode);
   created_.store(true, std::memory_order_release);
   if (!made) return false;
@@ -111,13 +115,8 @@ bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
 }
 
 void ReplacementFile::openSoon(const std::string& target, unsigned newFileMode) {
-  discard();
-  error_ = 0;
-  writeProtected_ = false;
-  stream_.clear();
-  length_ = 0;
+  restart();
   buffer_.start();
-  besideError_ = 0;
   created_ = false;
   try {
     opener_ = std::thread([this, target, newFileMode] {

@@ -94,6 +94,8 @@ private:
     std::vector<char> bytes_;
   };
 
+  // Discards what an earlier open left and clears the errors and length.
+  void restart();
   // Everything of open but the stream's buffer.
   bool create(const std::string& target, unsigned newFileMode);
   // Ends a pending openSoon and writes what was kept meanwhile; false when
