@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/TileSampling.h"
@@ -84,6 +85,78 @@ uint32_t RgbaBitmap::getPixelAt(const IPoint& position) const {
 
 uint32_t RgbaBitmap::getPixelBilinear(const IPoint& position) const {
   return sampleBilinear(position, width(), height(), 4, [this](int32_t x, int32_t y) { return pixel(x, y); });
+}
+
+namespace {
+// Channels 0 and 2, and 1 and 3, of a word in the two 32-bit halves of a
+// wider word, so that the blends below weigh two channels at once; no
+// weighted sum reaches 2^24.
+uint64_t evenChannels(uint32_t word) { return (word & 0xFFu) | (uint64_t(word & 0xFF0000u) << 16); }
+uint64_t oddChannels(uint32_t word) { return ((word >> 8) & 0xFFu) | (uint64_t(word >> 24) << 32); }
+uint32_t joinChannels(uint64_t even, uint64_t odd) {
+  constexpr uint64_t kLanes = 0x000000FF000000FFu;
+  even = (even >> 16) & kLanes;
+  odd = (odd >> 16) & kLanes;
+  return uint32_t(even | (even >> 16) | (odd << 8) | (odd >> 8));
+}
+}  // namespace
+
+void RgbaBitmap::getPixelsAt(const int32_t* xs, uint32_t count, int32_t y, uint32_t* out) const {
+  if (appModelInterface()->interpolation() != 1) {
+    for (uint32_t k = 0; k < count; ++k) out[k] = getPixelAt(IPoint(xs[k], y));
+    return;
+  }
+  // sampleBilinear with what depends on the row worked out once.
+  const int32_t w = int32_t(width());
+  const int32_t h = int32_t(height());
+  if (y < 0 || int64_t{y} > (int64_t{h} - 1) * 65536) {
+    std::fill(out, out + count, fillColor_);
+    return;
+  }
+  const int32_t yi = static_cast<int16_t>(y >> 16);
+  const uint32_t fy = static_cast<uint32_t>(y) & 65535;
+  const uint32_t b = fy >> 8;
+  const bool rowEdge = yi == 0 || yi == h - 1;
+  // Row yi and the one below it, tile by tile (null in an absent tile).
+  const uint32_t across = tilesAcross();
+  std::vector<const uint32_t*> rows(2 * std::size_t(across));
+  for (uint32_t column = 0; column < across; ++column)
+    for (int32_t line = 0; line < (rowEdge ? 1 : 2); ++line) {
+      const uint32_t* t = table_.tile(table_.indexOf(int32_t(column) << 6, yi + line));
+      rows[2 * column + uint32_t(line)] = t ? t + (((yi + line) & 63) << 6) : nullptr;
+    }
+  auto read = [&](int32_t x, int32_t line) {
+    const uint32_t* r = rows[2 * (uint32_t(x) >> 6) + uint32_t(line)];
+    return r ? r[x & 63] : fillColor_;
+  };
+  for (uint32_t k = 0; k < count; ++k) {
+    const int32_t x = xs[k];
+    if (x < 0 || int64_t{x} > (int64_t{w} - 1) * 65536) {
+      out[k] = fillColor_;
+      continue;
+    }
+    const int32_t xi = static_cast<int16_t>(x >> 16);
+    const uint32_t fx = static_cast<uint32_t>(x) & 65535;
+    const bool columnEdge = xi == 0 || xi == w - 1;
+    if (columnEdge && rowEdge) {
+      out[k] = read(xi, 0);
+    } else if (columnEdge || rowEdge) {
+      const uint32_t p0 = read(xi, 0);
+      const uint32_t p1 = columnEdge ? read(xi, 1) : read(xi + 1, 0);
+      const uint32_t f = columnEdge ? fy : fx;
+      out[k] = joinChannels(evenChannels(p0) * (65536 - f) + evenChannels(p1) * f,
+                            oddChannels(p0) * (65536 - f) + oddChannels(p1) * f);
+    } else {
+      const uint32_t a = fx >> 8;
+      const uint32_t p00 = read(xi, 0), p10 = read(xi + 1, 0);
+      const uint32_t p01 = read(xi, 1), p11 = read(xi + 1, 1);
+      const uint64_t bottomEven = evenChannels(p00) * (256 - a) + evenChannels(p10) * a;
+      const uint64_t topEven = evenChannels(p01) * (256 - a) + evenChannels(p11) * a;
+      const uint64_t bottomOdd = oddChannels(p00) * (256 - a) + oddChannels(p10) * a;
+      const uint64_t topOdd = oddChannels(p01) * (256 - a) + oddChannels(p11) * a;
+      out[k] = joinChannels(bottomEven * (256 - b) + topEven * b, bottomOdd * (256 - b) + topOdd * b);
+    }
+  }
 }
 
 uint32_t RgbaBitmap::getPixelBicubic(const IPoint& position) const {

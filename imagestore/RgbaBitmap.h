@@ -68,6 +68,9 @@ public:
   uint32_t getPixelAt(const IPoint& position) const;
   uint32_t getPixelBilinear(const IPoint& position) const;
   uint32_t getPixelBicubic(const IPoint& position) const;
+  // getPixelAt at (xs[k], y) into out[k] for every k below count, the
+  // option read once.
+  void getPixelsAt(const int32_t* xs, uint32_t count, int32_t y, uint32_t* out) const;
 
   // The block of this bitmap in the native document. Failures raise
   // IAccessError with message 3 (writing) or 4 (reading).

@@ -138,6 +138,30 @@ void addCell(int64_t* __restrict sums, const int32_t* __restrict window, int32_t
   for (int32_t k = 0; k < count; ++k) sums[k] += int64_t(weight) * window[k];
 }
 
+// A row of sums divided by the weights' sum as 64-bit integer division
+// does (towards zero; a sum of 0 divides nothing), offset and clamped to
+// 0 .. top. Sums and divisors stay below 2^53 in size (at most 49 weights
+// of 32 bits times 255), where the quotient of two doubles truncates to the
+// integer quotient: its rounding error is smaller than the distance of an
+// inexact quotient from the next integer.
+template <class Sum>
+inline void finishSums(const Sum* __restrict sums, int32_t count, int64_t divisor, int32_t offset, int64_t top,
+                       int32_t* __restrict out) {
+  const double by = double(divisor);
+  for (int32_t k = 0; k < count; ++k) {
+    const int64_t quotient = divisor != 0 ? int64_t(double(sums[k]) / by) : int64_t(sums[k]);
+    out[k] = int32_t(std::clamp<int64_t>(quotient + offset, 0, top));
+  }
+}
+VL_VECTOR_CLONES void finishRow(const int32_t* __restrict sums, int32_t count, int64_t divisor, int32_t offset,
+                                int64_t top, int32_t* __restrict out) {
+  finishSums(sums, count, divisor, offset, top, out);
+}
+void finishRow(const int64_t* __restrict sums, int32_t count, int64_t divisor, int32_t offset, int64_t top,
+               int32_t* __restrict out) {
+  finishSums(sums, count, divisor, offset, top, out);
+}
+
 // Runs job(0) to job(count - 1) on the team and passes on the first
 // exception a job raised once all have ended.
 template <class Job>
@@ -238,24 +262,23 @@ void Picture::customFilter(const FilterMatrix& matrix, bool grey, int32_t offset
             addCell(sums[2], blue + at, k, across);
           }
         }
+      int32_t channel[3][kTileSide];  // red, green, blue
+      for (int32_t i = 0; i < 3; ++i) {
+        if (narrow) finishRow(narrowSums[i], across, weightSum, offset, top, channel[i]);
+        else finishRow(sums[i], across, weightSum, offset, top, channel[i]);
+      }
       for (int32_t x = x0; x < x1; ++x) {
         const int32_t ox = x - x0;
-        int64_t channel[3];  // red, green, blue
-        for (int32_t i = 0; i < 3; ++i) {
-          channel[i] = narrow ? narrowSums[i][ox] : sums[i][ox];
-          if (weightSum != 0) channel[i] /= weightSum;
-          channel[i] = std::clamp<int64_t>(channel[i] + offset, 0, top);
-        }
         // The centre's alpha, then Sheet::setPixel on a copy of the sheet.
-        PixelColor centre;
-        if (direct) centre = unpackPixel(current.bitmap().pixel(x, y));
-        else getCurrentPixel(IPoint(x, y), centre, false);
         const uint32_t old = current.bitmap().pixel(x, y);
+        PixelColor centre;
+        if (direct) centre = unpackPixel(old);
+        else getCurrentPixel(IPoint(x, y), centre, false);
         const uint32_t alphaByte = preserve ? old & 0xFF000000u : centre.alpha << 24;
         out[((y & 63) << 6) | (x & 63)] =
             preserve && alphaByte == 0
                 ? old
-                : alphaByte | uint32_t(channel[0]) << 16 | uint32_t(channel[1]) << 8 | uint32_t(channel[2]);
+                : alphaByte | uint32_t(channel[0][ox]) << 16 | uint32_t(channel[1][ox]) << 8 | uint32_t(channel[2][ox]);
       }
     }
   };

@@ -137,6 +137,10 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
       const uint32_t* tile = bitmap.tile((uint32_t(y) >> 6) * bitmap.tilesAcross() + (uint32_t(x0) >> 6));
       if (tile) {
         source = tile + ((y & (kSide - 1)) << 6) + first;
+        // The tiles are composed a row at a time, each sheet's rows a
+        // stream of its own: the same piece two rows down is fetched now.
+        if ((y & (kSide - 1)) < kSide - 2)
+          for (int32_t k = 0; k < count; k += 16) __builtin_prefetch(source + 2 * kSide + k);
       } else {
         const uint32_t fill = bitmap.fillColor();
         if ((((fill >> 24) * layer.opacity) >> 8) == 0) continue;

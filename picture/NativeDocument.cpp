@@ -32,9 +32,9 @@ constexpr const char* kPreview = "Picture::savePreview(ofstream&)";
 constexpr const char* kLoad = "Picture::loadFile()";
 constexpr const char* kKnownVersions[] = {"010000", "020000", "030000", "040000", "050000"};
 constexpr int32_t kIconSide = 120;
-// The preview's rows are sampled beside the compression, which needs every
-// processor: a few threads finish them long before it ends, and each thread
-// started costs the thread that starts it about 50 microseconds.
+// The preview's rows are sampled by a few threads when the writer waits for
+// them; beside the compression, which needs every processor, one thread
+// finishes them long before it ends.
 constexpr uint32_t kPreviewThreads = 4;
 // An opened file's stream reads this much at a time: the tile records go
 // around it, straight to the threads that expand them.
@@ -197,14 +197,16 @@ namespace {
 // small document about as much as its compression's fixed costs.
 class PreviewSampler {
 public:
-  PreviewSampler(const RgbaBitmap& display, const ISize& picture) : row_{display, previewSize(picture), {}} {}
+  PreviewSampler(const RgbaBitmap& display, const ISize& picture) : row_{display, previewSize(picture), {}, {}} {}
 
   std::size_t blockBytes() const {
     return sizeof(BITMAPINFOHEADER2) + std::size_t(previewRowLength(row_.size.cx)) * uint32_t(row_.size.cy);
   }
-  const std::vector<uint8_t>& sample() {
+  const std::vector<uint8_t>& sample(uint32_t threads = kPreviewThreads) {
     row_.block = block(row_.size);
-    ParallelBatch rows(uint32_t(row_.size.cy), IndexJob(row_), kPreviewThreads);
+    row_.xs.resize(std::size_t(row_.size.cx));
+    for (int32_t i = 0; i < row_.size.cx; ++i) row_.xs[std::size_t(i)] = int32_t(i * row_.size.scale * 65536);
+    ParallelBatch rows(uint32_t(row_.size.cy), IndexJob(row_), threads);
     rows.finish();
     return row_.block;
   }
@@ -215,7 +217,7 @@ public:
     offset_ = offset;
     try {
       written_ = std::async(std::launch::async, [this] {
-        const std::vector<uint8_t>& bytes = sample();
+        const std::vector<uint8_t>& bytes = sample(1);
         return file_->writeBeside(offset_, bytes.data(), bytes.size());
       });
     } catch (const std::system_error&) {
@@ -245,9 +247,10 @@ private:
   struct Row {
     void operator()(uint32_t j) {
       uint8_t* row = block.data() + sizeof(BITMAPINFOHEADER2) + std::size_t(j) * previewRowLength(size.cx);
+      uint32_t words[kMaxPreviewSide];
+      display.getPixelsAt(xs.data(), uint32_t(size.cx), int32_t(j * size.scale * 65536), words);
       for (int32_t i = 0; i < size.cx; ++i) {
-        const IPoint at(int32_t(i * size.scale * 65536), int32_t(j * size.scale * 65536));
-        const uint32_t word = display.getPixelAt(at);
+        const uint32_t word = words[i];
         row[3 * i] = uint8_t(word);
         row[3 * i + 1] = uint8_t(word >> 8);
         row[3 * i + 2] = uint8_t(word >> 16);
@@ -256,6 +259,7 @@ private:
     const RgbaBitmap& display;
     const PreviewSize size;
     std::vector<uint8_t> block;
+    std::vector<int32_t> xs;  // the 16.16 column of each preview column
   };
   Row row_;
   ReplacementFile* file_ = nullptr;
@@ -327,9 +331,7 @@ private:
 // the preview block is reserved in place and written there by
 // PreviewSampler::writeSoon, which reads only the display cache that
 // writing leaves alone.
-// `sheetsWritten` runs once the last sheet is written.
-void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file,
-                  const std::function<void()>& sheetsWritten = {}) {
+void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();
   header.height = source.size.height();
@@ -357,7 +359,6 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
     sheet->save(out, source.linkedGroup && source.linkedGroup->contains(sheet, true));
     report(source.progress, ++done, total);
   }
-  if (sheetsWritten) sheetsWritten();
   for (const Channel* channel : source.channels) {
     channel->save(out);
     report(source.progress, ++done, total);
@@ -380,22 +381,26 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
 
 
 namespace {
-// What a saved file holds once written, and its thumbnail's cache entry,
-// opened (null when there is none).
+// What a saved file holds once written.
 struct SavedPlace {
+  bool known = false;
   int64_t modified = 0;
   int64_t size = 0;
-  PendingThumbnail* entry = nullptr;
 };
 
 // Writes the saved file's thumbnail into its cache entry while the file is
-// committed: the image once the sheets are written, the entry once `place`
-// gives it. False when there is none.
-bool writtenThumbnail(const DocumentSource& source, std::future<SavedPlace> place) {
+// written and committed: the image at once, the entry once the file
+// exists, and what `place` says of the file written. False when there is
+// none.
+bool writtenThumbnail(const DocumentSource& source, const ReplacementFile& file, PendingThumbnail& entry,
+                      std::future<SavedPlace> place) {
   const std::vector<uint8_t> image = savedFileThumbnailOrNone(source);
+  if (image.empty()) return false;
+  const std::string target = file.createdTarget();
+  if (target.empty() || !entry.open(target)) return false;
   try {
     const SavedPlace saved = place.get();
-    return !image.empty() && saved.entry && saved.entry->write(saved.modified, saved.size, image);
+    return saved.known && entry.write(saved.modified, saved.size, image);
   } catch (const std::exception&) {
     // The save failed before the file was written.
     return false;
@@ -417,6 +422,22 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     preview.emplace(display->display(), source.size);
   });
   preview->writeSoon(file, DocumentHeader::kSize);
+  // Writing a sheet drops its transparent tiles; once they are dropped the
+  // sheets stay as they are, and the thumbnail is made from them while they
+  // compress, then written into a cache entry that is put in place after
+  // the file. A refused one fails nothing; without a thread it is made
+  // after the commit.
+  for (Sheet* sheet : source.sheets) sheet->bitmap().compact();
+  PendingThumbnail entry;  // before `made`: its thread writes the entry
+  std::future<bool> made;
+  std::promise<SavedPlace> place;  // after `made`: a failed save ends its wait first
+  if (source.visiblePixel) {
+    try {
+      made = std::async(std::launch::async, writtenThumbnail, std::cref(source), std::cref(file), std::ref(entry),
+                        place.get_future());
+    } catch (const std::system_error&) {
+    }
+  }
   auto refuseFile = [&] {
     // A file that could be written in place but not replaced is a failed
     // write; anything else (a folder, a write-protected file) cannot be
@@ -425,23 +446,8 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
       fail(3, kSave, 960);
     fail(2, kSave, 960, {fileName});
   };
-  // Once the sheets are written (writing compacts them) they stay as they
-  // are: the thumbnail image is made while the rest is written and the
-  // disk takes the file, and written into a cache entry opened meanwhile;
-  // the entry is put in place after the file. A refused one fails
-  // nothing; without a thread it is made after the commit.
-  PendingThumbnail entry;  // before `made`: its thread writes the entry
-  std::future<bool> made;
-  std::promise<SavedPlace> place;  // after `made`: a failed save ends its wait first
-  auto makeThumbnail = [&] {
-    if (!source.visiblePixel) return;
-    try {
-      made = std::async(std::launch::async, writtenThumbnail, std::cref(source), place.get_future());
-    } catch (const std::system_error&) {
-    }
-  };
   try {
-    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file, makeThumbnail); });
+    asFrameworkErrors(kSave, 983, [&] { writeRecords(file.stream(), source, *preview, &file); });
   } catch (...) {
     if (!file.opened()) refuseFile();
     throw;
@@ -449,8 +455,7 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
   if (!file.opened()) refuseFile();
   const bool thumbnailMade = made.valid();
   SavedPlace saved;
-  if (thumbnailMade && file.writtenState(saved.modified, saved.size) && entry.open(file.targetPath()))
-    saved.entry = &entry;
+  if (thumbnailMade) saved.known = file.writtenState(saved.modified, saved.size);
   place.set_value(saved);
   // The title goes with the file: set before the commit, it is in place
   // when the file is.

@@ -7,17 +7,21 @@
 // Threads are started for each batch rather than kept waiting: on a loaded
 // machine the scheduler spreads new threads over the least busy processors,
 // while woken ones queue where they slept, and a kept pool ran the plain
-// compress loop at half the speed there.
+// compress loop at half the speed there. Their stacks are small enough for
+// the C library to keep and reuse: mapping a fresh stack for each thread
+// and unmapping it at its end (which interrupts every processor running the
+// program) cost a 15-thread batch about 2 ms.
 //
 // Threads: a ParallelBatch belongs to the thread that made it. Its jobs are
 // claimed from one counter by that thread and by the batch's threads; each
 // index is run exactly once, and every job taken has ended when finish()
 // returns or the batch is destroyed.
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -62,6 +66,7 @@ private:
   void runAll();
   void run(uint32_t index);
   void join();
+  static void* threadMain(void* batch);
 
   IndexJob job_;
   const uint32_t count_;
@@ -69,6 +74,6 @@ private:
   std::atomic<bool> stopped_{false};
   std::mutex errorLock_;
   std::exception_ptr error_;  // under errorLock_
-  std::vector<std::thread> threads_;
+  std::vector<pthread_t> threads_;
   bool finished_ = false;
 };

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/system/BackgroundClose.h"
+
 namespace {
 constexpr std::size_t kBufferBytes = 1 << 18;
 constexpr int kNameAttempts = 100;
@@ -108,6 +110,7 @@ void ReplacementFile::restart() {
 bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
   restart();
   const bool made = create(target, newFileMode);
+  madeFile_ = made;
   created_.store(true, std::memory_order_release);
   if (!made) return false;
   buffer_.start();
@@ -120,14 +123,14 @@ void ReplacementFile::openSoon(const std::string& target, unsigned newFileMode) 
   created_ = false;
   try {
     opener_ = std::thread([this, target, newFileMode] {
-      create(target, newFileMode);
+      madeFile_ = create(target, newFileMode);
       created_.store(true, std::memory_order_release);
       created_.notify_all();
     });
     pending_ = true;
   } catch (const std::system_error&) {
     // Without a helper the file is made now.
-    create(target, newFileMode);
+    madeFile_ = create(target, newFileMode);
     created_.store(true, std::memory_order_release);
   }
 }
@@ -252,6 +255,11 @@ bool ReplacementFile::writeBeside(std::size_t offset, const void* bytes, std::si
   return false;
 }
 
+std::string ReplacementFile::createdTarget() const {
+  created_.wait(false, std::memory_order_acquire);
+  return madeFile_ ? target_ : std::string();
+}
+
 bool ReplacementFile::writtenState(int64_t& modified, int64_t& size) {
   if (!stream_.flush() || !settle() || error_ != 0) return false;
   struct stat st {};
@@ -301,10 +309,15 @@ bool ReplacementFile::commit(bool replaceExisting) {
   fd_ = -1;
   if (e != 0) ok = fail(e);
   if (ok) {
+    // The file replaced is let go on another thread: freeing its blocks in
+    // the rename would hold up the caller (about a millisecond for a
+    // picture of a few megabytes).
+    const int replaced = replaceExisting ? ::open(target_.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW) : -1;
     if ((e = injectedError("rename")) != 0) ok = fail(e);
     else if ((replaceExisting ? std::rename(temporary_.c_str(), target_.c_str())
                               : renameNew(temporary_.c_str(), target_.c_str())) != 0)
       ok = fail(errno);
+    closeInBackground(replaced);
   }
   if (!ok) {
     discard();
@@ -342,8 +355,11 @@ std::streamsize ReplacementFile::Buffer::xsputn(const char* s, std::streamsize n
     pbump(int(n));
     return n;
   }
-  // Large pieces go straight to the file.
-  if (!drain() || !file_.writeAll(s, std::size_t(n))) return 0;
+  if (!drain()) return 0;
+  // Pieces as large as the buffer go straight to the file.
+  if (std::size_t(n) >= bytes_.size()) return file_.writeAll(s, std::size_t(n)) ? n : 0;
+  std::memcpy(pptr(), s, std::size_t(n));
+  pbump(int(n));
   return n;
 }
 

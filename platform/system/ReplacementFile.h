@@ -5,8 +5,9 @@
 //
 // Threads: one object belongs to the thread that writes it; openSoon's
 // helper thread has ended when opened(), commit() or the destructor
-// returns. writeBeside alone may be called from another thread, and must
-// have returned before commit() or the destructor is called.
+// returns. writeBeside and createdTarget alone may be called from another
+// thread: writeBeside must have returned before commit() or the destructor
+// is called, createdTarget before the destructor or the next open.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,9 @@ public:
   // The file that commit replaces (its symbolic links followed), once
   // opened() answered true.
   const std::string& targetPath() const { return target_; }
+  // The same from another thread: waits for the file that openSoon
+  // creates, as writeBeside does; empty when none could be made.
+  std::string createdTarget() const;
   // Flushes the stream and gives the modification time (in seconds) and
   // the size of the temporary file as written so far; false on failure.
   bool writtenState(int64_t& modified, int64_t& size);
@@ -126,6 +130,7 @@ private:
   // The helper has ended (at once without one); fd_ is then set, and
   // stays until commit or discard.
   std::atomic<bool> created_{true};
+  bool madeFile_ = false;  // set before created_, by whoever made the file
   std::atomic<int> besideError_{0};  // of writeBeside
   std::vector<Piece> early_;
   std::size_t earlyBytes_ = 0;

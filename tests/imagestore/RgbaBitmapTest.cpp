@@ -1,5 +1,7 @@
 #include "imagestore/RgbaBitmap.h"
 
+#include <vector>
+
 #include "TiledFixture.h"
 
 namespace {
@@ -158,4 +160,30 @@ TEST_F(RgbaBitmapTest, Bicubic) {
   EXPECT_EQ(bitmap.getPixelAt(fixed(1.75, 2)) & 255u, 0u);
   // Taps beyond the border are clamped: near the edge a flat region stays flat.
   EXPECT_EQ(bitmap.getPixelAt(fixed(0.3, 0.6)), 0xFF000000u);
+}
+
+// A row of reads gives the words of reading one position at a time, by
+// every option: edges, positions outside, absent tiles and all 8-bit
+// channel values among them.
+TEST_F(RgbaBitmapTest, RowReadsMatchSingleReads) {
+  RgbaBitmap bitmap(ISize(130, 70), 0x80C0FFEEu);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int32_t y = 0; y < 70; ++y)
+    for (int32_t x = 0; x < 130; ++x)
+      if (x < 64 || y >= 64) bitmap.setPixel(x, y, next());  // tile 1 stays absent
+  std::vector<int32_t> xs = {-1, 0, 1, 65535, 65536, 63 * 65536 + 40000, 129 * 65536, 129 * 65536 + 1,
+                             128 * 65536 + 0x80FF};
+  for (int k = 0; k < 300; ++k) xs.push_back(int32_t(next() % (131u * 65536u)) - 65536 / 2);
+  std::vector<int32_t> ys = {-1, 0, 32768, 65536, 63 * 65536 + 0x80FF, 69 * 65536, 69 * 65536 + 1};
+  for (int k = 0; k < 40; ++k) ys.push_back(int32_t(next() % (71u * 65536u)) - 65536 / 2);
+  std::vector<uint32_t> row(xs.size());
+  for (uint8_t option : {0, 1, 2}) {
+    setInterpolation(option);
+    for (const int32_t y : ys) {
+      bitmap.getPixelsAt(xs.data(), uint32_t(xs.size()), y, row.data());
+      for (std::size_t k = 0; k < xs.size(); ++k)
+        ASSERT_EQ(row[k], bitmap.getPixelAt(IPoint(xs[k], y))) << int(option) << ": " << xs[k] << "," << y;
+    }
+  }
 }

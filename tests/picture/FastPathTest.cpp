@@ -277,6 +277,7 @@ TEST_F(FastPathTest, CustomFilterEqualsThePerPixelFilter) {
       {"blur", 0, 3, false, 0},
       {"edges in grey", -4, 4, true, 128},
       {"large weights", -3000000, 3000000, false, -20},
+      {"huge weights", -1000000000, 1000000000, false, 7},
   };
   uint32_t seed = 40;
   for (const Scene& scene : kScenes)

@@ -1,0 +1,11 @@
+#pragma once
+// File descriptors closed on a thread of their own. Closing the last
+// reference to a file that was replaced or deleted frees its blocks, which
+// costs a millisecond or more that the caller need not wait for.
+//
+// Threads: closeInBackground may be called from any thread. The closing
+// thread starts with the first call and lives as long as the process; a
+// descriptor still queued when the process ends is closed by the system.
+
+// Takes `fd` and closes it soon; without a thread, at once.
+void closeInBackground(int fd);
