@@ -269,6 +269,27 @@ void BM_OpenDocumentFromFile(benchmark::State& state) {
   setBytes(state);
 }
 
+// Runs `reference` and then `measured` in every iteration, so that both
+// meet the same load of a shared machine: their summed times.
+struct TimesInTurn {
+  double reference = 0;
+  double measured = 0;
+};
+template <class Reference, class Measured>
+TimesInTurn timeInTurn(benchmark::State& state, Reference reference, Measured measured) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration first{}, second{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    reference();
+    const Clock::time_point between = Clock::now();
+    measured();
+    second += Clock::now() - between;
+    first += between - start;
+  }
+  return TimesInTurn{double(first.count()), double(second.count())};
+}
+
 // The open from the file and the plain loop in turn in every iteration, so
 // both meet the same load of a shared machine: the counter is the open's
 // speed as a share of the loop's, from their summed times.
@@ -280,17 +301,9 @@ void BM_OpenDocumentAgainstUncompress(benchmark::State& state) {
   }
   const auto records = tileRecords(document());
   std::vector<uint8_t> tiles(records.size() * kTileBytes);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration opening{}, uncompressing{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    uncompressAllTiles(records, tiles);
-    const Clock::time_point uncompressed = Clock::now();
-    openDocumentFile(file.name());
-    opening += Clock::now() - uncompressed;
-    uncompressing += uncompressed - start;
-  }
-  state.counters["open_speed_per_uncompress"] = double(uncompressing.count()) / double(opening.count());
+  const TimesInTurn times =
+      timeInTurn(state, [&] { uncompressAllTiles(records, tiles); }, [&] { openDocumentFile(file.name()); });
+  state.counters["open_speed_per_uncompress"] = times.reference / times.measured;
 }
 
 // Every present tile of every sheet compressed into a buffer of its own,
@@ -370,19 +383,41 @@ void BM_SaveSmallDocumentAgainstCompress(benchmark::State& state) {
     return;
   }
   std::vector<uint8_t> out;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration saving{}, compressing{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    compressSmallTiles(d.sheet.bitmap(), out);
-    const Clock::time_point compressed = Clock::now();
-    saveDocument(file.name().c_str(), d.source);
-    saving += Clock::now() - compressed;
-    compressing += compressed - start;
-  }
-  state.counters["save_per_compress"] = double(saving.count()) / double(compressing.count());
+  const TimesInTurn times = timeInTurn(state, [&] { compressSmallTiles(d.sheet.bitmap(), out); },
+                                       [&] { saveDocument(file.name().c_str(), d.source); });
+  state.counters["save_per_compress"] = times.measured / times.reference;
 }
 BENCHMARK(BM_SaveSmallDocumentAgainstCompress)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The small document saved once, then opened and its tiles expanded by the
+// plain loop in turn in every iteration: the counter is the ratio of their
+// summed times.
+void BM_OpenSmallDocumentAgainstUncompress(benchmark::State& state) {
+  SmallDocument& d = smallDocument();
+  const SavedFile file;
+  if (file.name().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  saveDocument(file.name().c_str(), d.source);
+  // The file's tile records: every tile is present, compressed as the
+  // writer compresses it.
+  const RgbaBitmap& bitmap = d.sheet.bitmap();
+  const std::size_t bound = compressBound(kTileBytes);
+  std::vector<uint8_t> streams(bitmap.tileCount() * bound);
+  std::vector<std::pair<const Bytef*, uLong>> records;
+  for (uint32_t k = 0; k < bitmap.tileCount(); ++k) {
+    uLongf length = uLongf(bound);
+    Bytef* at = streams.data() + std::size_t(k) * bound;
+    compress(at, &length, reinterpret_cast<const Bytef*>(bitmap.tile(k)), kTileBytes);
+    records.emplace_back(at, length);
+  }
+  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  const TimesInTurn times = timeInTurn(state, [&] { uncompressAllTiles(records, tiles); },
+                                       [&] { openDocumentFile(file.name().c_str()); });
+  state.counters["open_per_uncompress"] = times.measured / times.reference;
+}
+BENCHMARK(BM_OpenSmallDocumentAgainstUncompress)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_WriteSmallDocumentToMemory(benchmark::State& state) {
   SmallDocument& d = smallDocument();

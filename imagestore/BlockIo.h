@@ -35,6 +35,27 @@ inline bool readBytes(std::istream& in, void* to, std::size_t count) {
   return static_cast<bool>(in);
 }
 
+// Goes past `count` bytes: a seek where the stream can tell its length (a
+// stream too short fails), else a read. False, as readBytes, when fewer
+// bytes are left.
+inline bool skipBytes(std::istream& in, std::streamsize count) {
+  const std::istream::pos_type at = in.tellg();
+  if (at != std::istream::pos_type(-1)) {
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    if (in && end != std::istream::pos_type(-1)) {
+      if (end - at < count) {
+        in.setstate(std::ios::failbit);
+        return false;
+      }
+      return static_cast<bool>(in.seekg(at + std::streamoff(count)));
+    }
+    in.clear();
+    in.seekg(at);
+  }
+  return in.ignore(count) && in.gcount() == count;
+}
+
 inline bool writeBytes(std::ostream& out, const void* from, std::size_t count) {
   out.write(static_cast<const char*>(from), static_cast<std::streamsize>(count));
   return static_cast<bool>(out);
@@ -76,7 +97,7 @@ inline bool peekSize(std::istream& in, uint32_t& width, uint32_t& height, std::s
 // the system can give, with IOutOfMemory (message 8), before any is made.
 inline void checkTileMemory(uint64_t tiles, std::size_t tileBytes, const char* unit, const char* function,
                             uint32_t line) {
-  if (tiles * tileBytes > queryAvailableMemory())
+  if (!memoryAvailable(tiles * tileBytes))
     throwMessage<IOutOfMemory>(8, IExceptionLocation{unit, function, line});
 }
 

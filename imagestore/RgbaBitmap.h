@@ -61,6 +61,11 @@ public:
 
   // Pixel (x, y) inside the bitmap; the fill colour in an absent tile.
   uint32_t pixel(int32_t x, int32_t y) const { return table_.at(x, y, fillColor_); }
+  // Where pixel (x, y) inside the bitmap is kept; null in an absent tile.
+  const uint32_t* pixelAddress(int32_t x, int32_t y) const {
+    const uint32_t* t = table_.tile(table_.indexOf(x, y));
+    return t ? t + TileTable<uint32_t>::wordOf(x, y) : nullptr;
+  }
   // Writes pixel (x, y) inside the bitmap, creating its tile when absent.
   void setPixel(int32_t x, int32_t y, uint32_t value) { table_.set(x, y, value, fillColor_); }
 

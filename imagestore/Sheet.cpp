@@ -397,6 +397,14 @@ void Sheet::makeThumbnail() {
   const uint32_t y0 = (th - rows) / 2, x0 = (tw - columns) / 2;
   const uint64_t m = maxValue_;
   ColorBitmap& thumbnail = *getThumbnail();
+  // The samples lie far apart, mostly in tiles another thread just wrote:
+  // all are fetched before the first is read, rather than one miss after
+  // the other.
+  for (uint32_t j = 0; j < rows; ++j)
+    for (uint32_t i = 0; i < columns; ++i) {
+      if (const uint32_t* word = bitmap_->pixelAddress(int32_t((i * step) >> 8), int32_t((j * step) >> 8)))
+        __builtin_prefetch(word);
+    }
   for (uint32_t j = 0; j < rows; ++j)
     for (uint32_t i = 0; i < columns; ++i) {
       PixelColor c = unpackPixel(bitmap_->pixel(int32_t((i * step) >> 8), int32_t((j * step) >> 8)));

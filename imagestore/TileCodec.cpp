@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <system_error>
+#include <thread>
 #include <cstdint>
 
 #include <zlib.h>
@@ -12,6 +13,7 @@
 
 #include "platform/base/ParallelBatch.h"
 #include "platform/base/IThread.h"
+#include "platform/base/WorkerThread.h"
 #include "platform/system/FileInBuffer.h"
 
 namespace {
@@ -43,14 +45,21 @@ void swapEveryWord(void* tile, std::size_t bytes) {
 }  // namespace
 
 WorkerTeam::WorkerTeam(std::size_t workers) {
-  try {
-    for (std::size_t k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
-  } catch (...) {
-    // A thread the system refuses: the ones started end before the error
-    // is passed on.
-    stop();
-    throw;
+  for (std::size_t k = 0; k < workers; ++k) {
+    pthread_t worker;
+    if (const int error = startWorkerThread(worker, workerMain, this)) {
+      // A thread the system refuses: the ones started end before the error
+      // is passed on.
+      stop();
+      throw std::system_error(error, std::generic_category(), "pthread_create");
+    }
+    workers_.push_back(worker);
   }
+}
+
+void* WorkerTeam::workerMain(void* team) {
+  static_cast<WorkerTeam*>(team)->work();
+  return nullptr;
 }
 
 WorkerTeam::~WorkerTeam() { stop(); }
@@ -61,7 +70,8 @@ void WorkerTeam::stop() {
     stopping_ = true;
   }
   started_.notify_all();
-  for (auto& worker : workers_) worker.join();
+  for (const pthread_t worker : workers_) pthread_join(worker, nullptr);
+  workers_.clear();
 }
 
 void WorkerTeam::start(std::size_t count, std::function<void(std::size_t)> job) {
@@ -197,7 +207,7 @@ TileExpander::~TileExpander() {
   ending_.store(true, std::memory_order_release);
   blocks_.fetch_add(1, std::memory_order_release);
   blocks_.notify_all();
-  for (std::thread& thread : team_) thread.join();
+  for (const pthread_t thread : team_) pthread_join(thread, nullptr);
 }
 
 namespace {
@@ -226,12 +236,24 @@ void awaitChange(const std::atomic<uint32_t>& value, uint32_t old) {
 
 void TileExpander::startTeam() {
   teamStarted_ = true;
-  try {
-    for (std::size_t thread = 1; thread < buffers_.size(); ++thread)
-      team_.emplace_back([this, thread] { serve(thread); });
-  } catch (const std::system_error&) {
-    // A thread the system refuses: the others and the caller read its share.
+  team_.reserve(buffers_.size() - 1);
+  for (std::size_t k = 1; k < buffers_.size(); ++k) {
+    pthread_t thread;
+    if (startWorkerThread(thread, teamMain, this) != 0) {
+      // A thread the system refuses: the others and the caller read its
+      // share, and the first block waits for no more.
+      busy_.fetch_sub(uint32_t(buffers_.size() - k), std::memory_order_acq_rel);
+      break;
+    }
+    team_.push_back(thread);
   }
+}
+
+void* TileExpander::teamMain(void* expander) {
+  auto* self = static_cast<TileExpander*>(expander);
+  // Each thread of the team has a buffer of its own; 0 is the caller's.
+  self->serve(self->joined_.fetch_add(1, std::memory_order_relaxed) + 1);
+  return nullptr;
 }
 
 void TileExpander::serve(std::size_t thread) {
@@ -288,11 +310,13 @@ TileExpander::Outcome TileExpander::readBlock(std::istream& in, const Block& blo
     seen_.assign(block.tileCount, false);
   }
   // The team, started at the first block, serves every block after it;
-  // the caller reads too.
-  if (!teamStarted_) startTeam();
-  busy_.store(uint32_t(team_.size()) + 1, std::memory_order_relaxed);
+  // the caller reads too. Each thread of the team joins the first block as
+  // soon as it runs, while the caller starts the others.
+  const bool first = !teamStarted_;
+  busy_.store(uint32_t(first ? buffers_.size() : team_.size() + 1), std::memory_order_relaxed);
   blocks_.fetch_add(1, std::memory_order_release);
   blocks_.notify_all();
+  if (first) startTeam();
   readShare(0);
   if (busy_.fetch_sub(1, std::memory_order_acq_rel) != 1)
     for (uint32_t busy; (busy = busy_.load(std::memory_order_acquire)) != 0;) awaitChange(busy_, busy);

@@ -6,6 +6,8 @@
 // Threads: the calling thread owns both helpers; the workers touch only the
 // tiles handed to them, and every worker has ended when a call returns or
 // a helper is destroyed.
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -15,7 +17,6 @@
 #include <istream>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class FileInBuffer;
@@ -69,6 +70,7 @@ public:
 
 private:
   void work();
+  static void* workerMain(void* team);
   // Ends every worker.
   void stop();
   // Runs jobs of the current batch until none is left to take.
@@ -80,7 +82,7 @@ private:
   std::size_t running_ = 0;  // jobs taken and not yet done
   std::size_t batch_ = 0;
   bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::vector<pthread_t> workers_;
   std::mutex lock_;
   std::condition_variable started_;
   std::condition_variable done_;
@@ -152,6 +154,7 @@ public:
 
 private:
   void startTeam();
+  static void* teamMain(void* expander);
   // A thread of the team: reads its share of each block as it comes.
   void serve(std::size_t thread);
   void readShare(std::size_t thread);
@@ -174,8 +177,9 @@ private:
   std::vector<std::vector<uint8_t>> buffers_;  // one for each thread, 0 the caller's
   // The team: a block starts when blocks_ changes and is done when busy_,
   // the threads still reading it, is 0.
-  std::vector<std::thread> team_;
+  std::vector<pthread_t> team_;
   bool teamStarted_ = false;
+  std::atomic<std::size_t> joined_{0};  // threads of the team started so far
   std::atomic<uint32_t> blocks_{0};
   std::atomic<uint32_t> busy_{0};
   std::atomic<bool> ending_{false};

@@ -551,8 +551,7 @@ void readRecords(std::istream& in, LoadedDocument& into, const SheetMaker& makeS
     BITMAPINFOHEADER2 preview;
     if (!readBytes(in, &preview, sizeof preview) || !previewHeaderIsSound(preview)) fail(4, kLoad, 1245);
     // Skipped in one step; a file too short for it fails here.
-    if (!in.ignore(std::streamsize(preview.cbImage)) || in.gcount() != std::streamsize(preview.cbImage))
-      fail(4, kLoad, 1245);
+    if (!skipBytes(in, std::streamsize(preview.cbImage))) fail(4, kLoad, 1245);
   }
   const uint32_t total = header.sheetCount + header.channelCount;
   // One expander reads the tiles of every block.

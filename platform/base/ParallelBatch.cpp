@@ -1,35 +1,21 @@
 #include "platform/base/ParallelBatch.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "platform/base/IThread.h"
-
-namespace {
-// A job's stack: the jobs are short computations, with no deep recursion.
-// The sanitizers' checks need more.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::size_t kStackBytes = std::size_t(4) << 20;
-#else
-constexpr std::size_t kStackBytes = std::size_t(1) << 20;
-#endif
-}  // namespace
+#include "platform/base/WorkerThread.h"
 
 ParallelBatch::ParallelBatch(uint32_t count, IndexJob job, uint32_t threads) : job_(job), count_(count) {
   const uint32_t usable = IThread::processorCount();
   threads = std::min(count, threads == 0 ? usable : std::min(threads, usable));
   if (threads <= 1) return;
   threads_.reserve(threads - 1);
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return;
-  pthread_attr_setstacksize(&attributes, kStackBytes);
   for (uint32_t k = 1; k < threads; ++k) {
     pthread_t thread;
     // A thread the system refuses: the caller runs its share.
-    if (pthread_create(&thread, &attributes, threadMain, this) != 0) break;
+    if (startWorkerThread(thread, threadMain, this) != 0) break;
     threads_.push_back(thread);
   }
-  pthread_attr_destroy(&attributes);
 }
 
 void* ParallelBatch::threadMain(void* batch) {

@@ -7,10 +7,8 @@
 // Threads are started for each batch rather than kept waiting: on a loaded
 // machine the scheduler spreads new threads over the least busy processors,
 // while woken ones queue where they slept, and a kept pool ran the plain
-// compress loop at half the speed there. Their stacks are small enough for
-// the C library to keep and reuse: mapping a fresh stack for each thread
-// and unmapping it at its end (which interrupts every processor running the
-// program) cost a 15-thread batch about 2 ms.
+// compress loop at half the speed there. They are worker threads
+// (WorkerThread.h), cheap to start.
 //
 // Threads: a ParallelBatch belongs to the thread that made it. Its jobs are
 // claimed from one counter by that thread and by the batch's threads; each

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -9,18 +10,32 @@
 #include <vector>
 
 namespace {
+// Set once the closer has ended: later descriptors are closed at once.
+std::atomic<bool> closerEnded{false};
+
 class Closer {
 public:
+  // Closes what is still queued and ends the thread.
+  ~Closer() {
+    closerEnded.store(true);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      ending_ = true;
+    }
+    queued_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
   // False when no thread could be started.
   bool take(int fd) {
     std::unique_lock<std::mutex> guard(lock_);
-    if (!started_) {
+    if (ending_) return false;
+    if (!thread_.joinable()) {
       try {
-        std::thread([this] { run(); }).detach();
+        thread_ = std::thread([this] { run(); });
       } catch (const std::system_error&) {
         return false;
       }
-      started_ = true;
     }
     pending_.push_back(fd);
     guard.unlock();
@@ -29,13 +44,14 @@ public:
   }
 
 private:
-  [[noreturn]] void run() {
+  void run() {
     std::vector<int> closing;
-    for (;;) {
+    for (bool ending = false; !ending;) {
       {
         std::unique_lock<std::mutex> guard(lock_);
-        queued_.wait(guard, [this] { return !pending_.empty(); });
+        queued_.wait(guard, [this] { return ending_ || !pending_.empty(); });
         closing.swap(pending_);
+        ending = ending_;
       }
       for (const int fd : closing) ::close(fd);
       closing.clear();
@@ -45,17 +61,18 @@ private:
   std::mutex lock_;
   std::condition_variable queued_;
   std::vector<int> pending_;
-  bool started_ = false;
+  bool ending_ = false;
+  std::thread thread_;  // last: it ends before what it uses
 };
-
-// Never destroyed: its thread may still wait on it while the program ends.
-Closer& closer() {
-  static Closer* const instance = new Closer;
-  return *instance;
-}
 }  // namespace
 
 void closeInBackground(int fd) {
   if (fd < 0) return;
-  if (!closer().take(fd)) ::close(fd);
+  if (!closerEnded.load()) {
+    // Made at the first call, so it ends at exit before the checks that
+    // run then (a thread left running would disturb them).
+    static Closer closer;
+    if (closer.take(fd)) return;
+  }
+  ::close(fd);
 }

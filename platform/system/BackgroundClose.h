@@ -4,8 +4,8 @@
 // costs a millisecond or more that the caller need not wait for.
 //
 // Threads: closeInBackground may be called from any thread. The closing
-// thread starts with the first call and lives as long as the process; a
-// descriptor still queued when the process ends is closed by the system.
+// thread starts with the first call and ends when the program does, after
+// closing what is still queued.
 
 // Takes `fd` and closes it soon; without a thread, at once.
 void closeInBackground(int fd);

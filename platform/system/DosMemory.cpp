@@ -1,29 +1,43 @@
 #include "platform/system/DosMemory.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+#include <cstring>
 
 namespace {
 std::atomic<bool> rejectHighMemory{false};
 std::atomic<uint64_t> availableForTesting{0};
 
-// The kB values of "MemAvailable" and "SwapFree" in /proc/meminfo.
+// The kB values of "MemAvailable" and "SwapFree" in /proc/meminfo, read in
+// one go: an open is asked this for every tile block it reads.
 uint64_t freeMemoryAndSwap() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  uint64_t kilobytes = 0, total = 0;
-  bool found = false;
-  while (meminfo >> key >> kilobytes) {
-    if (key == "MemAvailable:" || key == "SwapFree:") {
-      total += kilobytes * 1024;
-      found = true;
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return UINT64_MAX;
+  char text[8192];
+  std::size_t length = 0;
+  for (ssize_t got; length + 1 < sizeof text && (got = ::read(fd, text + length, sizeof text - 1 - length)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
     }
-    meminfo.ignore(64, '\n');
+    length += std::size_t(got);
+  }
+  ::close(fd);
+  text[length] = '\0';
+  uint64_t total = 0;
+  bool found = false;
+  for (const char* key : {"\nMemAvailable:", "\nSwapFree:"}) {
+    const char* line = std::strstr(text, key);
+    if (!line) continue;
+    total += std::strtoull(line + std::strlen(key), nullptr, 10) * 1024;
+    found = true;
   }
   return found ? total : UINT64_MAX;
 }
@@ -52,6 +66,21 @@ uint64_t queryAvailableMemory() {
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < bytes)
     bytes = limit.rlim_cur;
   return bytes;
+}
+
+bool memoryAvailable(uint64_t bytes) {
+  // The system's estimate lies below the free memory by its page reserves
+  // at most (far below 2 GiB): with 4 GiB or more free, half of the free
+  // memory and swap is always within it.
+  constexpr uint64_t kPlentyFree = uint64_t(4) << 30;
+  struct sysinfo counts {};
+  if (availableForTesting.load(std::memory_order_relaxed) == 0 && ::sysinfo(&counts) == 0) {
+    const uint64_t free = (uint64_t(counts.freeram) + counts.freeswap) * counts.mem_unit;
+    rlimit limit{};
+    const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    if (!limited && free >= kPlentyFree && bytes <= free / 2) return true;
+  }
+  return bytes <= queryAvailableMemory();
 }
 
 void setAvailableMemoryForTesting(uint64_t bytes) { availableForTesting.store(bytes, std::memory_order_relaxed); }

@@ -23,6 +23,10 @@ void setRejectHighMemoryForTesting(bool reject);
 // The bytes the system can still give this process: the available memory
 // and free swap, within the process's address-space limit.
 uint64_t queryAvailableMemory();
+// Whether `bytes` fit in what queryAvailableMemory answers. A request far
+// below the free memory is answered without reading the system's estimate,
+// which costs tens of microseconds.
+bool memoryAvailable(uint64_t bytes);
 // Makes queryAvailableMemory answer `bytes` (0 for the system's answer).
 void setAvailableMemoryForTesting(uint64_t bytes);
 
