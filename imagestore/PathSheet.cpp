@@ -150,9 +150,8 @@ void PathSheet::movePathForward(Path* path) {
 
 // ---- the native document
 
-void PathSheet::save(std::ostream& out, bool inLinkedGroup) {
+void PathSheet::saveEntry(std::ostream& out, bool inLinkedGroup) {
   if (!out) return;
-  bitmap().compact();
   SheetRecord record;
   fillRecord(record, inLinkedGroup);
   record.write(out);

@@ -154,7 +154,7 @@ public:
   // The 552-byte sheet record, the colour bitmap block, the path list. The
   // record is read only from documents of version "050000" on; older ones
   // have the block and the list alone.
-  void save(std::ostream& out, bool inLinkedGroup) override;
+  void saveEntry(std::ostream& out, bool inLinkedGroup) override;
   void load(std::istream& in, const char* version, bool formatFlag, int32_t& inLinkedGroup) override;
 
   const PathContainer& paths() const { return paths_; }

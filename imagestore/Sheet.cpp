@@ -452,6 +452,10 @@ void Sheet::takeBitmapSize() {
 
 void Sheet::save(std::ostream& out, bool inLinkedGroup) {
   bitmap_->compact();
+  saveEntry(out, inLinkedGroup);
+}
+
+void Sheet::saveEntry(std::ostream& out, bool inLinkedGroup) {
   SheetRecord record;
   fillRecord(record, inLinkedGroup);
   record.write(out);

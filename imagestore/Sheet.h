@@ -67,7 +67,10 @@ public:
   virtual void changeDensity(const LookupTable& table, uint8_t channel);
   virtual void invert();
   virtual void equalize(const HistogramRatios& histogram);
-  virtual void save(std::ostream& out, bool inLinkedGroup);
+  // Drops the transparent tiles, then writes the sheet's entry.
+  void save(std::ostream& out, bool inLinkedGroup);
+  // The entry of a sheet whose transparent tiles are dropped.
+  virtual void saveEntry(std::ostream& out, bool inLinkedGroup);
   virtual void load(std::istream& in, const char* version, bool formatFlag, int32_t& inLinkedGroup);
   virtual void makeThumbnail();
 

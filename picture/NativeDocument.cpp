@@ -327,10 +327,16 @@ private:
   const RgbaBitmap* display_;
 };
 
-// The document's records. With `file`, the one the document is saved to,
-// the preview block is reserved in place and written there by
-// PreviewSampler::writeSoon, which reads only the display cache that
-// writing leaves alone.
+// A sheet's transparent tiles are not stored: they are dropped from every
+// sheet before the first is written, and the sheets stay as they are.
+void dropTransparentTiles(const DocumentSource& source) {
+  for (Sheet* sheet : source.sheets) sheet->bitmap().compact();
+}
+
+// The document's records, its sheets' transparent tiles dropped. With
+// `file`, the one the document is saved to, the preview block is reserved
+// in place and written there by PreviewSampler::writeSoon, which reads only
+// the display cache that writing leaves alone.
 void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSampler& preview, ReplacementFile* file) {
   DocumentHeader header;
   header.width = source.size.width();
@@ -356,7 +362,7 @@ void writeRecords(std::ostream& out, const DocumentSource& source, PreviewSample
     Sheet* sheet = source.sheets[k];
     const char type = char(sheet->getType());
     if (!writeBytes(out, &type, 1)) fail(3, kSave, 991);
-    sheet->save(out, source.linkedGroup && source.linkedGroup->contains(sheet, true));
+    sheet->saveEntry(out, source.linkedGroup && source.linkedGroup->contains(sheet, true));
     report(source.progress, ++done, total);
   }
   for (const Channel* channel : source.channels) {
@@ -375,6 +381,7 @@ void writeDocument(std::ostream& out, const DocumentSource& source) {
   asFrameworkErrors(kSave, 983, [&] {
     const PreviewSource display(source);
     PreviewSampler preview(display.display(), source.size);
+    dropTransparentTiles(source);
     writeRecords(out, source, preview, nullptr);
   });
 }
@@ -422,12 +429,11 @@ void saveDocument(const char* fileName, const DocumentSource& source) {
     preview.emplace(display->display(), source.size);
   });
   preview->writeSoon(file, DocumentHeader::kSize);
-  // Writing a sheet drops its transparent tiles; once they are dropped the
-  // sheets stay as they are, and the thumbnail is made from them while they
-  // compress, then written into a cache entry that is put in place after
-  // the file. A refused one fails nothing; without a thread it is made
-  // after the commit.
-  for (Sheet* sheet : source.sheets) sheet->bitmap().compact();
+  // Once the transparent tiles are dropped the sheets stay as they are: the
+  // thumbnail is made from them while they compress, then written into a
+  // cache entry that is put in place after the file. A refused one fails
+  // nothing; without a thread it is made after the commit.
+  dropTransparentTiles(source);
   PendingThumbnail entry;  // before `made`: its thread writes the entry
   std::future<bool> made;
   std::promise<SavedPlace> place;  // after `made`: a failed save ends its wait first

@@ -60,7 +60,7 @@ inline std::string nativeHeader(uint32_t width, uint32_t height) {
 class RefusedThreadSheet : public Sheet {
 public:
   using Sheet::Sheet;
-  void save(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
+  void saveEntry(std::ostream&, bool) override { throw std::system_error(EAGAIN, std::generic_category()); }
 };
 
 inline PixelColor rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return PixelColor{b, g, r, a}; }
