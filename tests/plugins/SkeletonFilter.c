@@ -30,7 +30,7 @@ VL_PLUGIN_EXPORT int32_t SkeletonFilterRandom(void) { return ppRandom(); }
 
 static int32_t clampChannel(int32_t value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
 
-static void brighten(const PpWorkingCopy* copy, int32_t x, int32_t y, PixelRecord* pixel, void* context) {
+static int32_t brighten(const PpWorkingCopy* copy, int32_t x, int32_t y, PixelRecord* pixel, void* context) {
   const int32_t* parameters = (const int32_t*)context;
   const int32_t step = parameters[2] ? parameters[0] : -parameters[0];
   const uint8_t* source = ppWorkingPixel(copy, x, y);
@@ -38,10 +38,12 @@ static void brighten(const PpWorkingCopy* copy, int32_t x, int32_t y, PixelRecor
   pixel->green = clampChannel(source[1] + step);
   pixel->blue = clampChannel(source[2] + step);
   pixel->alpha = parameters[1] ? 255 : source[3];
+  return 1;
 }
 
 static int32_t run(const int32_t* parameters) {
   PpRunFrame frame;
+  memset(&frame, 0, sizeof frame);
   frame.rowOrder = bottomUp ? PP_ROWS_BOTTOM_UP : PP_ROWS_TOP_DOWN;
   frame.pixelOrder = bottomUp ? PP_PIXELS_RIGHT_TO_LEFT : PP_PIXELS_LEFT_TO_RIGHT;
   frame.progress = bottomUp ? PP_PROGRESS_RISING_WHEN_CHANGED : PP_PROGRESS_RISING;
@@ -68,9 +70,9 @@ static void initControls(HWND dialog) {
 }
 
 static const PpParameter parameters[] = {
-    {SKELETON_AMOUNT, PP_PARAMETER_SPIN},
-    {SKELETON_OPAQUE, PP_PARAMETER_CHECK},
-    {SKELETON_LIGHTER, PP_PARAMETER_CHECK},
+    {SKELETON_AMOUNT, PP_PARAMETER_SPIN, 0},
+    {SKELETON_OPAQUE, PP_PARAMETER_CHECK, 0},
+    {SKELETON_LIGHTER, PP_PARAMETER_CHECK, 0},
 };
 
 const PpFilter ppFilter = {
@@ -80,4 +82,5 @@ const PpFilter ppFilter = {
     1,
     initControls,
     run,
+    NULL,
 };

@@ -301,21 +301,24 @@ TEST_F(SkeletonTest, APictureOneRowHighReportsOneHundredOnceASheet) {
   }
 }
 
-TEST_F(SkeletonTest, ARunWithoutWorkingMemoryKeepsTheDialogOpenAndCommitsNothing) {
+TEST_F(SkeletonTest, ARunWithoutWorkingMemoryIsBracketedKeepsTheDialogOpenAndCommitsNothingNew) {
   MessageBoxResponder answers(1);
   open(false, true);
   press(PP_ID_OK);
   waitUntil([&] { return answers.count() == 1; });
   EXPECT_EQ(answers.seen()[0].text, IString("There is not enough memory to run the filter."));
-  press(PP_ID_OK);
-  waitUntil([&] { return answers.count() == 2; });
   EXPECT_FALSE(done_.load());
   EXPECT_FALSE(runningDialogs().empty());
-  press(PP_ID_CANCEL);
-  finish();
-  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 2, 1}));
-  EXPECT_EQ(report_->failedRuns, 2);
+  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3}));
   EXPECT_EQ(host.firsts, 0) << "a run without memory calls nothing after the reset";
+  // The values ran: the same ones run no more, and OK commits the picture
+  // as event 2 left it.
+  press(PP_ID_APPLY);
+  press(PP_ID_OK);
+  finish();
+  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3, 0}));
+  EXPECT_EQ(report_->failedRuns, 1);
+  EXPECT_EQ(answers.count(), 1u);
 }
 
 TEST_F(SkeletonTest, TheDialogIsCentredAndRunsOnTheJobThreadWhileTheMainThreadPaints) {
