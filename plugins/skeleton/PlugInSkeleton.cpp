@@ -79,6 +79,7 @@ void finish(HWND dialog, int32_t event) {
 }
 
 void showNoMemory(HWND dialog) {
+  if (!ppFilter.noMemoryMessage) return;
   char text[512];
   if (WinLoadString(0, ownModule, ppFilter.noMemoryMessage, int32_t(sizeof text), text) > 0)
     WinMessageBox(HWND_DESKTOP, dialog, text, ppFilter.texts.name, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
@@ -104,15 +105,22 @@ bool applyIfChanged(HWND dialog, const int32_t* values) {
   return false;
 }
 
+// A run needs the choice of every radio group.
+bool choicesMade(const int32_t* values) {
+  for (int32_t i = 0; i < parameterCount(); ++i)
+    if (ppFilter.parameters[i].kind == PP_PARAMETER_RADIO && values[i] == 0) return false;
+  return true;
+}
+
 MRESULT command(HWND dialog, uint32_t id, MPARAM mp1, MPARAM mp2) {
   int32_t values[PP_MAX_PARAMETERS] = {};
   readParameters(dialog, values);
   switch (id) {
     case PP_ID_APPLY:
-      applyIfChanged(dialog, values);
+      if (choicesMade(values)) applyIfChanged(dialog, values);
       return 0;
     case PP_ID_OK:
-      if (applyIfChanged(dialog, values)) finish(dialog, PP_EVENT_COMMIT);
+      if (choicesMade(values) && applyIfChanged(dialog, values)) finish(dialog, PP_EVENT_COMMIT);
       return 0;
     case PP_ID_CANCEL:
       finish(dialog, PP_EVENT_CANCEL);

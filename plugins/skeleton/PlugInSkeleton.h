@@ -32,7 +32,8 @@ extern "C" {
 /* How a parameter is read from its control: a spin button's current value,
  * a check box's or radio button's check state (0 or 1), or the id of the
  * checked one of `buttons` radio buttons with the ids controlId,
- * controlId + 1, ... (0 while none is checked). */
+ * controlId + 1, ... (0 while none is checked: Apply and OK are then
+ * ignored). */
 enum PpParameterKind { PP_PARAMETER_SPIN = 0, PP_PARAMETER_CHECK = 1, PP_PARAMETER_RADIO = 2 };
 
 typedef struct PpParameter {
@@ -46,7 +47,7 @@ typedef struct PpFilter {
   const PpParameter* parameters;
   int32_t parameterCount; /* at most PP_MAX_PARAMETERS */
   /* The string of the plug-in's own resources shown when a run cannot get
-   * its working memory. */
+   * its working memory; 0 for a filter that needs none. */
   uint32_t noMemoryMessage;
   /* Sets the limits and initial values of the controls. */
   void (*initControls)(HWND dialog);
