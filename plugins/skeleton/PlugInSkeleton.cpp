@@ -349,10 +349,30 @@ int32_t PpStartFilter(int32_t, uintptr_t ownerWindow, uintptr_t module, const Fi
   return 0;
 }
 
-int32_t ppRandom(void) {
-  thread_local uint32_t state = 1;
-  state = state * 1103515245u + 12345u;
-  return int32_t((state >> 16) & 32767u);
+namespace {
+thread_local uint32_t randomState = 1;
+}
+
+int32_t ppRandom(void) { return ppDraw(&randomState); }
+
+uint32_t ppRandomState(void) { return randomState; }
+
+void ppSetRandomState(uint32_t state) { randomState = state; }
+
+uint32_t ppRandomSkip(uint32_t state, uint64_t draws) {
+  // A draw is state x a + c modulo 2^32; `draws` of them are one such step
+  // with a and c raised by squaring.
+  uint32_t multiplier = 1103515245u, increment = 12345u;
+  uint32_t totalMultiplier = 1, totalIncrement = 0;
+  for (; draws; draws >>= 1) {
+    if (draws & 1) {
+      totalMultiplier *= multiplier;
+      totalIncrement = totalIncrement * multiplier + increment;
+    }
+    increment = (multiplier + 1) * increment;
+    multiplier *= multiplier;
+  }
+  return state * totalMultiplier + totalIncrement;
 }
 
 void ppSetAllocator(PpAllocateFn allocate, PpReleaseFn release) {

@@ -69,6 +69,18 @@ extern FilterStartInfo ppStart;
  * generator, whose state starts at 1 on each thread. */
 int32_t ppRandom(void);
 
+/* One draw of the same generator from `state`, which it advances. */
+static inline int32_t ppDraw(uint32_t* state) {
+  *state = *state * 1103515245u + 12345u;
+  return (int32_t)((*state >> 16) & 32767u);
+}
+/* The calling thread's state, to draw the same sequence elsewhere, and the
+ * state to go on from. */
+uint32_t ppRandomState(void);
+void ppSetRandomState(uint32_t state);
+/* The state that `draws` draws lead to from `state`. */
+uint32_t ppRandomSkip(uint32_t state, uint64_t draws);
+
 /* ---- The run frame */
 
 enum PpRowOrder { PP_ROWS_TOP_DOWN = 0, PP_ROWS_BOTTOM_UP = 1 };

@@ -314,4 +314,13 @@ TEST_F(DiscFilterTest, FrostedGlassTakesRandomNeighboursRowFirstAndDrawsOnAcross
   runWith({{kRadius, 0}});
   EXPECT_TRUE(sheetPixels(0) == before);
   EXPECT_EQ(host.puts.size(), 30u);
+
+  // Two linked sheets large enough for bands of rows on several threads:
+  // the one sequence runs on from the first sheet into the second.
+  const Rgba pixels = randomPicture(300, 230, false, 5);
+  host.reset(300, 230, 2, fillFrom(pixels, 300));
+  runWith({{kRadius, 9}});
+  draws = Draws{};
+  EXPECT_TRUE(sheetPixels(1) == frost(pixels, 300, 230, 9, draws));
+  EXPECT_TRUE(sheetPixels(0) == frost(pixels, 300, 230, 9, draws));
 }
