@@ -6,7 +6,8 @@
 // event 3. Counters: the median of the rounds' ratios (filter time / copy
 // time) with the smallest and largest, and the megapixels a second of
 // both. Targets: unsharp mask and blur at radius 64 within eight times the
-// copy run, the other filters within twice.
+// copy run, frosted glass, emboss and sepia within twice, swirl, random
+// mosaic and lattice glass within four times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,6 +162,12 @@ const std::vector<Case>& cases() {
       {"frosted_glass/r64", "FROSTED.so", {{{113, 64}}, {}}},
       {"emboss", "EMBOSS.so", {{}, {115}}},
       {"sepia", "SEPIA.so", {}},
+      {"swirl/s100_largest_radius", "SWIRL.so", {{{121, 100}, {119, kSide / 2}}, {}}},
+      {"random_mosaic/a4", "TILEMIX.so", {{{113, 4}}, {}}},
+      {"random_mosaic/a4_anti_alias", "TILEMIX.so", {{{113, 4}}, {115}}},
+      {"random_mosaic/a100", "TILEMIX.so", {{{113, 100}}, {}}},
+      {"random_mosaic/a100_anti_alias", "TILEMIX.so", {{{113, 100}}, {115}}},
+      {"lattice_glass", "LATTICE.so", {}},
   };
   return all;
 }

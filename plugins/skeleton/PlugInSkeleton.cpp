@@ -269,7 +269,8 @@ private:
 // Computes every row of the sheet: the rows are handed out in bands to
 // `threads` threads, the calling one among them, each with its own
 // scratch. A thread that cannot be started leaves its share to the others.
-void computeSheet(const PpBufferedFrame& frame, const PpBufferedRun& run, int32_t threads, uint8_t* scratch) {
+void computeSheet(const PpBufferedFrame& frame, const PpBufferedRun& run, int32_t threads, uint8_t* scratch,
+                  std::size_t scratchStride) {
   const int32_t height = run.height;
   const int32_t band = std::max(1, (height + threads * 4 - 1) / (threads * 4));
   std::atomic<int32_t> nextRow{0};
@@ -283,7 +284,7 @@ void computeSheet(const PpBufferedFrame& frame, const PpBufferedRun& run, int32_
   std::vector<std::thread> helpers;
   for (int32_t t = 1; t < threads; ++t) {
     try {
-      helpers.emplace_back(work, scratch + std::size_t(t) * frame.scratchBytes);
+      helpers.emplace_back(work, scratch + std::size_t(t) * scratchStride);
     } catch (const std::system_error&) {
       break;
     }
@@ -418,13 +419,15 @@ int32_t ppRunBuffered(const PpBufferedFrame* frame) {
   PpBufferedRun run{frame->workingCopy ? &copy : nullptr, nullptr, nullptr, nullptr, width, height, frame->context};
   if (frame->tableBytes && !(run.table = memory.take(frame->tableBytes, 1))) return 1;
   if (!(run.output = memory.take(pixels, 4)) || !(run.written = memory.take(pixels, 1))) return 1;
-  uint8_t* scratch = memory.take(std::size_t(threads), frame->scratchBytes);
+  // Each thread's scratch begins on a boundary fit for any of its records.
+  const std::size_t scratchStride = (frame->scratchBytes + 63) / 64 * 64;
+  uint8_t* scratch = memory.take(std::size_t(threads), scratchStride);
   if (!scratch) return 1;
   firstLinkedSheet();
   do {
     if (copy.bytes) copySheet(copy);
     if (frame->beginSheet) frame->beginSheet(&run);
-    if (height > 0) computeSheet(*frame, run, threads, scratch);
+    if (height > 0) computeSheet(*frame, run, threads, scratch, scratchStride);
     writeSheet(*frame, run);
   } while (nextSheet(frame->sheetLoop));
   return 0;

@@ -124,3 +124,24 @@ TEST_F(MainWindowFiltersTest, SepiaFromTheMenuFiltersEveryLinkedSheetInOneUndoSt
   dispatchPostedMessages();
   EXPECT_EQ(pixels(), before) << "one undo puts all three sheets back";
 }
+
+TEST_F(MainWindowFiltersTest, ASwirlFromTheMenuIsAppliedCommittedAndUndone) {
+  showLinkedSheets();
+  const Pixels before = pixels();
+  runFromMenu(filterCommand("Swirl"), [](HWND dialog) {
+    EXPECT_EQ(dialogFrame(dialog)->text(), IString("Swirl"));
+    static_cast<INumericSpinButton*>(control(dialog, 121))->spinTo(100);
+    static_cast<IPushButton*>(control(dialog, 112))->click();
+    static_cast<IPushButton*>(control(dialog, 1))->click();
+  });
+  const Pixels swirled = pixels();
+  for (uint32_t s = 0; s < 3; ++s) {
+    EXPECT_NE(swirled[s], before[s]) << "sheet " << s;
+    // The centre (3, 2) samples itself.
+    EXPECT_EQ(swirled[s][2 * kWidth + 3], before[s][2 * kWidth + 3]) << "sheet " << s;
+  }
+  EXPECT_EQ(picture.undoHistory()->undoCount(), 1);
+  chooseMenuItem(window->menuBar(), 7201);
+  dispatchPostedMessages();
+  EXPECT_EQ(pixels(), before);
+}

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 #include "FilterDialogTest.h"
@@ -17,9 +16,6 @@ namespace {
 
 constexpr uint32_t kRadius = 113;
 constexpr uint32_t kAmount = 115;
-
-// Red, green, blue and alpha of every pixel, row by row.
-using Rgba = std::vector<uint8_t>;
 
 // The sums and count of the disc around (x, y) as a walk over every
 // offset of its square, edges clamped.
@@ -39,34 +35,6 @@ Disc walkDisc(const Rgba& pixels, int32_t width, int32_t height, int32_t x, int3
       ++disc.count;
     }
   return disc;
-}
-
-// Random channels; with `holes` about a third of the pixels transparent.
-Rgba randomPicture(int32_t width, int32_t height, bool holes, uint32_t seed) {
-  std::mt19937 random(seed);
-  Rgba pixels(std::size_t(width * height * 4));
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(random());
-  if (holes)
-    for (std::size_t i = 3; i < pixels.size(); i += 4)
-      if (random() % 3 == 0) pixels[i] = 0;
-  return pixels;
-}
-
-FakeHost::Fill fillFrom(const Rgba& pixels, int32_t width) {
-  return [&pixels, width](int32_t, int32_t x, int32_t y) {
-    const uint8_t* p = &pixels[std::size_t((y * width + x) * 4)];
-    return pixelOf(p[0], p[1], p[2], p[3]);
-  };
-}
-
-Rgba sheetPixels(int32_t sheet) {
-  Rgba pixels;
-  for (int32_t y = 0; y < host.height; ++y)
-    for (int32_t x = 0; x < host.width; ++x) {
-      const PixelRecord p = host.at(sheet, x, y);
-      pixels.insert(pixels.end(), {uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue), uint8_t(p.alpha)});
-    }
-  return pixels;
 }
 
 }  // namespace
@@ -256,15 +224,6 @@ TEST_F(DiscFilterTest, UnsharpMaskWritesTopDownAndRisesEveryRow) {
 }
 
 namespace {
-
-// The generator of a fresh thread, as the filters draw from it.
-struct Draws {
-  uint32_t state = 1;
-  int32_t next() {
-    state = state * 1103515245u + 12345u;
-    return int32_t((state >> 16) & 32767u);
-  }
-};
 
 // The frosted glass of `pixels` with the draws continuing from `draws`.
 Rgba frost(const Rgba& pixels, int32_t width, int32_t height, int32_t radius, Draws& draws) {

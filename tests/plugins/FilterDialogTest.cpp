@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <random>
 
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/INumericSpinButton.h"
@@ -28,7 +29,9 @@ void FakeHost::reset(int32_t w, int32_t h, int32_t sheetCount, const Fill& fill)
   events.clear();
   progress.clear();
   puts.clear();
+  gets.clear();
   resets = firsts = reads = 0;
+  moreAnswer = 1;
 }
 
 std::vector<int32_t> FakeHost::eventsSent() {
@@ -45,11 +48,39 @@ PixelRecord pixelOf(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
   return PixelRecord{0, PP_PIXEL_FORMAT, alpha, 255, red, green, blue};
 }
 
+Rgba randomPicture(int32_t width, int32_t height, bool holes, uint32_t seed) {
+  std::mt19937 random(seed);
+  Rgba pixels(std::size_t(width * height * 4));
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(random());
+  if (holes)
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+      if (random() % 3 == 0) pixels[i] = 0;
+  return pixels;
+}
+
+FakeHost::Fill fillFrom(const Rgba& pixels, int32_t width) {
+  return [&pixels, width](int32_t, int32_t x, int32_t y) {
+    const uint8_t* p = &pixels[std::size_t((y * width + x) * 4)];
+    return pixelOf(p[0], p[1], p[2], p[3]);
+  };
+}
+
+Rgba sheetPixels(int32_t sheet) {
+  Rgba pixels;
+  for (int32_t y = 0; y < host.height; ++y)
+    for (int32_t x = 0; x < host.width; ++x) {
+      const PixelRecord p = host.at(sheet, x, y);
+      pixels.insert(pixels.end(), {uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue), uint8_t(p.alpha)});
+    }
+  return pixels;
+}
+
 namespace {
 
 int32_t hostGetPixel(int32_t x, int32_t y, PixelRecord* pixel) {
   std::lock_guard<std::mutex> guard(host.lock);
   ++host.reads;
+  host.gets.push_back(y * host.width + x);
   *pixel = host.pixels[std::size_t(host.current)][std::size_t(y * host.width + x)];
   return 0;
 }
@@ -69,7 +100,7 @@ int32_t hostNext() {
   std::lock_guard<std::mutex> guard(host.lock);
   if (host.current == 0) return 0;
   --host.current;
-  return 1;
+  return host.moreAnswer;
 }
 int32_t hostReset() {
   std::lock_guard<std::mutex> guard(host.lock);

@@ -28,7 +28,10 @@ struct FakeHost {
   std::vector<std::vector<PixelRecord>> pixels;
   std::vector<int32_t> events, progress;
   std::vector<int32_t> puts;  // y x width + x of every putPixel, in order
+  std::vector<int32_t> gets;  // and of every getPixel
   int32_t resets = 0, firsts = 0, reads = 0;
+  // What nextLinkedSheet answers when it has made the next sheet current.
+  int32_t moreAnswer = 1;
 
   // Every pixel (x, y) of sheet s gets fill(s, x, y): a record of kind 3
   // whose coverage is 255.
@@ -41,6 +44,24 @@ extern FakeHost host;
 
 // A pixel record as getPixel fills one.
 PixelRecord pixelOf(int32_t red, int32_t green, int32_t blue, int32_t alpha = 255);
+
+// Red, green, blue and alpha of every pixel, row by row.
+using Rgba = std::vector<uint8_t>;
+// Random channels; with `holes` about a third of the pixels transparent.
+Rgba randomPicture(int32_t width, int32_t height, bool holes, uint32_t seed);
+// The host's sheets filled from the pixels of a picture `width` wide.
+FakeHost::Fill fillFrom(const Rgba& pixels, int32_t width);
+// The host's sheet as it is now.
+Rgba sheetPixels(int32_t sheet);
+
+// The filters' random generator on a thread that has not used it.
+struct Draws {
+  uint32_t state = 1;
+  int32_t next() {
+    state = state * 1103515245u + 12345u;
+    return int32_t((state >> 16) & 32767u);
+  }
+};
 
 // Delivers GUI events until `done` answers true.
 void waitUntil(const std::function<bool()>& done);
