@@ -63,8 +63,7 @@ int32_t run(const int32_t* parameters) {
 }
 
 void initControls(HWND dialog) {
-  WinSendDlgItemMsg(dialog, kRadius, SPBM_SETLIMITS, kLargestRadius, 0);
-  WinSendDlgItemMsg(dialog, kRadius, SPBM_SETCURRENTVALUE, 1, 0);
+  ppSetSpin(dialog, kRadius, 0, kLargestRadius, 1);
 }
 
 const PpParameter parameters[] = {{kRadius, PP_PARAMETER_SPIN, 0}};

@@ -120,16 +120,11 @@ int32_t run(const int32_t* parameters) {
   return ppRunInPlace(&frame);
 }
 
-void setSpin(HWND dialog, uint32_t id, int32_t upper, int32_t value) {
-  WinSendDlgItemMsg(dialog, id, SPBM_SETLIMITS, MPARAM(upper), 0);
-  WinSendDlgItemMsg(dialog, id, SPBM_SETCURRENTVALUE, MPARAM(value), 0);
-}
-
 void initControls(HWND dialog) {
-  setSpin(dialog, kCellWidth, 500, 50);
-  setSpin(dialog, kCellHeight, 500, 50);
-  setSpin(dialog, kBorder, 100, 5);
-  setSpin(dialog, kDepth, 100, 20);
+  ppSetSpin(dialog, kCellWidth, 0, 500, 50);
+  ppSetSpin(dialog, kCellHeight, 0, 500, 50);
+  ppSetSpin(dialog, kBorder, 0, 100, 5);
+  ppSetSpin(dialog, kDepth, 0, 100, 20);
 }
 
 const PpParameter parameters[] = {{kCellWidth, PP_PARAMETER_SPIN, 0},

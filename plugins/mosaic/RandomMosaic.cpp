@@ -216,8 +216,7 @@ int32_t run(const int32_t* parameters) {
 }
 
 void initControls(HWND dialog) {
-  WinSendDlgItemMsg(dialog, kInterval, SPBM_SETLIMITS, kLargestInterval, kSmallestInterval);
-  WinSendDlgItemMsg(dialog, kInterval, SPBM_SETCURRENTVALUE, 10, 0);
+  ppSetSpin(dialog, kInterval, kSmallestInterval, kLargestInterval, 10);
   WinSendDlgItemMsg(dialog, kAntiAlias, BM_SETCHECK, 0, 0);
 }
 

@@ -354,6 +354,11 @@ namespace {
 thread_local uint32_t randomState = 1;
 }
 
+void ppSetSpin(HWND dialog, uint32_t id, int32_t lower, int32_t upper, int32_t value) {
+  WinSendDlgItemMsg(dialog, id, SPBM_SETLIMITS, MPARAM(upper), MPARAM(lower));
+  WinSendDlgItemMsg(dialog, id, SPBM_SETCURRENTVALUE, MPARAM(value), 0);
+}
+
 int32_t ppRandom(void) { return ppDraw(&randomState); }
 
 uint32_t ppRandomState(void) { return randomState; }

@@ -65,6 +65,9 @@ extern const PpFilter ppFilter;
 /* The start record of the running filter. */
 extern FilterStartInfo ppStart;
 
+/* Sets the limits and the value of the dialog's spin button `id`. */
+void ppSetSpin(HWND dialog, uint32_t id, int32_t lower, int32_t upper, int32_t value);
+
 /* The next value, 0 to 32767, of the calling thread's linear congruential
  * generator, whose state starts at 1 on each thread. */
 int32_t ppRandom(void);

@@ -74,20 +74,15 @@ int32_t run(const int32_t* parameters) {
   return ppRunBuffered(&frame);
 }
 
-void setSpin(HWND dialog, uint32_t id, int32_t lower, int32_t upper, int32_t value) {
-  WinSendDlgItemMsg(dialog, id, SPBM_SETLIMITS, MPARAM(upper), MPARAM(lower));
-  WinSendDlgItemMsg(dialog, id, SPBM_SETCURRENTVALUE, MPARAM(value), 0);
-}
-
 // A picture one pixel a side has no half: its radius is 1, which turns
 // nothing.
 void initControls(HWND dialog) {
   const int32_t width = ppStart.width, height = ppStart.height;
   const int32_t largest = std::max({width / 2, height / 2, 1});
-  setSpin(dialog, kCentreX, 0, width - 1, width / 2);
-  setSpin(dialog, kCentreY, 0, height - 1, height / 2);
-  setSpin(dialog, kRadius, 1, largest, std::min(largest, 100));
-  setSpin(dialog, kStrength, 1, 100, 30);
+  ppSetSpin(dialog, kCentreX, 0, width - 1, width / 2);
+  ppSetSpin(dialog, kCentreY, 0, height - 1, height / 2);
+  ppSetSpin(dialog, kRadius, 1, largest, std::min(largest, 100));
+  ppSetSpin(dialog, kStrength, 1, 100, 30);
   WinSendDlgItemMsg(dialog, kRight, BM_SETCHECK, 1, 0);
 }
 

@@ -49,10 +49,8 @@ int32_t run(const int32_t* parameters) {
 }
 
 void initControls(HWND dialog) {
-  WinSendDlgItemMsg(dialog, kAmount, SPBM_SETLIMITS, 100, 0);
-  WinSendDlgItemMsg(dialog, kAmount, SPBM_SETCURRENTVALUE, 50, 0);
-  WinSendDlgItemMsg(dialog, kRadius, SPBM_SETLIMITS, kLargestDiscRadius, 0);
-  WinSendDlgItemMsg(dialog, kRadius, SPBM_SETCURRENTVALUE, 1, 0);
+  ppSetSpin(dialog, kAmount, 0, 100, 50);
+  ppSetSpin(dialog, kRadius, 0, kLargestDiscRadius, 1);
 }
 
 const PpParameter parameters[] = {{kRadius, PP_PARAMETER_SPIN, 0}, {kAmount, PP_PARAMETER_SPIN, 0}};
