@@ -44,11 +44,12 @@ QPushButton* defaultPushButton(const IWindow& window) {
   return nullptr;
 }
 
-bool isPlainEnter(const IEvent& event) {
+// A press of `virtualKey` without Shift, Ctrl or Alt.
+bool isPlainKey(const IEvent& event, IKeyboardEvent::VirtualKey virtualKey) {
   if (event.kind() != IEvent::key) return false;
   const auto& key = static_cast<const IKeyboardEvent&>(event);
   return !key.isUpTransition() && !key.isShiftDown() && !key.isCtrlDown() && !key.isAltDown() &&
-         (key.virtualKey() == IKeyboardEvent::newLine || key.virtualKey() == IKeyboardEvent::enter);
+         key.virtualKey() == virtualKey;
 }
 
 // A child frame's sizing border and title bar, in pixels.
@@ -663,9 +664,26 @@ uint32_t IFrameWindow::showModally() {
     QWidget* w = widget();
     if (!w) return 0;
     ModalRun run;
-    ModalRun* outer = run_;
+    // However the run ends (dismissed, by the quit request or by an
+    // exception), the frame is hidden and gives the input back to its
+    // owner; a frame destroyed meanwhile took its modality with it.
+    struct EndOfRun {
+      IFrameWindow& frame;
+      ModalRun& run;
+      ModalRun* outer;
+      ~EndOfRun() {
+        if (run.destroyed) return;
+        frame.run_ = outer;
+        if (QWidget* still = frame.widget()) {
+          still->hide();
+          still->setWindowModality(Qt::NonModal);
+        }
+      }
+    } end{*this, run, run_};
     run_ = &run;
     result_ = 0;
+    // Qt takes the modality of a window only as it is shown.
+    if (w->isVisible()) w->hide();
     w->setWindowModality(Qt::ApplicationModal);
     show();
     // A control given the focus before the run keeps it.
@@ -676,13 +694,7 @@ uint32_t IFrameWindow::showModally() {
       setFocus();
     }
     runMessagesUntil([&] { return run.ended || IApplication::isQuitRequested(); });
-    if (run.destroyed) return uint32_t(0);
-    run_ = outer;
-    if (QWidget* still = widget()) {
-      still->hide();
-      still->setWindowModality(Qt::NonModal);
-    }
-    return result_;
+    return run.destroyed ? uint32_t(0) : result_;
   });
 }
 
@@ -798,18 +810,25 @@ bool IFrameWindow::systemCommandDefault(uint32_t commandId) {
   }
 }
 
+bool IFrameWindow::isDialogRunning() const {
+  if (run_) return true;
+  QWidget* w = widget();
+  return w && w->isWindow() && w->windowModality() != Qt::NonModal;
+}
+
+void IFrameWindow::cancelDialog(ICommandEvent::Source source) {
+  if (closing_) return;
+  closing_ = true;
+  ICommandEvent cancel(this, DID_CANCEL, false, source);
+  bool handled = dispatch(cancel);
+  closing_ = false;
+  if (!handled && run_) dismiss(DID_CANCEL);
+}
+
 bool IFrameWindow::defaultProcessing(IEvent& event) {
   if (event.kind() == IEvent::systemCommand && static_cast<ICommandEvent&>(event).commandId() == SC_CLOSE) {
-    if (run_) {
-      if (closing_) return true;
-      closing_ = true;
-      ICommandEvent cancel(this, DID_CANCEL, false);
-      bool handled = dispatch(cancel);
-      closing_ = false;
-      if (!handled && run_) dismiss(DID_CANCEL);
-    } else {
-      hide();
-    }
+    if (run_) cancelDialog(ICommandEvent::unknownSource);
+    else hide();
     return true;
   }
   if (event.kind() == IEvent::systemCommand)
@@ -823,8 +842,14 @@ bool IFrameWindow::defaultProcessing(IEvent& event) {
     return true;
   }
   if (child_ && sizingMouse(event)) return true;
+  // Escape that no window inside used cancels a dialog, as its Cancel
+  // button does.
+  if (isPlainKey(event, IKeyboardEvent::esc) && isDialogRunning()) {
+    cancelDialog(ICommandEvent::acceleratorSource);
+    return true;
+  }
   // Enter that no window inside used presses the default push button.
-  if (isPlainEnter(event)) {
+  if (isPlainKey(event, IKeyboardEvent::newLine) || isPlainKey(event, IKeyboardEvent::enter)) {
     if (QPushButton* button = defaultPushButton(*this)) {
       button->click();
       return true;

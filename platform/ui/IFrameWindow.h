@@ -108,8 +108,10 @@ public:
   // Shows the frame modally to its owner (or the application) and returns
   // the result of dismiss. The run dispatches the program's queue, so timer
   // ticks and posted messages arrive while it lasts; it also ends when the
-  // application is asked to quit. From another thread the run is on the
-  // GUI thread and the caller waits.
+  // application is asked to quit. While it lasts the other windows take no
+  // input; they take it again however the run ends, also by an exception,
+  // which passes on. From another thread the run is on the GUI thread and
+  // the caller waits.
   uint32_t showModally();
   bool isModal() const { return run_ != nullptr; }
   // Ends the modal run with `result`, or hides a modeless frame.
@@ -123,7 +125,10 @@ public:
 protected:
   // An unhandled close: a modal frame gets the Cancel command (2) and is
   // dismissed with 2 when that is not handled either; a modeless one hides.
-  // Unhandled commands end here.
+  // An unused Escape in a dialog (a modal run, or a frame made modal for a
+  // dialog loop of its own) is that Cancel command from an accelerator;
+  // an unused Enter presses the default push button. Unhandled commands
+  // end here.
   bool defaultProcessing(IEvent& event) override;
 
   // The menu bar runs along the top with the extensions at its right, the
@@ -158,6 +163,11 @@ private:
   bool sizingMouse(IEvent& event);
   bool systemCommandDefault(uint32_t commandId);
   void applyWaitPointer(bool wait);
+  // A modal run, or a window made modal for a dialog loop of its own.
+  bool isDialogRunning() const;
+  // The Cancel command (2) to the frame's handlers; a modal run they leave
+  // running ends with 2.
+  void cancelDialog(ICommandEvent::Source source);
 
   struct ModalRun {
     bool ended = false;

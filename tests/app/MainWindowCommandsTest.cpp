@@ -6,7 +6,9 @@
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "dialogs/NewPictureDialog.h"
 #include "picture/Picture.h"
+#include "platform/testing/MenuTest.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinMessage.h"
 #include "tests/app/ProgramFolder.h"
@@ -128,6 +130,47 @@ TEST_F(MainWindowCommandsTest, IdsTheTableDoesNotNameAnswerFalseAndDoNothing) {
   for (uint32_t id : {4143u, 7201u, 7202u, 7244u, 7780u, 7813u, 7814u, 7815u, 7816u, 7817u, 8114u}) {
     EXPECT_TRUE(command(window, id)) << id;
   }
+}
+
+TEST_F(MainWindowCommandsTest, TheMainWindowsKeysTypedInItsDialogMakeNoCommandAndActAgainAfterIt) {
+  RecordingMainWindow window(&model);
+  window.show();
+  CommandRecorder commands;
+  commands.handleEventsFor(&window);
+  struct Chord {
+    char character;
+    IKeyboardEvent::VirtualKey key;
+    IKeyState keys;
+  };
+  const IKeyState ctrl{false, true, false};
+  const Chord chords[] = {{'n', {}, ctrl},
+                          {'o', {}, ctrl},
+                          {'s', {}, ctrl},
+                          {0, IKeyboardEvent::f4, ctrl},
+                          {0, IKeyboardEvent::deleteKey, {}},
+                          {'a', {}, ctrl},
+                          {'z', {}, ctrl}};
+  auto typeChords = [&](IWindow& target) {
+    for (const Chord& c : chords) {
+      if (c.character) pressChord(target, c.character, c.keys);
+      else pressKey(target, c.key, c.keys);
+    }
+  };
+  NewPictureDialog dialog(&window, 120);
+  runWhenIdle([&] {
+    IEntryField& field = dialog.widthField();
+    field.setFocus();
+    typeChords(field);
+    dispatchPostedMessages();
+    pressKey(field, IKeyboardEvent::esc);
+  });
+  EXPECT_EQ(dialog.showModally(), 2u);
+  dispatchPostedMessages();
+  EXPECT_TRUE(commands.seen.empty());
+  typeChords(window.clientCanvas());
+  dispatchPostedMessages();
+  EXPECT_EQ(commands.seen, (std::vector<uint32_t>{7169, 7170, 7171, 7182, 7206, 7713, 7201}));
+  commands.stopHandlingEventsFor(&window);
 }
 
 TEST_F(MainWindowCommandsTest, ToolCommandsSelectTheirToolAnd6169IsNone) {

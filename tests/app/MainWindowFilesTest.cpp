@@ -243,6 +243,54 @@ TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
   EXPECT_EQ(std::string(picture->name()), written);
 }
 
+TEST_F(MainWindowFilesTest, APictureClosedWhileItsSaveAsDialogIsOpenIsNotSaved) {
+  Picture* picture = opened(document("first.dav"));
+  framesOf(picture)[0]->activate();
+  window->realPictureDialog = true;
+  MessageBoxResponder boxes(IMessageBox::ok);
+  runWhenIdle([&] {
+    FileDialog* dialog = readDialog();
+    ASSERT_NE(dialog, nullptr);
+    CancelUnlessDone guard{dialog};
+    // Behind the dialog, the picture's close command.
+    window->sendCommand(7182);
+    EXPECT_EQ(model.pictureCount(), 0u);
+    IEntryField& name = dialog->fileNameField();
+    name.setText(IString());
+    typeText(name, "second");
+    for (IWindow* child : dialog->client()->children())
+      if (child->id() == 1) click(*child, IPoint(10, 10));
+    guard.done = true;
+  });
+  command(7172);
+  EXPECT_EQ(FileDialog::currentDialog(), nullptr);
+  EXPECT_TRUE(window->jobs.empty());
+  EXPECT_TRUE(window->asked.empty());
+  processEvents();
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_NE(access(dir.file("second.DAV").c_str(), F_OK), 0);
+}
+
+TEST_F(MainWindowFilesTest, APictureClosedWhileItsQuestionIsOpenIsLeftAlone) {
+  // Reload and the close of a modified picture ask first; the close
+  // command from behind the question takes the picture meanwhile.
+  for (uint32_t id : {7186u, 7182u}) {
+    SCOPED_TRACE(id);
+    Picture* picture = opened(document("asked.dav"), true);
+    framesOf(picture)[0]->activate();
+    window->answers = {kYes};
+    window->behindDialog = [&] {
+      picture->setModified(false);
+      window->sendCommand(7182);
+    };
+    command(id);
+    window->behindDialog = nullptr;
+    EXPECT_EQ(model.pictureCount(), 0u);
+    EXPECT_TRUE(window->jobs.empty());
+    EXPECT_TRUE(window->dialogs.empty()) << "no file dialog for the picture gone";
+  }
+}
+
 TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
   const std::string path = document("shown.dav", ISize(120, 90));
   window->openPicture(IString(path.c_str()));
