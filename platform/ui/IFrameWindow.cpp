@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVariant>
 #include <QWidget>
@@ -265,6 +267,7 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* parent, IWi
 IFrameWindow::~IFrameWindow() {
   runOnGuiThread([&] {
     if (run_) run_->ended = run_->destroyed = true;
+    if (child_ && active_) passActivationOn();
     ownSystemMenu_.reset();
     delete titleBar_;
     titleBar_ = nullptr;
@@ -526,8 +529,54 @@ IFrameWindow& IFrameWindow::activate() {
     }
     raise();
     if (!active_) setActive(true);
+    focusInside();
   });
   return *this;
+}
+
+void IFrameWindow::focusInside() {
+  QWidget* w = widget();
+  if (!w) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && w->isAncestorOf(focus)) return;
+  // Qt remembers the window inside that had the focus last.
+  QWidget* last = w->focusWidget();
+  if (!last || !w->isAncestorOf(last)) last = client_ ? client_->widget() : nullptr;
+  if (last) last->setFocus(Qt::OtherFocusReason);
+}
+
+IFrameWindow* IFrameWindow::childFrameOf(const IWindow& parent, const QObject* widget) {
+  for (IWindow* child : parent.children()) {
+    auto* frame = dynamic_cast<IFrameWindow*>(child);
+    if (frame && frame->child_ && frame->widget() == widget) return frame;
+  }
+  return nullptr;
+}
+
+void IFrameWindow::passActivationOn() {
+  IWindow* area = parent();
+  QWidget* own = widget();
+  if (!area || !own || !area->widget()) return;
+  QPointer<QWidget> areaWidget = area->widget();
+  // Qt keeps the children of a widget bottom first.
+  const QObjectList& order = areaWidget->children();
+  QPointer<QWidget> below;
+  for (qsizetype i = order.indexOf(own) - 1; i >= 0 && !below; --i)
+    if (IFrameWindow* frame = childFrameOf(*area, order[i]); frame && !frame->widget()->isHidden())
+      below = frame->widget();
+  postToGuiThread([areaHandle = area->handle(), areaWidget, below] {
+    IWindow* area = IWindow::windowWithHandle(areaHandle);
+    if (!areaWidget || !area || area->widget() != areaWidget) return;
+    IFrameWindow* next = nullptr;
+    for (QObject* object : areaWidget->children()) {
+      IFrameWindow* frame = childFrameOf(*area, object);
+      if (!frame) continue;
+      if (frame->active_) return;
+      if (frame->widget()->isHidden()) continue;
+      if (!next || next->widget() != below) next = frame;
+    }
+    if (next) next->activate();
+  });
 }
 
 void IFrameWindow::setActive(bool active) {
@@ -563,8 +612,11 @@ bool IFrameWindow::isMaximized() const {
 }
 
 void IFrameWindow::buttonPressedWithin() {
-  if (child_ && !active_) activate();
-  else if (child_) raise();
+  if (child_) activate();
+}
+
+void IFrameWindow::focusGivenWithin() {
+  if (child_ && !active_ && widget() && !widget()->isHidden()) activate();
 }
 
 // ---------------------------------------------------------------- moving and sizing

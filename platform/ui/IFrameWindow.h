@@ -18,6 +18,7 @@
 
 #include "platform/ui/IWindow.h"
 
+class QObject;
 class QWidget;
 class IResourceLibrary;
 class IInfoArea;
@@ -94,7 +95,14 @@ public:
 
   // Activates the frame: a top-level frame gets the input focus; a child
   // frame becomes its parent's active frame (the one active before is
-  // deactivated) and is raised. Frame handlers hear of both.
+  // deactivated), is raised and takes the keys: the window inside it that
+  // had the focus last gets it, else its client. Frame handlers hear of
+  // both. A child frame is activated as well by a press anywhere on it and
+  // by the focus given to a window inside it (setFocus), whether or not the
+  // window system gives the application the focus. When the active child
+  // frame is destroyed, the one right below it becomes active once the
+  // event that destroyed it is over (the top-most one when that went too),
+  // unless another became active meanwhile.
   IFrameWindow& activate();
   bool isActive() const;
   bool isMinimized() const;
@@ -135,8 +143,10 @@ protected:
   // information area along the bottom, the other extensions around the
   // client, and the client fills the rest.
   void layoutChildren() override;
-  // A press inside a child frame activates it.
+  // A press inside a child frame activates it; so does the focus given to
+  // a window inside it while it is shown.
   void buttonPressedWithin() override;
+  void focusGivenWithin() override;
 
 private:
   friend class FrameTitleBar;
@@ -157,6 +167,11 @@ private:
   int32_t menuRowHeight() const;
   ISize extensionSize(const Extension& extension) const;
   void setActive(bool active);
+  // The focus into the frame, unless it is inside already.
+  void focusInside();
+  // The child frame of `parent` whose widget is `widget`, or null.
+  static IFrameWindow* childFrameOf(const IWindow& parent, const QObject* widget);
+  void passActivationOn();
   // Moves or sizes a child frame as the user asked: the handlers may
   // adjust the new rectangle first.
   void proposeRect(const IRectangle& rect, uint32_t flags);

@@ -193,13 +193,17 @@ TEST_F(MainWindowCommandsTest, ToolCommandsSelectTheirToolAnd6169IsNone) {
 
 TEST_F(MainWindowCommandsTest, ActiveFrameAndPictureAreThoseOfTheFirstActiveFrame) {
   RecordingMainWindow window(&model);
-  frameFor(window, a);
+  ImageFrame& first = frameFor(window, a);
   ImageFrame& second = frameFor(window, b);
-  EXPECT_EQ(window.activeImageFrame(), nullptr);
-  EXPECT_EQ(window.activePicture(), nullptr);
-  second.activate();
+  // A new frame is the active one.
   EXPECT_EQ(window.activeImageFrame(), &second);
   EXPECT_EQ(window.activePicture(), &b);
+  first.activate();
+  EXPECT_EQ(window.activeImageFrame(), &first);
+  EXPECT_EQ(window.activePicture(), &a);
+  window.workArea().setActiveFrame(nullptr);
+  EXPECT_EQ(window.activeImageFrame(), nullptr);
+  EXPECT_EQ(window.activePicture(), nullptr);
 }
 
 TEST_F(MainWindowCommandsTest, WindowListBringsAMinimisedFrameBackAndIgnoresIndexesBeyondTheList) {

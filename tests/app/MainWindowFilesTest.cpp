@@ -291,6 +291,24 @@ TEST_F(MainWindowFilesTest, APictureClosedWhileItsQuestionIsOpenIsLeftAlone) {
   }
 }
 
+TEST_F(MainWindowFilesTest, AFrameOpenedWithoutTheFocusIsActiveAndSaveReachesItsPicture) {
+  // Another window has the focus, as when the window manager keeps it.
+  IFrameWindow other("Other", 1, nullptr);
+  other.show();
+  other.setFocus();
+  processEvents();
+  ASSERT_FALSE(window->isActive());
+  Picture* picture = opened(document("unfocused.dav"));
+  ImageFrame* frame = framesOf(picture)[0];
+  EXPECT_EQ(window->workArea().activeFrame(), frame);
+  EXPECT_EQ(window->activePicture(), picture);
+  command(7171);
+  ASSERT_EQ(window->jobs.size(), 1u);
+  const PictureJob* save = window->jobs[0].job.get();
+  EXPECT_NE(dynamic_cast<const SaveJob*>(save), nullptr);
+  EXPECT_EQ(save->picture(), picture);
+}
+
 TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
   const std::string path = document("shown.dav", ISize(120, 90));
   window->openPicture(IString(path.c_str()));
@@ -305,7 +323,8 @@ TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRe
   EXPECT_EQ(window->history, std::vector<std::string>{path});
   EXPECT_EQ(window->statusText(), status(MainWindow::kLoadedString));
   EXPECT_TRUE(window->isEnabled());
-  EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "switchPicture"), 1);
+  // Once as its new frame became active, once as it was loaded.
+  EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "switchPicture"), 2);
   ImageFrame* frame = framesOf(picture)[0];
   EXPECT_EQ(frame->zoomIndex(), 8);
   processEvents();

@@ -597,6 +597,54 @@ TEST_F(ChildFrameTest, TitleClicksSystemMenuAndActivation) {
   activity.stopHandlingEventsFor(second.get());
 }
 
+TEST_F(ChildFrameTest, WhenTheActiveFrameGoesTheOneBelowItBecomesActive) {
+  auto third = makeDocument("third.dav", IRectangle(60, 20, 260, 180), blue);
+  // From the bottom: second, third, first (active).
+  first->activate();
+  ASSERT_EQ(third->siblingAbove(), first.get());
+  first.reset();
+  EXPECT_FALSE(third->isActive()) << "only once the event is over";
+  processEvents();
+  EXPECT_TRUE(third->isActive());
+  EXPECT_FALSE(second->isActive());
+  // A frame activated meanwhile keeps it.
+  third.reset();
+  auto fourth = makeDocument("fourth.dav", IRectangle(60, 20, 260, 180), blue);
+  fourth->activate();
+  processEvents();
+  EXPECT_TRUE(fourth->isActive());
+  EXPECT_FALSE(second->isActive());
+  // A minimised frame is passed over; the last one leaves none active.
+  second->hide();
+  fourth.reset();
+  processEvents();
+  EXPECT_FALSE(second->isActive());
+  second.reset();
+  processEvents();
+}
+
+TEST_F(ChildFrameTest, APressOrTheFocusInsideAFrameActivatesItAndGivesItTheKeys) {
+  ICanvas& firstClient = *clients[0];
+  ICanvas& secondClient = *clients[1];
+  firstClient.setFocus();
+  ASSERT_TRUE(firstClient.hasFocus());
+  // The title bar takes no focus: the frame gives it to its client.
+  click(*second->titleBarWindow(), IPoint(100, 10));
+  EXPECT_TRUE(second->isActive());
+  EXPECT_TRUE(secondClient.hasFocus());
+  // The first frame's keys go back where they were.
+  click(*first->titleBarWindow(), IPoint(100, 10));
+  EXPECT_TRUE(first->isActive());
+  EXPECT_TRUE(firstClient.hasFocus());
+  // The program's focus activates the frame around it, but not a hidden one.
+  secondClient.setFocus();
+  EXPECT_TRUE(second->isActive());
+  EXPECT_FALSE(first->isActive());
+  first->hide();
+  firstClient.setFocus();
+  EXPECT_TRUE(second->isActive());
+}
+
 TEST_F(ChildFrameTest, AMainFrameWithTwoDocumentWindowsOneActive) {
   first->setIcon(501, &program);
   EXPECT_THROW(second->setIcon(502, &program), IAccessError);
