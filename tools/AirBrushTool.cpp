@@ -28,19 +28,7 @@ int32_t AirBrushTool::buttonRepeat(const FixedLocation& location, Picture& pictu
   return dabAt(location, picture);
 }
 
-bool AirBrushTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return sprayDab(location, picture, mode, DabKind::pressureSize);
-}
-
-bool AirBrushTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return sprayDab(location, picture, mode, DabKind::pressureOpacity);
-}
-
-bool AirBrushTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return sprayDab(location, picture, mode, DabKind::plain);
-}
-
-bool AirBrushTool::sprayDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+bool AirBrushTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
   if (!standardDabCoverage(location, picture, kind, spray_)) return false;
   bool any = false;
   for (uint32_t& alpha : spray_.alphas) {

@@ -16,17 +16,16 @@ public:
 
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
   int32_t buttonRepeat(const FixedLocation& location, Picture& picture) override;
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
 
   // Where the pointer was (16.16) at the press or the last tick that found
   // it moved.
   double restX = 0;
   double restY = 0;
 
-private:
-  bool sprayDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind);
+protected:
+  // The standard dab at a quarter of its alpha.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
 
+private:
   DabCoverage spray_;  // kept between dabs for its buffer
 };

@@ -4,19 +4,7 @@
 
 BlendTool::BlendTool() : BrushTool(kId) {}
 
-bool BlendTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return blendDab(location, picture, mode, DabKind::pressureSize);
-}
-
-bool BlendTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return blendDab(location, picture, mode, DabKind::pressureOpacity);
-}
-
-bool BlendTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return blendDab(location, picture, mode, DabKind::plain);
-}
-
-bool BlendTool::blendDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+bool BlendTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
   const uint32_t maximum = picture.maxValue();
   return colourDab(location, picture, mode, kind,
                    [&](const IPoint& pixel, uint32_t c, uint32_t strength, PixelColor& colour) {

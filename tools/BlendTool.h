@@ -13,14 +13,12 @@ public:
   // Pressure chooses the size; the mean of a 3 x 3 square.
   BlendTool();
 
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
 
   // The square's side is 2 x radius - 1: 1 takes the pixel alone, and 0
   // or less an empty square, which paints nothing.
   int32_t radius = 2;
 
-private:
-  bool blendDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind);
+protected:
+  // Each pixel the mean of its square.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
 };

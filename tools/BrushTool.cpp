@@ -40,15 +40,19 @@ BrushTool::BrushTool(uint32_t id) : PenTool(id) {
 void BrushTool::openToolProp(IWindow*, bool) {}
 
 bool BrushTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return standardDab(location, picture, mode, DabKind::pressureSize);
+  return dabOfKind(location, picture, mode, DabKind::pressureSize);
 }
 
 bool BrushTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return standardDab(location, picture, mode, DabKind::pressureOpacity);
+  return dabOfKind(location, picture, mode, DabKind::pressureOpacity);
 }
 
 bool BrushTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return standardDab(location, picture, mode, DabKind::plain);
+  return dabOfKind(location, picture, mode, DabKind::plain);
+}
+
+bool BrushTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+  return standardDab(location, picture, mode, kind);
 }
 
 bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture& picture, DabKind kind,

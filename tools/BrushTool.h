@@ -34,6 +34,7 @@ public:
   // The defaults of the brush's settings: pressure chooses the size.
   BrushTool();
 
+  // Each is dabOfKind of its kind.
   bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
@@ -49,6 +50,10 @@ public:
 protected:
   // A pen tool of its own id with the brush's dabs and defaults.
   explicit BrushTool(uint32_t id);
+
+  // The dab of `kind`: the standard dab. The tools that change what a dab
+  // lays change it here.
+  virtual bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind);
 
   // What a dab's alphas hold: the standard dab's, or the mask's coverage
   // of `kind` alone, without strength or texture, for the dabs that weigh

@@ -35,19 +35,7 @@ int32_t DuplicateTool::mouseMove(const FixedLocation& location, Picture& picture
   return PenTool::mouseMove(location, picture);
 }
 
-bool DuplicateTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return copyDab(location, picture, mode, DabKind::pressureSize);
-}
-
-bool DuplicateTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return copyDab(location, picture, mode, DabKind::pressureOpacity);
-}
-
-bool DuplicateTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return copyDab(location, picture, mode, DabKind::plain);
-}
-
-bool DuplicateTool::copyDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+bool DuplicateTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
   if (!sourceSet) return false;
   const uint32_t maximum = picture.maxValue();
   return colourDab(location, picture, mode, kind,

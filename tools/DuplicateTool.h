@@ -22,9 +22,6 @@ public:
   int32_t buttonUp(const FixedLocation& location, Picture& picture) override;
   // Nothing while the stroke only sets or forgets the source.
   int32_t mouseMove(const FixedLocation& location, Picture& picture) override;
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
 
   // The source point and the offset from it to the stroke's press, 16.16.
   int32_t sourceX = 0;
@@ -33,8 +30,11 @@ public:
   int32_t offsetY = 0;
   bool sourceSet = false;
 
+protected:
+  // The copy from the source; nothing without one.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
+
 private:
-  bool copyDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind);
 
   // The stroke under way is a Ctrl- or Shift-click on the source.
   bool sourceClick_ = false;

@@ -11,16 +11,6 @@ EraserTool::~EraserTool() {
   if (theEraserTool == this) theEraserTool = nullptr;
 }
 
-// The draw type handed in is the tool's own, which never changes what the
-// eraser does.
-bool EraserTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t) {
-  return standardDab(location, picture, kEraseMode, DabKind::pressureSize);
-}
-
-bool EraserTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t) {
-  return standardDab(location, picture, kEraseMode, DabKind::pressureOpacity);
-}
-
-bool EraserTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t) {
-  return standardDab(location, picture, kEraseMode, DabKind::plain);
+bool EraserTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t, DabKind kind) {
+  return standardDab(location, picture, kEraseMode, kind);
 }

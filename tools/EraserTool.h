@@ -17,7 +17,7 @@ public:
   // theEraserTool is null afterwards.
   ~EraserTool() override;
 
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
+protected:
+  // The mode handed in is the tool's draw type, which changes nothing.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
 };

@@ -98,6 +98,6 @@ int32_t LineDrawTool::buttonUp(const FixedLocation& location, Picture& picture) 
   return 1;
 }
 
-bool LineDrawTool::pressureSizeDab(const FixedLocation&, Picture&, uint8_t) { return false; }
-
-bool LineDrawTool::pressureOpacityDab(const FixedLocation&, Picture&, uint8_t) { return false; }
+bool LineDrawTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+  return kind == DabKind::plain && standardDab(location, picture, mode, kind);
+}

@@ -24,8 +24,6 @@ public:
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
   int32_t buttonUp(const FixedLocation& location, Picture& picture) override;
   int32_t mouseMove(const FixedLocation& location, Picture& picture) override;
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
 
   // The ends of the line from the press point `anchor` to the pointer's
   // pixel `end` under the modifier `flags` (Ctrl mirrors the line through
@@ -41,4 +39,8 @@ public:
   IPoint anchor;
   IPoint lineStart;
   IPoint lineEnd;
+
+protected:
+  // The plain dab; the pressure dabs paint nothing.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
 };

@@ -2,10 +2,6 @@
 
 PencilTool::PencilTool() : BrushTool(kId) { pressOption = kPressNone; }
 
-bool PencilTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return plainDab(location, picture, mode);
-}
-
-bool PencilTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return plainDab(location, picture, mode);
+bool PencilTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind) {
+  return standardDab(location, picture, mode, DabKind::plain);
 }

@@ -12,6 +12,7 @@ public:
   // Pressure plays no part: the pressure option stays 0.
   PencilTool();
 
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
+protected:
+  // The plain dab for every kind.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
 };

@@ -24,16 +24,8 @@ int32_t SmudgeTool::buttonDown(const FixedLocation& location, Picture& picture) 
   return 0;
 }
 
-bool SmudgeTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return plainDab(location, picture, mode);
-}
-
-bool SmudgeTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return plainDab(location, picture, mode);
-}
-
 // The stroke calls it while lastLocation still holds the previous dab.
-bool SmudgeTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
+bool SmudgeTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind) {
   const int64_t backX = int64_t(lastLocation.x) - location.x;
   const int64_t backY = int64_t(lastLocation.y) - location.y;
   const uint32_t maximum = picture.maxValue();

@@ -15,7 +15,8 @@ public:
   SmudgeTool();
 
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
-  bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
+
+protected:
+  // The smudge dab, with the plain mask, for every kind.
+  bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) override;
 };

@@ -15,6 +15,12 @@ const PixelColor kBlue = rgba(0, 0, 255, 255);
 // A new picture's pixels.
 const PixelColor kClear = rgba(255, 255, 255, 0);
 
+// A Ctrl-click: the source at (x, y).
+void clickSource(Picture& p, double x, double y) {
+  p.toolButtonDown(at(x, y, 2));
+  p.toolButtonUp(at(x, y, 2));
+}
+
 // A clicked press and release at a pixel, with modifier flags.
 struct Press {
   double x, y;
@@ -65,8 +71,7 @@ TEST_F(DuplicateToolTest, AStrokeOverItsSourceCopiesWhatItPainted) {
   DuplicateTool duplicate;
   duplicate.drawInterval = 1;
   CurrentTool current(duplicate);
-  p->toolButtonDown(at(4, 4, 2));
-  p->toolButtonUp(at(4, 4, 2));
+  clickSource(*p, 4, 4);
   // One pixel right of the source: every dab copies the one before it.
   EXPECT_TRUE(p->toolButtonDown(at(5, 4)));
   EXPECT_TRUE(p->toolMouseMove(at(9, 4)));
@@ -83,8 +88,7 @@ TEST_F(DuplicateToolTest, PixelsWhoseSourceLiesOutsideAreLeftAlone) {
   DuplicateTool duplicate;
   duplicate.brushIndex = 2;
   CurrentTool current(duplicate);
-  p->toolButtonDown(at(0, 4, 2));
-  p->toolButtonUp(at(0, 4, 2));
+  clickSource(*p, 0, 4);
   EXPECT_TRUE(p->toolButtonDown(at(10, 4)));
   EXPECT_EQ(coverageAt(*p, 9, 4), 0u);
   EXPECT_EQ(sheetPixelAt(*p, 9, 4), kBlue);
@@ -107,8 +111,7 @@ TEST_F(DuplicateToolTest, DraggingASourceClickPaintsNothing) {
     for (int32_t x = 0; x < 32; ++x) p->setCurrentPixel(IPoint(x, y), rgba(uint32_t(8 * x), uint32_t(16 * y), 0, 255));
   DuplicateTool duplicate;
   CurrentTool current(duplicate);
-  p->toolButtonDown(at(4, 4, 2));
-  p->toolButtonUp(at(4, 4, 2));
+  clickSource(*p, 4, 4);
   EXPECT_TRUE(p->toolButtonDown(at(20, 10)));
   p->toolButtonUp(at(20, 10));
   const std::vector<PixelColor> before = pixels();
