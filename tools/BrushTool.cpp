@@ -110,6 +110,9 @@ bool BrushTool::dabCoverage(const FixedLocation& location, const Picture& pictur
   uint32_t* const sampled = samples_.data();
   uint32_t* const sampledLarger = sampled + count;
   const int32_t firstSampleX = placement.sampleStartX + columns.from * 65536;
+  // Without texture alpha = scale x c / (M + 1): the strength, or M + 1 to
+  // keep the coverage itself.
+  const uint32_t scale = weighting == Weighting::standard ? strength : maximum + 1;
   bool any = false;
   for (int32_t j = rows.from; j < rows.to; ++j) {
     const int32_t sy = placement.sampleStartY + j * 65536;
@@ -130,13 +133,11 @@ bool BrushTool::dabCoverage(const FixedLocation& location, const Picture& pictur
       }
       if (c == 0) continue;
       uint32_t alpha;
-      if (weighting == Weighting::coverageOnly) {
-        alpha = c;
-      } else if (textureRow) {
+      if (textureRow) {
         alpha = weightedAlpha(strength, c, textureRow[(placement.firstX + columns.from + i) % texture->width()],
                               maximum);
       } else {
-        alpha = strength * c / (maximum + 1);
+        alpha = scale * c / (maximum + 1);
       }
       out[i] = alpha;
       any = any || alpha != 0;
