@@ -6,8 +6,10 @@
  * parameter controls and its run.
  *
  * Threads: everything runs on the host's job thread that called
- * PpStartFilter, the dialog procedure included. The statics need no lock:
- * the host runs one filter at a time. */
+ * PpStartFilter, the dialog procedure and every relay call included. The
+ * statics need no lock: the host runs one filter at a time. The buffered
+ * frame computes a sheet's rows on helper threads as well, which touch only
+ * the run's memory and join before the sheet is written. */
 #ifndef VELMORA_PLUGIN_SKELETON_H
 #define VELMORA_PLUGIN_SKELETON_H
 

@@ -40,8 +40,8 @@ public:
   }
 
   // Opens the dialog of the filter run as asked.
-  void open(bool bottomUp = false, bool failAllocations = false) {
-    configure_(bottomUp, failAllocations);
+  void open(bool bottomUp = false, bool failAllocations = false, bool buffered = false) {
+    configure_(bottomUp, failAllocations, buffered);
     FilterDialogTest::open();
   }
   INumericSpinButton* amount() { return spin(SKELETON_AMOUNT); }
@@ -138,57 +138,72 @@ TEST_F(SkeletonTest, EveryWayOutEndsWithOneCommitOrCancel) {
   }
 }
 
+// Both frames make the same relay calls: the one that computes a sheet
+// before it writes it as well.
 TEST_F(SkeletonTest, LinkedSheetsShareOneWorkingCopyAndProgressRestarts) {
-  host.reset(3, 4, 3);
-  open();
-  press(PP_ID_OK);
-  finish();
-  EXPECT_EQ(report_->allocations, 1);
-  EXPECT_EQ(host.resets, 1);
-  EXPECT_EQ(host.firsts, 1);
-  EXPECT_EQ(host.reads, 3 * 3 * 4);
-  EXPECT_EQ(host.progress, (std::vector<int32_t>{25, 50, 75, 100, 25, 50, 75, 100, 25, 50, 75, 100}));
-  for (const auto& sheet : host.pixels) {
-    for (std::size_t i = 0; i < sheet.size(); ++i) {
-      EXPECT_EQ(sheet[i].red, int32_t(i) + SKELETON_INITIAL_AMOUNT);
-      EXPECT_EQ(sheet[i].green, 110);
-      EXPECT_EQ(sheet[i].blue, 210);
-      EXPECT_EQ(sheet[i].alpha, 128);
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "computed first" : "pixel by pixel");
+    host.reset(3, 4, 3);
+    open(false, false, buffered);
+    press(PP_ID_OK);
+    finish();
+    // The working copy, and for the computed frame its output, the output's
+    // written flags and the scratch: once for all sheets.
+    EXPECT_EQ(report_->allocations, buffered ? 4 : 1);
+    EXPECT_EQ(host.resets, 1);
+    EXPECT_EQ(host.firsts, 1);
+    EXPECT_EQ(host.reads, 3 * 3 * 4);
+    EXPECT_EQ(host.progress, (std::vector<int32_t>{25, 50, 75, 100, 25, 50, 75, 100, 25, 50, 75, 100}));
+    EXPECT_EQ(host.puts.size(), 3u * 3 * 4);
+    for (const auto& sheet : host.pixels) {
+      for (std::size_t i = 0; i < sheet.size(); ++i) {
+        EXPECT_EQ(sheet[i].red, int32_t(i) + SKELETON_INITIAL_AMOUNT);
+        EXPECT_EQ(sheet[i].green, 110);
+        EXPECT_EQ(sheet[i].blue, 210);
+        EXPECT_EQ(sheet[i].alpha, 128);
+      }
     }
   }
 }
 
 TEST_F(SkeletonTest, APictureOneRowHighReportsOneHundredOnceASheet) {
-  for (bool bottomUp : {false, true}) {
-    SCOPED_TRACE(bottomUp ? "rising when changed, right to left" : "rising, left to right");
-    host.reset(3, 1, 2);
-    open(bottomUp);
-    press(PP_ID_OK);
-    finish();
-    EXPECT_EQ(host.progress, (std::vector<int32_t>{100, 100}));
-    EXPECT_EQ(host.puts,
-              bottomUp ? (std::vector<int32_t>{2, 1, 0, 2, 1, 0}) : (std::vector<int32_t>{0, 1, 2, 0, 1, 2}));
-  }
+  for (bool buffered : {false, true})
+    for (bool bottomUp : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (bottomUp ? "rising when changed, right to left" : "rising, left to right")
+                                      << (buffered ? ", computed first" : ""));
+      host.reset(3, 1, 2);
+      open(bottomUp, false, buffered);
+      press(PP_ID_OK);
+      finish();
+      EXPECT_EQ(host.progress, (std::vector<int32_t>{100, 100}));
+      EXPECT_EQ(host.puts,
+                bottomUp ? (std::vector<int32_t>{2, 1, 0, 2, 1, 0}) : (std::vector<int32_t>{0, 1, 2, 0, 1, 2}));
+    }
 }
 
 TEST_F(SkeletonTest, ARunWithoutWorkingMemoryIsBracketedKeepsTheDialogOpenAndCommitsNothingNew) {
-  MessageBoxResponder answers(1);
-  open(false, true);
-  press(PP_ID_OK);
-  waitUntil([&] { return answers.count() == 1; });
-  EXPECT_EQ(answers.seen()[0].text, IString("There is not enough memory to run the filter."));
-  EXPECT_FALSE(done_.load());
-  EXPECT_FALSE(runningDialogs().empty());
-  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3}));
-  EXPECT_EQ(host.firsts, 0) << "a run without memory calls nothing after the reset";
-  // The values ran: the same ones run no more, and OK commits the picture
-  // as event 2 left it.
-  press(PP_ID_APPLY);
-  press(PP_ID_OK);
-  finish();
-  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3, 0}));
-  EXPECT_EQ(report_->failedRuns, 1);
-  EXPECT_EQ(answers.count(), 1u);
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "computed first" : "pixel by pixel");
+    host.reset(3, 4, 1);
+    MessageBoxResponder answers(1);
+    open(false, true, buffered);
+    press(PP_ID_OK);
+    waitUntil([&] { return answers.count() == 1; });
+    EXPECT_EQ(answers.seen()[0].text, IString("There is not enough memory to run the filter."));
+    EXPECT_FALSE(done_.load());
+    EXPECT_FALSE(runningDialogs().empty());
+    EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(host.resets, 1);
+    EXPECT_EQ(host.firsts, 0) << "a run without memory calls nothing after the reset";
+    // The values ran: the same ones run no more, and OK commits the picture
+    // as event 2 left it.
+    press(PP_ID_APPLY);
+    press(PP_ID_OK);
+    finish();
+    EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3, 0}));
+    EXPECT_EQ(report_->failedRuns, 1);
+    EXPECT_EQ(answers.count(), 1u);
+  }
 }
 
 TEST_F(SkeletonTest, TheDialogIsCentredAndRunsOnTheJobThreadWhileTheMainThreadPaints) {
