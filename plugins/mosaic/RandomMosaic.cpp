@@ -12,6 +12,7 @@
 // ordered alike.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "plugins/skeleton/PlugInSkeleton.h"
 
@@ -75,12 +76,16 @@ int64_t squared(int64_t n) { return n * n; }
 // block than the block's own seed comes from its farthest point. Any
 // other seed lies further from every point of the block than the own
 // seed, which always qualifies, so it can neither be the nearest nor tie.
-// Positions in units of 1 / `scale` pixel.
+// Positions in units of 1 / `scale` pixel. A block is `tested` when some
+// point of it may find one of its candidates out of reach; otherwise every
+// candidate qualifies for every point and the search skips the tests.
 void findCandidates(const Grid& grid, const Cell* cells, int32_t width, int32_t height, int32_t blockRow, int32_t scale,
-                    Candidate* candidates, uint8_t* counts) {
+                    Candidate* candidates, uint8_t* counts, uint8_t* tested) {
   const int32_t a = grid.interval;
   const int64_t top = int64_t(blockRow) * a * scale;
   const int64_t bottom = (int64_t(std::min(blockRow * a + a, height)) * scale) - 1;
+  const int64_t topRow = int64_t(blockRow) * a, bottomRow = std::min(blockRow * a + a, height) - 1;
+  const int64_t reach = 2 * int64_t(a) * scale;
   for (int32_t blockColumn = 0; blockColumn < grid.columns; ++blockColumn) {
     const int64_t left = int64_t(blockColumn) * a * scale;
     const int64_t right = (int64_t(std::min(blockColumn * a + a, width)) * scale) - 1;
@@ -91,6 +96,7 @@ void findCandidates(const Grid& grid, const Cell* cells, int32_t width, int32_t 
                              std::max(squared(ownY - top), squared(ownY - bottom));
     Candidate* list = candidates + std::size_t(blockColumn) * kMostCandidates;
     uint8_t count = 0;
+    bool outOfReach = false;
     for (int32_t r = std::max(0, blockRow - kRowsAround); r <= std::min(grid.rows - 1, blockRow + kRowsAround); ++r) {
       for (int32_t c = std::max(0, blockColumn - kColumnsAround);
            c <= std::min(grid.columns - 1, blockColumn + kColumnsAround); ++c) {
@@ -99,15 +105,20 @@ void findCandidates(const Grid& grid, const Cell* cells, int32_t width, int32_t 
         const int64_t gapY = y < top ? top - y : y > bottom ? y - bottom : 0;
         if (squared(gapX) + squared(gapY) > farthest) continue;
         list[count++] = Candidate{int32_t(x), int32_t(y), r * a, r * grid.columns + c};
+        const int64_t rowY = int64_t(r) * a;
+        outOfReach = outOfReach || std::max(std::abs(rowY - topRow), std::abs(rowY - bottomRow)) > 2 * int64_t(a) ||
+                     std::max(std::abs(x - left), std::abs(x - right)) > reach ||
+                     std::max(std::abs(y - top), std::abs(y - bottom)) > reach;
       }
     }
     counts[blockColumn] = count;
+    tested[blockColumn] = outOfReach;
   }
 }
 
 // The nearest seed's cell to pixel (x, y), the first of equally near ones
 // in the search's order; -1 when no seed qualifies.
-int32_t nearest(const Candidate* list, uint8_t count, int32_t a, int32_t x, int32_t y) {
+int32_t nearest(const Candidate* list, uint8_t count, bool tested, int32_t a, int32_t x, int32_t y) {
   const int32_t reach = 4 * a * a;
   int32_t best = -1;
   int32_t bestDistance = INT32_MAX;
@@ -115,7 +126,7 @@ int32_t nearest(const Candidate* list, uint8_t count, int32_t a, int32_t x, int3
     const Candidate& candidate = list[n];
     const int32_t rowGap = candidate.rowY - y;
     const int32_t gapX = candidate.seedX - x, gapY = candidate.seedY - y;
-    if (rowGap * rowGap > reach || gapX * gapX > reach || gapY * gapY > reach) continue;
+    if (tested && (rowGap * rowGap > reach || gapX * gapX > reach || gapY * gapY > reach)) continue;
     const int32_t distance = gapX * gapX + gapY * gapY;
     if (distance < bestDistance) {
       bestDistance = distance;
@@ -127,20 +138,21 @@ int32_t nearest(const Candidate* list, uint8_t count, int32_t a, int32_t x, int3
 
 // The nearest seeds' cells to the four half-pixel sub-samples of pixel
 // (x, y), (2x + i, 2y + k) at best[2k + i]; -1 where no seed qualifies.
-void nearestToSubsamples(const Candidate* list, uint8_t count, int32_t a, int32_t x, int32_t y, int32_t best[4]) {
+void nearestToSubsamples(const Candidate* list, uint8_t count, bool tested, int32_t a, int32_t x, int32_t y,
+                         int32_t best[4]) {
   const int32_t rowReach = 4 * a * a, seedReach = 16 * a * a;
   int32_t bestDistance[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
   for (int32_t s = 0; s < 4; ++s) best[s] = -1;
   for (uint8_t n = 0; n < count; ++n) {
     const Candidate& candidate = list[n];
     const int32_t rowGap = candidate.rowY - y;
-    if (rowGap * rowGap > rowReach) continue;
+    if (tested && rowGap * rowGap > rowReach) continue;
     for (int32_t k = 0; k < 2; ++k) {
       const int32_t gapY = candidate.seedY - (2 * y + k);
-      if (gapY * gapY > seedReach) continue;
+      if (tested && gapY * gapY > seedReach) continue;
       for (int32_t i = 0; i < 2; ++i) {
         const int32_t gapX = candidate.seedX - (2 * x + i);
-        if (gapX * gapX > seedReach) continue;
+        if (tested && gapX * gapX > seedReach) continue;
         const int32_t distance = gapX * gapX + gapY * gapY;
         if (distance < bestDistance[2 * k + i]) {
           bestDistance[2 * k + i] = distance;
@@ -157,20 +169,22 @@ void paintRows(const PpBufferedRun* run, int32_t first, int32_t end, void* scrat
   const int32_t a = grid.interval, scale = grid.antiAlias ? 2 : 1;
   auto* candidates = static_cast<Candidate*>(scratch);
   auto* counts = reinterpret_cast<uint8_t*>(candidates + std::size_t(grid.columns) * kMostCandidates);
+  uint8_t* tested = counts + grid.columns;
   int32_t listed = -1;  // the block row whose candidates are found
   for (int32_t y = first; y < end; ++y) {
     if (y / a != listed) {
       listed = y / a;
-      findCandidates(grid, cells, run->width, run->height, listed, scale, candidates, counts);
+      findCandidates(grid, cells, run->width, run->height, listed, scale, candidates, counts, tested);
     }
     for (int32_t x = 0; x < run->width; ++x) {
       const std::size_t at = std::size_t(y) * std::size_t(run->width) + std::size_t(x);
       const Candidate* list = candidates + std::size_t(x / a) * kMostCandidates;
       const uint8_t count = counts[x / a];
+      const bool checks = tested[x / a] != 0;
       uint8_t* out = run->output + at * 4;
       run->written[at] = 0;
       if (!grid.antiAlias) {
-        const int32_t cell = nearest(list, count, a, x, y);
+        const int32_t cell = nearest(list, count, checks, a, x, y);
         if (cell < 0) continue;
         const Cell& seed = cells[cell];
         out[0] = seed.red;
@@ -181,7 +195,7 @@ void paintRows(const PpBufferedRun* run, int32_t first, int32_t end, void* scrat
         continue;
       }
       int32_t nearestCells[4];
-      nearestToSubsamples(list, count, a, x, y, nearestCells);
+      nearestToSubsamples(list, count, checks, a, x, y, nearestCells);
       if (std::find(nearestCells, nearestCells + 4, -1) != nearestCells + 4) continue;
       // A transparent seed adds white and no alpha.
       int32_t sums[4] = {0, 0, 0, 0};
@@ -208,7 +222,7 @@ int32_t run(const int32_t* parameters) {
   frame.progress = PP_PROGRESS_RISING_WHEN_CHANGED;
   frame.sheetLoop = PP_NEXT_WHILE_ONE;
   frame.tableBytes = std::size_t(grid.columns) * std::size_t(grid.rows) * sizeof(Cell);
-  frame.scratchBytes = std::size_t(grid.columns) * (kMostCandidates * sizeof(Candidate) + 1);
+  frame.scratchBytes = std::size_t(grid.columns) * (kMostCandidates * sizeof(Candidate) + 2);
   frame.beginSheet = drawSeeds;
   frame.computeRows = paintRows;
   frame.context = &grid;
