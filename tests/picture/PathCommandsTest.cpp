@@ -54,6 +54,14 @@ std::string pathsOf(const Sheet& sheet) {
   return out.str();
 }
 
+// Every mask value of the picture, rows from y = 0.
+std::vector<uint32_t> maskOf(const Picture& p) {
+  std::vector<uint32_t> values;
+  for (int32_t y = 0; y < p.size().height(); ++y)
+    for (int32_t x = 0; x < p.size().width(); ++x) values.push_back(p.getMaskValue(IPoint(x, y)));
+  return values;
+}
+
 class PathCommandsTest : public CommandTest {
 protected:
   // 20 x 20: a raster sheet under a path sheet holding an open path A
@@ -336,5 +344,33 @@ TEST_F(PathCommandsTest, AffineMoveAndImportKeepPathSheetsPathSheets) {
     EXPECT_EQ(pixelOf(*target->currentSheet(), 16, 24).red, 200u);
     target->undo();
     EXPECT_EQ(target->currentSheet()->getType(), kRasterSheet);
+  }
+}
+
+TEST_F(PathCommandsTest, InMaskModePathSheetsAreRenderedIntoTheSheetNotTheMask) {
+  struct Case {
+    const char* name;
+    std::function<void(Picture&)> change;
+  };
+  const Case cases[] = {
+      {"a path command", [](Picture& p) { p.closePaths(); }},
+      {"move", [](Picture& p) { ASSERT_TRUE(p.move(2.0, 1.0)); }},
+      {"affine", [](Picture& p) { ASSERT_TRUE(p.affine(90.0, 1.0, 1.0, 0.0, 0.0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto normal = pathPicture();
+    select(*normal, IRectangle(0, 0, 3, 3));
+    c.change(*normal);
+    auto masked = pathPicture();
+    select(*masked, IRectangle(0, 0, 3, 3));
+    masked->setSelectionMode(true);
+    ASSERT_TRUE(masked->maskMode());
+    c.change(*masked);
+    EXPECT_EQ(digestOf(*masked).sheets, digestOf(*normal).sheets);
+    EXPECT_EQ(pixelOf(*masked->currentSheet(), 8, 12).red, 200u) << "the square's fill is in the sheet";
+    // The mask is the user's selection: as in normal mode, moved only with
+    // the picture.
+    EXPECT_EQ(maskOf(*masked), maskOf(*normal));
   }
 }
