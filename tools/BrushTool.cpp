@@ -132,7 +132,7 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
   if (!any) return false;
   coverage.strength = strength;
   coverage.colour = theAppModel ? theAppModel->foreColor() : PixelColor{};
-  coverage.box = placement.box | coverage.area;
+  coverage.box = placement.box;
   return true;
 }
 
