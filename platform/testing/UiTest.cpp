@@ -129,6 +129,14 @@ void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys)
   });
 }
 
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys) {
+  runOnGuiThread([&] { QTest::mousePress(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+}
+
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys) {
+  runOnGuiThread([&] { QTest::mouseRelease(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+}
+
 void moveMouse(IWindow& window, const IPoint& to) {
   runOnGuiThread([&] {
     QWidget* w = window.widget();
