@@ -11,9 +11,6 @@
 #include "platform/gfx/IGraphicContext.h"
 
 namespace {
-constexpr int32_t kShift = 1;
-constexpr int32_t kCtrl = 2;
-constexpr int32_t kAlt = 4;
 // Around the moved paths while they are dragged, and around them for the
 // rendering at the release.
 constexpr int32_t kStepMargin = 16;
@@ -127,7 +124,7 @@ bool ArrowTool::isHit(const FixedLocation& location, Picture& picture) {
       const int32_t anchors = path.anchorCount();
       for (int32_t i = 0; i < anchors; ++i) {
         if (uint32_t(i) >= path.recordCapacity() || !path.anchorRecord(uint32_t(i)).selected) continue;
-        if ((location.flags & kAlt) == 0 && box.holds(path.anchorAt(uint32_t(i)))) {
+        if ((location.flags & FixedLocation::kAlt) == 0 && box.holds(path.anchorAt(uint32_t(i)))) {
           hitAt(path, i);
           anchorHit = true;
           return true;
@@ -251,7 +248,7 @@ IRectangle ArrowTool::movePaths(PathContainer& paths, const IPoint& delta, bool 
 int32_t ArrowTool::pathStep(const FixedLocation& location, Picture& picture, bool& advance) {
   PathContainer& paths = dragSheet(picture)->paths();
   const IPoint delta(location.x - lastLocation.x, location.y - lastLocation.y);
-  const IRectangle moved = movePaths(paths, delta, (location.flags & kShift) != 0, advance);
+  const IRectangle moved = movePaths(paths, delta, (location.flags & FixedLocation::kShift) != 0, advance);
   picture.setDirtyRect(grown(moved, kStepMargin));
   picture.setDirty(true);
   return 1;
@@ -337,13 +334,13 @@ bool ArrowTool::selectByClick(const FixedLocation& press, Picture& picture) {
         }
       }
       return true;
-    case kShift:
+    case FixedLocation::kShift:
       if (hit) {
         hit->selected = 1;
         if (anchor) hit->selectAnchor(uint32_t(hitIndex), true);
       }
       return true;
-    case kCtrl:
+    case FixedLocation::kCtrl:
       if (hit && anchor) {
         hit->deselectAnchor(uint32_t(hitIndex));
       } else if (hit) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int32_t kShift = 1;
-constexpr int32_t kCtrl = 2;
-constexpr int32_t kAlt = 4;
+constexpr int32_t kShift = FixedLocation::kShift;
+constexpr int32_t kCtrl = FixedLocation::kCtrl;
+constexpr int32_t kAlt = FixedLocation::kAlt;
 
 // A location at a picture position in pixels.
 FixedLocation spot(double x, double y, int32_t flags = 0, int32_t zoom = 0x10000) {

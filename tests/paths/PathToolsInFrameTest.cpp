@@ -14,19 +14,27 @@ const IColor kCyan(0, 255, 255);
 const IColor kRed(255, 0, 0);
 const IColor kBlack(0, 0, 0);
 
-class PathToolsInFrameTest : public FrameTest {};
+class PathToolsInFrameTest : public FrameTest {
+protected:
+  // The picture's document window, maximised at 1:1: its image window
+  // shows the picture pixel for pixel.
+  IWindow& shownAtOneToOne(Picture& picture) {
+    ImageFrame& frame = addFrame(picture);
+    frame.maximize();
+    frame.setZoom(8, true);
+    frame.layout(ISize(800, 600));
+    processEvents();
+    IWindow& image = frame.imageWindowObject();
+    EXPECT_EQ(image.size(), picture.size());
+    return image;
+  }
+};
 
 TEST_F(PathToolsInFrameTest, ClicksInTheImageWindowDrawAPathShownWithItsHandles) {
   Picture& picture = addPicture(ISize(120, 90));
   picture.BasePicture::newSheet(nullptr, kPathSheet, 1);
   auto& sheet = static_cast<PathSheet&>(*picture.currentSheet());
-  ImageFrame& frame = addFrame(picture);
-  frame.maximize();
-  frame.setZoom(8, true);
-  frame.layout(ISize(800, 600));
-  processEvents();
-  IWindow& image = frame.imageWindowObject();
-  ASSERT_EQ(image.size(), ISize(120, 90));
+  IWindow& image = shownAtOneToOne(picture);
 
   MakePathTool tool;
   CurrentTool current(tool);
@@ -73,13 +81,7 @@ TEST_F(PathToolsInFrameTest, TheArrowToolDragsAndTurnsAPathPreviewedWhileHeldAnd
   path->deselectAllAnchors();
   sheet.paths().addPath(path.release());
   picture.updatePathSheet(&sheet, IRectangle(picture.size()));
-  ImageFrame& frame = addFrame(picture);
-  frame.maximize();
-  frame.setZoom(8, true);
-  frame.layout(ISize(800, 600));
-  processEvents();
-  IWindow& image = frame.imageWindowObject();
-  ASSERT_EQ(image.size(), ISize(160, 140));
+  IWindow& image = shownAtOneToOne(picture);
   ArrowTool tool;
   CurrentTool current(tool);
   setMsCountForTesting(1000);

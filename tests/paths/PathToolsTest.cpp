@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int32_t kShift = 1;
-constexpr int32_t kCtrl = 2;
-constexpr int32_t kAlt = 4;
+constexpr int32_t kShift = FixedLocation::kShift;
+constexpr int32_t kCtrl = FixedLocation::kCtrl;
+constexpr int32_t kAlt = FixedLocation::kAlt;
 
 // The listed paths as "open 4" / "closed 3", the path in progress as "+2".
 std::string shapes(const PathSheet& sheet) {
