@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -316,6 +317,53 @@ FileDialogResponder::~FileDialogResponder() {
 }
 
 const std::vector<FileDialogResponder::Seen>& FileDialogResponder::seen() const { return state_->seen; }
+
+struct PageSetupResponder::State {
+  bool accept;
+  bool landscape;
+  int count = 0;
+  QTimer timer;
+};
+
+PageSetupResponder::PageSetupResponder(bool accept, bool landscape) : state_(std::make_unique<State>()) {
+  state_->accept = accept;
+  state_->landscape = landscape;
+  State* state = state_.get();
+  runOnGuiThread([state] {
+    state->timer.setInterval(2);
+    QObject::connect(&state->timer, &QTimer::timeout, [state] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || !dialog->inherits("QPageSetupDialog") || !dialog->isVisible() ||
+            dialog->property("answered").toBool())
+          continue;
+        dialog->setProperty("answered", true);
+        ++state->count;
+        const bool accept = state->accept, landscape = state->landscape;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, accept, landscape] {
+              if (!accept) {
+                dialog->reject();
+                return;
+              }
+              if (landscape)
+                if (auto* button = dialog->findChild<QRadioButton*>("landscape")) button->click();
+              dialog->accept();
+            },
+            Qt::QueuedConnection);
+      }
+    });
+    state->timer.start();
+  });
+}
+
+PageSetupResponder::~PageSetupResponder() {
+  State* state = state_.get();
+  runOnGuiThread([state] { state->timer.stop(); });
+}
+
+int PageSetupResponder::count() const { return state_->count; }
 
 int32_t systemPointerShown(IWindow& window) {
   return callOnGuiThread([&]() -> int32_t {
