@@ -36,6 +36,21 @@ private:
   bool had_ = false;
 };
 
+// The names in a folder, sorted.
+inline std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The spooler's files in a folder (Qt may keep a runtime folder there).
+inline std::vector<std::string> spoolFilesIn(const std::string& folder) {
+  std::vector<std::string> names = filesIn(folder);
+  std::erase_if(names, [](const std::string& name) { return name.rfind("vlprint-", 0) != 0; });
+  return names;
+}
+
 class PrintTest : public UiTest {
 protected:
   void SetUp() override {
@@ -46,21 +61,7 @@ protected:
     setTestPrintersForTesting(false);
     UiTest::TearDown();
   }
-
-  // The names in a folder.
-  static std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // The spool files left in the spool folder.
-  std::vector<std::string> spoolFiles() const {
-    std::vector<std::string> names = filesIn(spool_.path());
-    std::erase_if(names, [](const std::string& name) { return name.rfind("vlprint-", 0) != 0; });
-    return names;
-  }
+  std::vector<std::string> spoolFiles() const { return spoolFilesIn(spool_.path()); }
 
   TempDir home_;
   TempDir spool_;
