@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QApplication>
 #include <QPageSetupDialog>
 #include <QPdfWriter>
@@ -487,6 +488,10 @@ int32_t editJobProperties(const PrintQueue& queue, DRIVDATA& block) {
   if (queue.output == PrintQueue::pdfFile) printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageLayout(jobPage(queue, block).sheet);
   QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+  // Job properties hold no margins (the program keeps its own): their box
+  // is not offered.
+  if (auto* margin = dialog.findChild<QWidget*>("topMargin"))
+    if (auto* box = qobject_cast<QGroupBox*>(margin->parentWidget())) box->hide();
   if (dialog.exec() != QDialog::Accepted) return DPDM_NONE;
   const QPageLayout chosen = printer.pageLayout();
   const QSizeF paper = chosen.pageSize().size(QPageSize::Millimeter);
