@@ -117,6 +117,21 @@ private:
   std::unique_ptr<State> state_;
 };
 
+// While it lives, every page-setup dialog of the job-properties editor
+// (platform/print/PrinterDC.h) that opens is accepted, with landscape
+// chosen first when `landscape` is set, or cancelled.
+class PageSetupResponder {
+public:
+  PageSetupResponder(bool accept, bool landscape);
+  ~PageSetupResponder();
+  // The dialogs answered.
+  int count() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The commands that reach the windows it handles, each taken.
 class CommandRecorder : public ICommandHandler {
 public:
