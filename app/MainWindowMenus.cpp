@@ -14,6 +14,10 @@
 #include "platform/base/IResourceLibrary.h"
 
 void MainWindow::switchPicture(Picture* picture) {
+  if (layerList_) {
+    layerList_->setPicture(picture);
+    if (picture) layerList_->drawSheetRow(picture->currentSheet(), true);
+  }
   if (picture) {
     setMenuBarForSheet(picture);
     return;

@@ -1,6 +1,7 @@
 #include "platform/ui/IFrameWindow.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QCursor>
 #include <QIcon>
@@ -44,11 +45,15 @@ QPushButton* defaultPushButton(const IWindow& window) {
   return nullptr;
 }
 
-bool isPlainEnter(const IEvent& event) {
+bool isPlainKey(const IEvent& event, std::initializer_list<IKeyboardEvent::VirtualKey> keys) {
   if (event.kind() != IEvent::key) return false;
   const auto& key = static_cast<const IKeyboardEvent&>(event);
   return !key.isUpTransition() && !key.isShiftDown() && !key.isCtrlDown() && !key.isAltDown() &&
-         (key.virtualKey() == IKeyboardEvent::newLine || key.virtualKey() == IKeyboardEvent::enter);
+         std::find(keys.begin(), keys.end(), key.virtualKey()) != keys.end();
+}
+
+bool isPlainEnter(const IEvent& event) {
+  return isPlainKey(event, {IKeyboardEvent::newLine, IKeyboardEvent::enter});
 }
 
 // A child frame's sizing border and title bar, in pixels.
@@ -829,6 +834,12 @@ bool IFrameWindow::defaultProcessing(IEvent& event) {
       button->click();
       return true;
     }
+  }
+  // Escape that no window inside used closes a modal frame as its close
+  // box does.
+  if (run_ && isPlainKey(event, {IKeyboardEvent::esc})) {
+    sendSystemCommand(SC_CLOSE);
+    return true;
   }
   // Commands end at the frame: they do not travel on to its owner.
   if (event.kind() == IEvent::command || event.kind() == IEvent::control) return false;

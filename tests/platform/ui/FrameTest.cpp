@@ -387,6 +387,33 @@ TEST_F(FrameTest, EnterThatNoControlUsesPressesTheDefaultButton) {
   eater.stopHandlingEventsFor(&eaten);
 }
 
+// Escape that no control uses closes a modal frame as its close box does:
+// its handlers hear Cancel, and the run ends with 2 when none takes it.
+TEST_F(FrameTest, EscapeThatNoControlUsesClosesAModalFrame) {
+  IEntryField field(10, client.get(), client.get(), IRectangle(10, 200, 200, 230));
+  CommandRecorder commands;
+  commands.handleEventsFor(frame.get());
+  processEvents();
+  pressKey(field, IKeyboardEvent::esc);
+  EXPECT_TRUE(frame->isVisible()) << "a frame outside a modal run stays";
+  EXPECT_TRUE(commands.seen.empty());
+
+  IFrameWindow dialog("Dialog", 4097, IWindow::desktopWindow(), frame.get(), IFrameWindow::defaultStyle);
+  IEntryField typed(10, &dialog, &dialog, IRectangle(10, 10, 100, 30));
+  struct Case {
+    IKeyState keys;
+    uint32_t result;
+  };
+  for (const Case& c : {Case{{}, 2}, Case{{false, true, false}, 7}}) {
+    runWhenIdle([&] {
+      pressKey(typed, IKeyboardEvent::esc, c.keys);
+      if (dialog.isModal()) dialog.dismiss(7);
+    });
+    EXPECT_EQ(dialog.showModally(), c.result);
+  }
+  commands.stopHandlingEventsFor(frame.get());
+}
+
 // A main frame whose client is a work area of document child frames.
 class ChildFrameTest : public FrameTest {
 protected:
