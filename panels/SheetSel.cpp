@@ -69,7 +69,8 @@ SheetSel::SheetSel(IWindow* parent, IWindow* owner, int32_t height)
       caption_(kCaptionId, this, this),
       up_(kUpId, this, this),
       down_(kDownId, this, this),
-      viewPort_(kViewPortId, this, this),
+      // The rows are as wide as the port; they only scroll up and down.
+      viewPort_(kViewPortId, this, this, IRectangle(), IViewPort::defaultStyle | IViewPort::noHorizontalScrollBar),
       rows_(kRowCanvasId, &viewPort_, &viewPort_, IRectangle(), IWindow::visible),
       renameField_(kRenameId, &rows_, &rows_, IRectangle(), IEntryField::margin),
       paintHandler_(this),

@@ -12,8 +12,9 @@
 // The pane observes the picture it shows and no other; it rebuilds on
 // "NotifyChangeSheet" and "NotifySetupSheet" and redraws the current item's
 // thumbnail on "NotifyRefresh", "NotifyChangeSize" and "NotifyDrawComp".
-// The main window makes it through its pane factory and hands it the
-// active picture (setPicture, clear); the side window places it (setSize).
+// It is the main window's SheetSelPane (app/MainWindowPanes.h): the main
+// window makes it through its pane factory and hands it the active picture
+// (setPicture, clear); the side window places it (setSize).
 //
 // Threads: the windows live on the main thread. A notification arrives on
 // the thread that changed the picture (a job thread during a load or a

@@ -297,3 +297,20 @@ TEST_F(SheetSelTest, ANotificationFromAWorkerIsAnsweredOnTheMainThread) {
   EXPECT_EQ(pane->sheetCount(), 4u);
   EXPECT_EQ(rowsHeight(), 4 * SheetSel::kRowHeight);
 }
+
+// Rows taller than the port scroll up and down only; the plates end at
+// the scroll bar.
+TEST_F(SheetSelTest, ManyRowsScrollOnlyVertically) {
+  Fixture& f = picture();
+  for (int i = 0; i < 9; ++i) f.picture->newSheet(nullptr, kRasterSheet, 1);
+  pane->setPicture(f.picture.get());
+  grabToPng(*frame, "SheetSelScrolled");
+  const ISize visible = pane->viewPort().visibleSize();
+  EXPECT_EQ(visible.height(), 280);
+  EXPECT_LT(visible.width(), 350);
+  pane->viewPort().scrollViewVerticallyTo(0);
+  const Screenshot port = grab(pane->viewPort());
+  // The plate's right edge: its border just left of the bar.
+  EXPECT_NE(port.at(visible.width() - 3, port.height() - 20), kPaleGrey);
+  EXPECT_EQ(port.at(visible.width() - 1, port.height() - 20), kPaleGrey);
+}

@@ -400,17 +400,25 @@ TEST_F(FrameTest, EscapeThatNoControlUsesClosesAModalFrame) {
 
   IFrameWindow dialog("Dialog", 4097, IWindow::desktopWindow(), frame.get(), IFrameWindow::defaultStyle);
   IEntryField typed(10, &dialog, &dialog, IRectangle(10, 10, 100, 30));
-  struct Case {
-    IKeyState keys;
-    uint32_t result;
-  };
-  for (const Case& c : {Case{{}, 2}, Case{{false, true, false}, 7}}) {
-    runWhenIdle([&] {
-      pressKey(typed, IKeyboardEvent::esc, c.keys);
-      if (dialog.isModal()) dialog.dismiss(7);
-    });
-    EXPECT_EQ(dialog.showModally(), c.result);
-  }
+  CommandRecorder cancels;
+  cancels.handleEventsFor(&dialog);
+  std::vector<uint32_t> seen;
+  runWhenIdle([&] {
+    pressKey(typed, IKeyboardEvent::esc, {false, true, false});
+    pressKey(typed, IKeyboardEvent::esc);
+    seen = cancels.seen;
+    dialog.dismiss(5);
+  });
+  EXPECT_EQ(dialog.showModally(), 5u);
+  EXPECT_EQ(seen, std::vector<uint32_t>{2}) << "Ctrl+Escape is no Escape";
+  cancels.stopHandlingEventsFor(&dialog);
+  runWhenIdle([&] { pressKey(typed, IKeyboardEvent::esc); });
+  // Should Escape not end the run, this does.
+  runWhenIdle([&] {
+    if (dialog.result() != 2) dialog.dismiss(9);
+  });
+  EXPECT_EQ(dialog.showModally(), 2u);
+  processEvents();
   commands.stopHandlingEventsFor(frame.get());
 }
 
