@@ -102,9 +102,7 @@ GroupProp::~GroupProp() {
 
 void GroupProp::edit(IWindow* owner, Picture& picture, Group& group) {
   GroupProp dialog(owner, picture, group);
-  dialog.setFocus();
-  dialog.showModally();
-  dialog.apply(picture);
+  dialog.runAndApply(picture);
 }
 
 SheetItem* GroupProp::memberAt(uint32_t index) const { return itemOf(members_.itemHandle(index)); }

@@ -80,7 +80,7 @@ public:
   SheetItem* memberAt(uint32_t index) const;
   // The name (unless it is empty) and, when the set of members changed,
   // the member list in its order; a change marks the picture modified.
-  void apply(Picture& picture) const;
+  void apply(Picture& picture) const override;
 
   // The buttons, the entry size and drawing the handlers ask for.
   bool command(uint32_t commandId);

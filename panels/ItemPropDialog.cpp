@@ -40,6 +40,12 @@ ItemPropDialog::ItemPropDialog(IWindow* owner, const IString& title, const Ids& 
   leave_.setText(resourceText(ids.leave));
 }
 
+void ItemPropDialog::runAndApply(Picture& picture) {
+  setFocus();
+  showModally();
+  apply(picture);
+}
+
 void ItemPropDialog::addPages(uint32_t firstTabText, uint32_t secondTabText) {
   notebook_->addPage(&firstPage_, resourceText(firstTabText));
   notebook_->addPage(&secondPage_, resourceText(secondTabText));

@@ -20,6 +20,7 @@
 #include "platform/ui/IPushButton.h"
 #include "platform/ui/IStaticText.h"
 
+class Picture;
 class SheetItem;
 
 class ItemPropDialog : public IFrameWindow {
@@ -32,6 +33,11 @@ public:
   struct Ids {
     uint32_t frame, firstPage, secondPage, nameLabel, nameField, nonMemberList, memberList, join, leave;
   };
+
+  // Runs the dialog modally, then applies it however it ended.
+  void runAndApply(Picture& picture);
+  // Writes what the user changed into the item and the picture.
+  virtual void apply(Picture& picture) const = 0;
 
   IString name() const { return nameField_.text(); }
   uint32_t memberCount() const { return members_.count(); }

@@ -74,9 +74,7 @@ SheetProp::~SheetProp() { commandHandler_.stopHandlingEventsFor(notebook_); }
 
 void SheetProp::edit(IWindow* owner, Picture& picture, Sheet& sheet) {
   SheetProp dialog(owner, picture, sheet);
-  dialog.setFocus();
-  dialog.showModally();
-  dialog.apply(picture);
+  dialog.runAndApply(picture);
 }
 
 uint32_t SheetProp::opacity() const {

@@ -80,7 +80,7 @@ public:
   // moved into the member list (the sheet joins them) or out of it (it
   // leaves them); every other membership stays. A change marks the
   // picture modified; a change of visibility or opacity refreshes it.
-  void apply(Picture& picture) const;
+  void apply(Picture& picture) const override;
 
   // The buttons: the selected groups from the left list to the right one,
   // and back.

@@ -11,12 +11,6 @@
 #include "LayerListFixture.h"
 
 namespace {
-std::vector<std::string> entries(const IListBox& list) {
-  std::vector<std::string> texts;
-  for (uint32_t i = 0; i < list.count(); ++i) texts.push_back(list.itemText(i).c_str());
-  return texts;
-}
-
 std::vector<const SheetItem*> membersOf(const Group& group) {
   std::vector<const SheetItem*> members;
   for (uint32_t i = 0; i < group.count(); ++i) members.push_back(group.getMember(i));

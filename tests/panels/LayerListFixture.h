@@ -8,10 +8,13 @@
 // (current). Groups "Trees" holding "Tree" (current), "Scene" holding
 // "Trees".
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../picture/PictureFixture.h"
 #include "../picture/Recorder.h"
 #include "picture/PictureNotifications.h"
+#include "platform/ui/IListBox.h"
 
 class LayerListTest : public PictureTest {
 protected:
@@ -54,3 +57,10 @@ protected:
     return f;
   }
 };
+
+// The texts of a list's entries, first to last.
+inline std::vector<std::string> entries(const IListBox& list) {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < list.count(); ++i) texts.push_back(list.itemText(i).c_str());
+  return texts;
+}

@@ -10,14 +10,6 @@
 #include "../dialogs/DialogFixture.h"
 #include "LayerListFixture.h"
 
-namespace {
-std::vector<std::string> entries(const IListBox& list) {
-  std::vector<std::string> texts;
-  for (uint32_t i = 0; i < list.count(); ++i) texts.push_back(list.itemText(i).c_str());
-  return texts;
-}
-}  // namespace
-
 class SheetPropTest : public LayerListTest {};
 
 TEST_F(SheetPropTest, ShowsTheSheetAndTheGroupsItBelongsTo) {
