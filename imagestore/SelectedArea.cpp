@@ -129,18 +129,20 @@ void SelectedArea::lift(const IPoint& p) { setPixelValue(p, packPixel(sourcePixe
 
 void SelectedArea::setMaskPixel(const IPoint& p, unsigned char coverage) {
   if (!inside(p)) return;
-  lift(p);
-  mask_->setValue(p.x(), p.y(), coverage);
+  cover(p.x(), p.y(), coverage);
+}
+
+void SelectedArea::cover(int32_t x, int32_t y, unsigned char coverage) {
+  // A pixel covered already keeps what was painted into the selection.
+  if (coverage != 0 && mask_->value(x, y) == 0) lift(IPoint(x, y));
+  mask_->setValue(x, y, coverage);
 }
 
 void SelectedArea::setSpan(int32_t x0, int32_t x1, int32_t y, unsigned char coverage) {
   if (y < 0 || uint32_t(y) >= std::min(height(), mask_->height())) return;
   const int32_t first = std::max(x0, 0);
   const int32_t last = int32_t(std::min<int64_t>(x1, int64_t(std::min(width(), mask_->width())) - 1));
-  for (int32_t x = first; x <= last; ++x) {
-    lift(IPoint(x, y));
-    mask_->setValue(x, y, coverage);
-  }
+  for (int32_t x = first; x <= last; ++x) cover(x, y, coverage);
 }
 
 void SelectedArea::select(const PoolBitmap& mask, const IRectangle& bounds) {
