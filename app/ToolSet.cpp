@@ -5,6 +5,8 @@
 #include "tools/BrushTool.h"
 #include "tools/ColorPickTool.h"
 #include "tools/HandTool.h"
+#include "tools/MagicWindSelector.h"
+#include "tools/SelectTool.h"
 #include "tools/Tool.h"
 
 std::vector<ToolMaker> programTools() {
@@ -18,6 +20,10 @@ std::vector<ToolMaker> programTools() {
   return {
       [] { return std::make_unique<BrushTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
+      [] { return std::make_unique<RectangleSelector>(); },
+      [] { return std::make_unique<EllipseSelector>(); },
+      [] { return std::make_unique<FreeHandSelector>(); },
+      [] { return std::make_unique<MagicWindSelector>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },
       [] { return std::make_unique<HandTool>(); },
