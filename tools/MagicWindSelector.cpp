@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "app/AppModel.h"
+#include "imagestore/AppModelInterface.h"
+#include "imagestore/RgbaBitmap.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/system/DosMemory.h"
@@ -43,6 +45,15 @@ MagicWindSelector::Rgb MagicWindSelector::sample(const IPoint& cell, bool subSam
       return int32_t(std::clamp<int64_t>(int64_t(index) * 32768 - 16384, 0, (int64_t(side) - 1) * 65536));
     };
     const IPoint at(position(cell.x(), picture.size().width()), position(cell.y(), picture.size().height()));
+    if (display_ && interpolation_ != 2) {
+      // Nearest and bilinear reads of four equal pixels give their colour.
+      const int32_t x = at.x() >> 16, y = at.y() >> 16;
+      const int32_t nextX = std::min(x + 1, picture.size().width() - 1);
+      const int32_t nextY = std::min(y + 1, picture.size().height() - 1);
+      const uint32_t word = display_->pixel(x, y);
+      if (display_->pixel(nextX, y) == word && display_->pixel(x, nextY) == word && display_->pixel(nextX, nextY) == word)
+        return Rgb{(word >> 16) & 255, (word >> 8) & 255, word & 255};
+    }
     if (selectTarget == 1) picture.getLinkedPixelFixed(at, c);
     else if (selectTarget == 2) picture.getCurrentPixelFixed(at, c, false);
     else picture.getDisplayPixelFixed(at, c);
@@ -118,23 +129,42 @@ bool MagicWindSelector::inWindow(const Rgb& c) const {
   }
 }
 
+bool MagicWindSelector::remember(uint32_t key, const Rgb& colour) const {
+  lastKey_ = key;
+  lastPass_ = inWindow(colour);
+  return lastPass_;
+}
+
+bool MagicWindSelector::sampled(const IPoint& cell, bool subSamples) const {
+  const Rgb c = sample(cell, subSamples);
+  const uint32_t key = c.red << 16 | c.green << 8 | c.blue;
+  return key == lastKey_ ? lastPass_ : remember(key, c);
+}
+
+// Called for every cell the fill looks at: kept small enough to go inline.
+inline bool MagicWindSelector::open(const MonoBitmap& visited, int32_t x, int32_t y, bool subSamples) const {
+  if (visited.bits()[std::size_t(y) * visited.stride() + (uint32_t(x) >> 3)] & (0x80u >> (x & 7))) return false;
+  if (subSamples || !display_) return sampled(IPoint(x, y), subSamples);
+  // Neighbours mostly share their colour: the last answer is kept with it.
+  const uint32_t key = display_->pixel(x, y) & 0xFFFFFFu;
+  return key == lastKey_ ? lastPass_ : remember(key, Rgb{key >> 16, (key >> 8) & 255, key & 255});
+}
+
 bool MagicWindSelector::matches(const MonoBitmap& visited, const IPoint& cell, bool subSamples) const {
-  const unsigned char byte = visited.bits()[std::size_t(cell.y()) * visited.stride() + (uint32_t(cell.x()) >> 3)];
-  if (byte & (0x80u >> (cell.x() & 7))) return false;
-  return inWindow(sample(cell, subSamples));
+  return open(visited, cell.x(), cell.y(), subSamples);
 }
 
 void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_t direction, int32_t parentLeft,
                                  int32_t parentRight, bool subSamples) {
   // The end of the run of matching cells to the right of (x, y).
   auto runEnd = [&](int32_t x, int32_t y) {
-    while (x + 1 <= lastX_ && matches(visited, IPoint(x + 1, y), subSamples)) ++x;
+    while (x + 1 <= lastX_ && open(visited, x + 1, y, subSamples)) ++x;
     return x;
   };
   // Every run that starts at a matching cell of row y from `from` to `to`.
   auto search = [&](int32_t y, int32_t from, int32_t to, int32_t towards, int32_t left, int32_t right) {
     for (int32_t x = from; x <= to;) {
-      if (!matches(visited, IPoint(x, y), subSamples)) {
+      if (!open(visited, x, y, subSamples)) {
         ++x;
         continue;
       }
@@ -147,7 +177,7 @@ void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_
   while (!stack_.isEmpty()) {
     const FillSegment run = stack_.pop();
     int32_t left = run.right;
-    while (left - 1 >= 0 && matches(visited, IPoint(left - 1, run.y), subSamples)) --left;
+    while (left - 1 >= 0 && open(visited, left - 1, run.y, subSamples)) --left;
     growX0_ = std::min(growX0_, left);
     growX1_ = std::max(growX1_, run.right);
     growY0_ = std::min(growY0_, run.y);
@@ -166,6 +196,10 @@ void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_
 
 std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture& picture, int32_t scale) {
   picture_ = &picture;
+  // The displayed colour of a whole cell is the display cache's word.
+  display_ = selectTarget == 1 || selectTarget == 2 ? nullptr : picture.displayCache();
+  interpolation_ = appModelInterface()->interpolation();
+  lastKey_ = kNoColour;
   setWindow(seed);
   const ISize size = picture.size();
   lastX_ = scale * size.width() - 1;

@@ -73,6 +73,8 @@ private:
   std::vector<FillSegment> records_;
 };
 
+class RgbaBitmap;
+
 class MagicWindSelector : public Selector {
 public:
   static constexpr uint32_t kId = 6154;
@@ -121,6 +123,10 @@ private:
   // The window about the colour at `seed` (a pixel).
   void setWindow(const IPoint& seed);
   bool inWindow(const Rgb& colour) const;
+  // matches at (x, y), with the last colour's answer kept for the next.
+  bool open(const MonoBitmap& visited, int32_t x, int32_t y, bool subSamples) const;
+  bool sampled(const IPoint& cell, bool subSamples) const;
+  bool remember(uint32_t key, const Rgb& colour) const;
   // The visited map of a fill from `seed` on a grid of `scale` x `scale`
   // cells a pixel; raises IOutOfMemory when the map cannot be had.
   std::unique_ptr<MonoBitmap> fill(const IPoint& seed, Picture& picture, int32_t scale);
@@ -138,6 +144,14 @@ private:
   int32_t lastX_ = 0, lastY_ = 0;
   int32_t growX0_ = 0, growY0_ = 0, growX1_ = 0, growY1_ = 0;
   Picture* picture_ = nullptr;
+  // The display cache while a fill reads the displayed colours; else null.
+  const RgbaBitmap* display_ = nullptr;
+  // The interpolation option during a fill.
+  uint32_t interpolation_ = 1;
+  // The last colour compared (red << 16 | green << 8 | blue) and its answer.
+  static constexpr uint32_t kNoColour = 0xFFFFFFFFu;
+  mutable uint32_t lastKey_ = kNoColour;
+  mutable bool lastPass_ = false;
 };
 
 class MagicWindSelectorProp;

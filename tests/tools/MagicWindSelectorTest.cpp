@@ -167,6 +167,7 @@ TEST_F(MagicWindSelectorTest, AUniformPictureIsSelectedWholeAndCtrlCutsTheRegion
   auto p = pictureOf(std::vector<std::string>(7, "rrrrrrrrr"));
   auto wand = plainWand();
   wand->antiAlias = 1;
+  wand->selectTarget = 0;
   click(*p, *wand, {4, 3});
   EXPECT_EQ(wand->fillBox(), IRectangle(0, 0, 9, 7));
   EXPECT_EQ(p->selection()->bounds(), IRectangle(0, 0, 9, 7));
@@ -199,16 +200,21 @@ TEST_F(MagicWindSelectorTest, AReleaseOutsideThePictureChangesNothing) {
   }
 }
 
-// A pixel whose 2 x 2 cells split two to two gets 127.
+// A pixel whose 2 x 2 cells split two to two gets 127; the displayed
+// colours and the sheet's give the same.
 TEST_F(MagicWindSelectorTest, AntiAliasedEdgesTakeTheShareOfTheirFilledCells) {
-  auto p = pictureOf({"####....", "####....", "####....", "####...."});
-  auto wand = plainWand();
-  wand->antiAlias = 1;
-  click(*p, *wand, {1, 1});
-  const uint32_t expected[] = {255, 255, 255, 127, 0, 0, 0, 0};
-  for (int32_t y = 0; y < 4; ++y)
-    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(p->getMaskValue(IPoint(x, y)), expected[x]) << x << "," << y;
-  EXPECT_EQ(wand->fillBox(), IRectangle(0, 0, 4, 4));
+  for (uint8_t target : {0, 2}) {
+    auto p = pictureOf({"####....", "####....", "####....", "####...."});
+    auto wand = plainWand();
+    wand->antiAlias = 1;
+    wand->selectTarget = target;
+    click(*p, *wand, {1, 1});
+    const uint32_t expected[] = {255, 255, 255, 127, 0, 0, 0, 0};
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(p->getMaskValue(IPoint(x, y)), expected[x]) << x << "," << y << " source " << int(target);
+    EXPECT_EQ(wand->fillBox(), IRectangle(0, 0, 4, 4));
+  }
 }
 
 TEST_F(MagicWindSelectorTest, TheColourComesFromTheChosenSource) {
