@@ -270,39 +270,49 @@ EllipseSelectorProp::~EllipseSelectorProp() { circleHandler_.stopHandlingEventsF
 FreeHandSelectorProp::FreeHandSelectorProp(IWindow* owner, Tool* tool)
     : SelectorProp(kPanelId, owner, static_cast<Selector*>(tool)) {}
 
+// ---------------------------------------------------------------- boxes
+
+int32_t BoxSelector::buttonDown(const FixedLocation& location, Picture& picture) {
+  if (picture.maskMode()) return 0;
+  start = end = pixelOf(location);
+  end = showDragBand(band_, shape_, start, end, false);
+  return 0;
+}
+
+int32_t BoxSelector::mouseMove(const FixedLocation& location, Picture& picture) {
+  if (picture.maskMode()) return 0;
+  end = showDragBand(band_, shape_, start, pixelOf(location), even());
+  return 0;
+}
+
+bool BoxSelector::beginRelease(const FixedLocation& location, Picture& picture, Combine& combine,
+                               IRectangle& dragged) {
+  band_.hide();
+  const IPoint e = clampInto(end, picture.size());
+  combine = combineOf(location);
+  beginCombine(picture, combine);
+  if (combine == Combine::replace && e == start) {
+    picture.setSelectionFloating(false);
+    picture.refreshAll(picture.currentSheet());
+    return false;
+  }
+  dragged = spanned(start, e);
+  return true;
+}
+
 // ---------------------------------------------------------------- rectangle
 
-RectangleSelector::RectangleSelector() : Selector(kId, kPointer) { square = readSetting("Rectangle_Squre", 0); }
+RectangleSelector::RectangleSelector() : BoxSelector(kId, kPointer, RubberBand::rectangle) { square = readSetting("Rectangle_Squre", 0); }
 
 RectangleSelector::~RectangleSelector() { writeSetting("Rectangle_Squre", square); }
 
 void RectangleSelector::openToolProp(IWindow* owner, bool show) { openPanel<RectangleSelectorProp>(owner, show); }
 
-int32_t RectangleSelector::buttonDown(const FixedLocation& location, Picture& picture) {
-  if (picture.maskMode()) return 0;
-  start = end = pixelOf(location);
-  end = showDragBand(band_, RubberBand::rectangle, start, end, false);
-  return 0;
-}
-
-int32_t RectangleSelector::mouseMove(const FixedLocation& location, Picture& picture) {
-  if (picture.maskMode()) return 0;
-  end = showDragBand(band_, RubberBand::rectangle, start, pixelOf(location), square != 0);
-  return 0;
-}
-
 int32_t RectangleSelector::buttonUp(const FixedLocation& location, Picture& picture) {
   if (picture.maskMode()) return 0;
-  band_.hide();
-  const IPoint e = clampInto(end, picture.size());
-  const Combine combine = combineOf(location);
-  beginCombine(picture, combine);
-  if (combine == Combine::replace && e == start) {
-    picture.setSelectionFloating(false);
-    picture.refreshAll(picture.currentSheet());
-    return 0;
-  }
-  const IRectangle area = spanned(start, e);
+  Combine combine = Combine::replace;
+  IRectangle area;
+  if (!beginRelease(location, picture, combine, area)) return 0;
   combineBounds(picture, combine, area.minXMinY(), area.maxXMaxY());
   const IRectangle inside = area & IRectangle(picture.size());
   const uint8_t value = combine == Combine::subtract ? 0 : kCovered;
@@ -313,24 +323,11 @@ int32_t RectangleSelector::buttonUp(const FixedLocation& location, Picture& pict
 
 // ---------------------------------------------------------------- ellipse
 
-EllipseSelector::EllipseSelector() : Selector(kId, kPointer) { circle = readSetting("Ellipse_Circle", 0); }
+EllipseSelector::EllipseSelector() : BoxSelector(kId, kPointer, RubberBand::ellipse) { circle = readSetting("Ellipse_Circle", 0); }
 
 EllipseSelector::~EllipseSelector() { writeSetting("Ellipse_Circle", circle); }
 
 void EllipseSelector::openToolProp(IWindow* owner, bool show) { openPanel<EllipseSelectorProp>(owner, show); }
-
-int32_t EllipseSelector::buttonDown(const FixedLocation& location, Picture& picture) {
-  if (picture.maskMode()) return 0;
-  start = end = pixelOf(location);
-  end = showDragBand(band_, RubberBand::ellipse, start, end, false);
-  return 0;
-}
-
-int32_t EllipseSelector::mouseMove(const FixedLocation& location, Picture& picture) {
-  if (picture.maskMode()) return 0;
-  end = showDragBand(band_, RubberBand::ellipse, start, pixelOf(location), circle != 0);
-  return 0;
-}
 
 ShapeBits EllipseSelector::shape(const Picture& picture, bool subSampled) const {
   try {
@@ -359,18 +356,11 @@ void EllipseSelector::makeSelectWithAntialiased(Picture& picture, bool subtract)
 
 int32_t EllipseSelector::buttonUp(const FixedLocation& location, Picture& picture) {
   if (picture.maskMode()) return 0;
-  band_.hide();
-  const IPoint e = clampInto(end, picture.size());
-  const Combine combine = combineOf(location);
   const ShapeBits bits = shape(picture, antiAlias != 0);
-  beginCombine(picture, combine);
-  if (combine == Combine::replace && e == start) {
-    picture.setSelectionFloating(false);
-    picture.refreshAll(picture.currentSheet());
-    return 0;
-  }
+  Combine combine = Combine::replace;
+  IRectangle area;
+  if (!beginRelease(location, picture, combine, area)) return 0;
   // One pixel wider on every side than the rectangle's.
-  IRectangle area = spanned(start, e);
   area.expandBy(1);
   combineBounds(picture, combine, area.minXMinY(), area.maxXMaxY());
   applyShape(picture, bits, combine == Combine::subtract);

@@ -198,7 +198,35 @@ private:
   SelectorSelectHandler selectHandler_;
 };
 
-class RectangleSelector : public Selector {
+// What the rectangle and ellipse selectors share: a drag from `start` to
+// `end` (picture pixels; the end may lie outside the picture), its band
+// the rectangle between them or the ellipse inscribed in it, both made
+// even (a square, a circle) of the smaller extent in window points while
+// the tool says so. The release point is not used: the last dragged end
+// is.
+class BoxSelector : public Selector {
+public:
+  int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
+  int32_t mouseMove(const FixedLocation& location, Picture& picture) override;
+
+  IPoint start;
+  IPoint end;
+
+protected:
+  BoxSelector(uint32_t toolId, uint32_t pointerId, RubberBand::Shape shape)
+      : Selector(toolId, pointerId), shape_(shape) {}
+  virtual bool even() const = 0;
+  // The release's first steps: the band taken away and the combination
+  // begun. A click without a drag that replaces removes the selection and
+  // answers false; else `dragged` is the pixels from start to the end kept
+  // within the picture.
+  bool beginRelease(const FixedLocation& location, Picture& picture, Combine& combine, IRectangle& dragged);
+
+private:
+  RubberBand::Shape shape_;
+};
+
+class RectangleSelector : public BoxSelector {
 public:
   static constexpr uint32_t kId = 6151;
   static constexpr uint32_t kPointer = 6400;
@@ -206,16 +234,14 @@ public:
   RectangleSelector();
   ~RectangleSelector() override;
 
-  int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
-  int32_t mouseMove(const FixedLocation& location, Picture& picture) override;
-  // The release point is not used: the last dragged end is.
   int32_t buttonUp(const FixedLocation& location, Picture& picture) override;
   void openToolProp(IWindow* owner, bool show) override;
 
-  IPoint start;
-  IPoint end;
   // Drags make squares.
   int32_t square = 0;
+
+protected:
+  bool even() const override { return square != 0; }
 };
 
 // The square box 4809 into the tool's square.
@@ -239,7 +265,7 @@ private:
   RectangleSelectHandler squareHandler_;
 };
 
-class EllipseSelector : public Selector {
+class EllipseSelector : public BoxSelector {
 public:
   static constexpr uint32_t kId = 6152;
   static constexpr uint32_t kPointer = 6400;
@@ -247,8 +273,6 @@ public:
   EllipseSelector();
   ~EllipseSelector() override;
 
-  int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
-  int32_t mouseMove(const FixedLocation& location, Picture& picture) override;
   int32_t buttonUp(const FixedLocation& location, Picture& picture) override;
   void openToolProp(IWindow* owner, bool show) override;
 
@@ -261,10 +285,11 @@ public:
   // Bitmap::queryBitmapBits raise, with this unit's location added.
   ShapeBits shape(const Picture& picture, bool subSampled) const;
 
-  IPoint start;
-  IPoint end;
   // Drags make circles.
   int32_t circle = 0;
+
+protected:
+  bool even() const override { return circle != 0; }
 };
 
 // The circle box 4810 into the tool's circle.
