@@ -12,6 +12,7 @@
 #include "picture/FilterPlugIn.h"
 #include "picture/Picture.h"
 #include "platform/base/IResourceLibrary.h"
+#include "platform/system/DosFind.h"
 
 void MainWindow::switchPicture(Picture* picture) {
   if (picture) {
@@ -202,4 +203,11 @@ bool MainWindow::menuShowing(IMenuEvent&, ISubmenu& submenu) {
     default: break;
   }
   return true;
+}
+
+PrinterInfo* MainWindow::findPrinterInfo(const char* pattern) const {
+  if (!pattern) return nullptr;
+  for (const std::unique_ptr<PrinterInfo>& record : printers_)
+    if (matchesFileMask(pattern, record->queueName)) return record.get();
+  return nullptr;
 }
