@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/AppModel.h"
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Vore.h"

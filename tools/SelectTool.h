@@ -69,7 +69,6 @@ public:
   // polyline through the points. Hides what is shown first.
   void show(Shape shape, const IPointArray& points);
   void hide();
-  bool isShown() const { return shown_; }
 
 private:
   void draw() const;
