@@ -123,7 +123,7 @@ int writerQuality() { return currentQuality().load(); }
 }  // namespace
 
 const fileformat::FileFormat& fileformat::fileFormat() {
-  static const FileFormat format{"JPG JPEG", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
+  static const FileFormat format{"jpg jpeg", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
                                  "JPEG file format", false, false, true, jpegResolution, jpegComplete, writerQuality, showQualityDialog};
   return format;
 }
