@@ -20,6 +20,7 @@ inline constexpr uint32_t MUST_HAVE_DIRECTORY = FILE_DIRECTORY << 8;
 inline constexpr uint32_t MUST_HAVE_HIDDEN = FILE_HIDDEN << 8;
 
 inline constexpr uint32_t ERROR_PATH_NOT_FOUND = 3;
+inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr uint32_t ERROR_NO_MORE_FILES = 18;
 
@@ -56,7 +57,8 @@ struct FILEFINDBUF3 {
 
 // `spec` is a folder, "/" and a mask. `buffer` holds room for `*count`
 // records; `*count` answers how many were filled. No match answers
-// ERROR_NO_MORE_FILES; a folder that cannot be read ERROR_PATH_NOT_FOUND.
+// ERROR_NO_MORE_FILES; a folder this user may not read ERROR_ACCESS_DENIED,
+// any other that cannot be read ERROR_PATH_NOT_FOUND.
 uint32_t DosFindFirst(const char* spec, HDIR* handle, uint32_t attributes, FILEFINDBUF3* buffer,
                       std::size_t bufferBytes, uint32_t* count, uint32_t level);
 uint32_t DosFindNext(HDIR handle, FILEFINDBUF3* buffer, std::size_t bufferBytes, uint32_t* count);
