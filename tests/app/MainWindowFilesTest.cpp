@@ -238,7 +238,7 @@ TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
   command(7172);
   EXPECT_TRUE(window->asked.empty());
   settle();
-  const std::string written = dir.file("second.DAV");
+  const std::string written = dir.file("second.dav");
   EXPECT_EQ(access(written.c_str(), F_OK), 0);
   EXPECT_EQ(std::string(picture->name()), written);
 }
