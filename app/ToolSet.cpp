@@ -2,9 +2,16 @@
 
 #include "paths/FreeHandPath.h"
 #include "paths/MakePathTool.h"
+#include "tools/AirBrushTool.h"
+#include "tools/BlendTool.h"
 #include "tools/BrushTool.h"
 #include "tools/ColorPickTool.h"
+#include "tools/DuplicateTool.h"
+#include "tools/EraserTool.h"
 #include "tools/HandTool.h"
+#include "tools/LineDrawTool.h"
+#include "tools/PencilTool.h"
+#include "tools/SmudgeTool.h"
 #include "tools/Tool.h"
 
 std::vector<ToolMaker> programTools() {
@@ -17,6 +24,13 @@ std::vector<ToolMaker> programTools() {
   // free-hand path 6170, hand 6168.
   return {
       [] { return std::make_unique<BrushTool>(); },
+      [] { return std::make_unique<AirBrushTool>(); },
+      [] { return std::make_unique<PencilTool>(); },
+      [] { return std::make_unique<LineDrawTool>(); },
+      [] { return std::make_unique<BlendTool>(); },
+      [] { return std::make_unique<SmudgeTool>(); },
+      [] { return std::make_unique<DuplicateTool>(); },
+      [] { return std::make_unique<EraserTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },

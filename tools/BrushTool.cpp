@@ -28,7 +28,9 @@ AxisSpan paintedSpan(int32_t sampleStart, int32_t sampleEnd, int32_t room) {
 
 }  // namespace
 
-BrushTool::BrushTool() : PenTool(kId) {
+BrushTool::BrushTool() : BrushTool(kId) {}
+
+BrushTool::BrushTool(uint32_t id) : PenTool(id) {
   pressOption = kPressSize;
   drawInterval = 20;
   drawType = 0;
@@ -38,19 +40,28 @@ BrushTool::BrushTool() : PenTool(kId) {
 void BrushTool::openToolProp(IWindow*, bool) {}
 
 bool BrushTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return standardDab(location, picture, mode, DabKind::pressureSize);
+  return dabOfKind(location, picture, mode, DabKind::pressureSize);
 }
 
 bool BrushTool::pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return standardDab(location, picture, mode, DabKind::pressureOpacity);
+  return dabOfKind(location, picture, mode, DabKind::pressureOpacity);
 }
 
 bool BrushTool::plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
-  return standardDab(location, picture, mode, DabKind::plain);
+  return dabOfKind(location, picture, mode, DabKind::plain);
+}
+
+bool BrushTool::dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
+  return standardDab(location, picture, mode, kind);
 }
 
 bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture& picture, DabKind kind,
                                     DabCoverage& coverage) const {
+  return dabCoverage(location, picture, kind, Weighting::standard, coverage);
+}
+
+bool BrushTool::dabCoverage(const FixedLocation& location, const Picture& picture, DabKind kind, Weighting weighting,
+                            DabCoverage& coverage) const {
   const uint32_t maximum = picture.maxValue();
   // 256 at 100 % in an 8-bit picture.
   const uint32_t strength = uint32_t(transparency) * (maximum + 1) / 100;
@@ -89,7 +100,8 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
   coverage.alphas.assign(std::size_t(width) * std::size_t(coverage.area.height()), 0);
 
   const GrayScaleBitmap* texture = nullptr;
-  if (theBrushContainer->mapEnabled() && theBrushContainer->map()) texture = theBrushContainer->map();
+  if (weighting == Weighting::standard && theBrushContainer->mapEnabled() && theBrushContainer->map())
+    texture = theBrushContainer->map();
   if (texture && (texture->width() <= 0 || texture->height() <= 0)) texture = nullptr;
 
   // The mask samples of a row, and the larger mask's.
@@ -98,6 +110,9 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
   uint32_t* const sampled = samples_.data();
   uint32_t* const sampledLarger = sampled + count;
   const int32_t firstSampleX = placement.sampleStartX + columns.from * 65536;
+  // Without texture alpha = scale x c / (M + 1): the strength, or M + 1 to
+  // keep the coverage itself.
+  const uint32_t scale = weighting == Weighting::standard ? strength : maximum + 1;
   bool any = false;
   for (int32_t j = rows.from; j < rows.to; ++j) {
     const int32_t sy = placement.sampleStartY + j * 65536;
@@ -119,11 +134,10 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
       if (c == 0) continue;
       uint32_t alpha;
       if (textureRow) {
-        // 64 bits: a 16-bit picture's product exceeds 32.
-        const uint64_t t = textureRow[(placement.firstX + columns.from + i) % texture->width()];
-        alpha = uint32_t(t * c * strength / maximum / (uint64_t(maximum) + 1));
+        alpha = weightedAlpha(strength, c, textureRow[(placement.firstX + columns.from + i) % texture->width()],
+                              maximum);
       } else {
-        alpha = strength * c / (maximum + 1);
+        alpha = scale * c / (maximum + 1);
       }
       out[i] = alpha;
       any = any || alpha != 0;
@@ -137,11 +151,43 @@ bool BrushTool::standardDabCoverage(const FixedLocation& location, const Picture
 }
 
 bool BrushTool::standardDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind) {
-  if (!standardDabCoverage(location, picture, kind, coverage_)) return false;
+  return standardDabCoverage(location, picture, kind, coverage_) && layDab(picture, coverage_, mode);
+}
+
+bool BrushTool::layDab(Picture& picture, const DabCoverage& coverage, uint8_t mode) {
   // The compositor's dab form gives each pixel what paintPixel would.
-  if (picture.paintDab(coverage_.area, coverage_.colour, coverage_.alphas.data(), coverage_.area.width(), mode,
-                       coverage_.strength) == 0)
+  if (picture.paintDab(coverage.area, coverage.colour, coverage.alphas.data(), coverage.area.width(), mode,
+                       coverage.strength) == 0)
     return false;
-  dabBox = coverage_.box;
+  dabBox = coverage.box;
+  return true;
+}
+
+bool BrushTool::colourDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind,
+                          const PixelColourAt& colourAt) {
+  if (!dabCoverage(location, picture, kind, Weighting::coverageOnly, coverage_)) return false;
+  const IRectangle& area = coverage_.area;
+  const int32_t width = area.width();
+  bool changed = false;
+  for (int32_t y = area.minY(); y < area.maxY(); ++y) {
+    const uint32_t* row = &coverage_.alphas[std::size_t(y - area.minY()) * std::size_t(width)];
+    for (int32_t x = area.minX(); x < area.maxX(); ++x) {
+      const uint32_t c = row[x - area.minX()];
+      if (c == 0) continue;
+      const IPoint pixel(x, y);
+      PixelColor colour;
+      if (!colourAt(pixel, c, coverage_.strength, colour) || colour.alpha == 0) continue;
+      if (picture.paintPixel(pixel, colour, mode, coverage_.strength)) changed = true;
+    }
+  }
+  if (changed) dabBox = coverage_.box;
+  return changed;
+}
+
+bool BrushTool::paintedPixelAt(const Picture& picture, int64_t x, int64_t y, PixelColor& colour) {
+  const ISize size = picture.size();
+  if (x < 0 || y < 0 || x > (int64_t(size.width()) - 1) * 65536 || y > (int64_t(size.height()) - 1) * 65536)
+    return false;
+  picture.getCurrentPixelFixed(IPoint(int32_t(x), int32_t(y)), colour, false);
   return true;
 }

@@ -7,6 +7,7 @@
 //
 // Threads: main thread only.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "imagestore/PixelColor.h"
@@ -33,6 +34,7 @@ public:
   // The defaults of the brush's settings: pressure chooses the size.
   BrushTool();
 
+  // Each is dabOfKind of its kind.
   bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
@@ -46,9 +48,48 @@ public:
                            DabCoverage& coverage) const;
 
 protected:
+  // A pen tool of its own id with the brush's dabs and defaults.
+  explicit BrushTool(uint32_t id);
+
+  // The dab of `kind`: the standard dab. The tools that change what a dab
+  // lays change it here.
+  virtual bool dabOfKind(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind);
+
+  // What a dab's alphas hold: the standard dab's, or the mask's coverage
+  // of `kind` alone, without strength or texture, for the dabs that weigh
+  // a colour of their own by it.
+  enum class Weighting { standard, coverageOnly };
+  bool dabCoverage(const FixedLocation& location, const Picture& picture, DabKind kind, Weighting weighting,
+                   DabCoverage& coverage) const;
+
   // Lays the standard dab through the compositor; on a change dabBox
   // becomes the dab's box.
   bool standardDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind);
+  // Lays `coverage` through the compositor in `mode`, the same way.
+  bool layDab(Picture& picture, const DabCoverage& coverage, uint8_t mode);
+
+  // The colour a dab lays at `pixel` (inside the picture) where the mask's
+  // coverage is `c` (not 0), at the dab's `strength`: false leaves the
+  // pixel alone, else `colour` holds the colour and its alpha (0 leaves
+  // the pixel alone too).
+  using PixelColourAt = std::function<bool(const IPoint& pixel, uint32_t c, uint32_t strength, PixelColor& colour)>;
+  // A dab without texture whose colour differs from pixel to pixel, each
+  // pixel laid through Picture::paintPixel in `mode`; on a change dabBox
+  // becomes the dab's box.
+  bool colourDab(const FixedLocation& location, Picture& picture, uint8_t mode, DabKind kind,
+                 const PixelColourAt& colourAt);
+  // s x c x w / M / (M + 1), the divisions truncating in that order: the
+  // alpha of mask coverage c at strength s weighted by w of 0 to M (a
+  // texture's grey, a colour's own alpha) in a picture of maximum M.
+  static uint32_t weightedAlpha(uint32_t strength, uint32_t c, uint32_t weight, uint32_t maximum) {
+    // 64 bits: a 16-bit picture's product exceeds 32.
+    return uint32_t(uint64_t(weight) * c * strength / maximum / (uint64_t(maximum) + 1));
+  }
+  // What the stroke has painted so far at the 16.16 position (x, y): the
+  // current paint target read by BasePicture::getCurrentPixelFixed. False,
+  // leaving `colour` alone, before the first pixel or past the last one
+  // on either axis.
+  static bool paintedPixelAt(const Picture& picture, int64_t x, int64_t y, PixelColor& colour);
 
 private:
   DabCoverage coverage_;  // kept between dabs for its buffer

@@ -112,12 +112,16 @@ int32_t PenTool::buttonDown(const FixedLocation& location, Picture& picture) {
     return theHandTool ? theHandTool->buttonDown(plain, picture) : 0;
   }
   delegate = kDelegateNone;
+  return dabAt(location, picture);
+}
+
+bool PenTool::dabAt(const FixedLocation& location, Picture& picture) {
   const bool changed = dab(location, picture);
   lastLocation = location;
-  if (!changed) return 0;
+  if (!changed) return false;
   picture.setDirtyRect(dabBox);
   picture.setDirty(true);
-  return 1;
+  return true;
 }
 
 int32_t PenTool::buttonUp(const FixedLocation&, Picture&) {

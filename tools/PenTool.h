@@ -102,8 +102,10 @@ protected:
   // null without a brush set or for an empty entry. Raises what
   // BrushContainer::getBrush raises.
   const GrayScaleBitmap* brushMask(int32_t level, bool next) const;
-
-private:
-  // The dab operation that pressOption selects; false for an unknown one.
+  // The dab operation that pressOption selects, in drawType; false for an
+  // unknown one.
   bool dab(const FixedLocation& location, Picture& picture);
+  // That dab at `location`, which becomes lastLocation; on a change the
+  // picture's dirty rectangle becomes dabBox and its changed flag is set.
+  bool dabAt(const FixedLocation& location, Picture& picture);
 };

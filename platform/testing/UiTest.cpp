@@ -149,6 +149,15 @@ void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys) {
   });
 }
 
+void pressKeyInModalWindow(IKeyboardEvent::VirtualKey key) {
+  runOnGuiThread([&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+    QTest::keyClick(target, qtKey(key));
+  });
+}
+
 void typeText(IWindow& window, const char* text) {
   runOnGuiThread([&] {
     QPoint p;

@@ -42,6 +42,10 @@ void moveMouse(IWindow& window, const IPoint& to);
 void movePointerTo(const IPoint& desktop);
 void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys = {});
 void typeText(IWindow& window, const char* text);
+// Presses the key in the modal window on top (at its focus window), such
+// as a message box or the framework's file dialog, which have no window of
+// the framework's; nothing without one.
+void pressKeyInModalWindow(IKeyboardEvent::VirtualKey key);
 
 // A window's pixels as the screen shows them.
 class Screenshot {

@@ -1,5 +1,7 @@
 #include "tools/PenTool.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,9 +9,16 @@
 #include "tests/imagestore/BmpBytes.h"
 #include "tests/picture/Recorder.h"
 #include "tests/tools/ToolFixture.h"
+#include "tools/AirBrushTool.h"
+#include "tools/BlendTool.h"
 #include "tools/ColorPickTool.h"
+#include "tools/DuplicateTool.h"
 #include "tools/EraserSwitch.h"
+#include "tools/EraserTool.h"
 #include "tools/HandTool.h"
+#include "tools/LineDrawTool.h"
+#include "tools/PencilTool.h"
+#include "tools/SmudgeTool.h"
 
 namespace {
 
@@ -152,6 +161,48 @@ TEST_F(PenToolTest, ABrushWithoutAMaskPaintsAndMeasuresNothing) {
     p->toolButtonUp(at(20, 10));
   }
   EXPECT_EQ(coverageAt(*p, 10, 10), 0u);
+}
+
+// Every variant: a press, a move, two ticks and a release over a painted
+// picture change nothing.
+TEST_F(PenToolTest, NoVariantPaintsWithABrushWithoutAMask) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<PenTool>()> make;
+  };
+  const Case cases[] = {
+      {"pencil", [] { return std::make_unique<PencilTool>(); }},
+      {"air brush", [] { return std::make_unique<AirBrushTool>(); }},
+      {"line", [] { return std::make_unique<LineDrawTool>(); }},
+      {"eraser", [] { return std::make_unique<EraserTool>(); }},
+      {"blend", [] { return std::make_unique<BlendTool>(); }},
+      {"smudge", [] { return std::make_unique<SmudgeTool>(); }},
+      {"duplicate", [] { return std::make_unique<DuplicateTool>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = blankPicture(32, 32);
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 32; ++x) p->setCurrentPixel(IPoint(x, y), rgba(uint32_t(8 * x), uint32_t(8 * y), 0, 255));
+    std::unique_ptr<PenTool> tool = c.make();
+    tool->brushType = bitmapSet2;
+    CurrentTool current(*tool);
+    // The duplicate tool's source.
+    p->toolButtonDown(at(4, 4, 2));
+    p->toolButtonUp(at(4, 4, 2));
+    p->setDirty(false);
+    EXPECT_FALSE(p->toolButtonDown(at(10, 10)));
+    EXPECT_FALSE(p->toolMouseMove(at(20, 14)));
+    EXPECT_FALSE(p->toolButtonRepeat(at(20, 14)));
+    EXPECT_FALSE(p->toolButtonRepeat(at(24, 14)));
+    EXPECT_FALSE(p->toolButtonUp(at(24, 14)));
+    EXPECT_FALSE(p->isDirty());
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 32; ++x) {
+        ASSERT_EQ(coverageAt(*p, x, y), 0u) << x << "," << y;
+        ASSERT_EQ(sheetPixelAt(*p, x, y), rgba(uint32_t(8 * x), uint32_t(8 * y), 0, 255)) << x << "," << y;
+      }
+  }
 }
 
 // A pressure option that is none of the three places no dab.
