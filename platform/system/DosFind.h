@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/system/DosMessage.h"
+
 using HDIR = uintptr_t;
 inline constexpr HDIR HDIR_CREATE = static_cast<HDIR>(-1);
 
@@ -20,7 +22,6 @@ inline constexpr uint32_t MUST_HAVE_DIRECTORY = FILE_DIRECTORY << 8;
 inline constexpr uint32_t MUST_HAVE_HIDDEN = FILE_HIDDEN << 8;
 
 inline constexpr uint32_t ERROR_PATH_NOT_FOUND = 3;
-inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr uint32_t ERROR_NO_MORE_FILES = 18;
 
