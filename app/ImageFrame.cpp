@@ -523,6 +523,9 @@ IObserver& ImageFrame::dispatchNotificationEvent(const INotificationEvent& event
     redrawRulers();
   } else if (event.is(NotifyCancelClose)) {
     closing_ = false;
+    // The close request took the frame out of the work area's slot while
+    // the layer kept it active: a cancelled close puts it back.
+    if (!active_ && IFrameWindow::isActive()) becameActive();
   } else if (event.is(NotifyDisable)) {
     std::lock_guard<std::mutex> gate(paintGate_);
     pictureBusy_ = true;

@@ -200,6 +200,11 @@ public:
   ImageFrame* frameAt(std::size_t index) const;
   // Its picture; the search stops at the first frame without a picture.
   Picture* activePicture() const;
+  // True while `picture` is one of the open pictures. A command that took
+  // a picture before a dialog or a question asks this after the modal run
+  // (the picture may have been closed meanwhile) and otherwise does
+  // nothing more with it.
+  bool isOpenPicture(const Picture* picture) const;
   virtual void closeActiveFrame();
   // Toggles the top-most style of `frame` (null: the active frame); at most
   // one frame carries it.
@@ -504,7 +509,9 @@ private:
   bool toolBarShown_ = true;
   // Asks question 11 for a modified picture and saves it on Yes. False
   // when the close is to stop: Cancel, a cancelled file dialog or a save
-  // that failed; the picture then stays open.
+  // that failed; the picture then stays open. A picture closed while the
+  // question or the file dialog was open has nothing left to settle: true,
+  // and the caller finds it no longer open.
   bool settleModified(Picture* picture);
   // Out of the open-picture list and destroyed; its frames go with it.
   void destroyPicture(Picture* picture);
@@ -515,7 +522,6 @@ private:
   void startOpening(const IString& fileName, const char* location);
   // A name the picture's 256-byte name field cannot hold raises message 2.
   static void checkNameFits(const IString& fileName, const char* location);
-  bool isOpenPicture(const Picture* picture) const;
   // Closes the open pictures from the newest on; false when the user
   // stopped it (the closing flag is cleared again).
   bool closeAllPictures();
@@ -532,6 +538,10 @@ public:
   virtual bool twainLoaded() const { return false; }
   // The print queues found at start-up.
   virtual std::size_t printerCount() const { return printers_.size(); }
+  // The first record of the printer list whose queue name matches
+  // `pattern` ("*" any run of characters, "?" one); null for none. A print
+  // job's thread reads it too: the list does not change after start-up.
+  PrinterInfo* findPrinterInfo(const char* pattern) const;
   // The form name of the print-preview tool bar while it shows.
   void setPreviewText(const IString& text);
   // The text of a recent-files or window-list item: "~", the position (its

@@ -207,6 +207,7 @@ void MainWindow::reloadPicture() {
   Picture* picture = activePicture();
   if (!picture || !picture->hasFileName()) return;
   if (ask(kReloadQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::queryIcon) != IMessageBox::yes) return;
+  if (!isOpenPicture(picture)) return;
   const IString fileName(picture->name());
   closePicture(picture);
   startOpening(fileName, "MainWindow::reloadPicture()");
@@ -220,11 +221,12 @@ void MainWindow::saveAsPicture() {
   const IString initial = picture->hasFileName() ? IString(picture->name()) : IString();
   IString chosen;
   for (;;) {
-    if (!runPictureFileDialog(pictureDialogInfo(initial, 1), chosen)) return;
+    if (!runPictureFileDialog(pictureDialogInfo(initial, 1), chosen) || !isOpenPicture(picture)) return;
     if (chosen == IString(picture->name())) break;
     if (!objectExists(chosen.c_str())) break;
-    if (ask(kReplaceQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::warningIcon) == IMessageBox::yes)
-      break;
+    const uint32_t answer = ask(kReplaceQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::warningIcon);
+    if (!isOpenPicture(picture)) return;
+    if (answer == IMessageBox::yes) break;
   }
   setStatusText(kSavingString);
   // The name joins the recent files when the save has written it (0x2002).
@@ -238,10 +240,11 @@ bool MainWindow::askFileName(Picture* picture) {
   const IString mask = model_ ? model_->loadString(kDocumentMaskString) : IString("*.dav");
   IString chosen;
   for (;;) {
-    if (!runFileDialog(mask, true, chosen)) return false;
+    if (!runFileDialog(mask, true, chosen) || !isOpenPicture(picture)) return false;
     if (!objectExists(chosen.c_str())) break;
-    if (ask(kReplaceQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::warningIcon) == IMessageBox::yes)
-      break;
+    const uint32_t answer = ask(kReplaceQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::warningIcon);
+    if (!isOpenPicture(picture)) return false;
+    if (answer == IMessageBox::yes) break;
   }
   if (chosen.length() >= BasePicture::kNameSize) {
     // The name does not fit the picture's field: refused, as a cancel.
@@ -260,13 +263,13 @@ bool MainWindow::askFileName(Picture* picture) {
 
 bool MainWindow::settleModified(Picture* picture) {
   if (!picture->isModified()) return true;
-  switch (ask(kSaveQuestion, picture->name(), IMessageBox::yesNoCancelButton | IMessageBox::queryIcon)) {
-    case IMessageBox::no: return true;
-    case IMessageBox::yes: break;
-    default: return false;
-  }
+  const uint32_t answer = ask(kSaveQuestion, picture->name(), IMessageBox::yesNoCancelButton | IMessageBox::queryIcon);
+  if (!isOpenPicture(picture) || answer == IMessageBox::no) return true;
+  if (answer != IMessageBox::yes) return false;
   // A cancelled file dialog cancels the close: the picture is not lost.
-  if (!askFileName(picture)) return false;
+  const bool named = askFileName(picture);
+  if (!isOpenPicture(picture)) return true;
+  if (!named) return false;
   if (picture->save()) return true;
   // The write failed: the picture stays open with its frames.
   setStatusText(kSaveFailedString);
@@ -290,7 +293,7 @@ void MainWindow::closeImageFrame(ImageFrame* frame) {
       picture->notify(NotifyCancelClose);
       return;
     }
-    closePicture(picture);
+    if (isOpenPicture(picture)) closePicture(picture);
   }
   updateMenuItems();
 }
@@ -302,7 +305,7 @@ void MainWindow::closeActivePicture() {
     picture->notify(NotifyCancelClose);
     return;
   }
-  closePicture(picture);
+  if (isOpenPicture(picture)) closePicture(picture);
 }
 
 bool MainWindow::handleSystemCommand(ICommandEvent& event) {
@@ -333,14 +336,15 @@ void MainWindow::exitProgram() {
 
 bool MainWindow::closeAllPictures() {
   if (!model_) return true;
-  for (std::size_t n = model_->pictureCount(); n > 0; --n) {
-    Picture* picture = model_->pictureAt(n - 1);
+  // The newest first; a question may see others closed meanwhile.
+  while (model_->pictureCount() > 0) {
+    Picture* picture = model_->pictureAt(model_->pictureCount() - 1);
     if (!settleModified(picture)) {
       // This picture and the older ones stay open.
       setClosing(false);
       return false;
     }
-    destroyPicture(picture);
+    if (isOpenPicture(picture)) destroyPicture(picture);
   }
   return true;
 }

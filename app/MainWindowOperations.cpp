@@ -64,7 +64,7 @@ void adjust(MainWindow& window) {
   Picture* picture = window.activePicture();
   if (!picture) return;
   std::unique_ptr<SheetJob> job = window.askAdjustment(Dialog::kFrameId, picture);
-  if (job) window.launch(job.release(), true);
+  if (job && window.isOpenPicture(picture)) window.launch(job.release(), true);
   returnFreeHeap();
 }
 }  // namespace
@@ -79,7 +79,7 @@ void MainWindow::toneCurve() { adjust<DensityChangeDialog>(*this); }
 void MainWindow::equalize() {
   Picture* picture = activePicture();
   if (!picture) return;
-  if (askHistgram(picture)) launch(new EqualizeJob(picture));
+  if (askHistgram(picture) && isOpenPicture(picture)) launch(new EqualizeJob(picture));
   returnFreeHeap();
 }
 
@@ -113,7 +113,8 @@ void MainWindow::runFilter(uint32_t id) { launchFor<FilterPlugInJob>(*this, id, 
 void MainWindow::deleteSheet() {
   Picture* picture = activePicture();
   if (!picture) return;
-  if (ask(kDeleteSheetQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::queryIcon) == IMessageBox::yes)
+  if (ask(kDeleteSheetQuestion, nullptr, IMessageBox::yesNoButton | IMessageBox::queryIcon) == IMessageBox::yes &&
+      isOpenPicture(picture))
     launch(new DeleteSheetJob(picture, nullptr));
   returnFreeHeap();
 }

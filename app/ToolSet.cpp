@@ -1,5 +1,6 @@
 #include "app/ToolSet.h"
 
+#include "paths/ArrowTool.h"
 #include "paths/FreeHandPath.h"
 #include "paths/MakePathTool.h"
 #include "tools/AirBrushTool.h"
@@ -34,6 +35,7 @@ std::vector<ToolMaker> programTools() {
       [] { return std::make_unique<FillTool>(); },
       [] { return std::make_unique<EraserTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
+      [] { return std::make_unique<ArrowTool>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },
       [] { return std::make_unique<HandTool>(); },

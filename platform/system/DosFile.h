@@ -9,7 +9,6 @@
 #include "platform/system/DosMemory.h"
 #include "platform/system/DosMessage.h"
 
-inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr uint32_t ERROR_BUFFER_OVERFLOW = 111;
 inline constexpr uint32_t ERROR_DISK_FULL = 112;

@@ -37,11 +37,19 @@ void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton butt
            IKeyState keys = {});
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys = {});
 void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys = {});
+// The first button alone pressed or released, for a drag whose moves
+// (moveMouse) come one at a time.
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
 void moveMouse(IWindow& window, const IPoint& to);
 // The pointer to a desktop point, lower-left coordinates, over no window.
 void movePointerTo(const IPoint& desktop);
 void pressKey(IWindow& window, IKeyboardEvent::VirtualKey key, IKeyState keys = {});
 void typeText(IWindow& window, const char* text);
+// Presses the key in the modal window on top (at its focus window), such
+// as a message box or the framework's file dialog, which have no window of
+// the framework's; nothing without one.
+void pressKeyInModalWindow(IKeyboardEvent::VirtualKey key);
 
 // A window's pixels as the screen shows them.
 class Screenshot {
@@ -103,6 +111,21 @@ public:
   explicit FileDialogResponder(const IString& fileName);
   ~FileDialogResponder();
   const std::vector<Seen>& seen() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// While it lives, every page-setup dialog of the job-properties editor
+// (platform/print/PrinterDC.h) that opens is accepted, with landscape
+// chosen first when `landscape` is set, or cancelled.
+class PageSetupResponder {
+public:
+  PageSetupResponder(bool accept, bool landscape);
+  ~PageSetupResponder();
+  // The dialogs answered.
+  int count() const;
 
 private:
   struct State;

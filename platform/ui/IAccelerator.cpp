@@ -69,8 +69,22 @@ const AccelEntry* match(const AccelTemplate& table, const QKeyEvent& key) {
   return nullptr;
 }
 
+// True while a modal window takes the input and `widget` lies outside it:
+// the owner of a dialog and its other windows take no keys meanwhile.
+bool blockedByModalWindow(const QWidget* widget) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (w == modal) return false;
+  return true;
+}
+
 // Translates the key presses of every frame that holds a table, before
-// the focus window sees them: the innermost frame with a table decides.
+// the focus window sees them: the innermost frame with a table around the
+// focus window decides. The search ends at the focus window's top-level
+// window: a key typed in an owned dialog, a message box or a floating panel
+// is none of its owner's, though Qt makes those windows the owner's
+// children. Only the frame's own pop-up menus lead on to it.
 class KeyTranslator : public QObject {
 protected:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -96,8 +110,11 @@ protected:
           break;
         }
       }
-      if (!frame) continue;
-      if (!found) return false;
+      if (!frame) {
+        if (w->isWindow() && w->windowType() != Qt::Popup) return false;
+        continue;
+      }
+      if (!found || blockedByModalWindow(w)) return false;
       // The help key belongs to the help system; the chord is used up.
       if (chosen.flags & kAccelHelp) return true;
       bool system = chosen.flags & kAccelSysCommand;

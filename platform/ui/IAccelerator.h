@@ -2,7 +2,10 @@
 // Accelerator tables: key chords that become commands or system commands
 // (with acceleratorSource) for the frame that holds the table. A key goes
 // to the table of the innermost frame around the focus window that has
-// one; a chord the table does not hold goes on to the window as usual.
+// one, inside the focus window's own top-level window (and its pop-up
+// menus): a key typed in a dialog never reaches its owner's table, and
+// while a modal window takes the input no frame outside it translates. A
+// chord the table does not hold goes on to the window as usual.
 //
 // Threads: the calls may be made on any thread; tables are guarded by one
 // lock, keys are translated on the GUI thread.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVariant>
 #include <QWidget>
@@ -44,11 +46,12 @@ QPushButton* defaultPushButton(const IWindow& window) {
   return nullptr;
 }
 
-bool isPlainEnter(const IEvent& event) {
+// A press of `virtualKey` without Shift, Ctrl or Alt.
+bool isPlainKey(const IEvent& event, IKeyboardEvent::VirtualKey virtualKey) {
   if (event.kind() != IEvent::key) return false;
   const auto& key = static_cast<const IKeyboardEvent&>(event);
   return !key.isUpTransition() && !key.isShiftDown() && !key.isCtrlDown() && !key.isAltDown() &&
-         (key.virtualKey() == IKeyboardEvent::newLine || key.virtualKey() == IKeyboardEvent::enter);
+         key.virtualKey() == virtualKey;
 }
 
 // A child frame's sizing border and title bar, in pixels.
@@ -264,6 +267,7 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* parent, IWi
 IFrameWindow::~IFrameWindow() {
   runOnGuiThread([&] {
     if (run_) run_->ended = run_->destroyed = true;
+    if (child_ && active_) passActivationOn();
     ownSystemMenu_.reset();
     delete titleBar_;
     titleBar_ = nullptr;
@@ -525,8 +529,54 @@ IFrameWindow& IFrameWindow::activate() {
     }
     raise();
     if (!active_) setActive(true);
+    focusInside();
   });
   return *this;
+}
+
+void IFrameWindow::focusInside() {
+  QWidget* w = widget();
+  if (!w) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && w->isAncestorOf(focus)) return;
+  // Qt remembers the window inside that had the focus last.
+  QWidget* last = w->focusWidget();
+  if (!last || !w->isAncestorOf(last)) last = client_ ? client_->widget() : nullptr;
+  if (last) last->setFocus(Qt::OtherFocusReason);
+}
+
+IFrameWindow* IFrameWindow::childFrameOf(const IWindow& parent, const QObject* widget) {
+  for (IWindow* child : parent.children()) {
+    auto* frame = dynamic_cast<IFrameWindow*>(child);
+    if (frame && frame->child_ && frame->widget() == widget) return frame;
+  }
+  return nullptr;
+}
+
+void IFrameWindow::passActivationOn() {
+  IWindow* area = parent();
+  QWidget* own = widget();
+  if (!area || !own || !area->widget()) return;
+  QPointer<QWidget> areaWidget = area->widget();
+  // Qt keeps the children of a widget bottom first.
+  const QObjectList& order = areaWidget->children();
+  QPointer<QWidget> below;
+  for (qsizetype i = order.indexOf(own) - 1; i >= 0 && !below; --i)
+    if (IFrameWindow* frame = childFrameOf(*area, order[i]); frame && !frame->widget()->isHidden())
+      below = frame->widget();
+  postToGuiThread([areaHandle = area->handle(), areaWidget, below] {
+    IWindow* area = IWindow::windowWithHandle(areaHandle);
+    if (!areaWidget || !area || area->widget() != areaWidget) return;
+    IFrameWindow* next = nullptr;
+    for (QObject* object : areaWidget->children()) {
+      IFrameWindow* frame = childFrameOf(*area, object);
+      if (!frame) continue;
+      if (frame->active_) return;
+      if (frame->widget()->isHidden()) continue;
+      if (!next || next->widget() != below) next = frame;
+    }
+    if (next) next->activate();
+  });
 }
 
 void IFrameWindow::setActive(bool active) {
@@ -562,8 +612,11 @@ bool IFrameWindow::isMaximized() const {
 }
 
 void IFrameWindow::buttonPressedWithin() {
-  if (child_ && !active_) activate();
-  else if (child_) raise();
+  if (child_) activate();
+}
+
+void IFrameWindow::focusGivenWithin() {
+  if (child_ && !active_ && widget() && !widget()->isHidden()) activate();
 }
 
 // ---------------------------------------------------------------- moving and sizing
@@ -663,9 +716,26 @@ uint32_t IFrameWindow::showModally() {
     QWidget* w = widget();
     if (!w) return 0;
     ModalRun run;
-    ModalRun* outer = run_;
+    // However the run ends (dismissed, by the quit request or by an
+    // exception), the frame is hidden and gives the input back to its
+    // owner; a frame destroyed meanwhile took its modality with it.
+    struct EndOfRun {
+      IFrameWindow& frame;
+      ModalRun& run;
+      ModalRun* outer;
+      ~EndOfRun() {
+        if (run.destroyed) return;
+        frame.run_ = outer;
+        if (QWidget* still = frame.widget()) {
+          still->hide();
+          still->setWindowModality(Qt::NonModal);
+        }
+      }
+    } end{*this, run, run_};
     run_ = &run;
     result_ = 0;
+    // Qt takes the modality of a window only as it is shown.
+    if (w->isVisible()) w->hide();
     w->setWindowModality(Qt::ApplicationModal);
     show();
     // A control given the focus before the run keeps it.
@@ -676,13 +746,7 @@ uint32_t IFrameWindow::showModally() {
       setFocus();
     }
     runMessagesUntil([&] { return run.ended || IApplication::isQuitRequested(); });
-    if (run.destroyed) return uint32_t(0);
-    run_ = outer;
-    if (QWidget* still = widget()) {
-      still->hide();
-      still->setWindowModality(Qt::NonModal);
-    }
-    return result_;
+    return run.destroyed ? uint32_t(0) : result_;
   });
 }
 
@@ -798,18 +862,25 @@ bool IFrameWindow::systemCommandDefault(uint32_t commandId) {
   }
 }
 
+bool IFrameWindow::isDialogRunning() const {
+  if (run_) return true;
+  QWidget* w = widget();
+  return w && w->isWindow() && w->windowModality() != Qt::NonModal;
+}
+
+void IFrameWindow::cancelDialog(ICommandEvent::Source source) {
+  if (closing_) return;
+  closing_ = true;
+  ICommandEvent cancel(this, DID_CANCEL, false, source);
+  bool handled = dispatch(cancel);
+  closing_ = false;
+  if (!handled && run_) dismiss(DID_CANCEL);
+}
+
 bool IFrameWindow::defaultProcessing(IEvent& event) {
   if (event.kind() == IEvent::systemCommand && static_cast<ICommandEvent&>(event).commandId() == SC_CLOSE) {
-    if (run_) {
-      if (closing_) return true;
-      closing_ = true;
-      ICommandEvent cancel(this, DID_CANCEL, false);
-      bool handled = dispatch(cancel);
-      closing_ = false;
-      if (!handled && run_) dismiss(DID_CANCEL);
-    } else {
-      hide();
-    }
+    if (run_) cancelDialog(ICommandEvent::unknownSource);
+    else hide();
     return true;
   }
   if (event.kind() == IEvent::systemCommand)
@@ -823,8 +894,14 @@ bool IFrameWindow::defaultProcessing(IEvent& event) {
     return true;
   }
   if (child_ && sizingMouse(event)) return true;
+  // Escape that no window inside used cancels a dialog, as its Cancel
+  // button does.
+  if (isPlainKey(event, IKeyboardEvent::esc) && isDialogRunning()) {
+    cancelDialog(ICommandEvent::acceleratorSource);
+    return true;
+  }
   // Enter that no window inside used presses the default push button.
-  if (isPlainEnter(event)) {
+  if (isPlainKey(event, IKeyboardEvent::newLine) || isPlainKey(event, IKeyboardEvent::enter)) {
     if (QPushButton* button = defaultPushButton(*this)) {
       button->click();
       return true;

@@ -18,6 +18,7 @@
 
 #include "platform/ui/IWindow.h"
 
+class QObject;
 class QWidget;
 class IResourceLibrary;
 class IInfoArea;
@@ -94,7 +95,14 @@ public:
 
   // Activates the frame: a top-level frame gets the input focus; a child
   // frame becomes its parent's active frame (the one active before is
-  // deactivated) and is raised. Frame handlers hear of both.
+  // deactivated), is raised and takes the keys: the window inside it that
+  // had the focus last gets it, else its client. Frame handlers hear of
+  // both. A child frame is activated as well by a press anywhere on it and
+  // by the focus given to a window inside it (setFocus), whether or not the
+  // window system gives the application the focus. When the active child
+  // frame is destroyed, the one right below it becomes active once the
+  // event that destroyed it is over (the top-most one when that went too),
+  // unless another became active meanwhile.
   IFrameWindow& activate();
   bool isActive() const;
   bool isMinimized() const;
@@ -108,8 +116,10 @@ public:
   // Shows the frame modally to its owner (or the application) and returns
   // the result of dismiss. The run dispatches the program's queue, so timer
   // ticks and posted messages arrive while it lasts; it also ends when the
-  // application is asked to quit. From another thread the run is on the
-  // GUI thread and the caller waits.
+  // application is asked to quit. While it lasts the other windows take no
+  // input; they take it again however the run ends, also by an exception,
+  // which passes on. From another thread the run is on the GUI thread and
+  // the caller waits.
   uint32_t showModally();
   bool isModal() const { return run_ != nullptr; }
   // Ends the modal run with `result`, or hides a modeless frame.
@@ -123,15 +133,20 @@ public:
 protected:
   // An unhandled close: a modal frame gets the Cancel command (2) and is
   // dismissed with 2 when that is not handled either; a modeless one hides.
-  // Unhandled commands end here.
+  // An unused Escape in a dialog (a modal run, or a frame made modal for a
+  // dialog loop of its own) is that Cancel command from an accelerator;
+  // an unused Enter presses the default push button. Unhandled commands
+  // end here.
   bool defaultProcessing(IEvent& event) override;
 
   // The menu bar runs along the top with the extensions at its right, the
   // information area along the bottom, the other extensions around the
   // client, and the client fills the rest.
   void layoutChildren() override;
-  // A press inside a child frame activates it.
+  // A press inside a child frame activates it; so does the focus given to
+  // a window inside it while it is shown.
   void buttonPressedWithin() override;
+  void focusGivenWithin() override;
 
 private:
   friend class FrameTitleBar;
@@ -152,12 +167,22 @@ private:
   int32_t menuRowHeight() const;
   ISize extensionSize(const Extension& extension) const;
   void setActive(bool active);
+  // The focus into the frame, unless it is inside already.
+  void focusInside();
+  // The child frame of `parent` whose widget is `widget`, or null.
+  static IFrameWindow* childFrameOf(const IWindow& parent, const QObject* widget);
+  void passActivationOn();
   // Moves or sizes a child frame as the user asked: the handlers may
   // adjust the new rectangle first.
   void proposeRect(const IRectangle& rect, uint32_t flags);
   bool sizingMouse(IEvent& event);
   bool systemCommandDefault(uint32_t commandId);
   void applyWaitPointer(bool wait);
+  // A modal run, or a window made modal for a dialog loop of its own.
+  bool isDialogRunning() const;
+  // The Cancel command (2) to the frame's handlers; a modal run they leave
+  // running ends with 2.
+  void cancelDialog(ICommandEvent::Source source);
 
   struct ModalRun {
     bool ended = false;

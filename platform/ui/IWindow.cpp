@@ -833,6 +833,8 @@ IWindow& IWindow::setFocus() {
     if (QWidget* w = widget()) {
       if (w->isWindow()) w->activateWindow();
       w->setFocus(Qt::OtherFocusReason);
+      std::shared_ptr<bool> alive = alive_;
+      for (IWindow* around = this; around && *alive; around = around->parent_) around->focusGivenWithin();
     }
   });
   return *this;

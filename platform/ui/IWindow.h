@@ -219,6 +219,8 @@ protected:
   virtual void layoutChildren();
   // A mouse button went down on this window or on one inside it.
   virtual void buttonPressedWithin() {}
+  // setFocus gave the focus to this window or to one inside it.
+  virtual void focusGivenWithin() {}
   // Delivers the mouse events of `part`, a widget inside the window's own,
   // to the handlers before the part's own processing.
   void watchMouseOf(QWidget* part);

@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QWidget>
 
 #include "platform/base/IException.h"
@@ -281,11 +279,6 @@ void build(Dialog& dialog, const DialogTemplate& form, HWND owner, uint32_t dial
   dialog.events->handleEventsFor(dialog.frame.get());
   dialog.events->handleEventsFor(dialog.client.get());
   QWidget* widget = dialog.frame->widget();
-  const HWND handle = dialog.handle;
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), widget);
-  escape->setContext(Qt::WindowShortcut);
-  QObject::connect(escape, &QShortcut::activated, widget,
-                   [handle] { WinPostMsg(handle, WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR); });
   // A dialog border keeps the size; the decorations are the template's.
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
   if (form.style & kStyleTitleBar) flags |= Qt::WindowTitleHint;

@@ -6,7 +6,9 @@
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "dialogs/NewPictureDialog.h"
 #include "picture/Picture.h"
+#include "platform/testing/MenuTest.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinMessage.h"
 #include "tests/app/ProgramFolder.h"
@@ -130,6 +132,47 @@ TEST_F(MainWindowCommandsTest, IdsTheTableDoesNotNameAnswerFalseAndDoNothing) {
   }
 }
 
+TEST_F(MainWindowCommandsTest, TheMainWindowsKeysTypedInItsDialogMakeNoCommandAndActAgainAfterIt) {
+  RecordingMainWindow window(&model);
+  window.show();
+  CommandRecorder commands;
+  commands.handleEventsFor(&window);
+  struct Chord {
+    char character;
+    IKeyboardEvent::VirtualKey key;
+    IKeyState keys;
+  };
+  const IKeyState ctrl{false, true, false};
+  const Chord chords[] = {{'n', {}, ctrl},
+                          {'o', {}, ctrl},
+                          {'s', {}, ctrl},
+                          {0, IKeyboardEvent::f4, ctrl},
+                          {0, IKeyboardEvent::deleteKey, {}},
+                          {'a', {}, ctrl},
+                          {'z', {}, ctrl}};
+  auto typeChords = [&](IWindow& target) {
+    for (const Chord& c : chords) {
+      if (c.character) pressChord(target, c.character, c.keys);
+      else pressKey(target, c.key, c.keys);
+    }
+  };
+  NewPictureDialog dialog(&window, 120);
+  runWhenIdle([&] {
+    IEntryField& field = dialog.widthField();
+    field.setFocus();
+    typeChords(field);
+    dispatchPostedMessages();
+    pressKey(field, IKeyboardEvent::esc);
+  });
+  EXPECT_EQ(dialog.showModally(), 2u);
+  dispatchPostedMessages();
+  EXPECT_TRUE(commands.seen.empty());
+  typeChords(window.clientCanvas());
+  dispatchPostedMessages();
+  EXPECT_EQ(commands.seen, (std::vector<uint32_t>{7169, 7170, 7171, 7182, 7206, 7713, 7201}));
+  commands.stopHandlingEventsFor(&window);
+}
+
 TEST_F(MainWindowCommandsTest, ToolCommandsSelectTheirToolAnd6169IsNone) {
   std::vector<ToolMaker> tools;
   for (uint32_t id : {6145u, 6169u, 6170u}) tools.push_back([id] { return std::make_unique<FakeTool>(id); });
@@ -150,13 +193,17 @@ TEST_F(MainWindowCommandsTest, ToolCommandsSelectTheirToolAnd6169IsNone) {
 
 TEST_F(MainWindowCommandsTest, ActiveFrameAndPictureAreThoseOfTheFirstActiveFrame) {
   RecordingMainWindow window(&model);
-  frameFor(window, a);
+  ImageFrame& first = frameFor(window, a);
   ImageFrame& second = frameFor(window, b);
-  EXPECT_EQ(window.activeImageFrame(), nullptr);
-  EXPECT_EQ(window.activePicture(), nullptr);
-  second.activate();
+  // A new frame is the active one.
   EXPECT_EQ(window.activeImageFrame(), &second);
   EXPECT_EQ(window.activePicture(), &b);
+  first.activate();
+  EXPECT_EQ(window.activeImageFrame(), &first);
+  EXPECT_EQ(window.activePicture(), &a);
+  window.workArea().setActiveFrame(nullptr);
+  EXPECT_EQ(window.activeImageFrame(), nullptr);
+  EXPECT_EQ(window.activePicture(), nullptr);
 }
 
 TEST_F(MainWindowCommandsTest, WindowListBringsAMinimisedFrameBackAndIgnoresIndexesBeyondTheList) {

@@ -243,6 +243,72 @@ TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
   EXPECT_EQ(std::string(picture->name()), written);
 }
 
+TEST_F(MainWindowFilesTest, APictureClosedWhileItsSaveAsDialogIsOpenIsNotSaved) {
+  Picture* picture = opened(document("first.dav"));
+  framesOf(picture)[0]->activate();
+  window->realPictureDialog = true;
+  MessageBoxResponder boxes(IMessageBox::ok);
+  runWhenIdle([&] {
+    FileDialog* dialog = readDialog();
+    ASSERT_NE(dialog, nullptr);
+    CancelUnlessDone guard{dialog};
+    // Behind the dialog, the picture's close command.
+    window->sendCommand(7182);
+    EXPECT_EQ(model.pictureCount(), 0u);
+    IEntryField& name = dialog->fileNameField();
+    name.setText(IString());
+    typeText(name, "second");
+    for (IWindow* child : dialog->client()->children())
+      if (child->id() == 1) click(*child, IPoint(10, 10));
+    guard.done = true;
+  });
+  command(7172);
+  EXPECT_EQ(FileDialog::currentDialog(), nullptr);
+  EXPECT_TRUE(window->jobs.empty());
+  EXPECT_TRUE(window->asked.empty());
+  processEvents();
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_NE(access(dir.file("second.DAV").c_str(), F_OK), 0);
+}
+
+TEST_F(MainWindowFilesTest, APictureClosedWhileItsQuestionIsOpenIsLeftAlone) {
+  // Reload and the close of a modified picture ask first; the close
+  // command from behind the question takes the picture meanwhile.
+  for (uint32_t id : {7186u, 7182u}) {
+    SCOPED_TRACE(id);
+    Picture* picture = opened(document("asked.dav"), true);
+    framesOf(picture)[0]->activate();
+    window->answers = {kYes};
+    window->behindDialog = [&] {
+      picture->setModified(false);
+      window->sendCommand(7182);
+    };
+    command(id);
+    window->behindDialog = nullptr;
+    EXPECT_EQ(model.pictureCount(), 0u);
+    EXPECT_TRUE(window->jobs.empty());
+    EXPECT_TRUE(window->dialogs.empty()) << "no file dialog for the picture gone";
+  }
+}
+
+TEST_F(MainWindowFilesTest, AFrameOpenedWithoutTheFocusIsActiveAndSaveReachesItsPicture) {
+  // Another window has the focus, as when the window manager keeps it.
+  IFrameWindow other("Other", 1, nullptr);
+  other.show();
+  other.setFocus();
+  processEvents();
+  ASSERT_FALSE(window->isActive());
+  Picture* picture = opened(document("unfocused.dav"));
+  ImageFrame* frame = framesOf(picture)[0];
+  EXPECT_EQ(window->workArea().activeFrame(), frame);
+  EXPECT_EQ(window->activePicture(), picture);
+  command(7171);
+  ASSERT_EQ(window->jobs.size(), 1u);
+  const PictureJob* save = window->jobs[0].job.get();
+  EXPECT_NE(dynamic_cast<const SaveJob*>(save), nullptr);
+  EXPECT_EQ(save->picture(), picture);
+}
+
 TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRecentFiles) {
   const std::string path = document("shown.dav", ISize(120, 90));
   window->openPicture(IString(path.c_str()));
@@ -257,7 +323,8 @@ TEST_F(MainWindowFilesTest, OpeningANativeDocumentShowsItInAFrameAndLandsInTheRe
   EXPECT_EQ(window->history, std::vector<std::string>{path});
   EXPECT_EQ(window->statusText(), status(MainWindow::kLoadedString));
   EXPECT_TRUE(window->isEnabled());
-  EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "switchPicture"), 1);
+  // Once as its new frame became active, once as it was loaded.
+  EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "switchPicture"), 2);
   ImageFrame* frame = framesOf(picture)[0];
   EXPECT_EQ(frame->zoomIndex(), 8);
   processEvents();

@@ -31,10 +31,12 @@ public:
   using RecordingMainWindow::RecordingMainWindow;
   std::unique_ptr<SheetJob> askAdjustment(uint32_t frameId, Picture* picture) override {
     adjustmentsAsked.push_back(frameId);
+    if (behindDialog) behindDialog();
     return adjustment ? adjustment(picture) : nullptr;
   }
   bool askHistgram(Picture*) override {
     ++histgramsShown;
+    if (behindDialog) behindDialog();
     return histgramOk;
   }
   bool pickColor(PixelColor& color) override {
@@ -60,7 +62,17 @@ protected:
     ICommandEvent event(&window, id, false, ICommandEvent::menuSource);
     return window.handleCommandEvent(event);
   }
-  void activate(OperationsWindow& window) { window.createImageFrame(&picture)->activate(); }
+  void TearDown() override {
+    model.removePicture(&picture);
+    UiTest::TearDown();
+  }
+  // The picture, one of the open ones, in an active frame.
+  void activate(OperationsWindow& window) {
+    bool listed = false;
+    for (std::size_t i = 0; i < model.pictureCount(); ++i) listed = listed || model.pictureAt(i) == &picture;
+    if (!listed) model.addPicture(&picture);
+    window.createImageFrame(&picture)->activate();
+  }
   static std::type_index jobType(const RecordingMainWindow::StartedJob& started) {
     return std::type_index(typeid(*started.job));
   }
@@ -120,6 +132,26 @@ TEST_F(MainWindowOperationsTest, EqualizeStartsOnlyAfterTheHistogramsOk) {
   ASSERT_EQ(window.jobs.size(), 1u);
   EXPECT_EQ(jobType(window.jobs[0]), std::type_index(typeid(EqualizeJob)));
   EXPECT_TRUE(window.jobs[0].ownThread);
+}
+
+TEST_F(MainWindowOperationsTest, APictureClosedWhileItsDialogOrQuestionIsOpenGetsNoJob) {
+  for (uint32_t id : {7233u, 7239u, 7257u, 7682u}) {
+    SCOPED_TRACE(id);
+    OperationsWindow window(&model);
+    auto* closing = new Picture(ISize(40, 30), 120, kColorMode8, false);
+    model.addPicture(closing);
+    window.handleNotificationsFor(*closing);
+    window.createImageFrame(closing)->activate();
+    // Every answer is OK or Yes; meanwhile the close command came from
+    // behind the dialog.
+    window.adjustment = [](Picture* p) { return GammaDialog::jobFor(p, 1.5); };
+    window.histgramOk = true;
+    window.answers = {IMessageBox::yes};
+    window.behindDialog = [&] { window.sendCommand(7182); };
+    EXPECT_TRUE(command(window, id));
+    EXPECT_EQ(model.pictureCount(), 0u);
+    EXPECT_TRUE(window.jobs.empty());
+  }
 }
 
 TEST_F(MainWindowOperationsTest, CommandsWithoutADialogStartTheirJobByItsRule) {

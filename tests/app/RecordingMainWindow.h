@@ -5,6 +5,7 @@
 // written to the call log. Jobs started through the seam are kept until the
 // test runs them.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ public:
   }
 
   uint32_t ask(uint32_t number, const char* insert, const IMessageBoxStyle&) override {
+    if (behindDialog) behindDialog();
     asked.push_back(number);
     askedInserts.push_back(insert ? insert : "");
     if (answers.empty()) return IMessageBox::cancel;
@@ -40,6 +42,7 @@ public:
     return answer;
   }
   bool runFileDialog(const IString& initialName, bool saveAs, IString& chosen) override {
+    if (behindDialog) behindDialog();
     dialogs.push_back({initialName.c_str(), saveAs});
     if (dialogNames.empty() || !dialogNames.front()) {
       if (!dialogNames.empty()) dialogNames.pop_front();
@@ -78,6 +81,9 @@ public:
     std::string masks = {};
   };
   std::vector<StartedJob> jobs;
+  // Runs while each question or dialog of the test's is open, before it
+  // answers: what comes from behind a modal run meanwhile.
+  std::function<void()> behindDialog;
   std::deque<uint32_t> answers;
   std::vector<uint32_t> asked;
   std::vector<std::string> askedInserts;

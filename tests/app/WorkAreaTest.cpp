@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/IMessageBox.h"
+
 #include "tests/app/FrameFixture.h"
 
 namespace {
@@ -134,6 +136,80 @@ TEST_F(WorkAreaTest, AFramesCommandsGoToTheMainWindow) {
   frame.sendCommand(ImageFrame::kTopmostItem);
   EXPECT_EQ(recorder.seen.size(), 2u);
   recorder.stopHandlingEventsFor(window.get());
+}
+
+// Pictures the main window opened: in the open list, observed, each in
+// the first frame the main window made for it.
+class OpenPicturesTest : public FrameTest {
+protected:
+  ImageFrame* open(const IPoint& at, bool modified = false) {
+    auto* picture = new Picture(ISize(60, 60), 120, kColorMode8, false);
+    picture->setModified(modified);
+    model.addPicture(picture);
+    window->handleNotificationsFor(*picture);
+    ImageFrame* frame = window->createImageFrame(picture);
+    frame->moveTo(at);
+    processEvents();
+    return frame;
+  }
+  // The command, then the events it left.
+  void command(uint32_t id) {
+    ICommandEvent event(window.get(), id, false, ICommandEvent::menuSource);
+    window->handleCommandEvent(event);
+    processEvents();
+  }
+};
+
+TEST_F(OpenPicturesTest, WhenTheActiveFrameClosesTheNextInTheZOrderIsActiveWithItsMenus) {
+  ImageFrame* a = open(IPoint(10, 300));
+  ImageFrame* b = open(IPoint(200, 300));
+  ImageFrame* c = open(IPoint(400, 300));
+  Picture* pictureA = a->picture();
+  Picture* pictureB = b->picture();
+  // A new frame is active; from the bottom the order becomes b, a, c.
+  EXPECT_EQ(window->workArea().activeFrame(), c);
+  a->activate();
+  c->activate();
+  // Ctrl+F4, then the frame's own close and Ctrl+F4 again.
+  command(7182);
+  EXPECT_EQ(window->workArea().activeFrame(), a);
+  EXPECT_EQ(window->activePicture(), pictureA);
+  EXPECT_EQ(window->loadedMenuBar(), MainWindow::kRasterMenuBarId);
+  command(4142);
+  EXPECT_EQ(window->workArea().activeFrame(), b);
+  EXPECT_EQ(window->activePicture(), pictureB);
+  EXPECT_EQ(window->loadedMenuBar(), MainWindow::kRasterMenuBarId);
+  command(7182);
+  EXPECT_EQ(model.pictureCount(), 0u);
+  EXPECT_EQ(window->workArea().activeFrame(), nullptr);
+  EXPECT_EQ(window->activePicture(), nullptr);
+  EXPECT_EQ(window->loadedMenuBar(), MainWindow::kMenuBarId);
+}
+
+TEST_F(OpenPicturesTest, ACancelledCloseKeepsTheFrameActiveAndATitleClickGivesAFrameTheKeys) {
+  ImageFrame* a = open(IPoint(10, 300), true);
+  ImageFrame* b = open(IPoint(300, 300));
+  a->activate();
+  {
+    MessageBoxResponder cancel(IMessageBox::cancel);
+    command(4142);
+    EXPECT_EQ(cancel.count(), 1u);
+  }
+  EXPECT_FALSE(a->closing());
+  EXPECT_TRUE(a->isActive());
+  EXPECT_EQ(window->workArea().activeFrame(), a);
+  EXPECT_EQ(window->activePicture(), a->picture());
+  // A click on a title bar activates its frame and sends the keys to its
+  // image window; so does a click back on the other.
+  // The window manager gives the main window its focus back.
+  window->setFocus();
+  processEvents();
+  click(*b->titleBarWindow(), IPoint(50, 10));
+  EXPECT_EQ(window->workArea().activeFrame(), b);
+  EXPECT_TRUE(b->imageWindow()->hasFocus());
+  click(*a->titleBarWindow(), IPoint(50, 10));
+  EXPECT_EQ(window->workArea().activeFrame(), a);
+  EXPECT_TRUE(a->imageWindow()->hasFocus());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,20 @@ TEST_F(FileDialogCommandTest, EnterInTheNameFieldPressesOkAndInTheContainerEnter
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), 1u);
   EXPECT_EQ(dialog->resultPath().str(), tree.file("inner/typed.dav"));
+}
+
+TEST_F(FileDialogCommandTest, EscapeInTheNameFieldOrTheListCancelsTheModalDialog) {
+  auto dialog = saveAsDialog();
+  readFully(*dialog, tree.path());
+  for (IWindow* target : std::initializer_list<IWindow*>{&dialog->fileNameField(), &dialog->fileContainer()}) {
+    runWhenIdle([&] {
+      target->setFocus();
+      pressKey(*target, IKeyboardEvent::esc);
+      // A key that missed ends the run with a result no key gives.
+      if (!dialog->result()) dialog->dismiss(99);
+    });
+    EXPECT_EQ(dialog->showModally(), 2u) << target->id();
+  }
 }
 
 TEST_F(FileDialogCommandTest, TheOptionsButtonAsksThePlugInOfTheSelectedTypeInSaveAsModeOnly) {

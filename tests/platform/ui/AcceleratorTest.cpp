@@ -1,6 +1,7 @@
 // Accelerator tables of frames: key chords to commands.
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IAccelerator.h"
 #include "platform/ui/ICanvas.h"
+#include "platform/ui/IEntryField.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinMessage.h"
 
 namespace {
@@ -110,6 +113,47 @@ TEST_F(AcceleratorTest, EachFrameHasItsOwnTable) {
   dispatchPostedMessages();
   EXPECT_TRUE(second.owner.commands.empty());
   EXPECT_TRUE(first.owner.commands.empty());
+}
+
+TEST_F(AcceleratorTest, KeysOfAnOwnedWindowAndKeysBehindAModalRunMakeNoCommand) {
+  KeyedFrame main("Main");
+  IAccelerator accelerator(400, &main.frame, &program);
+  // A top-level window of its own that the frame owns, as a dialog or a
+  // floating panel is: the layer makes it a child of the owner's widget.
+  IFrameWindow owned("Owned", 5, &main.frame);
+  owned.moveSizeTo(IRectangle(300, 300, 500, 400));
+  ICanvas inside(6, &owned, &owned);
+  owned.setClient(&inside);
+  IEntryField field(7, &inside, &inside, IRectangle(10, 10, 150, 40));
+  owned.show();
+  field.setFocus();
+  const Chord newChord{'n', {}, ctrl};
+  press(field, newChord);
+  press(field, {0, IKeyboardEvent::deleteKey, shift});
+  dispatchPostedMessages();
+  EXPECT_TRUE(main.owner.commands.empty()) << "a key of the owned window";
+
+  // While it runs modally neither its keys nor the owner's make commands.
+  // The run then ends by an exception: a procedure of a window bound to
+  // the GUI thread raises when the run dispatches its message.
+  ICanvas raising(8, nullptr, nullptr, IRectangle(0, 0, 10, 10));
+  const HWND raisingHandle = raising.handle().asUnsigned();
+  bindWindowToCallingThread(raisingHandle, [](const QMSG&) -> MRESULT { throw std::runtime_error("procedure"); });
+  runWhenIdle([&] {
+    press(field, newChord);
+    press(main.client, newChord);
+    WinPostMsg(raisingHandle, WM_USER, 0, 0);
+  });
+  EXPECT_THROW(owned.showModally(), std::runtime_error);
+  unbindWindow(raisingHandle);
+  dispatchPostedMessages();
+  EXPECT_TRUE(main.owner.commands.empty()) << "keys during the run";
+  EXPECT_FALSE(owned.isModal());
+  EXPECT_FALSE(owned.isVisible());
+  // The owner takes its keys again.
+  press(main.client, newChord);
+  dispatchPostedMessages();
+  EXPECT_EQ(main.owner.commands, (std::vector<Command>{{111, false, accel}}));
 }
 
 TEST_F(AcceleratorTest, ACopiedTableActsLikeTheOriginal) {

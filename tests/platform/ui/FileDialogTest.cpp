@@ -35,4 +35,17 @@ TEST_F(FileDialogTest, SaveAsFormReturnsTheChosenPathAndCancelNone) {
   }
 }
 
+TEST_F(FileDialogTest, EscapeCancelsAndEnterAcceptsTheNameShown) {
+  TempDir dir;
+  IFrameWindow owner(4096, nullptr);
+  owner.show();
+  const std::string chosen = dir.file("new.dav");
+  runWhenIdle([] { pressKeyInModalWindow(IKeyboardEvent::esc); });
+  EXPECT_FALSE(IFileDialog(&owner, {IString(chosen.c_str()), true, IString()}).pressedOK());
+  runWhenIdle([] { pressKeyInModalWindow(IKeyboardEvent::newLine); });
+  IFileDialog accepted(&owner, {IString(chosen.c_str()), true, IString()});
+  EXPECT_TRUE(accepted.pressedOK());
+  EXPECT_EQ(std::string(accepted.fileName().c_str()), chosen);
+}
+
 }  // namespace

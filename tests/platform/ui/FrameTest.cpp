@@ -387,6 +387,76 @@ TEST_F(FrameTest, EnterThatNoControlUsesPressesTheDefaultButton) {
   eater.stopHandlingEventsFor(&eaten);
 }
 
+TEST_F(FrameTest, EscapeCancelsAModalDialogAndEnterPressesItsDefaultButton) {
+  // A dialog built in code, owned by the frame: its commands end it with
+  // their ids while `dismissing` is on, as an opener's dialog does.
+  class Dismissing : public ICommandHandler {
+  public:
+    explicit Dismissing(IFrameWindow& dialog) : dialog_(dialog) {}
+    bool on = true;
+
+  protected:
+    bool command(ICommandEvent& event) override {
+      if (on) dialog_.dismiss(event.commandId());
+      return on;
+    }
+
+  private:
+    IFrameWindow& dialog_;
+  };
+  IFrameWindow dialog("Dialog", 300, frame.get());
+  dialog.moveSizeTo(IRectangle(100, 100, 400, 330));
+  ICanvas inside(0x8008, &dialog, &dialog);
+  dialog.setClient(&inside);
+  IEntryField field(10, &inside, &inside, IRectangle(10, 180, 200, 210));
+  IMultiLineEdit edit(11, &inside, &inside, IRectangle(10, 60, 200, 170));
+  IPushButton ok(1, &inside, &inside, IRectangle(10, 10, 90, 40), IWindow::visible | IPushButton::defaultButton);
+  IPushButton cancel(2, &inside, &inside, IRectangle(100, 10, 180, 40));
+  Dismissing commands(dialog);
+  commands.handleEventsFor(&dialog);
+
+  struct Case {
+    IWindow* target;
+    IKeyboardEvent::VirtualKey key;
+    bool handled;
+    uint32_t result;
+    const char* what;
+  } const cases[] = {
+      {&field, IKeyboardEvent::esc, true, 2, "Escape is the Cancel command"},
+      {&field, IKeyboardEvent::newLine, true, 1, "Enter presses OK"},
+      {&field, IKeyboardEvent::esc, false, 2, "an unhandled Cancel ends the run with 2"},
+      {&edit, IKeyboardEvent::esc, true, 2, "Escape in a multi-line edit"},
+  };
+  for (const Case& c : cases) {
+    commands.on = c.handled;
+    runWhenIdle([&] {
+      c.target->setFocus();
+      pressKey(*c.target, c.key);
+      // A key that missed ends the run here, with a result no key gives.
+      if (!dialog.result()) dialog.dismiss(99);
+    });
+    EXPECT_EQ(dialog.showModally(), c.result) << c.what;
+    EXPECT_FALSE(dialog.isVisible()) << c.what;
+  }
+
+  // A multi-line edit keeps its Enter; the dialog goes on.
+  commands.on = true;
+  bool stillRunning = false;
+  runWhenIdle([&] {
+    edit.setFocus();
+    pressKey(edit, IKeyboardEvent::newLine);
+    stillRunning = !dialog.result();
+    dialog.dismiss(99);
+  });
+  EXPECT_EQ(dialog.showModally(), 99u);
+  EXPECT_TRUE(stillRunning);
+  EXPECT_EQ(edit.text().str(), "\n");
+  // A frame outside a dialog leaves Escape alone.
+  pressKey(*client, IKeyboardEvent::esc);
+  EXPECT_TRUE(frame->isVisible());
+  commands.stopHandlingEventsFor(&dialog);
+}
+
 // A main frame whose client is a work area of document child frames.
 class ChildFrameTest : public FrameTest {
 protected:
@@ -525,6 +595,54 @@ TEST_F(ChildFrameTest, TitleClicksSystemMenuAndActivation) {
   commands.stopHandlingEventsFor(second.get());
   activity.stopHandlingEventsFor(first.get());
   activity.stopHandlingEventsFor(second.get());
+}
+
+TEST_F(ChildFrameTest, WhenTheActiveFrameGoesTheOneBelowItBecomesActive) {
+  auto third = makeDocument("third.dav", IRectangle(60, 20, 260, 180), blue);
+  // From the bottom: second, third, first (active).
+  first->activate();
+  ASSERT_EQ(third->siblingAbove(), first.get());
+  first.reset();
+  EXPECT_FALSE(third->isActive()) << "only once the event is over";
+  processEvents();
+  EXPECT_TRUE(third->isActive());
+  EXPECT_FALSE(second->isActive());
+  // A frame activated meanwhile keeps it.
+  third.reset();
+  auto fourth = makeDocument("fourth.dav", IRectangle(60, 20, 260, 180), blue);
+  fourth->activate();
+  processEvents();
+  EXPECT_TRUE(fourth->isActive());
+  EXPECT_FALSE(second->isActive());
+  // A minimised frame is passed over; the last one leaves none active.
+  second->hide();
+  fourth.reset();
+  processEvents();
+  EXPECT_FALSE(second->isActive());
+  second.reset();
+  processEvents();
+}
+
+TEST_F(ChildFrameTest, APressOrTheFocusInsideAFrameActivatesItAndGivesItTheKeys) {
+  ICanvas& firstClient = *clients[0];
+  ICanvas& secondClient = *clients[1];
+  firstClient.setFocus();
+  ASSERT_TRUE(firstClient.hasFocus());
+  // The title bar takes no focus: the frame gives it to its client.
+  click(*second->titleBarWindow(), IPoint(100, 10));
+  EXPECT_TRUE(second->isActive());
+  EXPECT_TRUE(secondClient.hasFocus());
+  // The first frame's keys go back where they were.
+  click(*first->titleBarWindow(), IPoint(100, 10));
+  EXPECT_TRUE(first->isActive());
+  EXPECT_TRUE(firstClient.hasFocus());
+  // The program's focus activates the frame around it, but not a hidden one.
+  secondClient.setFocus();
+  EXPECT_TRUE(second->isActive());
+  EXPECT_FALSE(first->isActive());
+  first->hide();
+  firstClient.setFocus();
+  EXPECT_TRUE(second->isActive());
 }
 
 TEST_F(ChildFrameTest, AMainFrameWithTwoDocumentWindowsOneActive) {

@@ -11,7 +11,9 @@
 
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IMessageBox.h"
 #include "platform/ui/IPushButton.h"
+#include "platform/ui/WinMessage.h"
 
 namespace {
 
@@ -134,4 +136,39 @@ TEST_F(WinDialogTest, AMessageBoxAnswersWhatTheUserChose) {
   ASSERT_EQ(answers.count(), 1u);
   EXPECT_EQ(answers.seen()[0].text, IString("Go on?"));
   EXPECT_EQ(answers.seen()[0].icon, 4);
+}
+
+TEST_F(WinDialogTest, EscapeCancelsATemplateDialogAndEnterPressesItsDefaultButton) {
+  // The spin button has the focus; neither key is its own.
+  for (const auto& [key, result] : {std::pair{IKeyboardEvent::esc, uint32_t(DID_CANCEL)},
+                                    std::pair{IKeyboardEvent::newLine, uint32_t(DID_OK)}}) {
+    runWhenIdle([key = key] {
+      IWindow* spin = IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(seen->dialog, kSpin)));
+      pressKey(*spin, key);
+      // A key that missed, posting no command, ends the dialog with a
+      // result no key gives.
+      QMSG command;
+      if (!WinPeekMsg(WinQueryAnchorBlock(), &command, seen->dialog, WM_COMMAND, WM_COMMAND, PM_NOREMOVE))
+        WinDismissDlg(seen->dialog, 99);
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, procedure, 0, kDialog, nullptr), result) << key;
+  }
+}
+
+TEST_F(WinDialogTest, QuestionsTakeEnterAsTheirDefaultAndEscapeAsCancel) {
+  struct Case {
+    IMessageBox::Style buttons;
+    IKeyboardEvent::VirtualKey key;
+    IMessageBox::Response answer;
+  } const cases[] = {
+      {IMessageBox::okCancelButton, IKeyboardEvent::newLine, IMessageBox::ok},
+      {IMessageBox::okCancelButton, IKeyboardEvent::esc, IMessageBox::cancel},
+      {IMessageBox::yesNoCancelButton, IKeyboardEvent::esc, IMessageBox::cancel},
+      {IMessageBox::yesNoCancelButton, IKeyboardEvent::newLine, IMessageBox::yes},
+  };
+  for (const Case& c : cases) {
+    runWhenIdle([key = c.key] { pressKeyInModalWindow(key); });
+    EXPECT_EQ(IMessageBox(nullptr).show("Go on?", c.buttons | IMessageBox::queryIcon), c.answer)
+        << c.buttons.asUnsignedLong() << " " << c.key;
+  }
 }
