@@ -190,8 +190,8 @@ bool PenTool::stroke(const FixedLocation& location, Picture& picture) {
 void PenTool::readSettings(const SettingKeys& keys, int32_t* radius) {
   ToolSettings settings;
   if (keys.pressOption) pressOption = uint8_t(settings.take(keys.pressOption, pressOption));
-  // Beyond the slider's range an interval spaces the dabs without end and
-  // a transparency overflows the dab's strength.
+  // Beyond the sliders' range a transparency overflows the dab's strength
+  // and an interval the stroke's spacing.
   if (keys.drawInterval) drawInterval = std::clamp(settings.take(keys.drawInterval, drawInterval), 0, kMaxPercent);
   if (keys.drawType) drawType = uint8_t(settings.take(keys.drawType, int8_t(drawType)));
   if (keys.transparency)
