@@ -12,7 +12,9 @@
 #include "tools/FillTool.h"
 #include "tools/HandTool.h"
 #include "tools/LineDrawTool.h"
+#include "tools/MagicWindSelector.h"
 #include "tools/PencilTool.h"
+#include "tools/SelectTool.h"
 #include "tools/SmudgeTool.h"
 #include "tools/Tool.h"
 
@@ -35,6 +37,10 @@ std::vector<ToolMaker> programTools() {
       [] { return std::make_unique<FillTool>(); },
       [] { return std::make_unique<EraserTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
+      [] { return std::make_unique<RectangleSelector>(); },
+      [] { return std::make_unique<EllipseSelector>(); },
+      [] { return std::make_unique<FreeHandSelector>(); },
+      [] { return std::make_unique<MagicWindSelector>(); },
       [] { return std::make_unique<ArrowTool>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },
