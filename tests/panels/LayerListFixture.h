@@ -13,7 +13,10 @@
 
 #include "../picture/PictureFixture.h"
 #include "../picture/Recorder.h"
+#include "panels/SheetSel.h"
 #include "picture/PictureNotifications.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IListBox.h"
 
 struct LayerListPicture {
@@ -67,4 +70,20 @@ inline std::vector<std::string> entries(const IListBox& list) {
   std::vector<std::string> texts;
   for (uint32_t i = 0; i < list.count(); ++i) texts.push_back(list.itemText(i).c_str());
   return texts;
+}
+
+// The layer list in a frame of its own, shown; closed in the reverse order.
+inline void openLayerList(std::unique_ptr<IFrameWindow>& frame, std::unique_ptr<SheetSel>& pane) {
+  frame = std::make_unique<IFrameWindow>("Layers", 1, nullptr);
+  pane = std::make_unique<SheetSel>(frame.get(), frame.get(), 300);
+  frame->sizeTo(pane->size());
+  frame->setClient(pane.get());
+  frame->moveTo(IPoint(50, 50));
+  frame->show();
+  processEvents();
+}
+inline void closeLayerList(std::unique_ptr<IFrameWindow>& frame, std::unique_ptr<SheetSel>& pane) {
+  frame->setClient(nullptr);
+  pane.reset();
+  frame.reset();
 }
