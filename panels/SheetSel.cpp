@@ -1,6 +1,7 @@
 #include "panels/SheetSel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "imagestore/Vore.h"
@@ -482,19 +483,29 @@ bool SheetSel::sheetDragged(const IMouseClickEvent& event) {
       pressPoint_ = at;
       dragFrameShown_ = false;
       popUpShown_ = false;
+      pendingMenu_ = nullptr;
       return true;
     case IMouseClickEvent::up: {
       popUpShown_ = false;
       if (!rows_.hasPointerCaptured()) return false;
+      const bool dragged = dragFrameShown_;
       eraseDragMarks();
       rows_.releasePointer();
-      Sheet* const dragged = dragSheet_;
+      Sheet* const sheetDragged = dragSheet_;
       dragSheet_ = nullptr;
-      if (!dragged) return true;
+      // A press and release in place moves nothing: the menu asked for at
+      // the press opens now.
+      if (IPopUpMenu* menu = std::exchange(pendingMenu_, nullptr); menu && !dragged) {
+        menu->show(pendingMenuAt_);
+        popUpShown_ = true;
+        return true;
+      }
+      if (!sheetDragged) return true;
       // Below the canvas the sheet goes to the bottom; on a row directly
       // above that row's sheet, unless it lies there already.
-      if (at.y() < 0) launch(new MoveSheetJob(&picture, dragged, nullptr));
-      else if (sheet && sheet != dragged && dragRow_ != row + 1) launch(new MoveSheetJob(&picture, dragged, sheet));
+      if (at.y() < 0) launch(new MoveSheetJob(&picture, sheetDragged, nullptr));
+      else if (sheet && sheet != sheetDragged && dragRow_ != row + 1)
+        launch(new MoveSheetJob(&picture, sheetDragged, sheet));
       return true;
     }
     default:
@@ -670,12 +681,12 @@ bool SheetSel::makePopUpMenu(IMenuEvent& event) {
     case groupMode: menu = &groupMenu_; break;
     default: return false;
   }
-  // The menu takes the pointer: a second-button drag under way ends
-  // without moving anything.
+  // Where the system asks at the second button's press, the menu waits
+  // for the release: a press that moves on drags the sheet instead.
   if (rows_.hasPointerCaptured()) {
-    eraseDragMarks();
-    rows_.releasePointer();
-    dragSheet_ = nullptr;
+    pendingMenu_ = menu;
+    pendingMenuAt_ = event.mousePosition();
+    return true;
   }
   menu->show(event.mousePosition());
   popUpShown_ = true;

@@ -301,6 +301,10 @@ private:
   int32_t dropLineRow_ = -1;
   bool popUpShown_ = false;
   int32_t popUpRow_ = 0;
+  // The menu asked for during a second-button press, and where: shown at
+  // the release unless the press turned into a drag.
+  IPopUpMenu* pendingMenu_ = nullptr;
+  IPoint pendingMenuAt_;
   // The rename field's row and item, while it is open.
   bool renaming_ = false;
   int32_t renameRow_ = 0;

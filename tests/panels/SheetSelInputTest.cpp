@@ -67,19 +67,11 @@ protected:
   void SetUp() override {
     UiTest::SetUp();
     window = std::make_unique<ListMainWindow>(&model);
-    frame = std::make_unique<IFrameWindow>("Layers", 1, nullptr);
-    pane = std::make_unique<SheetSel>(frame.get(), frame.get(), 300);
-    frame->sizeTo(pane->size());
-    frame->setClient(pane.get());
-    frame->moveTo(IPoint(50, 50));
-    frame->show();
-    processEvents();
+    openLayerList(frame, pane);
     show(layerListPicture());
   }
   void TearDown() override {
-    frame->setClient(nullptr);
-    pane.reset();
-    frame.reset();
+    closeLayerList(frame, pane);
     window.reset();
     f.picture.reset();
     UiTest::TearDown();
@@ -421,6 +413,28 @@ TEST_F(SheetSelInputTest, EachModeHasItsPopUpMenu) {
   popUpAt(2);
   grabWithPopUpToPng(*frame, pane->sheetMenu(), "SheetSelSheetMenu");
   pane->sheetMenu().hide();
+
+  // Asked for at the second button's press (as X11 does), the menu opens at
+  // a release in place; a press that moves on drags the sheet instead.
+  for (bool moves : {false, true}) {
+    show(layerListPicture());
+    const IPoint press = inRow(0, 150);
+    const IPoint release = moves ? inRow(2, 150) : press;
+    pressMouse(rows(), press, {}, IMouseClickEvent::button2);
+    requestPopUpMenu(rows(), press);
+    processEvents();
+    EXPECT_FALSE(pane->sheetMenu().isShowing()) << moves;
+    if (moves) {
+      moveMouse(rows(), press + IPoint(0, 5));
+      moveMouse(rows(), release);
+    }
+    releaseMouse(rows(), release, {}, IMouseClickEvent::button2);
+    processEvents();
+    EXPECT_EQ(pane->sheetMenu().isShowing(), !moves) << moves;
+    EXPECT_EQ(pane->popUpRow(), 0) << moves;
+    pane->sheetMenu().hide();
+    EXPECT_EQ(window->jobs.size(), moves ? 1u : 0u) << moves;
+  }
 }
 
 // The commands the list shares with the Sheet submenus reach the main
