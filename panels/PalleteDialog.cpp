@@ -45,8 +45,8 @@ PalleteDialog::PalleteDialog(IWindow* owner, uint32_t mode, const IString& curre
   } else {
     nameBox_.setText(currentName_);
   }
-  setClient(&client_);
   sizeTo(frameRectFor(client_.rect()).size());
+  setClient(&client_);
   const ISize desktop = desktopSize();
   moveTo(IPoint(desktop.width() / 2 - kWidth / 2, desktop.height() / 2 - kHeight / 2));
   nameBox_.setFocus();

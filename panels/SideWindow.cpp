@@ -5,7 +5,6 @@
 #include "imagestore/Vore.h"
 #include "panels/SheetSel.h"
 #include "platform/base/IResourceLibrary.h"
-#include "platform/gfx/GuiError.h"
 #include "platform/gfx/IGraphicContext.h"
 
 namespace {
@@ -16,14 +15,6 @@ constexpr int32_t kPiece = 20;
 // The clicks left of this x on a header toggle nothing.
 constexpr int32_t kLeftPieceWidth = 20;
 constexpr IPoint kTitleOrigin(45, 5);
-
-// The whole 20 x 20 bitmap into the pixels from `low` to `high`, both
-// included, stretched to fit.
-void drawPiece(IGraphicContext& context, const LoadedBitmap& bitmap, const IPoint& low, const IPoint& high) {
-  const POINTL points[4] = {{low.x(), low.y()}, {high.x(), high.y()}, {0, 0}, {kPiece, kPiece}};
-  if (GpiWCBitBlt(context.handle(), bitmap.get(), 4, points, ROP_SRCCOPY, BBO_IGNORE) != GPI_OK)
-    throwGuiError("GpiWCBitBlt", ILOCATION("SideWindow", "drawPiece(IGraphicContext&, HBITMAP)"));
-}
 }  // namespace
 
 SideWindow::SideWindow(uint32_t id, IWindow* parent, IWindow* owner)
@@ -234,12 +225,17 @@ bool SideWindow::paintWindow(IPaintEvent& event) {
   if (n == 0) return false;
   const bool shown = isShown(n);
   ICanvas& bar = header(n);
-  IGraphicContext context(event.presSpaceHandle());
+  const HPS ps = event.presSpaceHandle();
+  const IExceptionLocation where = ILOCATION("SideWindow", "SideWindow::paintWindow(IPaintEvent&)");
+  const ISize piece(kPiece, kPiece);
   const int32_t top = kHeaderHeight - 1;
-  drawPiece(context, shown ? leftShown_ : leftHidden_, IPoint(0, 0), IPoint(kPiece - 1, top));
-  drawPiece(context, shown ? secondShown_ : secondHidden_, IPoint(kPiece, 0), IPoint(2 * kPiece - 1, top));
-  drawPiece(context, shown ? restShown_ : restHidden_, IPoint(2 * kPiece, 0),
-            IPoint(std::max(bar.size().width(), kHeaderWidth) - 1, top));
+  drawWholeBitmap(ps, shown ? leftShown_ : leftHidden_, piece, IPoint(0, 0), IPoint(kPiece - 1, top), where);
+  drawWholeBitmap(ps, shown ? secondShown_ : secondHidden_, piece, IPoint(kPiece, 0), IPoint(2 * kPiece - 1, top),
+                  where);
+  // The rest is stretched over the header's width.
+  drawWholeBitmap(ps, shown ? restShown_ : restHidden_, piece, IPoint(2 * kPiece, 0),
+                  IPoint(std::max(bar.size().width(), kHeaderWidth) - 1, top), where);
+  IGraphicContext context(ps);
   context.setCurrentFont(bar.font()).setPenColor(kBlack);
   context.drawString(userResourceLibrary().loadString(bar.id()), kTitleOrigin);
   return true;

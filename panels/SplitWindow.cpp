@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gfx/GuiError.h"
-#include "platform/gfx/IGraphicContext.h"
+#include "platform/base/IException.h"
 
 namespace {
 constexpr IColor kPaleGrey(204, 204, 204);
@@ -13,19 +12,6 @@ constexpr int32_t kGripEndHeight = 10;
 constexpr int32_t kGripMiddleHalf = 20;
 // The bar follows the pointer at its centre.
 constexpr int32_t kPointerToBar = 5;
-
-// The whole bitmap (`width` x `height`) into the pixels from `low` to
-// `high`, both included, stretched to fit.
-void drawBitmap(IGraphicContext& context, const LoadedBitmap& bitmap, int32_t width, int32_t height,
-                const IPoint& low, const IPoint& high) {
-  const POINTL points[4] = {{low.x(), low.y()}, {high.x(), high.y()}, {0, 0}, {width, height}};
-  if (GpiWCBitBlt(context.handle(), bitmap.get(), 4, points, ROP_SRCCOPY, BBO_IGNORE) != GPI_OK)
-    throwGuiError("GpiWCBitBlt", ILOCATION("SplitWindow", "drawBitmap(IGraphicContext&, HBITMAP)"));
-}
-
-bool contains(const IRectangle& rect, const IPoint& p) {
-  return p.x() >= rect.minX() && p.x() < rect.maxX() && p.y() >= rect.minY() && p.y() < rect.maxY();
-}
 }  // namespace
 
 // ---------------------------------------------------------------- handlers
@@ -153,17 +139,19 @@ bool SplitWindow::windowResize(IResizeEvent& event) {
 bool SplitWindow::paintWindow(IPaintEvent& event) {
   if (!hasTwoChildren()) return false;
   event.clearBackground(kPaleGrey);
-  IGraphicContext context(event.presSpaceHandle());
+  const HPS ps = event.presSpaceHandle();
+  const IExceptionLocation where = ILOCATION("SplitWindow", "SplitWindow::paintWindow(IPaintEvent&)");
   const int32_t h = size().height();
   const int32_t m = h / 2;
   const int32_t right = bar_ + kBarWidth - 1;
-  drawBitmap(context, barBitmap_, kBarWidth, kBarWidth, IPoint(bar_, 0), IPoint(right, h - 1));
-  const LoadedBitmap& end = isCollapsed() ? collapsedGripEndBitmap_ : openGripEndBitmap_;
   const int32_t half = kGripHeight / 2;
-  drawBitmap(context, end, kBarWidth, kGripEndHeight, IPoint(bar_, m - half), IPoint(right, m - half + kGripEndHeight - 1));
-  drawBitmap(context, end, kBarWidth, kGripEndHeight, IPoint(bar_, m + kGripMiddleHalf), IPoint(right, m + half - 1));
-  drawBitmap(context, gripMiddleBitmap_, kBarWidth, 2 * kGripMiddleHalf, IPoint(bar_, m - kGripMiddleHalf),
-             IPoint(right, m + kGripMiddleHalf - 1));
+  const ISize piece(kBarWidth, kGripEndHeight);
+  drawWholeBitmap(ps, barBitmap_, ISize(kBarWidth, kBarWidth), IPoint(bar_, 0), IPoint(right, h - 1), where);
+  const LoadedBitmap& end = isCollapsed() ? collapsedGripEndBitmap_ : openGripEndBitmap_;
+  drawWholeBitmap(ps, end, piece, IPoint(bar_, m - half), IPoint(right, m - half + kGripEndHeight - 1), where);
+  drawWholeBitmap(ps, end, piece, IPoint(bar_, m + kGripMiddleHalf), IPoint(right, m + half - 1), where);
+  drawWholeBitmap(ps, gripMiddleBitmap_, ISize(kBarWidth, 2 * kGripMiddleHalf), IPoint(bar_, m - kGripMiddleHalf),
+                  IPoint(right, m + kGripMiddleHalf - 1), where);
   return true;
 }
 
@@ -179,8 +167,8 @@ bool SplitWindow::mouseClicked(IMouseClickEvent& event) {
     flushPaint();
     return true;
   }
-  if (!contains(barRect(), p)) return false;
-  const bool onGrip = contains(gripRect(), p);
+  if (!barRect().contains(p)) return false;
+  const bool onGrip = gripRect().contains(p);
   switch (event.mouseAction()) {
     case IMouseClickEvent::down:
       if (!onGrip && !hasPointerCaptured()) capturePointer();

@@ -195,10 +195,11 @@ TEST_P(MainWindowPaneLayoutTest, TheSideWindowMovesOutToItsOwnFrameAndBackToWher
   EXPECT_EQ(stored("SideFrameWidth"), 300);
   EXPECT_EQ(stored("SideFrameHeight"), 450);
 
-  // Out again, it goes where it was last.
+  // Out again, it goes where it was last, and fills the frame there.
   window.sendCommand(kToggleSideFrame);
   ASSERT_NE(window.sideFrame(), nullptr);
   EXPECT_EQ(window.sideFrame()->rect(), IRectangle(220, 180, 520, 630));
+  EXPECT_EQ(side.rect(), IRectangle(window.sideFrame()->client()->size()));
 }
 
 // The settings cannot be read: the side window still comes back, and then

@@ -252,6 +252,9 @@ TEST_F(ColorPalleteTest, TheDialogListsThePlainPaletteFilesWithoutTheirExtension
   EXPECT_EQ(load.nameBox().text(), "warm.tones");
   PalleteDialog save(pane.get(), 0, "not listed");
   EXPECT_EQ(save.name(), "not listed");
+  // 400 x 120 in the middle of the desktop.
+  const ISize desktop = IWindow::desktopSize();
+  EXPECT_EQ(save.rect(), IRectangle(IPoint(desktop.width() / 2 - 200, desktop.height() / 2 - 60), ISize(400, 120)));
 }
 
 TEST_F(ColorPalleteTest, LoadAndSaveThroughTheDialogWithItsKeys) {
