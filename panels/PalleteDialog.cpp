@@ -1,6 +1,7 @@
 #include "panels/PalleteDialog.h"
 
 #include "app/AppModel.h"
+#include "filedialog/FileDialog.h"
 #include "filedialog/FileFinder.h"
 #include "imagestore/Vore.h"
 #include "panels/ColorPallete.h"
@@ -61,11 +62,7 @@ PalleteDialog::~PalleteDialog() {
 
 PalleteDialog* PalleteDialog::currentDialog() { return current; }
 
-bool PalleteDialog::isValidName(const IString& name) {
-  const std::string& text = name.str();
-  if (text.empty() || text == "." || text == "..") return false;
-  return text.find_first_of("/\\") == std::string::npos;
-}
+bool PalleteDialog::isValidName(const IString& name) { return FileDialog::isSingleNameComponent(name); }
 
 std::vector<IString> PalleteDialog::palleteNames(const std::string& folder) {
   std::vector<IString> names;

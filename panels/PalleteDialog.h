@@ -4,8 +4,9 @@
 // "*.plt" files without the extension, as the folder lists them) whose
 // entry starts with the current palette's name. In load mode a listed name
 // is picked; in save mode any name may be typed. OK is taken only for a
-// name that is one file name within the folder (not empty, no "/" or "\",
-// not "." or ".."); otherwise the dialog stays open.
+// name that is one file name within the folder, as the file dialog takes
+// one (not empty, no "/" or "\", not "." or ".."); otherwise the dialog
+// stays open.
 //
 // Its opener builds it on its stack, gives it the focus, runs it modally
 // and reads name() after a result of 1.
