@@ -54,7 +54,12 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   theMainWindow = this;
 
   readSettings();
-  // The printer list is loaded here.
+  try {
+    loadPrinterInfo();
+  } catch (IException&) {
+    theMainWindow = nullptr;
+    throw;
+  }
   moveSizeTo(mainWindowRect_);
   const ISize client = clientRectFor(mainWindowRect_).size();
   if (splitWindow_) splitWindow_->window().moveSizeTo(IRectangle(client));
@@ -160,7 +165,7 @@ MainWindow::~MainWindow() {
   brushWindow_.reset();
   layerList_.reset();
   palette_.reset();
-  // The printer list goes here.
+  printers_.clear();
   deleteLayoutWindows();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);

@@ -574,6 +574,11 @@ public:
   // written by the destructor.
   void readSettings();
   void writeSettings();
+  // The printer list: one record a spooler queue, in its order, with the
+  // queue's default job properties and its gamma keys from the settings
+  // file; called once, right after readSettings. Raises IAccessError
+  // (message 21) when the spooler does not list its queues.
+  void loadPrinterInfo();
   // The main frame or the side frame moved; answers false.
   bool windowMoved(IEvent& event);
   // From "UniFontName" and "FontSize", an outline font; null once the
