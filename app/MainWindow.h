@@ -219,6 +219,10 @@ public:
   virtual void closePrintPreview();
   virtual void setPreviewPrintType(uint32_t type);
   virtual void setPreviewZoom(uint32_t index);
+  // The print dialog, then a print job of the active picture on its own
+  // thread. An actual-size picture that does not fit the page within the
+  // margins is not printed: message 15 says so.
+  virtual void print();
   uint32_t previewPrintType() const { return previewPrintType_; }
   uint32_t previewZoom() const { return previewZoom_; }
   bool printPreviewShown() const { return printPreviewShown_; }
@@ -229,7 +233,6 @@ public:
   virtual void acquire() {}
   virtual void startVorn() {}
   virtual void pageSetup() {}
-  virtual void print() {}
   virtual void displayGamma() {}
   virtual void options() {}
   virtual void capture(uint32_t) {}
@@ -381,6 +384,16 @@ public:
     int32_t resolution;
   };
   virtual std::optional<NewPictureChoice> askNewPicture();
+  // The print dialog opened for print type `type`: what it chose after
+  // Print, nothing after Cancel.
+  struct PrintChoice {
+    IString queueName;  // empty: the default queue
+    RGBGammaValue gamma;
+    int32_t copies;
+    bool smoothing;
+    PrintType printType;
+  };
+  virtual std::optional<PrintChoice> askPrint(PrintType type);
   // The colour-adjustment dialog of frame id `frameId` (the gamma, hue,
   // contrast, brightness, saturation or tone-curve dialog) for `picture`:
   // its job after OK, not yet started; null after Cancel.
@@ -550,6 +563,8 @@ public:
   // Status texts set before a long job starts: printing; the affine
   // transform or the displacement map.
   static constexpr uint32_t kPrintingString = 6742, kTransformingString = 6745;
+  // The picture does not fit the page.
+  static constexpr uint32_t kNoFitMessage = 15;
 
 private:
   MainMenuHandler menus_{this};

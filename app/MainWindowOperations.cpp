@@ -1,8 +1,9 @@
 // The main window's picture operations: the colour adjustments and their
 // dialogs, the histogram, the clipboard, sheet, group, selection and path
-// commands, and the colour picker. Each runs on the main thread and does
-// nothing without an active picture; its job goes through `launch`, whose
-// class decides between a thread of its own and a run at once.
+// commands, printing and the colour picker. Each runs on the main thread
+// and does nothing without an active picture; its job goes through
+// `launch`, whose class decides between a thread of its own and a run at
+// once.
 #include <cstddef>
 
 #include "app/AppModel.h"
@@ -15,6 +16,8 @@
 #include "picture/HistgramDialog.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
+#include "printing/Printer.h"
+#include "printing/PrinterSetup.h"
 #include "platform/system/DosMemory.h"
 #include "platform/ui/WinMessage.h"
 
@@ -42,6 +45,14 @@ std::unique_ptr<SheetJob> MainWindow::askAdjustment(uint32_t frameId, Picture* p
     case DensityChangeDialog::kFrameId: return DensityChangeDialog::ask(this, picture);
     default: return nullptr;
   }
+}
+
+std::optional<MainWindow::PrintChoice> MainWindow::askPrint(PrintType type) {
+  PrinterSetup dialog(this, type);
+  dialog.setFocus();
+  if (dialog.showModally() != 1) return std::nullopt;
+  return PrintChoice{dialog.getPrinterName(), dialog.gamma(), dialog.getCopies(), dialog.getSmoothing(),
+                     dialog.printType()};
 }
 
 bool MainWindow::askHistgram(Picture* picture) {
@@ -222,6 +233,26 @@ void MainWindow::newFrame() {
   }
   createImageFrame(picture);
   updateMenuItems();
+}
+
+// ---- Printing.
+
+void MainWindow::print() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  const PrintType initial = printPreviewShown_ ? PrintType(previewPrintType_) : 0;
+  const std::optional<PrintChoice> choice = askPrint(initial);
+  if (!choice || !isOpenPicture(picture)) return;
+  setStatusText(kPrintingString);
+  const Margin margin{marginLeft_, marginBottom_, marginRight_, marginTop_};
+  // An actual-size picture that does not fit would print an empty page.
+  if (choice->printType == 0 && !Printer::checkSize(*picture, printOrientation_, choice->queueName, margin)) {
+    ask(kNoFitMessage, nullptr, IMessageBox::okButton | IMessageBox::informationIcon);
+    setStatusText(IString());
+    return;
+  }
+  launch(new PrintJob(picture, choice->queueName, choice->gamma, margin, printOrientation_, choice->copies,
+                      choice->smoothing, choice->printType));
 }
 
 // ---- The colour picker.
