@@ -78,7 +78,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   if (sideWindow_) sideWindow_->setHeight(client.height());
   if (splitWindow_) splitWindow_->setSplitPosition(client.width() - kSideWindowWidth);
   viewPort_.setBackgroundColor(kPaleGrey);
-  if (printPreviewToolBar_) printPreviewToolBar_->setBackgroundColor(kPaleGrey);
+  if (printPreviewToolBar_) printPreviewToolBar_->window().setBackgroundColor(kPaleGrey);
   if (sideWindow_) buildSidePanes(client.height());
 
   try {
@@ -142,6 +142,7 @@ MainWindow::~MainWindow() {
   if (model_)
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) stopHandlingNotificationsFor(*model_->pictureAt(i));
   if (layerList_) layerList_->clear();
+  if (printPreview_) printPreview_->clear();
 
   removeMaximizedButtons();
   if (model_) stopHandlingNotificationsFor(*model_);

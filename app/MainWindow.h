@@ -226,13 +226,22 @@ public:
   uint32_t previewPrintType() const { return previewPrintType_; }
   uint32_t previewZoom() const { return previewZoom_; }
   bool printPreviewShown() const { return printPreviewShown_; }
+  // Null for the panes that were not made.
+  PrintPreviewPane* printPreview() const { return printPreview_.get(); }
+  PrintPreviewToolBarPane* printPreviewToolBar() const { return printPreviewToolBar_.get(); }
+  // The page margins in millimetres and the page orientation that the
+  // print job and the print preview use.
+  Margin printMargin() const { return Margin{marginLeft_, marginBottom_, marginRight_, marginTop_}; }
+  PageOrientation printOrientation() const { return printOrientation_; }
+  // The page-setup dialog: its margins and orientation after OK, and the
+  // previewed page worked out again.
+  virtual void pageSetup();
   // Operations of later commands: each does nothing until its command is
   // built.
   virtual void savePicture();
   virtual void selectScannerSource() {}
   virtual void acquire() {}
   virtual void startVorn() {}
-  virtual void pageSetup() {}
   virtual void displayGamma() {}
   virtual void options() {}
   virtual void capture(uint32_t) {}
@@ -394,6 +403,13 @@ public:
     PrintType printType;
   };
   virtual std::optional<PrintChoice> askPrint(PrintType type);
+  // The page-setup dialog on the window's margins and orientation: its
+  // choice after OK, nothing after Cancel.
+  struct PageChoice {
+    Margin margin;
+    PageOrientation orientation;
+  };
+  virtual std::optional<PageChoice> askPageSetup();
   // The colour-adjustment dialog of frame id `frameId` (the gamma, hue,
   // contrast, brightness, saturation or tone-curve dialog) for `picture`:
   // its job after OK, not yet started; null after Cancel.
@@ -453,8 +469,8 @@ private:
   std::unique_ptr<SheetSelPane> layerList_;
   std::unique_ptr<IWindow> palette_;
   IViewPort viewPort_;
-  std::unique_ptr<IWindow> printPreview_;
-  std::unique_ptr<IWindow> printPreviewToolBar_;
+  std::unique_ptr<PrintPreviewPane> printPreview_;
+  std::unique_ptr<PrintPreviewToolBarPane> printPreviewToolBar_;
   IAccelerator accelerator_;
 
   // ---- Handlers, in their order of attachment.
@@ -513,7 +529,8 @@ private:
   std::vector<PendingSaveAs> pendingSaveAs_;
   IString statusText_;
   uint32_t previewPrintType_ = 0;
-  uint32_t previewZoom_ = 0;
+  // The fit into the view port, as the tool bar's zoom box starts.
+  uint32_t previewZoom_ = 8;
   bool printPreviewShown_ = false;
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;

@@ -16,6 +16,7 @@
 #include "picture/HistgramDialog.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
+#include "printing/PageSetup.h"
 #include "printing/Printer.h"
 #include "printing/PrinterSetup.h"
 #include "platform/system/DosMemory.h"
@@ -53,6 +54,13 @@ std::optional<MainWindow::PrintChoice> MainWindow::askPrint(PrintType type) {
   if (dialog.showModally() != 1) return std::nullopt;
   return PrintChoice{dialog.getPrinterName(), dialog.gamma(), dialog.getCopies(), dialog.getSmoothing(),
                      dialog.printType()};
+}
+
+std::optional<MainWindow::PageChoice> MainWindow::askPageSetup() {
+  PageSetup dialog(this, printMargin(), printOrientation_);
+  dialog.setFocus();
+  if (dialog.showModally() != 1) return std::nullopt;
+  return PageChoice{dialog.margin(), dialog.orientation()};
 }
 
 bool MainWindow::askHistgram(Picture* picture) {
@@ -244,7 +252,7 @@ void MainWindow::print() {
   const std::optional<PrintChoice> choice = askPrint(initial);
   if (!choice || !isOpenPicture(picture)) return;
   setStatusText(kPrintingString);
-  const Margin margin{marginLeft_, marginBottom_, marginRight_, marginTop_};
+  const Margin margin = printMargin();
   // An actual-size picture that does not fit would print an empty page.
   if (choice->printType == 0 && !Printer::checkSize(*picture, printOrientation_, choice->queueName, margin)) {
     ask(kNoFitMessage, nullptr, IMessageBox::okButton | IMessageBox::informationIcon);
@@ -253,6 +261,18 @@ void MainWindow::print() {
   }
   launch(new PrintJob(picture, choice->queueName, choice->gamma, margin, printOrientation_, choice->copies,
                       choice->smoothing, choice->printType));
+}
+
+void MainWindow::pageSetup() {
+  if (!activePicture()) return;
+  const std::optional<PageChoice> choice = askPageSetup();
+  if (!choice) return;
+  marginLeft_ = choice->margin.left;
+  marginBottom_ = choice->margin.bottom;
+  marginRight_ = choice->margin.right;
+  marginTop_ = choice->margin.top;
+  printOrientation_ = choice->orientation;
+  if (printPreviewShown_ && printPreview_) printPreview_->calcPageSize(activePicture());
 }
 
 // ---- The colour picker.
@@ -281,6 +301,6 @@ void MainWindow::showColorPicker(int32_t which) {
 
 // ---- The print preview.
 
-// The preview's tool bar is a plain window without a form-name field, so
-// there is nothing to show the text in.
-void MainWindow::setPreviewText(const IString&) {}
+void MainWindow::setPreviewText(const IString& text) {
+  if (printPreviewShown_ && printPreviewToolBar_) printPreviewToolBar_->setFormName(text);
+}

@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "picture/PrinterInterface.h"
 #include "platform/base/IRectangle.h"
+#include "platform/base/IString.h"
 
 class BrushContainer;
 class IWindow;
+class Picture;
 
 // The splitter canvas: the work area left of the split position, the side
 // window right of it.
@@ -86,6 +89,34 @@ public:
   virtual void releaseToolBar() = 0;
 };
 
+// The print preview in the main window's view port: the page of the
+// default printer's current form with a picture laid out on it as it would
+// print, by the main window's margins, orientation, preview print type and
+// zoom.
+class PrintPreviewPane {
+public:
+  virtual ~PrintPreviewPane() = default;
+  virtual IWindow& window() = 0;
+  // The page for `picture` (null: none) worked out again; the preview
+  // shows that picture until the next call or until it is closed.
+  virtual void calcPageSize(Picture* picture) = 0;
+  virtual Picture* picture() const = 0;
+  // Shows no picture, and so observes none.
+  virtual void clear() = 0;
+};
+
+// The print preview's tool bar above the main frame's client.
+class PrintPreviewToolBarPane {
+public:
+  virtual ~PrintPreviewToolBarPane() = default;
+  virtual IWindow& window() = 0;
+  // Presses the print type's button.
+  virtual void setPrintType(PrintType type) = 0;
+  // Chooses zoom entry `index` (0 to 8) without a command.
+  virtual void setZoom(uint32_t index) = 0;
+  virtual void setFormName(const IString& name) = 0;
+};
+
 class MainWindowPanes {
 public:
   virtual ~MainWindowPanes() = default;
@@ -93,8 +124,9 @@ public:
   virtual ISize desktopSize() const;
   virtual std::unique_ptr<SplitWindowPane> makeSplitWindow(uint32_t id, IWindow* parent, IWindow* owner);
   virtual std::unique_ptr<SideWindowPane> makeSideWindow(uint32_t id, IWindow* parent, IWindow* owner);
-  virtual std::unique_ptr<IWindow> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner);
-  virtual std::unique_ptr<IWindow> makePrintPreviewToolBar(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<PrintPreviewPane> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<PrintPreviewToolBarPane> makePrintPreviewToolBar(uint32_t id, IWindow* parent,
+                                                                           IWindow* owner);
   // The side window's panes, in the side window.
   virtual std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height);
   virtual std::unique_ptr<IWindow> makeColorPallete(IWindow* parent, IWindow* owner);
@@ -104,5 +136,6 @@ public:
   virtual std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow);
 };
 
-// The program's panes: every one of them is still to come, so none is made.
+// The program's panes: the print preview and its tool bar; the others are
+// still to come, so none of them is made.
 MainWindowPanes& programPanes();

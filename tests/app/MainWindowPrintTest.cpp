@@ -146,6 +146,24 @@ TEST_F(MainWindowPrintTest, AnActualSizePictureThatDoesNotFitIsNotPrintedAndSays
   EXPECT_EQ(window.asked.size(), 1u);
 }
 
+TEST_F(MainWindowPrintTest, PageSetupNeedsAPictureAndKeepsItsChoiceOnlyAfterOk) {
+  RecordingMainWindow window(&model);
+  window.pageChoices.push_back(MainWindow::PageChoice{Margin{1, 2, 3, 4}, 1});
+  EXPECT_TRUE(command(window, 7177));
+  EXPECT_EQ(window.pageSetupsAsked, 0);
+  show(window, plainPicture(40, 30, 120, IColor(10, 20, 30)));
+  EXPECT_TRUE(command(window, 7177));
+  const Margin taken = window.printMargin();
+  EXPECT_EQ(std::vector<int32_t>({taken.left, taken.bottom, taken.right, taken.top}),
+            std::vector<int32_t>({1, 2, 3, 4}));
+  EXPECT_EQ(window.printOrientation(), 1);
+  // Cancel.
+  EXPECT_TRUE(command(window, 5207));
+  EXPECT_EQ(window.pageSetupsAsked, 2);
+  EXPECT_EQ(window.printMargin().top, 4);
+  EXPECT_EQ(window.printOrientation(), 1);
+}
+
 TEST_F(MainWindowPrintTest, FromThePrintCommandThroughTheDialogToAPdfFile) {
   setTestPrintersForTesting(true, "PDF");
   DialogWindow window(&model);
