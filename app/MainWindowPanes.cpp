@@ -1,5 +1,6 @@
 #include "app/MainWindowPanes.h"
 
+#include "panels/SheetSel.h"
 #include "platform/ui/IWindow.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrintPreviewToolBar.h"
@@ -19,7 +20,9 @@ std::unique_ptr<PrintPreviewToolBarPane> MainWindowPanes::makePrintPreviewToolBa
   return std::make_unique<PrintPreviewToolBar>(id, parent, owner);
 }
 
-std::unique_ptr<SheetSelPane> MainWindowPanes::makeSheetSel(IWindow*, IWindow*, int32_t) { return nullptr; }
+std::unique_ptr<SheetSelPane> MainWindowPanes::makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) {
+  return std::make_unique<SheetSel>(parent, owner, height);
+}
 
 std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow*, IWindow*) { return nullptr; }
 
