@@ -216,6 +216,7 @@ void PrinterSetup::openJobProp() {
   if (size <= 0) raiseApiError("DevPostDeviceModes", size, IExceptionLocation{kUnit, kOpenJobProp, 466});
   PrinterInfo* record = chosenRecord();
   const DRIVDATA* source = queue.jobProperties(record);
+  if (!source) return;
   Block copy = ownedBlock(allocMem(std::max<std::size_t>(std::size_t(size), source->cb), false));
   std::memcpy(copy.get(), source, source->cb);
   const int32_t answer = DevPostDeviceModes(static_cast<DRIVDATA*>(copy.get()), queue.driver(), queue.device(),

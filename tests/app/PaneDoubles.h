@@ -140,24 +140,19 @@ private:
   IFrameWindow frame_;
 };
 
-// The print preview counts the pages it is asked to work out.
+// The print preview keeps the picture it is given.
 class PrintPreviewDouble : public PrintPreviewPane {
 public:
   PrintPreviewDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
       : canvas_(journal, "print preview", id, parent, owner) {}
   IWindow& window() override { return canvas_; }
-  void calcPageSize(Picture* picture) override {
-    shown = picture;
-    ++pagesWorkedOut;
-  }
-  Picture* picture() const override { return shown; }
-  void clear() override { shown = nullptr; }
-
-  Picture* shown = nullptr;
-  int pagesWorkedOut = 0;
+  void calcPageSize(Picture* picture) override { shown_ = picture; }
+  Picture* picture() const override { return shown_; }
+  void clear() override { shown_ = nullptr; }
 
 private:
   PaneDouble canvas_;
+  Picture* shown_ = nullptr;
 };
 
 class PrintPreviewToolBarDouble : public PrintPreviewToolBarPane {
@@ -165,13 +160,9 @@ public:
   PrintPreviewToolBarDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
       : canvas_(journal, "print preview tool bar", id, parent, owner) {}
   IWindow& window() override { return canvas_; }
-  void setPrintType(PrintType type) override { printType = type; }
-  void setZoom(uint32_t index) override { zoom = index; }
-  void setFormName(const IString& name) override { formName = name; }
-
-  int printType = -1;
-  int64_t zoom = -1;
-  IString formName;
+  void setPrintType(PrintType) override {}
+  void setZoom(uint32_t) override {}
+  void setFormName(const IString&) override {}
 
 private:
   PaneDouble canvas_;
@@ -191,15 +182,11 @@ public:
     return pane;
   }
   std::unique_ptr<PrintPreviewPane> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner) override {
-    auto pane = std::make_unique<PrintPreviewDouble>(journal, id, parent, owner);
-    preview = pane.get();
-    return pane;
+    return std::make_unique<PrintPreviewDouble>(journal, id, parent, owner);
   }
   std::unique_ptr<PrintPreviewToolBarPane> makePrintPreviewToolBar(uint32_t id, IWindow* parent,
                                                                    IWindow* owner) override {
-    auto pane = std::make_unique<PrintPreviewToolBarDouble>(journal, id, parent, owner);
-    previewToolBar = pane.get();
-    return pane;
+    return std::make_unique<PrintPreviewToolBarDouble>(journal, id, parent, owner);
   }
   std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) override {
     auto pane = std::make_unique<SheetSelDouble>(journal, parent, owner, height);
@@ -233,8 +220,6 @@ public:
   SplitDouble* split = nullptr;
   SideDouble* side = nullptr;
   SheetSelDouble* layerList = nullptr;
-  PrintPreviewDouble* preview = nullptr;
-  PrintPreviewToolBarDouble* previewToolBar = nullptr;
   BrushContainer* brushSet = nullptr;
   std::function<void()> whenBrushWindowGoes;
 };

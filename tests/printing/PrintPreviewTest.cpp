@@ -19,6 +19,7 @@
 #include "printing/PrintPreviewToolBar.h"
 #include "tests/app/ProgramFolder.h"
 #include "tests/app/RecordingMainWindow.h"
+#include "tests/printing/PrintingFixture.h"
 
 namespace {
 
@@ -59,16 +60,7 @@ TEST(PrintPreviewPageTest, ThePageOfAFormAtTheScreensResolutionAndEachZoom) {
 
 // A picture of `width` x `height` at `resolution`, every pixel `colour`.
 std::unique_ptr<Picture> plainPicture(int32_t width, int32_t height, uint32_t resolution, const IColor& colour) {
-  const uint32_t rowLength = (3 * uint32_t(width) + 3) & ~3u;
-  std::vector<uint8_t> bits(std::size_t(rowLength) * uint32_t(height));
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) {
-      uint8_t* p = bits.data() + std::size_t(y) * rowLength + 3 * std::size_t(x);
-      p[0] = colour.blueMix(), p[1] = colour.greenMix(), p[2] = colour.redMix();
-    }
-  auto picture = std::make_unique<Picture>(CapturedBitmap{ISize(width, height), rowLength, bits.data()}, false);
-  picture->setResolution(resolution);
-  return picture;
+  return pictureOf(width, height, resolution, [colour](int32_t, int32_t) { return colour; });
 }
 
 const IColor kPictureColour(200, 40, 40);

@@ -3,7 +3,11 @@
 # (released, pressed, under the pointer) for each button, a sheet of paper
 # with the picture on it at its own size, filling the sheet, or shrunk to
 # fit. Run in this folder.
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bmpfile import write_bmp  # noqa: E402
 
 CELL_BACK = [(212, 208, 200), (168, 168, 168), (232, 232, 250)]
 INK = (0, 0, 0)
@@ -11,18 +15,6 @@ PAPER = (255, 255, 255)
 PICTURE = (40, 90, 170)
 DARK = (96, 96, 96)
 LIGHT = (255, 255, 255)
-
-
-def write_bmp(name, width, height, pixel):
-    stride = (width * 3 + 3) & ~3
-    rows = b""
-    for y in range(height):  # bottom row first
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
-        rows += row + b"\0" * (stride - width * 3)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(name, "wb") as f:
-        f.write(header + info + rows)
 
 
 # The sheet: x 5 to 18, y 3 to 20, its edge in ink.
