@@ -37,9 +37,6 @@ public:
   PrintPreviewButton& printTypeButton(PrintType type) { return *typeButtons_[type < 2 ? type : 2]; }
   ComboBox& zoomBox() { return zoom_; }
   IStaticText& formName() { return formName_; }
-  IPushButton& printButton() { return print_; }
-  IPushButton& pageSetupButton() { return pageSetup_; }
-  IPushButton& closeButton() { return close_; }
 
   // The zoom box's choice as a command to the owner.
   bool selected(IControlEvent& event);

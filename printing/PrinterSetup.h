@@ -108,8 +108,6 @@ public:
   bool getSmoothing() const;
   const RGBGammaValue& gamma() const { return gamma_; }
   PrintType printType() const { return printType_; }
-  // The index of the printer chosen in the list; -1 for none.
-  int32_t selectedIndex() const { return selectedIndex_; }
 
   // The printers from the spooler into the list, the default one chosen
   // with its record's sliders and margins.
