@@ -155,8 +155,9 @@ void MainWindow::startOpening(const IString& fileName, const char* location) {
     checkNameFits(fileName, location);
     setStatusText(kOpeningString);
     picture = new Picture(fileName.c_str(), kNewPictureResolution, kColorMode8, model_->toolLock());
-    // The layer list and the tool bar join as observers with the side panes.
+    // The layer list joins as an observer with the side panes.
     handleNotificationsFor(*picture);
+    if (toolBar_) toolBar_->observe(*picture);
     createImageFrame(picture);
     if (!model_->addPicture(picture)) {
       stopHandlingNotificationsFor(*picture);
@@ -191,8 +192,9 @@ void MainWindow::newPicture() {
       delete picture;
       return;
     }
-    // The layer list and the tool bar join as observers with the side panes.
+    // The layer list joins as an observer with the side panes.
     handleNotificationsFor(*picture);
+    if (toolBar_) toolBar_->observe(*picture);
     createImageFrame(picture);
     switchPicture(picture);
     picture->initDisplay();

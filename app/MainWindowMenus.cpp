@@ -16,6 +16,7 @@
 
 void MainWindow::switchPicture(Picture* picture) {
   if (picture) {
+    if (toolBar_) toolBar_->updateForPicture(picture);
     setMenuBarForSheet(picture);
     return;
   }
@@ -25,6 +26,7 @@ void MainWindow::switchPicture(Picture* picture) {
     updateMenuItems();
   }
   currentMenuBar_ = kMenuBarId;
+  if (toolBar_) toolBar_->updateForPicture(nullptr);
 }
 
 void MainWindow::setMenuBarForSheet(Picture* picture) {

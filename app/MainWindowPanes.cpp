@@ -1,5 +1,7 @@
 #include "app/MainWindowPanes.h"
 
+#include "panels/ToolBar.h"
+#include "panels/ToolBarFrame.h"
 #include "platform/ui/IWindow.h"
 
 ISize MainWindowPanes::desktopSize() const { return IWindow::desktopSize(); }
@@ -18,9 +20,13 @@ std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow*, IWindow*) {
 
 std::unique_ptr<IWindow> MainWindowPanes::makeBrushWindow(IWindow*, IWindow*, BrushContainer*) { return nullptr; }
 
-std::unique_ptr<ToolBarPane> MainWindowPanes::makeToolBar(IWindow*, IWindow*) { return nullptr; }
+std::unique_ptr<ToolBarPane> MainWindowPanes::makeToolBar(IWindow* parent, IWindow* owner) {
+  return std::make_unique<ToolBar>(parent, owner);
+}
 
-std::unique_ptr<ToolBarFramePane> MainWindowPanes::makeToolBarFrame(IWindow*) { return nullptr; }
+std::unique_ptr<ToolBarFramePane> MainWindowPanes::makeToolBarFrame(IWindow* mainWindow) {
+  return std::make_unique<ToolBarFrame>(mainWindow);
+}
 
 MainWindowPanes& programPanes() {
   static MainWindowPanes panes;

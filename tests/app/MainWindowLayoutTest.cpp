@@ -18,11 +18,15 @@
 
 namespace {
 
+constexpr uint32_t kToggleToolBar = 7809;
 constexpr uint32_t kToggleToolBarFrame = 7810;
 constexpr uint32_t kToggleSideFrame = 7811;
 
-class MainWindowLayoutTest : public UiTest {
+// Each case runs with the doubles of the tool bar and its frame, and with
+// the program's own.
+class MainWindowLayoutTest : public UiTest, public ::testing::WithParamInterface<bool> {
 protected:
+  MainWindowLayoutTest() { panes.realToolBar = GetParam(); }
   void TearDown() override {
     window.reset();
     UiTest::TearDown();
@@ -37,6 +41,12 @@ protected:
   long journalCount(const std::string& entry) const {
     return std::count(panes.journal.begin(), panes.journal.end(), entry);
   }
+  // The tool bar sits in the frame, or in the frame's client.
+  bool isInside(const IWindow& frame) const {
+    for (IWindow* w = panes.toolBar->window().parent(); w; w = w->parent())
+      if (w == &frame) return true;
+    return false;
+  }
 
   ProgramFolder folder;
   AppModel model;
@@ -44,7 +54,7 @@ protected:
   std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(MainWindowLayoutTest, MovingTheMainFrameChangesOnlyTheCornerAndSizingOnlyTheSize) {
+TEST_P(MainWindowLayoutTest, MovingTheMainFrameChangesOnlyTheCornerAndSizingOnlyTheSize) {
   MainWindow& window = build();
   const ISize size = window.mainWindowRect().size();
   window.moveTo(IPoint(50, 60));
@@ -62,7 +72,7 @@ TEST_F(MainWindowLayoutTest, MovingTheMainFrameChangesOnlyTheCornerAndSizingOnly
   EXPECT_EQ(stored("MainWindowHeight"), 500);
 }
 
-TEST_F(MainWindowLayoutTest, OnlyAClientCanvasWithAChildCountsItsResizeAsHandled) {
+TEST_P(MainWindowLayoutTest, OnlyAClientCanvasWithAChildCountsItsResizeAsHandled) {
   MainWindow& window = build();
   const ISize size(640, 480);
   IResizeEvent client(&window.clientCanvas(), ISize(), size);
@@ -77,7 +87,7 @@ TEST_F(MainWindowLayoutTest, OnlyAClientCanvasWithAChildCountsItsResizeAsHandled
   EXPECT_FALSE(window.windowResize(area));
 }
 
-TEST_F(MainWindowLayoutTest, TheSideWindowMovesOutToItsOwnFrameAndBackToWhereItWas) {
+TEST_P(MainWindowLayoutTest, TheSideWindowMovesOutToItsOwnFrameAndBackToWhereItWas) {
   MainWindow& window = build();
   IWindow& side = panes.side->window();
   panes.journal.clear();
@@ -134,7 +144,7 @@ TEST_F(MainWindowLayoutTest, TheSideWindowMovesOutToItsOwnFrameAndBackToWhereItW
 
 // The settings cannot be read: the side window still comes back, and then
 // the failure is raised.
-TEST_F(MainWindowLayoutTest, ASettingsFailureLeavesTheSideWindowDocked) {
+TEST_P(MainWindowLayoutTest, ASettingsFailureLeavesTheSideWindowDocked) {
   MainWindow& window = build();
   window.toggleSideFrame();
   ASSERT_NE(window.sideFrame(), nullptr);
@@ -151,7 +161,7 @@ TEST_F(MainWindowLayoutTest, ASettingsFailureLeavesTheSideWindowDocked) {
   rmdir(file.c_str());
 }
 
-TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
+TEST_P(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
   MainWindow& window = build();
   IWindow& bar = panes.toolBar->window();
   ASSERT_TRUE(window.isAnExtension(&bar));
@@ -162,8 +172,8 @@ TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
   ASSERT_NE(window.toolBarFrame(), nullptr);
   IWindow& frame = window.toolBarFrame()->window();
   EXPECT_FALSE(window.isAnExtension(&bar));
-  EXPECT_EQ(bar.parent(), &frame);
-  EXPECT_EQ(bar.size(), ToolBarDouble::kOwnSize);
+  EXPECT_TRUE(isInside(frame));
+  EXPECT_EQ(bar.size(), panes.toolBar->ownSize());
   EXPECT_TRUE(frame.isVisible());
   EXPECT_EQ(window.toolBarStatus(), 0);
 
@@ -171,7 +181,7 @@ TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
   EXPECT_TRUE(window.isAnExtension(&bar));
   EXPECT_EQ(bar.parent(), &window);
   EXPECT_EQ(bar.owner(), &window);
-  EXPECT_EQ(bar.size().width(), ToolBarDouble::kOwnSize.width());
+  EXPECT_EQ(bar.size().width(), panes.toolBar->ownSize().width());
   EXPECT_FALSE(frame.isVisible());
   EXPECT_EQ(window.toolBarStatus(), 1);
   EXPECT_EQ(&window.toolBarFrame()->window(), &frame);
@@ -182,16 +192,52 @@ TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
 
 // With "ToolBarStatus" 0 the tool bar starts in its frame, shown with the
 // main window.
-TEST_F(MainWindowLayoutTest, AToolBarStatusOfZeroStartsTheToolBarInItsFrame) {
+TEST_P(MainWindowLayoutTest, AToolBarStatusOfZeroStartsTheToolBarInItsFrame) {
   folder.settings().addOrReplaceElementWithKey("ToolBarStatus", 0);
   MainWindow& window = build();
   ASSERT_NE(window.toolBarFrame(), nullptr);
   EXPECT_FALSE(window.isAnExtension(&panes.toolBar->window()));
-  EXPECT_EQ(panes.toolBar->window().parent(), &window.toolBarFrame()->window());
+  EXPECT_TRUE(isInside(window.toolBarFrame()->window()));
   EXPECT_TRUE(window.toolBarFrame()->window().isVisible());
   window.sendCommand(kToggleToolBarFrame);
   EXPECT_TRUE(window.isAnExtension(&panes.toolBar->window()));
   EXPECT_EQ(journalCount("make tool bar frame"), 1);
 }
+
+TEST_P(MainWindowLayoutTest, TheToolBarCommandHidesAndShowsTheToolBarWhereverItIs) {
+  MainWindow& window = build();
+  IWindow& bar = panes.toolBar->window();
+  IMenuBar& menu = window.menuBar();
+  window.sendCommand(kToggleToolBar);
+  EXPECT_FALSE(window.isAnExtension(&bar));
+  EXPECT_EQ(bar.parent(), IWindow::objectWindow());
+  EXPECT_FALSE(menu.isItemChecked(MainWindow::kToolBarItem));
+  // Hidden, it does not move to a frame of its own.
+  window.sendCommand(kToggleToolBarFrame);
+  EXPECT_EQ(window.toolBarFrame(), nullptr);
+  window.sendCommand(kToggleToolBar);
+  EXPECT_TRUE(window.isAnExtension(&bar));
+  EXPECT_EQ(bar.parent(), &window);
+  EXPECT_TRUE(menu.isItemChecked(MainWindow::kToolBarItem));
+
+  window.sendCommand(kToggleToolBarFrame);
+  IWindow& frame = window.toolBarFrame()->window();
+  window.sendCommand(kToggleToolBar);
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_TRUE(isInside(frame));
+  EXPECT_FALSE(menu.isItemChecked(MainWindow::kToolBarItem));
+  window.sendCommand(kToggleToolBar);
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_TRUE(menu.isItemChecked(MainWindow::kToolBarItem));
+  // Closed by its close box, the next command shows it.
+  frame.hide();
+  window.sendCommand(kToggleToolBar);
+  EXPECT_TRUE(frame.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolBars, MainWindowLayoutTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ProgramToolBar" : "Doubles");
+                         });
 
 }  // namespace
