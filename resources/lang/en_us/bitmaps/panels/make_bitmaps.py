@@ -5,7 +5,11 @@
 # window. Glyphs are drawn on a grid with row 0 at the top; the files hold
 # their rows from the bottom. Run in this folder.
 import math
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bmpfile import write_bmp  # noqa: E402
 
 PALE = (204, 204, 204)
 CELL_BACK = [PALE, (176, 176, 176), (232, 232, 246)]
@@ -25,17 +29,9 @@ GREEN = (40, 150, 60)
 SKIN = (245, 205, 160)
 
 
-def write_bmp(name, width, height, pixel):
+def write_glyph_bmp(name, width, height, pixel):
     """pixel(x, y) with y counted from the top."""
-    stride = (width * 3 + 3) & ~3
-    rows = b""
-    for y in range(height - 1, -1, -1):  # bottom row first
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
-        rows += row + b"\0" * (stride - width * 3)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(name, "wb") as f:
-        f.write(header + info + rows)
+    write_bmp(name, width, height, lambda x, y: pixel(x, height - 1 - y))
 
 
 class Glyph:
@@ -519,8 +515,8 @@ def interpolation_strips():
 
 if __name__ == "__main__":
     for ident, draw in TOOLS.items():
-        write_bmp("tool%d.bmp" % ident, 72, 24, tool_strip(draw()))
-    write_bmp("colors6281.bmp", 48, 24, color_arrows())
-    write_bmp("mask6282.bmp", 48, 24, mask_switch(False))
-    write_bmp("mask6283.bmp", 48, 24, mask_switch(True))
-    write_bmp("interpolation6286.bmp", 48, 48, interpolation_strips())
+        write_glyph_bmp("tool%d.bmp" % ident, 72, 24, tool_strip(draw()))
+    write_glyph_bmp("colors6281.bmp", 48, 24, color_arrows())
+    write_glyph_bmp("mask6282.bmp", 48, 24, mask_switch(False))
+    write_glyph_bmp("mask6283.bmp", 48, 24, mask_switch(True))
+    write_glyph_bmp("interpolation6286.bmp", 48, 48, interpolation_strips())
