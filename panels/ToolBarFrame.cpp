@@ -7,7 +7,8 @@
 #include "platform/base/IProfile.h"
 
 namespace {
-constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder;
+constexpr IWindow::Style kFrameStyle =
+    IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder | IFrameWindow::toolWindow;
 constexpr const char* kPositionX = "ToolBarPositionX";
 constexpr const char* kPositionY = "ToolBarPositionY";
 }  // namespace

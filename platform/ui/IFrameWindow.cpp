@@ -255,6 +255,7 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* parent, IWi
     auto* widget = new FrameWidget(parent ? parent->widget() : nullptr, child_);
     widget->setWindowTitle(QString::fromUtf8(title.c_str()));
     adopt(widget, "IFrameWindow", id, parent, owner, IRectangle(0, 0, 200, 200), style & ~visible);
+    if (!child_ && style.has(toolWindow)) widget->setWindowFlags(widget->windowFlags() | Qt::Tool);
     if (child_) {
       titleBar_ = new FrameTitleBar(this);
       titleBar_->bar()->title = QString::fromUtf8(title.c_str());

@@ -59,6 +59,7 @@ TEST_F(ToolBarFrameTest, TheFloatingFrameFitsTheToolBarAfterEveryRebuild) {
   EXPECT_EQ(frame->owner(), window.get());
   EXPECT_EQ(frame->parent(), nullptr);
   EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(staysAbove(*frame, *window));
   EXPECT_EQ(frame->position(), IPoint(0, 40));
   EXPECT_EQ(bar().parent(), &frame->clientCanvas());
   EXPECT_EQ(bar().owner(), &frame->clientCanvas());

@@ -210,6 +210,18 @@ TEST_F(FrameTest, TopLevelFramesTellOfTheirActivation) {
   activity.stopHandlingEventsFor(frame.get());
 }
 
+TEST_F(FrameTest, AToolWindowStaysAboveItsOwnerAndAPlainFrameDoesNot) {
+  IFrameWindow tool(4896, IWindow::desktopWindow(), frame.get(), IFrameWindow::titleBar | IFrameWindow::toolWindow);
+  IFrameWindow plain(4897, IWindow::desktopWindow(), frame.get(), IFrameWindow::titleBar);
+  tool.moveSizeTo(IRectangle(500, 50, 548, 150)).show();
+  plain.moveSizeTo(IRectangle(600, 50, 700, 150)).show();
+  processEvents();
+  EXPECT_TRUE(staysAbove(tool, *frame));
+  EXPECT_FALSE(staysAbove(plain, *frame));
+  EXPECT_EQ(tool.owner(), frame.get());
+  EXPECT_EQ(tool.parent(), nullptr);
+}
+
 // The rectangle read back is the one set: before the first show, and for a
 // shown frame, at the left edge, beyond it, and with the top at the screen's.
 TEST_F(FrameTest, ATopLevelFrameReadsBackThePlaceItWasGiven) {
