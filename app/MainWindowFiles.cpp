@@ -155,7 +155,8 @@ void MainWindow::startOpening(const IString& fileName, const char* location) {
     checkNameFits(fileName, location);
     setStatusText(kOpeningString);
     picture = new Picture(fileName.c_str(), kNewPictureResolution, kColorMode8, model_->toolLock());
-    // The layer list joins as an observer with the side panes.
+    // The tool bar hears of every open picture; the layer list of the one
+    // it shows.
     handleNotificationsFor(*picture);
     if (toolBar_) toolBar_->observe(*picture);
     createImageFrame(picture);
@@ -192,7 +193,8 @@ void MainWindow::newPicture() {
       delete picture;
       return;
     }
-    // The layer list joins as an observer with the side panes.
+    // The tool bar hears of every open picture; the layer list of the one
+    // it shows.
     handleNotificationsFor(*picture);
     if (toolBar_) toolBar_->observe(*picture);
     createImageFrame(picture);

@@ -15,6 +15,10 @@
 #include "platform/system/DosFind.h"
 
 void MainWindow::switchPicture(Picture* picture) {
+  if (layerList_) {
+    layerList_->setPicture(picture);
+    if (picture) layerList_->drawSheetRow(picture->currentSheet(), true);
+  }
   if (picture) {
     if (toolBar_) toolBar_->updateForPicture(picture);
     setMenuBarForSheet(picture);

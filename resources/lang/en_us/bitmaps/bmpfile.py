@@ -1,13 +1,13 @@
-# Writes the bitmaps of the drawing scripts in the folders below: 24-bit
-# BMP files, rows from the bottom as the format keeps them.
+# Writes 24-bit BMP files for the scripts that draw the language library's
+# bitmaps.
 import struct
 
 
 def write_bmp(name, width, height, pixel):
-    """pixel(x, y) gives (red, green, blue) with y counted from the bottom row."""
+    """pixel(x, y) gives (red, green, blue); y = 0 is the bottom row."""
     stride = (width * 3 + 3) & ~3
     rows = b""
-    for y in range(height):
+    for y in range(height):  # bottom row first
         row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
         rows += row + b"\0" * (stride - width * 3)
     header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
