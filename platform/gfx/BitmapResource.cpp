@@ -58,12 +58,10 @@ int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points,
 
 void drawBitmapResource(HPS ps, uint32_t id, const IPoint& target, const IRectangle& source, int32_t rop,
                         const IExceptionLocation& location) {
-  HBITMAP bitmap = loadBitmap(id);
+  const LoadedBitmap bitmap(id);
   const POINTL points[4] = {{target.x(), target.y()},
                             {target.x() + source.width() - 1, target.y() + source.height() - 1},
                             {source.minX(), source.minY()},
                             {source.maxX(), source.maxY()}};
-  const int32_t answer = GpiWCBitBlt(ps, bitmap, 4, points, rop, BBO_IGNORE);
-  GpiDeleteBitmap(bitmap);
-  if (answer != GPI_OK) throwGuiError("GpiWCBitBlt", location);
+  if (GpiWCBitBlt(ps, bitmap.get(), 4, points, rop, BBO_IGNORE) != GPI_OK) throwGuiError("GpiWCBitBlt", location);
 }
