@@ -737,6 +737,9 @@ uint32_t IFrameWindow::showModally() {
     result_ = 0;
     // Qt takes the modality of a window only as it is shown.
     if (w->isVisible()) w->hide();
+    // A dialog of an owner stays above it, also when a window the owner
+    // shows meanwhile (a message box) closes and gives the owner the focus.
+    if (!child_ && w->windowType() == Qt::Window && w->parentWidget()) w->setWindowFlags(w->windowFlags() | Qt::Dialog);
     w->setWindowModality(Qt::ApplicationModal);
     show();
     // A control given the focus before the run keeps it.
