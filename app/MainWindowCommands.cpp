@@ -329,7 +329,8 @@ void MainWindow::closePrintPreview() {
   if (toolBar_ && toolBarStatus_ == 0 && toolBarFrame_) {
     toolBarFrame_->window().setParent(IWindow::desktopWindow());
     toolBarFrame_->window().setOwner(this);
-  } else if (toolBar_) {
+  } else if (toolBar_ && toolBarShown_) {
+    // A tool bar hidden before the preview stays hidden.
     IWindow& bar = toolBar_->window();
     bar.setOwner(this);
     bar.setParent(this);

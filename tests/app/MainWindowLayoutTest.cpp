@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppModel.h"
+#include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "picture/Picture.h"
 #include "platform/base/IException.h"
 #include "platform/testing/UiTest.h"
 #include "tests/app/PaneDoubles.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr uint32_t kToggleToolBar = 7809;
 constexpr uint32_t kToggleToolBarFrame = 7810;
 constexpr uint32_t kToggleSideFrame = 7811;
+constexpr uint32_t kOpenPrintPreview = 7178;
+constexpr uint32_t kClosePrintPreview = 5204;
 
 // Each case runs with the doubles of the tool bar and its frame, and with
 // the program's own.
@@ -233,6 +237,35 @@ TEST_P(MainWindowLayoutTest, TheToolBarCommandHidesAndShowsTheToolBarWhereverItI
   frame.hide();
   window.sendCommand(kToggleToolBar);
   EXPECT_TRUE(frame.isVisible());
+}
+
+// The print preview takes the tool bar away and gives it back as it was:
+// docked or in its frame, shown or hidden.
+TEST_P(MainWindowLayoutTest, ThePrintPreviewGivesTheToolBarBackAsItWas) {
+  Picture picture(ISize(40, 30), 120, kColorMode8, false);
+  MainWindow& window = build();
+  window.createImageFrame(&picture)->activate();
+  IWindow& bar = panes.toolBar->window();
+  struct Case {
+    bool inFrame;
+    bool shown;
+  } const cases[] = {{false, true}, {false, false}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    // Only a shown tool bar moves between the main frame and its own.
+    if (!window.menuBar().isItemChecked(MainWindow::kToolBarItem)) window.sendCommand(kToggleToolBar);
+    if ((window.toolBarStatus() == 0) != c.inFrame) window.sendCommand(kToggleToolBarFrame);
+    if (!c.shown) window.sendCommand(kToggleToolBar);
+    const auto shown = [&] { return c.inFrame ? window.toolBarFrame()->window().isVisible() : window.isAnExtension(&bar); };
+    ASSERT_EQ(shown(), c.shown) << c.inFrame;
+    window.sendCommand(kOpenPrintPreview);
+    ASSERT_TRUE(window.printPreviewShown());
+    EXPECT_FALSE(window.isAnExtension(&bar)) << c.inFrame << c.shown;
+    window.sendCommand(kClosePrintPreview);
+    EXPECT_EQ(shown(), c.shown) << c.inFrame << c.shown;
+    EXPECT_EQ(window.isAnExtension(&bar), !c.inFrame && c.shown) << c.inFrame << c.shown;
+    EXPECT_EQ(window.menuBar().isItemChecked(MainWindow::kToolBarItem), c.shown) << c.inFrame << c.shown;
+  }
+  this->window.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolBars, MainWindowLayoutTest, ::testing::Values(false, true),
