@@ -334,7 +334,7 @@ void MainWindow::closePrintPreview() {
     IWindow& bar = toolBar_->window();
     bar.setOwner(this);
     bar.setParent(this);
-    addExtension(&bar, leftOfClient, bar.size().width());
+    addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
   }
   content.moveSizeTo(clientCanvas_.clientRect());
   content.show();

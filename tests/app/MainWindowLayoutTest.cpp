@@ -240,7 +240,7 @@ TEST_P(MainWindowLayoutTest, TheToolBarCommandHidesAndShowsTheToolBarWhereverItI
 }
 
 // The print preview takes the tool bar away and gives it back as it was:
-// docked or in its frame, shown or hidden.
+// docked or in its frame, shown or hidden, the client as wide as before.
 TEST_P(MainWindowLayoutTest, ThePrintPreviewGivesTheToolBarBackAsItWas) {
   Picture picture(ISize(40, 30), 120, kColorMode8, false);
   MainWindow& window = build();
@@ -257,13 +257,17 @@ TEST_P(MainWindowLayoutTest, ThePrintPreviewGivesTheToolBarBackAsItWas) {
     if (!c.shown) window.sendCommand(kToggleToolBar);
     const auto shown = [&] { return c.inFrame ? window.toolBarFrame()->window().isVisible() : window.isAnExtension(&bar); };
     ASSERT_EQ(shown(), c.shown) << c.inFrame;
+    processEvents();
+    const ISize client = window.clientCanvas().size();
     window.sendCommand(kOpenPrintPreview);
     ASSERT_TRUE(window.printPreviewShown());
     EXPECT_FALSE(window.isAnExtension(&bar)) << c.inFrame << c.shown;
     window.sendCommand(kClosePrintPreview);
+    processEvents();
     EXPECT_EQ(shown(), c.shown) << c.inFrame << c.shown;
     EXPECT_EQ(window.isAnExtension(&bar), !c.inFrame && c.shown) << c.inFrame << c.shown;
     EXPECT_EQ(window.menuBar().isItemChecked(MainWindow::kToolBarItem), c.shown) << c.inFrame << c.shown;
+    EXPECT_EQ(window.clientCanvas().size(), client) << c.inFrame << c.shown;
   }
   this->window.reset();
 }
