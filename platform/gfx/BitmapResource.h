@@ -46,3 +46,9 @@ int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points,
 // "GpiWCBitBlt" at `location` when the copy fails.
 void drawBitmapResource(HPS ps, uint32_t id, const IPoint& target, const IRectangle& source, int32_t rop,
                         const IExceptionLocation& location);
+
+// Copies all of `bitmap`, `size` pixels, into the pixels of `ps` from `low`
+// to `high`, both included, stretched to fit. Raises the IAccessError of a
+// failed GpiWCBitBlt, with `location`.
+void drawWholeBitmap(HPS ps, const LoadedBitmap& bitmap, const ISize& size, const IPoint& low, const IPoint& high,
+                     const IExceptionLocation& location);
