@@ -111,7 +111,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     toggleSideFrame();
   }
   // The start-up file is opened by openStartupFile once the window is
-  // whole: its load job notifies the window from its own thread. The
+  // shown: its load job notifies the window from its own thread. The
   // scanner library is loaded here.
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
