@@ -130,6 +130,10 @@ void MainWindow::openStartupFile() {
 }
 
 MainWindow::~MainWindow() {
+  // A job still running (the end of the session comes at any time) tells
+  // the window of its picture from its own thread until it ends.
+  if (model_)
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->waitForJobs();
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe

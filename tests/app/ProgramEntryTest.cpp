@@ -37,21 +37,33 @@
 
 namespace {
 
-// main as the program has it, in the program folder as current directory,
-// with `run` in place of the main window.
+// main as the program has it, in `currentFolder`, with `run` in place of
+// the main window.
+int mainIn(const std::string& currentFolder, const ProgramFolder& folder, MainWindowRun run,
+           std::vector<std::string> arguments = {}) {
+  if (chdir(currentFolder.c_str()) != 0) return 97;
+  openErrorLog();
+  std::vector<char*> argv;
+  std::string program = folder.directory() + "velmora";
+  argv.push_back(program.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int status = runProgram(int(argv.size() - 1), argv.data(), run);
+  closeErrorLog();
+  return status;
+}
+
+// The same in a child process, in the program folder as current directory.
 int runMain(const ProgramFolder& folder, MainWindowRun run, std::vector<std::string> arguments = {}) {
-  return inChild([&] {
-    if (chdir(folder.root().c_str()) != 0) return 97;
-    openErrorLog();
-    std::vector<char*> argv;
-    std::string program = folder.directory() + "velmora";
-    argv.push_back(program.data());
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = runProgram(int(argv.size() - 1), argv.data(), run);
-    closeErrorLog();
-    return status;
-  });
+  return inChild([&] { return mainIn(folder.root(), folder, run, arguments); });
+}
+
+// The application as the program makes it, with the program's name alone.
+void startApplication() {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
 }
 
 // Each run changes the resolution, which only the model's destruction writes.
@@ -146,10 +158,7 @@ TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
 // and its layer list: the quit comes from neither the close nor the exit
 // command, so the model deletes the pictures after the window is gone.
 bool quitsWithTwoPicturesOpen(AppModel& model) {
-  static std::string programName(static_cast<const char*>(programArgument(0)));
-  static char* arguments[] = {programName.data(), nullptr};
-  static int argumentCount = 1;
-  IApplication::start(argumentCount, arguments);
+  startApplication();
   PanesDouble panes;
   auto* window = new MainWindow(&model, panes);
   std::vector<Picture*> pictures;
@@ -190,12 +199,7 @@ TEST(QuitChild, QuitsWithTwoPicturesOpen) {
   const char* result = std::getenv("VELMORA_QUIT_RESULT");
   if (!result) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitWithPicturesOpenEndsNormally";
   ProgramFolder folder;
-  ASSERT_EQ(chdir(folder.root().c_str()), 0);
-  openErrorLog();
-  std::string program = folder.directory() + "velmora";
-  char* argv[] = {program.data(), nullptr};
-  const int status = runProgram(1, argv, &quitsWithTwoPicturesOpen);
-  closeErrorLog();
+  const int status = mainIn(folder.root(), folder, &quitsWithTwoPicturesOpen);
   EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
   std::ofstream(result) << status;
 }
@@ -205,10 +209,7 @@ TEST(QuitChild, QuitsWithTwoPicturesOpen) {
 // the closing thread. The window goes at once; the end waits for the save
 // alone, which leaves the file and its thumbnail whole.
 bool quitsWhileASaveRuns(AppModel& model) {
-  static std::string programName(static_cast<const char*>(programArgument(0)));
-  static char* arguments[] = {programName.data(), nullptr};
-  static int argumentCount = 1;
-  IApplication::start(argumentCount, arguments);
+  startApplication();
   PanesDouble panes;
   auto* window = new MainWindow(&model, panes);
   Picture* picture = model.addPicture(new Picture(ISize(1600, 1200), 72, kColorMode8, false));
@@ -244,12 +245,7 @@ TEST(ProgramEntryTest, AQuitDuringASaveEndsWithTheFileAndItsThumbnailWritten) {
 TEST(QuitChild, QuitsWhileASaveRuns) {
   if (!std::getenv("VELMORA_SAVED_FILE")) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitDuringASave...";
   ProgramFolder folder;
-  ASSERT_EQ(chdir(folder.root().c_str()), 0);
-  openErrorLog();
-  std::string program = folder.directory() + "velmora";
-  char* argv[] = {program.data(), nullptr};
-  EXPECT_EQ(runProgram(1, argv, &quitsWhileASaveRuns), 0);
-  closeErrorLog();
+  EXPECT_EQ(mainIn(folder.root(), folder, &quitsWhileASaveRuns), 0);
   EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
 }
 
@@ -262,10 +258,7 @@ TEST(QuitChild, QuitsWhileASaveRuns) {
 // file named by VELMORA_START_RESULT. A thread of its own asks the GUI
 // thread every 10 ms, so that the watch never crowds out the loop.
 bool runsUntilTheStartupFileSettles(AppModel& model) {
-  static std::string programName(static_cast<const char*>(programArgument(0)));
-  static char* arguments[] = {programName.data(), nullptr};
-  static int argumentCount = 1;
-  IApplication::start(argumentCount, arguments);
+  startApplication();
   MessageBoxResponder responder(IMessageBox::ok);
   std::string seen;
   std::thread watch([&] {
@@ -298,13 +291,9 @@ TEST(StartChild, OpensTheFileOfTheCommandLine) {
   // A start that never settles fails the test.
   alarm(120);
   ProgramFolder folder;
-  ASSERT_EQ(chdir(std::getenv("VELMORA_START_FOLDER")), 0);
-  openErrorLog();
-  std::string program = folder.directory() + "velmora";
-  std::string name = std::getenv("VELMORA_START_NAME");
-  char* argv[] = {program.data(), name.data(), nullptr};
-  EXPECT_EQ(runProgram(2, argv, &runsUntilTheStartupFileSettles), 0);
-  closeErrorLog();
+  EXPECT_EQ(mainIn(std::getenv("VELMORA_START_FOLDER"), folder, &runsUntilTheStartupFileSettles,
+                   {std::getenv("VELMORA_START_NAME")}),
+            0);
   EXPECT_EQ(fileBytes("error.log"), "");
 }
 
