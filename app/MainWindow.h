@@ -538,6 +538,10 @@ public:
   virtual bool twainLoaded() const { return false; }
   // The print queues found at start-up.
   virtual std::size_t printerCount() const { return printers_.size(); }
+  // The first record of the printer list whose queue name matches
+  // `pattern` ("*" any run of characters, "?" one); null for none. A print
+  // job's thread reads it too: the list does not change after start-up.
+  PrinterInfo* findPrinterInfo(const char* pattern) const;
   // The form name of the print-preview tool bar while it shows.
   void setPreviewText(const IString& text);
   // The text of a recent-files or window-list item: "~", the position (its

@@ -123,7 +123,7 @@ IObserver& MainWindow::dispatchNotificationEvent(const INotificationEvent& event
     if (!picture) return *this;
     stopHandlingNotificationsFor(*picture);
     std::erase_if(pendingSaveAs_, [&](const PendingSaveAs& p) { return p.picture == picture; });
-    // The layer list stops observing it here as well, once it observes.
+    if (layerList_ && layerList_->shownPicture() == picture) layerList_->clear();
     for (;;) {
       const auto found = std::find_if(frames_.begin(), frames_.end(), [&](DocumentFrame* f) {
         auto* image = dynamic_cast<ImageFrame*>(f);

@@ -12,8 +12,13 @@
 #include "picture/FilterPlugIn.h"
 #include "picture/Picture.h"
 #include "platform/base/IResourceLibrary.h"
+#include "platform/system/DosFind.h"
 
 void MainWindow::switchPicture(Picture* picture) {
+  if (layerList_) {
+    layerList_->setPicture(picture);
+    if (picture) layerList_->drawSheetRow(picture->currentSheet(), true);
+  }
   if (picture) {
     setMenuBarForSheet(picture);
     return;
@@ -202,4 +207,11 @@ bool MainWindow::menuShowing(IMenuEvent&, ISubmenu& submenu) {
     default: break;
   }
   return true;
+}
+
+PrinterInfo* MainWindow::findPrinterInfo(const char* pattern) const {
+  if (!pattern) return nullptr;
+  for (const std::unique_ptr<PrinterInfo>& record : printers_)
+    if (matchesFileMask(pattern, record->queueName)) return record.get();
+  return nullptr;
 }

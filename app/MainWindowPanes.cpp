@@ -1,5 +1,6 @@
 #include "app/MainWindowPanes.h"
 
+#include "panels/SheetSel.h"
 #include "platform/ui/IWindow.h"
 
 ISize MainWindowPanes::desktopSize() const { return IWindow::desktopSize(); }
@@ -12,7 +13,9 @@ std::unique_ptr<IWindow> MainWindowPanes::makePrintPreview(uint32_t, IWindow*, I
 
 std::unique_ptr<IWindow> MainWindowPanes::makePrintPreviewToolBar(uint32_t, IWindow*, IWindow*) { return nullptr; }
 
-std::unique_ptr<SheetSelPane> MainWindowPanes::makeSheetSel(IWindow*, IWindow*, int32_t) { return nullptr; }
+std::unique_ptr<SheetSelPane> MainWindowPanes::makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) {
+  return std::make_unique<SheetSel>(parent, owner, height);
+}
 
 std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow*, IWindow*) { return nullptr; }
 

@@ -17,6 +17,8 @@
 
 class BrushContainer;
 class IWindow;
+class Picture;
+class Sheet;
 
 // The splitter canvas: the work area left of the split position, the side
 // window right of it.
@@ -56,11 +58,19 @@ public:
   virtual void setDocked(bool docked) = 0;
 };
 
-// The layer list: it observes the picture it shows.
+// The layer list: it observes the picture it shows, and no other.
 class SheetSelPane {
 public:
   virtual ~SheetSelPane() = default;
   virtual IWindow& window() = 0;
+  // Shows the rows of `picture` and observes it in place of the picture
+  // shown before; null is clear().
+  virtual void setPicture(Picture* picture) = 0;
+  // The picture shown, or null.
+  virtual Picture* shownPicture() const = 0;
+  // Redraws the name plate of the sheet's row, with the current item's
+  // mark when `highlight` is set; nothing for null.
+  virtual void drawSheetRow(Sheet* sheet, bool highlight) = 0;
   // Shows no picture, and so observes none.
   virtual void clear() = 0;
 };
@@ -104,5 +114,6 @@ public:
   virtual std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow);
 };
 
-// The program's panes: every one of them is still to come, so none is made.
+// The program's panes: the layer list; the others are still to come, so
+// they are not made.
 MainWindowPanes& programPanes();

@@ -13,6 +13,7 @@
 #include "platform/base/ProgramArguments.h"
 #include "platform/system/DosFind.h"
 #include "platform/ui/IApplication.h"
+#include "printing/Printer.h"
 
 IString startupFileName;
 int32_t startupFilePending = 0;
@@ -76,6 +77,8 @@ int runProgram(int argc, char** argv, MainWindowRun mainWindowRun) {
   try {
     setProgramArguments(argc, argv);
     StartCheck startCheck;
+    // Print jobs print through the spooler from the first picture on.
+    installPrinterOpener(&Printer::open);
     // Reachable through theAppModel for the rest of the process.
     AppModel* model = new AppModel;
     bool started = false;

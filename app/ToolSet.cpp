@@ -1,5 +1,6 @@
 #include "app/ToolSet.h"
 
+#include "paths/ArrowTool.h"
 #include "paths/FreeHandPath.h"
 #include "paths/MakePathTool.h"
 #include "tools/AirBrushTool.h"
@@ -10,7 +11,9 @@
 #include "tools/EraserTool.h"
 #include "tools/HandTool.h"
 #include "tools/LineDrawTool.h"
+#include "tools/MagicWindSelector.h"
 #include "tools/PencilTool.h"
+#include "tools/SelectTool.h"
 #include "tools/SmudgeTool.h"
 #include "tools/Tool.h"
 
@@ -32,6 +35,11 @@ std::vector<ToolMaker> programTools() {
       [] { return std::make_unique<DuplicateTool>(); },
       [] { return std::make_unique<EraserTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
+      [] { return std::make_unique<RectangleSelector>(); },
+      [] { return std::make_unique<EllipseSelector>(); },
+      [] { return std::make_unique<FreeHandSelector>(); },
+      [] { return std::make_unique<MagicWindSelector>(); },
+      [] { return std::make_unique<ArrowTool>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },
       [] { return std::make_unique<HandTool>(); },

@@ -67,18 +67,25 @@ ToneCurve::Handles ToneCurve::handlesOf(int32_t j) const {
                  IPoint(static_cast<int32_t>(here.x() + dx), heldHeight(static_cast<int32_t>(here.y() + dy)))};
 }
 
+std::array<ToneCurve::Segment, ToneCurve::kSegmentCount> ToneCurve::segments() const {
+  std::array<Handles, kPointCount> handles{};
+  for (int32_t j = 1; j < kPointCount - 1; ++j) handles[std::size_t(j)] = handlesOf(j);
+  std::array<Segment, kSegmentCount> out{};
+  out[0] = Segment{point(0), point(0), handles[1].incoming, point(1)};
+  for (int32_t j = 2; j < kPointCount - 1; ++j)
+    out[std::size_t(j - 1)] =
+        Segment{point(j - 1), handles[std::size_t(j - 1)].outgoing, handles[std::size_t(j)].incoming, point(j)};
+  out[kSegmentCount - 1] = Segment{point(7), handles[7].outgoing, point(8), point(8)};
+  return out;
+}
+
 void ToneCurve::rasterize(LookupTable& table) const {
   MemPS surface(ISize(kSide, kSide), MemPS::oneBit);
   IGraphicContext context(surface.hps());
   context.setFillColor(IColor::white).setDrawOperation(IGraphicContext::fill);
   context.drawRectangle(IRectangle(0, 0, kSide, kSide));
   context.setPenColor(IColor::black).setPenWidth(1);
-  std::array<Handles, kPointCount> handles{};
-  for (int32_t j = 1; j < kPointCount - 1; ++j) handles[std::size_t(j)] = handlesOf(j);
-  drawCubic(context, point(0), handles[1].incoming, point(1), point(1));
-  for (int32_t j = 2; j < kPointCount - 1; ++j)
-    drawCubic(context, point(j - 1), handles[std::size_t(j - 1)].outgoing, handles[std::size_t(j)].incoming, point(j));
-  drawCubic(context, point(7), handles[7].outgoing, point(8), point(8));
+  for (const Segment& s : segments()) drawCubic(context, s.from, s.first, s.second, s.to);
   MonoBitmap bits(ISize(kSide, kSide), 0xFF);
   bits.queryBitmapBits(context, 0, kSide);
   LookupTable read = table;

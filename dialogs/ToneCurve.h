@@ -41,6 +41,16 @@ public:
   };
   Handles handlesOf(int32_t j) const;
 
+  // The eight cubics from point 0 to point 8, each from its start through
+  // two control points to its end: (P0, P0, in1, P1), then (Pj-1, out j-1,
+  // in j, Pj) up to j = 7, and (P7, out7, P8, P8).
+  struct Segment {
+    IPoint from, first, second, to;
+    friend bool operator==(const Segment&, const Segment&) = default;
+  };
+  static constexpr int32_t kSegmentCount = kPointCount - 1;
+  std::array<Segment, kSegmentCount> segments() const;
+
   // Draws the curve into a one-bit work bitmap and reads the table back
   // from it. Raises IAccessError naming the failed call ("GpiQueryBitmapBits"
   // among them); `table` is then unchanged.

@@ -9,3 +9,11 @@ enum BrushType : uint8_t {
   bitmapSet1 = 2,  // the bitmap brushes read at start-up, index 0 to 31
   bitmapSet2 = 3   // a second bitmap set that stays empty, index 0 to 31
 };
+
+inline constexpr uint32_t kRoundBrushCount = 100;
+inline constexpr uint32_t kBitmapBrushCount = 32;
+
+// How many indexes a brush type has (0 for a type beyond the four).
+constexpr uint32_t brushIndexRange(BrushType type) {
+  return type == hardRound || type == softRound ? kRoundBrushCount : type <= bitmapSet2 ? kBitmapBrushCount : 0;
+}

@@ -13,6 +13,9 @@ struct FixedLocation {
   int32_t pressure = 0;
   // The modifier keys held: 1 Shift, 2 Ctrl, 4 Alt, summed.
   int32_t flags = 0;
+  static constexpr int32_t kShift = 1;
+  static constexpr int32_t kCtrl = 2;
+  static constexpr int32_t kAlt = 4;
   // The zoom of the window that made it, 16.16 (0x10000 at 1:1).
   int32_t zoom = 0x10000;
 };

@@ -29,6 +29,8 @@ public:
   // Appends `item`. A full group, and an item that is this group or
   // contains it (a cycle), are refused: the answer is false.
   bool add(SheetItem* item);
+  // Whether adding `item` would make a cycle (whatever the group's count).
+  bool wouldCycle(const SheetItem* item) const;
   // Removes the first direct member equal to `item`; the members behind it
   // move down. A non-member changes nothing.
   void remove(const SheetItem* item);
@@ -47,8 +49,6 @@ public:
   void load(std::istream& in, GroupMembers& picture);
 
 private:
-  bool wouldCycle(const SheetItem* item) const;
-
   SheetItem* members_[kMaxMembers] = {};
   uint32_t count_ = 0;
 };

@@ -128,8 +128,16 @@ IRectangle PathContainer::selectedBounds() const {
     united = first ? items_[i]->bounds : (united | items_[i]->bounds);
     first = false;
   }
-  return IRectangle(united.minX() - kSelectedMargin, united.minY() - kSelectedMargin,
-                    united.maxX() + kSelectedMargin, united.maxY() + kSelectedMargin);
+  // Grown in 64 bits and held to the 16.16 range: a path stored near its
+  // ends would overflow 32.
+  auto grown = [](int32_t value, int64_t by) {
+    return int32_t(std::clamp<int64_t>(int64_t{value} + by, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+  };
+  const int32_t left = grown(united.minX(), -kSelectedMargin), bottom = grown(united.minY(), -kSelectedMargin);
+  const int32_t right = grown(united.maxX(), kSelectedMargin), top = grown(united.maxY(), kSelectedMargin);
+  if (right < left || top < bottom) return IRectangle();
+  return IRectangle(left, bottom, right, top);
 }
 
 // ---- joins, splits, closing, smoothing

@@ -133,9 +133,11 @@ void Path::load(std::istream& in) {
   fillOn = int32_t(readField(header, 68));
   fillKind = int32_t(readField(header, 72));
   visible = int32_t(readField(header, 76));
-  brushType = BrushType(header[80]);
+  // A pair the brush set cannot give would fail every rendering of the
+  // sheet: the type and then the index are held to the nearest it can.
+  brushType = BrushType(std::min<uint8_t>(header[80], bitmapSet2));
   twoColor = int32_t(readField(header, 84));
-  brushIndex = int32_t(readField(header, 88));
+  brushIndex = std::clamp(int32_t(readField(header, 88)), 0, int32_t(brushIndexRange(brushType)) - 1);
   drawInterval = int32_t(readField(header, 92));
   // Stored y before x; corners in the wrong order are put right.
   bounds = IRectangle(int32_t(readField(header, 100)), int32_t(readField(header, 96)), int32_t(readField(header, 108)),

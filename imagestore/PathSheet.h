@@ -45,7 +45,8 @@ public:
 
   void deselectAll();
   bool hasSelectedPath() const;
-  // The union of the selected paths' bounds (16.16) grown by the margin.
+  // The union of the selected paths' bounds (16.16) grown by the margin,
+  // held to the 32-bit range.
   IRectangle selectedBounds() const;
 
   // The joins take the first two selected path ends in list order; two ends

@@ -7,6 +7,7 @@
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/PixelAdjust.h"
 #include "imagestore/PoolBitmap.h"
+#include "imagestore/RgbaBitmap.h"
 #include "imagestore/SelectionMask.h"
 #include "imagestore/SheetCompositing.h"
 #include "imagestore/TileSampling.h"
@@ -124,22 +125,45 @@ PixelColor SelectedArea::sourcePixel(const IPoint& p) const {
   return c;
 }
 
-// Written whole, whatever the preserve-transparency flag says.
-void SelectedArea::lift(const IPoint& p) { setPixelValue(p, packPixel(sourcePixel(p))); }
+// Written whole, whatever the preserve-transparency flag says: the source's
+// word as it is stored.
+void SelectedArea::lift(const IPoint& p) {
+  const uint32_t word = source_ && inSheet(*source_, p) ? source_->bitmap().pixel(p.x(), p.y()) : Sheet::kFillColor;
+  bitmap().setPixel(p.x(), p.y(), word);
+}
 
 void SelectedArea::setMaskPixel(const IPoint& p, unsigned char coverage) {
   if (!inside(p)) return;
-  lift(p);
-  mask_->setValue(p.x(), p.y(), coverage);
+  cover(p.x(), p.y(), coverage);
+}
+
+void SelectedArea::cover(int32_t x, int32_t y, unsigned char coverage) {
+  // A pixel covered already keeps what was painted into the selection.
+  if (coverage != 0 && mask_->value(x, y) == 0) lift(IPoint(x, y));
+  mask_->setValue(x, y, coverage);
 }
 
 void SelectedArea::setSpan(int32_t x0, int32_t x1, int32_t y, unsigned char coverage) {
   if (y < 0 || uint32_t(y) >= std::min(height(), mask_->height())) return;
   const int32_t first = std::max(x0, 0);
   const int32_t last = int32_t(std::min<int64_t>(x1, int64_t(std::min(width(), mask_->width())) - 1));
-  for (int32_t x = first; x <= last; ++x) {
-    lift(IPoint(x, y));
-    mask_->setValue(x, y, coverage);
+  // The row's part in one mask tile at a time; an absent tile already holds
+  // the default everywhere.
+  for (int32_t x = first; x <= last;) {
+    const int32_t stop = std::min(last, x | 63);
+    const uint32_t index = (uint32_t(y) >> 6) * mask_->tilesAcross() + (uint32_t(x) >> 6);
+    uint8_t* tile = mask_->tile(index);
+    if (!tile && coverage == mask_->defaultValue()) {
+      x = stop + 1;
+      continue;
+    }
+    if (!tile) tile = mask_->createTile(index);
+    uint8_t* row = tile + (uint32_t(y & 63) << 6);
+    for (; x <= stop; ++x) {
+      uint8_t& value = row[x & 63];
+      if (coverage != 0 && value == 0) lift(IPoint(x, y));
+      value = coverage;
+    }
   }
 }
 

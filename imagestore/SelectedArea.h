@@ -44,7 +44,8 @@ public:
   Sheet* source() const { return source_; }
 
   // ---- the mask. Each newly covered pixel is lifted from the source at
-  // that moment (white with alpha 0 outside the source) and written whole.
+  // that moment (white with alpha 0 outside the source) and written whole;
+  // a pixel covered already keeps its own.
   void setMaskPixel(const IPoint& p, unsigned char coverage);
   // Every x from x0 to x1 inclusive on row y.
   void setSpan(int32_t x0, int32_t x1, int32_t y, unsigned char coverage);
@@ -146,6 +147,8 @@ private:
   PixelColor sourcePixel(const IPoint& p) const;
   // Copies the source's pixel into the selection, whole.
   void lift(const IPoint& p);
+  // The coverage at (x, y) inside, lifting the pixel when newly covered.
+  void cover(int32_t x, int32_t y, unsigned char coverage);
   template <class Op>
   void adjustBounds(bool transparentToo, Op op);
 

@@ -19,19 +19,6 @@ constexpr IWindow::Style kNumberStyle = IWindow::visible | IBaseSpinButton::mast
 IString resourceText(uint32_t id) { return userResourceLibrary().loadString(id); }
 
 uint8_t byteOf(uint32_t component) { return static_cast<uint8_t>(component); }
-
-// A bitmap object freed at the end of the scope.
-class LoadedBitmap {
-public:
-  explicit LoadedBitmap(uint32_t id) : bitmap_(loadBitmap(id)) {}
-  ~LoadedBitmap() { GpiDeleteBitmap(bitmap_); }
-  LoadedBitmap(const LoadedBitmap&) = delete;
-  LoadedBitmap& operator=(const LoadedBitmap&) = delete;
-  HBITMAP get() const { return bitmap_; }
-
-private:
-  HBITMAP bitmap_;
-};
 }  // namespace
 
 // ---------------------------------------------------------------- handlers

@@ -3,11 +3,6 @@
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
 
-namespace {
-constexpr int32_t kCtrl = 2;
-constexpr int32_t kAlt = 4;
-}  // namespace
-
 MakePathTool::MakePathTool() : PathTool(kToolId, kPointerId), brush_("MakePath_BrushType", "MakePath_BrushIndex") {}
 
 MakePathTool::~MakePathTool() { brush_.write(); }
@@ -19,13 +14,13 @@ int32_t MakePathTool::buttonUp(const FixedLocation& location, Picture& picture) 
   // is the first one of a new path.
   if (sheet && !sheet->currentPath()) startNewPath_ = true;
   const int32_t modifiers = location.flags;
-  if (startNewPath_ && modifiers == kCtrl) return 0;
+  if (startNewPath_ && modifiers == FixedLocation::kCtrl) return 0;
   if (!sheet) return 0;
   const IPoint p(location.x, location.y);
   if (startNewPath_) beginToolPath(*sheet);
   sheet->addAnchor(p);
-  if (modifiers == kCtrl || modifiers == kAlt) {
-    sheet->endPath(true, modifiers == kAlt);
+  if (modifiers == FixedLocation::kCtrl || modifiers == FixedLocation::kAlt) {
+    sheet->endPath(true, modifiers == FixedLocation::kAlt);
     picture.setModified(true);
     picture.updatePathSheet(sheet, IRectangle(picture.size()));
     startNewPath_ = true;

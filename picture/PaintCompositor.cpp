@@ -154,7 +154,11 @@ int32_t Picture::paintPixel(const IPoint& point, const PixelColor& color, uint8_
   const int32_t x = point.x();
   const int32_t y = point.y();
 
-  if (maskMode()) {
+  // A path sheet's pixels are the rendering of its paths, drawn into the
+  // sheet whatever the mode: the mask takes only strokes on a raster sheet.
+  Sheet* sheet = currentSheet();
+  const bool pathSheet = sheet->getType() == kPathSheet;
+  if (maskMode() && !pathSheet) {
     SelectedArea* area = selection();
     uint32_t value = area->getMaskValue(point);
     if (mode == 255) value = color.alpha < value ? value - color.alpha : 0;
@@ -169,8 +173,7 @@ int32_t Picture::paintPixel(const IPoint& point, const PixelColor& color, uint8_
   if (strength <= reached) return 0;
   const uint32_t coverage = reached + uint32_t(uint64_t(strength - reached) * color.alpha / strength);
 
-  Sheet* sheet = currentSheet();
-  if (sheet->getType() == kPathSheet) {
+  if (pathSheet) {
     // The path renderer refreshes the display itself; a floating selection
     // is not painted here.
     coverage_->setValue(x, y, uint8_t(std::min(coverage, kByteMax)));

@@ -5,6 +5,7 @@
 #include "imagestore/PathSheet.h"
 #include "imagestore/PoolBitmap.h"
 #include "imagestore/SelectedArea.h"
+#include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
@@ -33,17 +34,32 @@ PathSheet* Picture::sheetHolding(const Path* path) const {
   return path && sheet->paths().indexOf(path) >= 0 ? sheet : nullptr;
 }
 
+void Picture::changePaths(uint8_t kind, const std::function<void(PathSheet&)>& edit) {
+  try {
+    openChange(kind);
+    auto& sheet = static_cast<PathSheet&>(*currentSheet());
+    edit(sheet);
+    redrawPathSheet(sheet);
+    sheet.makeThumbnail();
+    refreshAll(nullptr);
+    setModified(true);
+    closeChange();
+  } catch (IException& error) {
+    error.addLocation(
+        ILOCATION("Picture", "Picture::changePaths(unsigned char,const std::function<void(PathSheet&)>&)"));
+    // The snapshot holds the sheet with its paths and pixels from before.
+    try {
+      restoreBackup();
+    } catch (...) {
+    }
+    showProductMessage(error);
+  }
+}
+
 template <class Op>
 void Picture::runPathCommand(Op op) {
   if (currentSheet()->getType() != kPathSheet) return;
-  auto& sheet = static_cast<PathSheet&>(*currentSheet());
-  openChange(targetKind());
-  op(sheet);
-  redrawPathSheet(sheet);
-  sheet.makeThumbnail();
-  refreshAll(nullptr);
-  setModified(true);
-  closeChange();
+  changePaths(targetKind(), op);
 }
 
 void Picture::connectPaths() {

@@ -1,5 +1,7 @@
 #include "picture/Picture.h"
 
+#include <algorithm>
+
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "picture/DisplayComposite.h"
@@ -294,8 +296,16 @@ void Picture::restore(BasePicture* taken) {
     setResolution(snapshot->resolution());
     setChangeKind(snapshot->changeKind());
     notify(NotifySetupSheet);
-    if (snapshot->changedRectValid()) refreshRect(snapshot->changedRect(), nullptr);
-    else refreshAll(nullptr);
+    if (snapshot->changedRectValid()) {
+      // The change rectangle includes its last column and row; the
+      // refreshed rectangle ends before them.
+      const IRectangle& changed = snapshot->changedRect();
+      const int32_t right = std::min(changed.maxX(), size().width() - 1) + 1;
+      const int32_t top = std::min(changed.maxY(), size().height() - 1) + 1;
+      refreshRect(IRectangle(changed.minX(), changed.minY(), right, top), nullptr);
+    } else {
+      refreshAll(nullptr);
+    }
   }
   notify(NotifyChangeSize);
 }

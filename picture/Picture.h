@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "imagestore/FixedLocation.h"
@@ -323,10 +324,8 @@ private:
   // Puts the clipboard block of the selection in place of the old content.
   void copySelectionBlock();
   // The selected paths of the current path sheet, copied to the clipboard;
-  // nothing when none is selected.
-  void copySelectedPaths();
-  // The closing steps of a paste or cut on a path sheet.
-  void finishPathPaste();
+  // false, and nothing done, when none is selected.
+  bool copySelectedPaths();
   void cutInto(bool clearArea);
   void importSheetLaid(const BasePicture& source, uint32_t index, uint8_t layout);
   // A path sheet's paths moved to the new current path sheet and scaled by
@@ -459,6 +458,13 @@ private:
   // The bracket of a path command; `op` gets the current path sheet.
   template <class Op>
   void runPathCommand(Op op);
+  // The bracket of every edit of the current path sheet's paths: the
+  // change opened with `kind`, `edit` run on the sheet, its paths rendered
+  // again, the display refreshed, the picture marked and the step
+  // recorded. A failure on the way (a brush the set cannot give) puts the
+  // picture back from the step's snapshot, redrawn, and is shown; nothing
+  // is then recorded.
+  void changePaths(uint8_t kind, const std::function<void(PathSheet&)>& edit);
   // The current path sheet when `path` is one of its paths, else null.
   PathSheet* sheetHolding(const Path* path) const;
 

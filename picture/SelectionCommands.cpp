@@ -207,9 +207,9 @@ namespace {
 void destroyPaths(PathContainer* paths) { delete paths; }
 }  // namespace
 
-void Picture::copySelectedPaths() {
+bool Picture::copySelectedPaths() {
   const PathContainer& paths = static_cast<PathSheet&>(*currentSheet()).paths();
-  if (!paths.hasSelectedPath()) return;
+  if (!paths.hasSelectedPath()) return false;
   auto copied = std::make_unique<PathContainer>();
   for (uint32_t i = 0; i < paths.count(); ++i)
     if (const Path* path = paths.getPathAtIndex(i); path->selected) {
@@ -218,23 +218,32 @@ void Picture::copySelectedPaths() {
       copy.release();
     }
   theClipboard->setPaths(copied.release(), destroyPaths);
+  return true;
 }
 
 void Picture::copy() {
-  if (currentSheet()->getType() == kPathSheet) copySelectedPaths();
-  else if (selectionHasArea()) copySelectionBlock();
+  if (currentSheet()->getType() == kPathSheet) {
+    if (copySelectedPaths()) setModified(true);
+  } else if (selectionHasArea()) {
+    copySelectionBlock();
+  }
 }
 
 void Picture::cutInto(bool clearArea) {
   if (currentSheet()->getType() == kPathSheet) {
     // The selected paths go to the clipboard and leave the sheet; with
-    // none the step is still recorded.
-    openChange(1);
-    copySelectedPaths();
-    PathContainer& paths = static_cast<PathSheet&>(*currentSheet()).paths();
-    for (uint32_t i = paths.count(); i-- > 0;)
-      if (paths.getPathAtIndex(i)->selected) delete paths.removePathAtIndex(i);
-    finishPathPaste();
+    // none the step is still recorded, and nothing else changes.
+    if (!static_cast<PathSheet&>(*currentSheet()).paths().hasSelectedPath()) {
+      openChange(1);
+      closeChange();
+      return;
+    }
+    changePaths(1, [this](PathSheet& sheet) {
+      copySelectedPaths();
+      PathContainer& paths = sheet.paths();
+      for (uint32_t i = paths.count(); i-- > 0;)
+        if (paths.getPathAtIndex(i)->selected) delete paths.removePathAtIndex(i);
+    });
     return;
   }
   if (!selectionHasArea()) return;
@@ -255,14 +264,6 @@ void Picture::cutInto(bool clearArea) {
 void Picture::cutSelection() { cutInto(false); }
 void Picture::cut() { cutInto(true); }
 
-void Picture::finishPathPaste() {
-  redrawPathSheet(*currentSheet());
-  currentSheet()->makeThumbnail();
-  refreshAll(nullptr);
-  setModified(true);
-  closeChange();
-}
-
 void Picture::paste() {
   // Copied paths go onto a path sheet, as the only selected ones; a block
   // never goes onto a path sheet.
@@ -270,11 +271,11 @@ void Picture::paste() {
     const PathContainer* copied = theClipboard->pathContainer();
     if (!copied) return;
     PathContainer added(*copied);
-    openChange(1);
-    PathContainer& paths = static_cast<PathSheet&>(*currentSheet()).paths();
-    paths.deselectAll();
-    while (added.count()) paths.addPath(added.removePathAtIndex(0));
-    finishPathPaste();
+    changePaths(1, [&added](PathSheet& sheet) {
+      PathContainer& paths = sheet.paths();
+      paths.deselectAll();
+      while (added.count()) paths.addPath(added.removePathAtIndex(0));
+    });
     return;
   }
   const ClipBlock* block = theClipboard->block();

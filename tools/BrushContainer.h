@@ -22,17 +22,15 @@
 
 class BrushContainer : public BrushMaskSource {
 public:
-  static constexpr uint32_t kRoundBrushes = 100;
-  static constexpr uint32_t kBitmapBrushes = 32;
+  static constexpr uint32_t kRoundBrushes = kRoundBrushCount;
+  static constexpr uint32_t kBitmapBrushes = kBitmapBrushCount;
   static constexpr std::size_t kEntries = 2 * kRoundBrushes + 2 * kBitmapBrushes;
   // The 24-bit pressure scale, and its full mouse value (level 255).
   static constexpr int32_t kMaxPressure = 16777215;
   static constexpr int32_t kFullPressure = 16711680;
 
   // How many indexes a brush type has (0 for a type beyond the four).
-  static uint32_t indexRange(BrushType type) {
-    return type == hardRound || type == softRound ? kRoundBrushes : type <= bitmapSet2 ? kBitmapBrushes : 0;
-  }
+  static uint32_t indexRange(BrushType type) { return brushIndexRange(type); }
 
   // Raises IAccessError when a brush file is missing or unreadable.
   BrushContainer();

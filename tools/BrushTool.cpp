@@ -146,7 +146,7 @@ bool BrushTool::dabCoverage(const FixedLocation& location, const Picture& pictur
   if (!any) return false;
   coverage.strength = strength;
   coverage.colour = theAppModel ? theAppModel->foreColor() : PixelColor{};
-  coverage.box = placement.box | coverage.area;
+  coverage.box = placement.box;
   return true;
 }
 

@@ -13,6 +13,19 @@ class IResourceLibrary;
 // naming "GpiLoadBitmap".
 HBITMAP loadBitmap(uint32_t id, const IResourceLibrary* library = nullptr);
 
+// A bitmap of the resource library, freed with its owner.
+class LoadedBitmap {
+public:
+  explicit LoadedBitmap(uint32_t id, const IResourceLibrary* library = nullptr) : bitmap_(loadBitmap(id, library)) {}
+  ~LoadedBitmap() { GpiDeleteBitmap(bitmap_); }
+  LoadedBitmap(const LoadedBitmap&) = delete;
+  LoadedBitmap& operator=(const LoadedBitmap&) = delete;
+  HBITMAP get() const { return bitmap_; }
+
+private:
+  HBITMAP bitmap_;
+};
+
 // The image file at `path` (any common image format) as a bitmap object of
 // 24 bits a pixel, freed with GpiDeleteBitmap; null when the file cannot be
 // read as an image.

@@ -241,16 +241,22 @@ int32_t GpiDrawBits(HPS ps, const void* bits, const BITMAPINFO2* info, int32_t c
   if (t1.x < t0.x || t1.y < t0.y || s1.x <= s0.x || s1.y <= s0.y) return fail(PMERR_INV_COORDINATE, GPI_ERROR);
   QImage source = imageFromBits(bits, info);
   if (source.isNull()) return fail(PMERR_INV_INFO_TABLE, GPI_ERROR);
-  if (!ps->surface) return GPI_OK;
+  // 64-bit corners: the inclusive upper-right plus one cannot overflow.
+  auto targetIn = [&](int height) {
+    return QRectF(t0.x, height - (int64_t{t1.y} + 1), int64_t{t1.x} - t0.x + 1, int64_t{t1.y} - t0.y + 1);
+  };
+  const QRectF from(s0.x, source.height() - int64_t{s1.y}, int64_t{s1.x} - s0.x, int64_t{s1.y} - s0.y);
+  if (!ps->surface) {
+    PageDevice* page = ps->dc ? ps->dc->page() : nullptr;
+    if (!page) return GPI_OK;
+    return page->drawImage(targetIn(page->pageHeight()), source, from, mode) ? GPI_OK : GPI_ERROR;
+  }
   QRect touched;
   {
     std::lock_guard<std::mutex> lock(ps->surface->lock);
     QImage& image = ps->surface->image;
     if (image.isNull()) return GPI_OK;
-    const int height = image.height();
-    // 64-bit corners: the inclusive upper-right plus one cannot overflow.
-    const QRectF target(t0.x, height - (int64_t{t1.y} + 1), int64_t{t1.x} - t0.x + 1, int64_t{t1.y} - t0.y + 1);
-    const QRectF from(s0.x, source.height() - int64_t{s1.y}, int64_t{s1.x} - s0.x, int64_t{s1.y} - s0.y);
+    const QRectF target = targetIn(image.height());
     touched = (target & QRectF(image.rect())).toAlignedRect() & ps->drawable().boundingRect();
     if (touched.isEmpty()) return GPI_OK;
     QPainter painter(&image);

@@ -73,6 +73,7 @@ constexpr uint64_t bitmapStride(uint32_t bitCount, uint64_t width) { return (bit
 
 inline constexpr int32_t OD_MEMORY = 8;
 
+inline constexpr uint32_t PU_ARBITRARY = 0x0004;
 inline constexpr uint32_t PU_PELS = 0x0008;
 inline constexpr uint32_t GPIT_MICRO = 0x1000;
 inline constexpr uint32_t GPIA_ASSOC = 0x4000;
@@ -110,7 +111,8 @@ inline constexpr uint32_t PMERR_INV_HWND = 0x2010;
 
 // A memory device context ("*" as the token); null on failure.
 HDC DevOpenDC(int32_t type, const char* token);
-// Closes a context; a presentation space still associated loses it.
+// Closes a context; a presentation space still associated loses it. A
+// printer's context (platform/print/PrinterDC.h) drops a document not ended.
 bool DevCloseDC(HDC dc);
 
 // A presentation space of `size` associated with `dc` (GPIA_ASSOC), in
@@ -143,7 +145,7 @@ int32_t GpiQueryBitmapBits(HPS ps, int32_t firstRow, int32_t rows, unsigned char
 // Draws a device-independent bitmap (1, 8, 24 or 32 bits a pixel) through
 // four points: target lower-left and upper-right (inclusive), source
 // lower-left and upper-right (exclusive). A target of another size than the
-// source stretches it.
+// source stretches it. On a printer's context it paints the page.
 int32_t GpiDrawBits(HPS ps, const void* bits, const BITMAPINFO2* info, int32_t count, const POINTL* points,
                     int32_t rop, uint32_t options);
 

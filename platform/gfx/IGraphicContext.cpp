@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -108,6 +110,66 @@ int bezierSteps(const IPoint& p0, const IPoint& p1, const IPoint& p2, const IPoi
   };
   const double polygon = length(p0, p1) + length(p1, p2) + length(p2, p3);
   return int(std::clamp(std::ceil(polygon / 2.0), 1.0, 4096.0));
+}
+
+// A run of columns, offsets from the left of a figure's box; empty when
+// left > right.
+struct Run {
+  int64_t left = 1;
+  int64_t right = 0;
+  bool empty() const { return left > right; }
+};
+
+Run intersect(const Run& a, const Run& b) { return Run{std::max(a.left, b.left), std::min(a.right, b.right)}; }
+
+// Row `row` (0 at the bottom) of the ellipse inscribed in a w x h block of
+// pixels: the pixels whose centres lie inside or on it. In half pixels from
+// the middle a centre lies at d, e with d of the parity of w - 1, and is
+// inside when (d / w)^2 + (e / h)^2 <= 1, tested exactly in 128 bits.
+Run ellipseRun(int64_t w, int64_t h, int64_t row) {
+  using Wide = __int128;
+  const int64_t e = 2 * row + 1 - h;
+  const Wide ww = Wide(w) * w, hh = Wide(h) * h;
+  const Wide room = ww * hh - Wide(e) * e * ww;
+  if (room < 0) return Run{};
+  // The largest d with d^2 h^2 <= room, from a floating estimate.
+  int64_t d = static_cast<int64_t>(std::sqrt(static_cast<double>(room) / static_cast<double>(hh)));
+  while (d > 0 && Wide(d) * d * hh > room) --d;
+  while (Wide(d + 1) * (d + 1) * hh <= room) ++d;
+  if ((w - 1 - d) & 1) --d;
+  if (d < 0) return Run{};
+  d = std::min(d, w - 1);
+  return Run{(w - 1 - d) / 2, (w - 1 + d) / 2};
+}
+
+// The rows lo .. hi of the ellipse in a w x h box, and each row eroded
+// `border` times (a pixel stays while its four neighbours are inside): what
+// lies inside the frame. Rows next to lo .. hi but inside the box are not
+// known and do not narrow their neighbours; the callers keep `border` rows
+// of margin, so the rows they draw are exact.
+struct EllipseRows {
+  int64_t lo, hi;
+  std::vector<Run> outer, inner;
+};
+
+EllipseRows ellipseRows(int64_t w, int64_t h, int64_t lo, int64_t hi, int64_t border) {
+  EllipseRows rows{lo, hi, {}, {}};
+  for (int64_t j = lo; j <= hi; ++j) rows.outer.push_back(ellipseRun(w, h, j));
+  rows.inner = rows.outer;
+  std::vector<Run> next(rows.inner.size());
+  for (int64_t k = 0; k < border; ++k) {
+    for (int64_t j = lo; j <= hi; ++j) {
+      const Run& self = rows.inner[std::size_t(j - lo)];
+      Run r{self.left + 1, self.right - 1};
+      for (int64_t n : {j - 1, j + 1}) {
+        if (n < 0 || n >= h) r = Run{};
+        else if (n >= lo && n <= hi) r = intersect(r, rows.inner[std::size_t(n - lo)]);
+      }
+      next[std::size_t(j - lo)] = r;
+    }
+    std::swap(rows.inner, next);
+  }
+  return rows;
 }
 
 IPoint bezierPoint(const IPoint& p0, const IPoint& p1, const IPoint& p2, const IPoint& p3, double t) {
@@ -230,7 +292,7 @@ IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& box) {
   return *this;
 }
 
-IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& corners) {
+IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& corners, FillRule rule) {
   if (corners.empty()) return *this;
   IPointArray points = corners;
   for (IPoint& p : points) p = transformed(p);
@@ -240,7 +302,7 @@ IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& corners) {
     if (operation_ != frame) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(toQt(fill_));
-      painter.drawPolygon(polygon, Qt::OddEvenFill);
+      painter.drawPolygon(polygon, rule == winding ? Qt::WindingFill : Qt::OddEvenFill);
     }
     if (operation_ != fill) {
       if (penWidth_ <= 1) {
@@ -255,6 +317,62 @@ IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& corners) {
       }
     }
     return reach(polygon.boundingRect(), penWidth_);
+  });
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::drawPolyline(const IPointArray& vertices) {
+  if (vertices.empty()) return *this;
+  IPointArray points = vertices;
+  for (IPoint& p : points) p = transformed(p);
+  paint(ps_, mix_, [&](QPainter& painter, int height) {
+    QPolygon pixels;
+    appendLinePixels(points[0], points[0], height, pixels);
+    for (std::size_t i = 1; i < points.size(); ++i) appendLinePixels(points[i - 1], points[i], height, pixels);
+    drawPixels(painter, pixels, pen_);
+    return pixels.boundingRect().adjusted(-1, -1, 1, 1);
+  });
+  return *this;
+}
+
+IGraphicContext& IGraphicContext::drawEllipse(const IRectangle& box) {
+  if (box.isEmpty()) return *this;
+  IRectangle rectangle = box;
+  if (!identity_) {
+    const IPoint a = transformed(IPoint(box.minX(), box.minY()));
+    const IPoint b = transformed(IPoint(box.maxX() - 1, box.maxY() - 1));
+    rectangle = IRectangle(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()) + 1,
+                           std::max(a.y(), b.y()) + 1);
+  }
+  paint(ps_, mix_, [&](QPainter& painter, int height) {
+    const int64_t w = rectangle.width(), h = rectangle.height();
+    const int64_t x0 = rectangle.minX(), y0 = rectangle.minY();
+    const int64_t border = operation_ == fill ? 0 : int64_t(lineWidth(penWidth_));
+    // The box's rows on the surface, and those the frame's erosion reads.
+    const int64_t shownLo = std::max<int64_t>(0, -y0), shownHi = std::min<int64_t>(h - 1, height - 1 - y0);
+    if (shownLo > shownHi) return QRect();
+    const EllipseRows rows = ellipseRows(w, h, std::max<int64_t>(0, shownLo - border - 1),
+                                         std::min<int64_t>(h - 1, shownHi + border + 1), border);
+    const int64_t width = painter.device()->width();
+    auto span = [&](int64_t row, int64_t from, int64_t to, const QColor& color) {
+      const int64_t a = std::max<int64_t>(x0 + from, 0), b = std::min<int64_t>(x0 + to, width - 1);
+      if (a <= b) painter.fillRect(QRect(int(a), int(height - 1 - (y0 + row)), int(b - a + 1), 1), color);
+    };
+    const QColor pen = toQt(pen_), inside = toQt(fill_);
+    for (int64_t j = shownLo; j <= shownHi; ++j) {
+      const Run& outer = rows.outer[std::size_t(j - rows.lo)];
+      if (outer.empty()) continue;
+      const Run& inner = rows.inner[std::size_t(j - rows.lo)];
+      if (operation_ != frame && !inner.empty()) span(j, inner.left, inner.right, inside);
+      if (border == 0) continue;
+      if (inner.empty()) {
+        span(j, outer.left, outer.right, pen);
+      } else {
+        span(j, outer.left, inner.left - 1, pen);
+        span(j, inner.right + 1, outer.right, pen);
+      }
+    }
+    return toQt(rectangle, height);
   });
   return *this;
 }

@@ -43,6 +43,10 @@ public:
   // same figure is drawn twice.
   enum MixMode { overPaint, exclusiveOr, invert };
   enum DrawOperation { fill, frame, fillAndFrame };
+  // How a polygon whose outline crosses itself is filled: alternate fills
+  // where the outline winds an odd number of times, winding wherever it
+  // winds at all (every loop).
+  enum FillRule { alternate, winding };
 
   explicit IGraphicContext(HPS ps);
   // Draws into the window's backing image, outside paint events as well;
@@ -92,9 +96,20 @@ public:
   // The pixels from the rectangle's minimum corner (included) to its maximum
   // (excluded), filled and/or framed by the draw operation.
   IGraphicContext& drawRectangle(const IRectangle& rectangle);
-  // The closed polygon through the points (pixels), filled and/or framed by
-  // the draw operation; the frame passes through every point.
-  IGraphicContext& drawPolygon(const IPointArray& points);
+  // The closed polygon through the points (pixels), filled by `rule` and/or
+  // framed by the draw operation; the frame passes through every point.
+  IGraphicContext& drawPolygon(const IPointArray& points, FillRule rule = alternate);
+  // The open line through the points, a one-pixel line in the pen colour
+  // whatever the pen width, every pixel mixed once: exclusive-or twice
+  // restores the surface.
+  IGraphicContext& drawPolyline(const IPointArray& points);
+  // The ellipse inscribed in the rectangle's pixels (minimum included,
+  // maximum excluded): the pixels whose centres lie inside or on it, filled
+  // and/or framed by the draw operation. The frame is the pen width's
+  // pixels along the edge, inside the ellipse; every pixel is mixed once,
+  // so exclusive-or twice restores the surface. A model transform moves the
+  // rectangle's corners, and the ellipse fills the box they span.
+  IGraphicContext& drawEllipse(const IRectangle& rectangle);
   // Cubic Bézier segments from points[0]: each three further points are the
   // two control points and the end of one segment; a trailing incomplete
   // group is left out. Drawn as a one-pixel line in the pen colour, every

@@ -53,8 +53,25 @@ struct GpiBitmap {
   PresSpace* selectedInto = nullptr;
 };
 
+// A device that paints its own pages (a printer's): a presentation space on
+// its context draws there instead of into a surface.
+class PageDevice {
+public:
+  virtual ~PageDevice() = default;
+  // The page's height in device pixels, for the one row flip.
+  virtual int pageHeight() const = 0;
+  // Draws `from` of `source` into `target` (Qt coordinates of the page).
+  // False, with the last error set, when the page cannot take it.
+  virtual bool drawImage(const QRectF& target, const QImage& source, const QRectF& from,
+                         QPainter::CompositionMode mode) = 0;
+};
+
+// A memory device context; printer contexts derive from it.
 struct DeviceContext {
+  virtual ~DeviceContext() = default;
   PresSpace* ps = nullptr;
+  // The page a presentation space on the context paints; null: none.
+  virtual PageDevice* page() { return nullptr; }
 };
 
 // A presentation space draws into `surface`: the bitmap selected into a

@@ -13,6 +13,7 @@
 #include "platform/base/IString.h"
 
 inline constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_MR_MSG_TOO_LONG = 316;
 inline constexpr uint32_t ERROR_MR_MID_NOT_FOUND = 317;
 

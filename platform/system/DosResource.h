@@ -18,7 +18,6 @@
 
 using PFN = void (*)();
 
-inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_BAD_FORMAT = 11;
 inline constexpr uint32_t ERROR_INVALID_NAME = 123;
 inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;

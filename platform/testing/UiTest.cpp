@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +130,14 @@ void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys)
   });
 }
 
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys) {
+  runOnGuiThread([&] { QTest::mousePress(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+}
+
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys) {
+  runOnGuiThread([&] { QTest::mouseRelease(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+}
+
 void moveMouse(IWindow& window, const IPoint& to) {
   runOnGuiThread([&] {
     QWidget* w = window.widget();
@@ -227,6 +236,33 @@ IString grabToPng(IWindow& window, const char* name) {
 
 Screenshot readPng(const char* path) { return fromImage(QImage(QString::fromUtf8(path))); }
 
+namespace {
+
+// Starts `timer` on the GUI thread: every 2 ms each top-level window that
+// `pick` takes (a dialog of the kind answered, else null) and that shows
+// goes to `answer`, once.
+template <class Pick, class Answer>
+void answerDialogs(QTimer& timer, Pick pick, Answer answer) {
+  runOnGuiThread([&timer, pick, answer] {
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [pick, answer] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = pick(top);
+        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool()) continue;
+        dialog->setProperty("answered", true);
+        answer(dialog);
+      }
+    });
+    timer.start();
+  });
+}
+
+void stopAnswering(QTimer& timer) {
+  runOnGuiThread([&timer] { timer.stop(); });
+}
+
+}  // namespace
+
 struct MessageBoxResponder::State {
   int answer;
   std::vector<Seen> seen;
@@ -236,13 +272,9 @@ struct MessageBoxResponder::State {
 MessageBoxResponder::MessageBoxResponder(int answer) : state_(std::make_unique<State>()) {
   state_->answer = answer;
   State* state = state_.get();
-  runOnGuiThread([state] {
-    state->timer.setInterval(2);
-    QObject::connect(&state->timer, &QTimer::timeout, [state] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(top);
-        if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
-        box->setProperty("answered", true);
+  answerDialogs(
+      state->timer, [](QWidget* top) { return qobject_cast<QMessageBox*>(top); },
+      [state](QMessageBox* box) {
         int icon = 0;
         switch (box->icon()) {
           case QMessageBox::Information: icon = 1; break;
@@ -267,16 +299,10 @@ MessageBoxResponder::MessageBoxResponder(int answer) : state_(std::make_unique<S
         QAbstractButton* button = box->button(wanted);
         if (!button && !box->buttons().isEmpty()) button = box->buttons().front();
         if (button) QMetaObject::invokeMethod(button, [button] { button->click(); }, Qt::QueuedConnection);
-      }
-    });
-    state->timer.start();
-  });
+      });
 }
 
-MessageBoxResponder::~MessageBoxResponder() {
-  State* state = state_.get();
-  runOnGuiThread([state] { state->timer.stop(); });
-}
+MessageBoxResponder::~MessageBoxResponder() { stopAnswering(state_->timer); }
 
 const std::vector<MessageBoxResponder::Seen>& MessageBoxResponder::seen() const { return state_->seen; }
 
@@ -289,13 +315,9 @@ struct FileDialogResponder::State {
 FileDialogResponder::FileDialogResponder(const IString& fileName) : state_(std::make_unique<State>()) {
   state_->fileName = QString::fromUtf8(fileName.c_str());
   State* state = state_.get();
-  runOnGuiThread([state] {
-    state->timer.setInterval(2);
-    QObject::connect(&state->timer, &QTimer::timeout, [state] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(top);
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool()) continue;
-        dialog->setProperty("answered", true);
+  answerDialogs(
+      state->timer, [](QWidget* top) { return qobject_cast<QFileDialog*>(top); },
+      [state](QFileDialog* dialog) {
         const QStringList filters = dialog->nameFilters();
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         state->seen.push_back({dialog->acceptMode() == QFileDialog::AcceptSave,
@@ -315,18 +337,51 @@ FileDialogResponder::FileDialogResponder(const IString& fileName) : state_(std::
               static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
             },
             Qt::QueuedConnection);
-      }
-    });
-    state->timer.start();
-  });
+      });
 }
 
-FileDialogResponder::~FileDialogResponder() {
-  State* state = state_.get();
-  runOnGuiThread([state] { state->timer.stop(); });
-}
+FileDialogResponder::~FileDialogResponder() { stopAnswering(state_->timer); }
 
 const std::vector<FileDialogResponder::Seen>& FileDialogResponder::seen() const { return state_->seen; }
+
+struct PageSetupResponder::State {
+  bool accept;
+  bool landscape;
+  int count = 0;
+  QTimer timer;
+};
+
+PageSetupResponder::PageSetupResponder(bool accept, bool landscape) : state_(std::make_unique<State>()) {
+  state_->accept = accept;
+  state_->landscape = landscape;
+  State* state = state_.get();
+  answerDialogs(
+      state->timer,
+      [](QWidget* top) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        return dialog && dialog->inherits("QPageSetupDialog") ? dialog : nullptr;
+      },
+      [state](QDialog* dialog) {
+        ++state->count;
+        const bool accept = state->accept, landscape = state->landscape;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, accept, landscape] {
+              if (!accept) {
+                dialog->reject();
+                return;
+              }
+              if (landscape)
+                if (auto* button = dialog->findChild<QRadioButton*>("landscape")) button->click();
+              dialog->accept();
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+PageSetupResponder::~PageSetupResponder() { stopAnswering(state_->timer); }
+
+int PageSetupResponder::count() const { return state_->count; }
 
 int32_t systemPointerShown(IWindow& window) {
   return callOnGuiThread([&]() -> int32_t {

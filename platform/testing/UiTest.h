@@ -37,6 +37,10 @@ void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton butt
            IKeyState keys = {});
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys = {});
 void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys = {});
+// The first button alone pressed or released, for a drag whose moves
+// (moveMouse) come one at a time.
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
 void moveMouse(IWindow& window, const IPoint& to);
 // The pointer to a desktop point, lower-left coordinates, over no window.
 void movePointerTo(const IPoint& desktop);
@@ -109,6 +113,21 @@ public:
   explicit FileDialogResponder(const IString& fileName);
   ~FileDialogResponder();
   const std::vector<Seen>& seen() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// While it lives, every page-setup dialog of the job-properties editor
+// (platform/print/PrinterDC.h) that opens is accepted, with landscape
+// chosen first when `landscape` is set, or cancelled.
+class PageSetupResponder {
+public:
+  PageSetupResponder(bool accept, bool landscape);
+  ~PageSetupResponder();
+  // The dialogs answered.
+  int count() const;
 
 private:
   struct State;

@@ -289,15 +289,18 @@ private:
 
 // ---------------------------------------------------------------- controls
 
-// An owner-drawn list box asks for the size of its items.
+// An owner-drawn list box asks for the size of an item: the one at its
+// index, or any item for notFound (-1).
 class IListBoxSizeItemEvent : public IControlEvent {
 public:
-  IListBoxSizeItemEvent(IWindow* control, uint32_t controlId)
-      : IControlEvent(control, control, controlId, measureItem) {}
+  IListBoxSizeItemEvent(IWindow* control, uint32_t controlId, int32_t index = -1)
+      : IControlEvent(control, control, controlId, measureItem), index_(index) {}
+  int32_t itemIndex() const { return index_; }
   const ISize& itemSize() const { return size_; }
   IListBoxSizeItemEvent& setItemSize(const ISize& size) { size_ = size; return *this; }
 
 private:
+  int32_t index_;
   ISize size_;
 };
 

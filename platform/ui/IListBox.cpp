@@ -21,7 +21,7 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize natural = QStyledItemDelegate::sizeHint(option, index);
     if (!enabled) return natural;
-    IListBoxSizeItemEvent event(list_, list_->id());
+    IListBoxSizeItemEvent event(list_, list_->id(), index.row());
     event.setItemSize(ISize(natural.width(), natural.height()));
     notifyControl(event);
     ISize size = event.itemSize();

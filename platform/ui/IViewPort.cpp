@@ -66,10 +66,9 @@ void IViewPort::offerScroll(QScrollBar* bar, bool vertical, int action) {
 IViewPort::IViewPort(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect, const Style& style) {
   runOnGuiThread([&] {
     auto* area = new ViewArea(parentWidgetOf(parent));
-    if (style.has(noScrollBars)) {
+    if (style.has(noScrollBars) || style.has(noHorizontalScrollBar))
       area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    if (style.has(noScrollBars)) area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     adopt(area, "IViewPort", id, parent, owner, rect, style);
     QObject::connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, area,
                      [this, area](int action) { offerScroll(area->verticalScrollBar(), true, action); });

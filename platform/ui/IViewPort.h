@@ -15,6 +15,8 @@ class QScrollBar;
 class IViewPort : public IWindow {
 public:
   static constexpr Style noScrollBars{0x0001};
+  // Only the vertical scroll bar, when the view is taller than the port.
+  static constexpr Style noHorizontalScrollBar{0x0002};
   static constexpr Style defaultStyle{WS_VISIBLE};
 
   IViewPort(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),

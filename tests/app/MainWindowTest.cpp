@@ -6,7 +6,9 @@
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
+#include "panels/SheetSel.h"
 #include "picture/Picture.h"
+#include "picture/PictureNotifications.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/IHelpHandler.h"
@@ -196,6 +198,51 @@ TEST_F(MainWindowTest, PicturesStillOpenAreLeftBeforeThePanesGo) {
     panes.whenBrushWindowGoes = [&] { observersWhilePanesGo = picture->observerCount(); };
   }
   EXPECT_EQ(observersWhilePanesGo, 0u);
+}
+
+// The program's layer list follows the active picture: it shows the rows
+// of the picture switched to and observes that one alone, and it lets go
+// of a shown picture that is deleted.
+TEST_F(MainWindowTest, TheLayerListFollowsThePictureSwitchedTo) {
+  class LayerListPanes : public PanesDouble {
+  public:
+    std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) override {
+      auto pane = programPanes().makeSheetSel(parent, owner, height);
+      made = dynamic_cast<SheetSel*>(pane.get());
+      return pane;
+    }
+    SheetSel* made = nullptr;
+  } panes;
+  Picture* first = model.addPicture(new Picture(ISize(8, 8), 72, kColorMode8, false));
+  Picture* second = model.addPicture(new Picture(ISize(8, 8), 72, kColorMode8, false));
+  ASSERT_TRUE(first && second);
+  second->newSheet(nullptr, kRasterSheet, 1);
+  second->newSheet(nullptr, kRasterSheet, 1);
+  MainWindow window(&model, panes);
+  ASSERT_NE(panes.made, nullptr);
+  window.handleNotificationsFor(*first);
+  window.handleNotificationsFor(*second);
+
+  window.switchPicture(first);
+  EXPECT_EQ(panes.made->shownPicture(), first);
+  EXPECT_EQ(panes.made->rowCanvas().minimumSize().height(), SheetSel::kRowHeight);
+  window.switchPicture(second);
+  EXPECT_EQ(panes.made->shownPicture(), second);
+  EXPECT_EQ(panes.made->rowCanvas().minimumSize().height(), 3 * SheetSel::kRowHeight);
+  EXPECT_EQ(first->observerCount(), 1u) << "the main window alone";
+  EXPECT_EQ(second->observerCount(), 2u);
+  first->newSheet(nullptr, kRasterSheet, 1);
+  first->notify(NotifySetupSheet);
+  EXPECT_EQ(panes.made->sheetCount(), 3u);
+
+  model.removePicture(second);
+  delete second;
+  EXPECT_EQ(panes.made->shownPicture(), nullptr);
+  window.switchPicture(first);
+  EXPECT_EQ(panes.made->sheetCount(), 2u);
+  window.switchPicture(nullptr);
+  EXPECT_EQ(panes.made->shownPicture(), nullptr);
+  EXPECT_EQ(first->observerCount(), 1u);
 }
 
 TEST_F(MainWindowTest, HandlersAreAttachedInTheirOrder) {

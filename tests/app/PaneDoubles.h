@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainWindowPanes.h"
+#include "picture/Picture.h"
 #include "platform/base/INotifier.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IFrameWindow.h"
@@ -78,15 +79,23 @@ public:
   SheetSelDouble(Journal& journal, IWindow* parent, IWindow* owner, int32_t height)
       : canvas_(journal, "layer list", 0, parent, owner), height(height) {}
   IWindow& window() override { return canvas_; }
+  void setPicture(Picture* picture) override {
+    clear();
+    if (!picture) return;
+    handleNotificationsFor(*picture);
+    shown.push_back(picture);
+  }
+  Picture* shownPicture() const override { return shown.empty() ? nullptr : shown.back(); }
+  void drawSheetRow(Sheet*, bool) override {}
   void clear() override {
-    for (INotifier* picture : shown) stopHandlingNotificationsFor(*picture);
+    for (Picture* picture : shown) stopHandlingNotificationsFor(*picture);
     shown.clear();
   }
   IObserver& dispatchNotificationEvent(const INotificationEvent&) override { return *this; }
 
   PaneDouble canvas_;
   const int32_t height;
-  std::vector<INotifier*> shown;
+  std::vector<Picture*> shown;
 };
 
 class ToolBarDouble : public ToolBarPane {

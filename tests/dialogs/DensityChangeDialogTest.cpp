@@ -25,7 +25,7 @@ TEST_F(DensityChangeDialogTest, OpensWithTheStraightCurveAndChannelZero) {
   EXPECT_EQ(entries(dialog.table()), identity());
   EXPECT_EQ(dialog.channel(), 0);
   ASSERT_EQ(dialog.channelBox().count(), 4u);
-  EXPECT_EQ(dialog.channelBox().itemText(0), "Value");
+  EXPECT_EQ(dialog.channelBox().itemText(0), "RGB");
   EXPECT_EQ(dialog.channelBox().itemText(3), "Blue");
   EXPECT_EQ(dialog.channelBox().selection(), 0);
 }

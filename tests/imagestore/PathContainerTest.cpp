@@ -1,3 +1,4 @@
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,24 @@ TEST(PathContainer, EmptyAndSelectedBounds) {
   EXPECT_EQ(c.selectedBounds(), IRectangle(px(-10, 10), px(40, 60)));
   c.deselectAll();
   EXPECT_FALSE(c.hasSelectedPath());
+}
+
+TEST(PathContainer, SelectedBoundsAreHeldToTheCoordinateRange) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* name;
+    IRectangle bounds, want;
+  } cases[] = {
+      {"at both ends", IRectangle(-kMax, -kMax, kMax, kMax), IRectangle(kMin, kMin, kMax, kMax)},
+      {"near the top", IRectangle(0, 0, kMax - 5, kMax - 0xA0000), IRectangle(-0xA0000, -0xA0000, kMax, kMax)},
+      {"near the bottom", IRectangle(kMin + 3, kMin, 0, 0), IRectangle(kMin, kMin, 0xA0000, 0xA0000)},
+  };
+  for (const Case& c : cases) {
+    PathContainer container;
+    Path* path = add(container, std::make_unique<Path>(), 1);
+    path->bounds = c.bounds;
+    EXPECT_EQ(container.selectedBounds(), c.want) << c.name;
+  }
 }
 
 TEST(PathContainer, CopiesAndAssignmentsAreDeep) {

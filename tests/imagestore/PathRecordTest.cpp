@@ -161,6 +161,27 @@ TEST(PathRecord, ReadingPutsTheBoundsRightAndGrowsShortRecordArrays) {
   EXPECT_GE(path->recordCapacity(), 3u);
 }
 
+TEST(PathRecord, AStoredBrushTheSetCannotGiveIsHeldToTheNearestItCan) {
+  struct Case {
+    uint8_t type;
+    int32_t index;
+    BrushType wantType;
+    int32_t wantIndex;
+  } cases[] = {
+      {0, 1000, hardRound, 99}, {1, -5, softRound, 0},    {1, 99, softRound, 99},
+      {2, 32, bitmapSet1, 31},  {3, 31, bitmapSet2, 31},  {200, 40, bitmapSet2, 31},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = referenceRecord();
+    bytes[80] = char(c.type);
+    const uint32_t index = uint32_t(c.index);
+    for (int k = 0; k < 4; ++k) bytes[std::size_t(88 + k)] = char(index >> (8 * k));
+    auto path = loaded(bytes);
+    EXPECT_EQ(path->brushType, c.wantType) << int(c.type) << "/" << c.index;
+    EXPECT_EQ(path->brushIndex, c.wantIndex) << int(c.type) << "/" << c.index;
+  }
+}
+
 TEST(PathRecord, MalformedRecordsFailWithMessage4AndLeaveThePath) {
   const std::string good = referenceRecord();
   auto with = [](std::string bytes, std::size_t offset, uint32_t value) {

@@ -127,6 +127,31 @@ TEST_F(SelectedAreaTest, DropWritesOwnPixelsWhereCoveredAndMixesWherePartial) {
   EXPECT_EQ(source.getPixelValue(IPoint(15, 8)), patternAt(15, 8));
 }
 
+TEST_F(SelectedAreaTest, RaisedCoverageKeepsWhatWasPaintedAndLiftsOnlyNewPixels) {
+  Sheet source(ISize(20, 10), kColorMode8);
+  fillPattern(source);
+  SelectedArea area(ISize(20, 10), kColorMode8);
+  area.setSource(source);
+  area.setMaskPixel(IPoint(2, 2), 100);
+  area.setMaskPixel(IPoint(3, 2), 255);
+  const PixelColor paint = bgra(10, 20, 30, 255);
+  area.setPixel(IPoint(2, 2), paint);
+  area.setPixel(IPoint(3, 2), paint);
+  // The source changes under pixels not yet covered.
+  source.setPixelValue(IPoint(4, 2), 0xFF102030u);
+  source.setPixelValue(IPoint(5, 2), 0xFF405060u);
+
+  area.setSpan(2, 4, 2, 255);
+  area.setMaskPixel(IPoint(5, 2), 255);
+  area.setMaskPixel(IPoint(3, 2), 0);
+  area.setMaskPixel(IPoint(3, 2), 200);
+  EXPECT_EQ(area.Sheet::getPixelValue(IPoint(2, 2)), packPixel(paint));
+  EXPECT_EQ(area.Sheet::getPixelValue(IPoint(4, 2)), 0xFF102030u);
+  EXPECT_EQ(area.Sheet::getPixelValue(IPoint(5, 2)), 0xFF405060u);
+  // Uncovered, then covered again: lifted anew.
+  EXPECT_EQ(area.Sheet::getPixelValue(IPoint(3, 2)), patternAt(3, 2));
+}
+
 TEST_F(SelectedAreaTest, CoverageAwareAndBlendedReads) {
   Sheet source(ISize(8, 8), kColorMode8);
   source.setPixelValue(IPoint(1, 1), packPixel(bgra(200, 100, 50, 255)));

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int32_t kShift = 1;
-constexpr int32_t kCtrl = 2;
-constexpr int32_t kAlt = 4;
+constexpr int32_t kShift = FixedLocation::kShift;
+constexpr int32_t kCtrl = FixedLocation::kCtrl;
+constexpr int32_t kAlt = FixedLocation::kAlt;
 
 // The listed paths as "open 4" / "closed 3", the path in progress as "+2".
 std::string shapes(const PathSheet& sheet) {
@@ -127,6 +127,31 @@ TEST_F(MakePathToolTest, AClickAfterUndoBeginsANewPathWhereTheSheetHasNone) {
   EXPECT_EQ(sheet().currentPath()->points(), IPointArray{pixel(30, 30)});
   click(at(60, 30, kCtrl));
   EXPECT_EQ(shapes(sheet()), "open 2");
+}
+
+TEST_F(MakePathToolTest, InMaskModeTheSheetIsRenderedAsInNormalModeAndTheMaskStays) {
+  // Every pixel of the sheet, or every mask value, rows from y = 0.
+  auto values = [this](bool mask) {
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < picture->size().height(); ++y)
+      for (int32_t x = 0; x < picture->size().width(); ++x)
+        out.push_back(mask ? picture->getMaskValue(IPoint(x, y)) : sheet().getPixelValue(IPoint(x, y)));
+    return out;
+  };
+  auto closeTriangle = [this] {
+    click(at(10, 10));
+    click(at(50, 10));
+    click(at(50, 50, kAlt));
+  };
+  closeTriangle();
+  const std::vector<uint32_t> normal = values(false);
+  restart();
+  picture->setSelectionMode(true);
+  ASSERT_TRUE(picture->maskMode());
+  const std::vector<uint32_t> mask = values(true);
+  closeTriangle();
+  EXPECT_TRUE(values(false) == normal) << "the sheet's pixels";
+  EXPECT_TRUE(values(true) == mask) << "the mask";
 }
 
 TEST_F(MakePathToolTest, NothingHappensOnARasterSheet) {

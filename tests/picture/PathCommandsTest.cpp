@@ -1,10 +1,14 @@
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandFixture.h"
+#include "imagestore/BrushMaskSource.h"
+#include "imagestore/GrayScaleBitmap.h"
+#include "imagestore/Vore.h"
 #include "picture/PictureJobs.h"
 
 namespace {
@@ -52,6 +56,35 @@ std::string pathsOf(const Sheet& sheet) {
     out << "]";
   }
   return out.str();
+}
+
+// One 5 x 5 mask of full coverage for every brush pair, the indexes asked
+// recorded; or, raising, the brush set's error for every pair. Installed
+// while it lives.
+class TestMasks : public BrushMaskSource {
+public:
+  explicit TestMasks(bool raises) : raises_(raises), mask_(ISize(5, 5), 255) { installBrushMaskSource(this); }
+  ~TestMasks() { installBrushMaskSource(nullptr); }
+  const GrayScaleBitmap* getBrush(BrushType, uint32_t index, int32_t, bool) const override {
+    if (raises_) throwMessage<IAccessError>(5, ILOCATION("TestMasks", "getBrush"));
+    asked.insert(index);
+    return &mask_;
+  }
+  int32_t maskFraction(uint32_t, int32_t) const override { return 0; }
+
+  mutable std::set<uint32_t> asked;
+
+private:
+  bool raises_;
+  GrayScaleBitmap mask_;
+};
+
+// Every mask value of the picture, rows from y = 0.
+std::vector<uint32_t> maskOf(const Picture& p) {
+  std::vector<uint32_t> values;
+  for (int32_t y = 0; y < p.size().height(); ++y)
+    for (int32_t x = 0; x < p.size().width(); ++x) values.push_back(p.getMaskValue(IPoint(x, y)));
+  return values;
 }
 
 class PathCommandsTest : public CommandTest {
@@ -277,6 +310,7 @@ TEST_F(PathCommandsTest, CopyCutAndPasteCarrySelectedPathsBetweenPathSheets) {
   ASSERT_NE(theClipboard->pathContainer(), nullptr);
   EXPECT_EQ(theClipboard->pathContainer()->count(), 1u);
   EXPECT_EQ(pathSheet(*p).paths().count(), 3u);
+  EXPECT_TRUE(p->isModified()) << "copied paths mark the picture";
 
   p->BasePicture::newSheet(nullptr, kPathSheet, 1);
   PathSheet& second = pathSheet(*p);
@@ -298,6 +332,19 @@ TEST_F(PathCommandsTest, CopyCutAndPasteCarrySelectedPathsBetweenPathSheets) {
   EXPECT_EQ(pixelOf(*p->currentSheet(), 8, 12).alpha, 0u);
   p->undo();
   EXPECT_EQ(pathSheet(*p).paths().count(), 3u);
+
+  // Cut with no path selected records the step and changes nothing else.
+  pathSheet(*p).paths().deselectAll();
+  p->setModified(false);
+  const PictureDigest unselected = digestOf(*p);
+  const PathContainer* clipped = theClipboard->pathContainer();
+  const int32_t noneSteps = p->undoHistory()->undoCount();
+  p->cut();
+  EXPECT_EQ(recordedKind(*p, noneSteps), 1);
+  EXPECT_EQ(digestOf(*p), unselected);
+  EXPECT_EQ(pathSheet(*p).paths().count(), 3u);
+  EXPECT_FALSE(p->isModified());
+  EXPECT_EQ(theClipboard->pathContainer(), clipped);
 
   // A pixel block never goes onto a path sheet, nor paths onto a raster one.
   p->setCurrentSheet(p->getSheetAtIndex(0));
@@ -336,5 +383,90 @@ TEST_F(PathCommandsTest, AffineMoveAndImportKeepPathSheetsPathSheets) {
     EXPECT_EQ(pixelOf(*target->currentSheet(), 16, 24).red, 200u);
     target->undo();
     EXPECT_EQ(target->currentSheet()->getType(), kRasterSheet);
+  }
+}
+
+TEST_F(PathCommandsTest, InMaskModePathSheetsAreRenderedIntoTheSheetNotTheMask) {
+  struct Case {
+    const char* name;
+    std::function<void(Picture&)> change;
+  };
+  const Case cases[] = {
+      {"a path command", [](Picture& p) { p.closePaths(); }},
+      {"move", [](Picture& p) { ASSERT_TRUE(p.move(2.0, 1.0)); }},
+      {"affine", [](Picture& p) { ASSERT_TRUE(p.affine(90.0, 1.0, 1.0, 0.0, 0.0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto normal = pathPicture();
+    select(*normal, IRectangle(0, 0, 3, 3));
+    c.change(*normal);
+    auto masked = pathPicture();
+    select(*masked, IRectangle(0, 0, 3, 3));
+    masked->setSelectionMode(true);
+    ASSERT_TRUE(masked->maskMode());
+    c.change(*masked);
+    EXPECT_EQ(digestOf(*masked).sheets, digestOf(*normal).sheets);
+    EXPECT_EQ(pixelOf(*masked->currentSheet(), 8, 12).red, 200u) << "the square's fill is in the sheet";
+    // The mask is the user's selection: as in normal mode, moved only with
+    // the picture.
+    EXPECT_EQ(maskOf(*masked), maskOf(*normal));
+  }
+}
+
+TEST_F(PathCommandsTest, AStoredBrushTheSetCannotGiveIsReadAsTheNearestItCan) {
+  TestMasks masks(false);
+  auto p = pathPicture();
+  Path stored(*c_);
+  stored.brushIndex = 1000;
+  PathContainer saved;
+  saved.addPath(new Path(stored));
+  std::stringstream bytes;
+  saved.save(bytes);
+  PathContainer& paths = pathSheet(*p).paths();
+  while (paths.count()) delete paths.removePathAtIndex(0);
+  paths.load(bytes);
+  ASSERT_EQ(paths.count(), 1u);
+  EXPECT_EQ(paths.getPathAtIndex(0)->brushIndex, 99);
+  masks.asked.clear();
+  p->closePaths();
+  EXPECT_EQ(masks.asked, (std::set<uint32_t>{99}));
+  EXPECT_EQ(pixelOf(*p->currentSheet(), 8, 12).red, 200u);
+}
+
+TEST_F(PathCommandsTest, ARenderThatFailsPutsThePictureBackAndIsShown) {
+  struct Case {
+    const char* name;
+    std::function<void(Picture&)> change;
+  };
+  const Case cases[] = {
+      {"a path command", [](Picture& p) { p.closePaths(); }},
+      {"paste", [](Picture& p) { p.paste(); }},
+      {"cut", [](Picture& p) { p.cut(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = pathPicture();
+    a_->selected = 0;  // left to be drawn again after a cut
+    p->copy();
+    p->setModified(false);
+    // Drawn while no brush set was installed: only the square's fill.
+    const std::string paths = pathsOf(*p->currentSheet());
+    const PictureDigest before = digestOf(*p);
+    const uint32_t shown = p->displayCache()->pixel(8, 12);
+    const int32_t steps = p->undoHistory()->undoCount();
+    MessageBoxResponder boxes(IMessageBox::ok);
+    {
+      TestMasks failing(true);
+      c.change(*p);
+    }
+    EXPECT_EQ(pathsOf(*p->currentSheet()), paths);
+    EXPECT_EQ(digestOf(*p), before);
+    EXPECT_EQ(p->displayCache()->pixel(8, 12), shown);
+    EXPECT_EQ(p->undoHistory()->undoCount(), steps);
+    EXPECT_EQ(p->pendingSnapshot(), nullptr);
+    EXPECT_FALSE(p->isModified());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, IString(buildMessageText(5)));
   }
 }

@@ -141,6 +141,60 @@ TEST_F(BrushToolTest, DabsAtTheEdgesPaintOnlyInside) {
   }
 }
 
+// The first bitmap brush a 6 x 6 square of full coverage: its dabs paint
+// up to the edges of their box.
+class FullBitmapBrushTest : public ToolFixture {
+protected:
+  ProgramFolder::Options folderOptions() const override { return {.plugIns = false, .missingBrush = 1}; }
+  void prepareFolder(const ProgramFolder& folder) override {
+    folder.write("Brush/brush1.bmp", greyBmp(6, 6, std::vector<uint8_t>(36, 255)).bytes());
+  }
+};
+
+TEST_F(FullBitmapBrushTest, ADabsBoxIsItsGeometrysBoxAndUndoRedrawsIt) {
+  struct Brush {
+    BrushType type;
+    uint32_t index;
+  };
+  // Hard round masks are 5 + index pixels square: 55, 56, 7 and 6.
+  const Brush brushesUsed[] = {{hardRound, 50}, {hardRound, 51}, {hardRound, 2}, {hardRound, 1}, {bitmapSet1, 0}};
+  const double places[][2] = {{40, 40}, {40.25, 40.75}, {40.75, 40.25}, {0, 0.5}, {0.75, 0}, {79, 79.5}, {79.75, 79}};
+  for (const Brush& b : brushesUsed)
+    for (const auto& place : places) {
+      SCOPED_TRACE(::testing::Message() << "brush " << int(b.type) << "/" << b.index << " at " << place[0] << ", "
+                                        << place[1]);
+      auto p = blankPicture(80, 80);
+      BrushTool brush;
+      brush.pressOption = PenTool::kPressNone;
+      brush.brushType = b.type;
+      brush.brushIndex = b.index;
+      CurrentTool current(brush);
+      std::vector<uint32_t> shown;
+      for (int32_t y = 0; y < 80; ++y)
+        for (int32_t x = 0; x < 80; ++x) shown.push_back(p->displayCache()->pixel(x, y));
+      const FixedLocation l = at(place[0], place[1]);
+      ASSERT_TRUE(p->toolButtonDown(l));
+      const GrayScaleBitmap* mask = brushes().getBrush(b.type, b.index, 255, false);
+      DabPlacement placement;
+      ASSERT_TRUE(PenTool::placeDab(l, uint32_t(mask->width()), uint32_t(mask->height()), 80, 80, placement));
+      EXPECT_EQ(p->dirtyRect(), placement.box);
+      // Every painted pixel lies in the box, its last column and row
+      // included.
+      const IRectangle& box = placement.box;
+      for (int32_t y = 0; y < 80; ++y)
+        for (int32_t x = 0; x < 80; ++x)
+          if (coverageAt(*p, x, y) != 0) {
+            ASSERT_TRUE(x >= box.minX() && x <= box.maxX() && y >= box.minY() && y <= box.maxY()) << x << ", " << y;
+          }
+      p->toolButtonUp(l);
+      p->undo();
+      std::vector<uint32_t> after;
+      for (int32_t y = 0; y < 80; ++y)
+        for (int32_t x = 0; x < 80; ++x) after.push_back(p->displayCache()->pixel(x, y));
+      EXPECT_TRUE(after == shown) << "the undone dab is drawn away";
+    }
+}
+
 TEST_F(BrushToolTest, StrengthFollowsTheTransparency) {
   struct Case {
     int32_t transparency;

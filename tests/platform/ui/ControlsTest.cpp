@@ -552,6 +552,15 @@ TEST_F(ControlsTest, AViewPortScrollsOverItsViewWindowsMinimumSize) {
   EXPECT_LT(port.viewOffset().y(), 100);
   EXPECT_EQ(take.log, (Log{"v1@100", "v3@100"}));
   take.stopHandlingEventsFor(&view);
+
+  // Without the horizontal bar a wider view is cut at the port's width.
+  IViewPort upright(122, owner.get(), owner.get(), IRectangle(0, 0, 200, 150),
+                    IWindow::visible | IViewPort::noHorizontalScrollBar);
+  ICanvas tall(123, &upright, &upright);
+  tall.setMinimumSize(ISize(600, 900));
+  processEvents();
+  EXPECT_EQ(upright.visibleSize().height(), 150);
+  EXPECT_LT(upright.visibleSize().width(), 200);
 }
 
 TEST_F(ControlsTest, ABitmapControlShowsABitmapObjectsPixels) {

@@ -42,6 +42,8 @@ void stripes(IWindow& window) {
 }
 
 IPointArray triangle() { return {IPoint(2, 2), IPoint(12, 2), IPoint(2, 12)}; }
+// A five-pointed star drawn in one stroke: its middle is wound twice.
+IPointArray star() { return {IPoint(8, 15), IPoint(4, 2), IPoint(15, 10), IPoint(1, 10), IPoint(12, 2)}; }
 
 // One 24-bit pixel row of a bitmap info block with its pixels.
 struct Bits {
@@ -90,6 +92,12 @@ TEST_F(GraphicContextTest, PrimitivesLightThePixelsTheyName) {
        {}, {IPoint(4, 4), IPoint(3, 9)}, {IPoint(10, 10), IPoint(13, 2)}},
       {"polygon filled and framed", [](G& g) { g.setDrawOperation(G::fillAndFrame).drawPolygon(triangle()); },
        {IPoint(2, 2), IPoint(12, 2)}, {IPoint(4, 4)}, {IPoint(10, 10)}},
+      {"star, alternate fill", [](G& g) { g.setDrawOperation(G::fill).drawPolygon(star()); },
+       {}, {IPoint(8, 13), IPoint(3, 9)}, {IPoint(8, 8), IPoint(8, 1)}},
+      {"star, winding fill", [](G& g) { g.setDrawOperation(G::fill).drawPolygon(star(), G::winding); },
+       {}, {IPoint(8, 13), IPoint(3, 9), IPoint(8, 8)}, {IPoint(8, 1)}},
+      {"open polyline", [](G& g) { g.drawPolyline({IPoint(2, 2), IPoint(8, 2), IPoint(8, 8)}); },
+       {IPoint(2, 2), IPoint(5, 2), IPoint(8, 2), IPoint(8, 8)}, {}, {IPoint(5, 5), IPoint(2, 8), IPoint(9, 2)}},
   };
   for (const Case& c : cases) {
     Canvas canvas(ISize(20, 16));
@@ -167,6 +175,13 @@ TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow
       {"rubber band", [](G& g) { g.drawRectangle(IRectangle(3, 4, 33, 28)); }},
       {"filled box", [](G& g) { g.setDrawOperation(G::fillAndFrame).setPenWidth(2).drawRectangle(IRectangle(5, 5, 20, 30)); }},
       {"polygon", [](G& g) { g.setDrawOperation(G::fillAndFrame).drawPolygon(triangle()); }},
+      {"polyline over itself", [](G& g) {
+         g.drawPolyline({IPoint(2, 2), IPoint(30, 20), IPoint(30, 2), IPoint(2, 20), IPoint(2, 2), IPoint(30, 20)});
+       }},
+      {"ellipse frame", [](G& g) { g.drawEllipse(IRectangle(3, 2, 36, 30)); }},
+      {"wide ellipse, frame 3 wide", [](G& g) {
+         g.setDrawOperation(G::fillAndFrame).setPenWidth(3).drawEllipse(IRectangle(-10, 6, 50, 26));
+       }},
       {"text", [](G& g) { g.setCurrentFont(IFont("Sans", 12)).drawString("Xy", IPoint(4, 8)); }},
       // A loop that crosses itself, then a second segment back over it.
       {"poly-Bezier", [](G& g) {
@@ -185,6 +200,49 @@ TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow
       EXPECT_NE(grab(canvas.window), before) << figure.name << " mix " << mix;
       figure.draw(context);
       EXPECT_EQ(grab(canvas.window), before) << figure.name << " mix " << mix;
+    }
+  }
+}
+
+TEST_F(GraphicContextTest, EllipsesLightThePixelsWhoseCentresTheyHold) {
+  // Filled and framed: F the frame, i the inside, rows from the top. Fill
+  // alone lights both, frame alone F only.
+  struct Case {
+    IRectangle box;
+    uint32_t penWidth;
+    std::vector<const char*> rows;
+  };
+  const std::vector<Case> cases = {
+      {IRectangle(3, 2, 4, 3), 1, {"F"}},
+      {IRectangle(3, 2, 5, 4), 1, {"FF", "FF"}},
+      {IRectangle(3, 2, 6, 5), 1, {"FFF", "FiF", "FFF"}},
+      {IRectangle(3, 2, 7, 6), 1, {".FF.", "FiiF", "FiiF", ".FF."}},
+      {IRectangle(3, 2, 8, 7), 1, {".FFF.", "FiiiF", "FiiiF", "FiiiF", ".FFF."}},
+      {IRectangle(3, 2, 10, 5), 1, {".FFFFF.", "FiiiiiF", ".FFFFF."}},
+      {IRectangle(3, 2, 4, 6), 1, {"F", "F", "F", "F"}},
+      {IRectangle(3, 2, 10, 9), 2,
+       {"..FFF..", ".FFFFF.", "FFiiiFF", "FFiiiFF", "FFiiiFF", ".FFFFF.", "..FFF.."}},
+  };
+  using G = IGraphicContext;
+  for (const Case& c : cases) {
+    for (G::DrawOperation operation : {G::fill, G::frame, G::fillAndFrame}) {
+      Canvas canvas(ISize(14, 12));
+      IGraphicContext context(canvas.window.handle());
+      context.setPenColor(red).setFillColor(blue).setPenWidth(c.penWidth).setDrawOperation(operation);
+      context.drawEllipse(c.box);
+      Screenshot shot = grab(canvas.window);
+      for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 14; ++x) {
+          const int32_t row = c.box.maxY() - 1 - y, column = x - c.box.minX();
+          char mark = '.';
+          if (row >= 0 && row < int32_t(c.rows.size()) && column >= 0 && column < c.box.width())
+            mark = c.rows[std::size_t(row)][column];
+          IColor want = white;
+          if (mark == 'F') want = operation == G::fill ? blue : red;
+          if (mark == 'i') want = operation == G::frame ? white : blue;
+          EXPECT_EQ(shot.at(x, y), want) << c.box.width() << " x " << c.box.height() << " operation " << operation
+                                         << " at " << x << "," << y;
+        }
     }
   }
 }

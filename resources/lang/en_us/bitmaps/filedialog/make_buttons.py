@@ -2,25 +2,17 @@
 # Draws the file dialog's tool-button strips: four 24 x 24 cells (normal,
 # pressed, under the pointer, disabled) for each button, and two 12 x 24
 # cells (enabled, disabled) for each drop-down arrow. Run in this folder.
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bmpfile import write_bmp  # noqa: E402
 
 CELL_BACK = [(212, 208, 200), (168, 168, 168), (232, 232, 250), (220, 220, 220)]
 INK = (0, 0, 0)
 DISABLED_INK = (150, 150, 150)
 DARK = (96, 96, 96)
 LIGHT = (255, 255, 255)
-
-
-def write_bmp(name, width, height, pixel):
-    stride = (width * 3 + 3) & ~3
-    rows = b""
-    for y in range(height):  # bottom row first
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
-        rows += row + b"\0" * (stride - width * 3)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(name, "wb") as f:
-        f.write(header + info + rows)
 
 
 def folder(x, y):

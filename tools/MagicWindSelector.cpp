@@ -1,0 +1,339 @@
+#include "tools/MagicWindSelector.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "imagestore/AppModelInterface.h"
+#include "imagestore/RgbaBitmap.h"
+#include "imagestore/Vore.h"
+#include "picture/Picture.h"
+#include "platform/system/DosMemory.h"
+
+namespace {
+constexpr double kTwoPi = 2 * kPi;
+}  // namespace
+
+// ---------------------------------------------------------------- tool
+
+MagicWindSelector::MagicWindSelector() : Selector(kId, kPointer) {
+  antiAlias = readSetting("MagicWind_AntiAlias", 1);
+  colorRange = std::clamp(readSetting("MagicWind_ColorRange", 26), 0, 255);
+  // Bytes, as they are written.
+  selectColor = uint8_t(readSetting("MagicWind_SelectColor", 0));
+  const uint8_t target = uint8_t(readSetting("MagicWind_SelectTarget", 0));
+  selectTarget = target <= 2 ? target : 0;
+}
+
+MagicWindSelector::~MagicWindSelector() {
+  writeSetting("MagicWind_AntiAlias", antiAlias);
+  writeSetting("MagicWind_ColorRange", colorRange);
+  writeSetting("MagicWind_SelectColor", selectColor);
+  writeSetting("MagicWind_SelectTarget", selectTarget);
+}
+
+void MagicWindSelector::openToolProp(IWindow* owner, bool show) { openPanel<MagicWindSelectorProp>(owner, show); }
+
+MagicWindSelector::Rgb MagicWindSelector::sample(const IPoint& cell, bool subSamples) const {
+  const Picture& picture = *picture_;
+  PixelColor c;
+  if (subSamples) {
+    // A quarter pixel to each side of the pixel's own position, kept on
+    // the picture's pixels: beyond the last row or column a read gives the
+    // sheet's fill, which would cut the outer cells off a uniform picture.
+    auto position = [](int32_t index, int32_t side) {
+      return int32_t(std::clamp<int64_t>(int64_t(index) * 32768 - 16384, 0, (int64_t(side) - 1) * 65536));
+    };
+    const IPoint at(position(cell.x(), picture.size().width()), position(cell.y(), picture.size().height()));
+    if (display_ && interpolation_ != 2) {
+      // Nearest and bilinear reads of four equal pixels give their colour.
+      const int32_t x = at.x() >> 16, y = at.y() >> 16;
+      const int32_t nextX = std::min(x + 1, picture.size().width() - 1);
+      const int32_t nextY = std::min(y + 1, picture.size().height() - 1);
+      const uint32_t word = display_->pixel(x, y);
+      if (display_->pixel(nextX, y) == word && display_->pixel(x, nextY) == word && display_->pixel(nextX, nextY) == word)
+        return Rgb{(word >> 16) & 255, (word >> 8) & 255, word & 255};
+    }
+    if (selectTarget == 1) picture.getLinkedPixelFixed(at, c);
+    else if (selectTarget == 2) picture.getCurrentPixelFixed(at, c, false);
+    else picture.getDisplayPixelFixed(at, c);
+  } else {
+    if (selectTarget == 1) picture.getLinkedPixel(cell, c);
+    else if (selectTarget == 2) picture.getCurrentPixel(cell, c, false);
+    else picture.getDisplayPixel(cell, c);
+  }
+  if (selectTarget != 1 && selectTarget != 2) return Rgb{c.red, c.green, c.blue};
+  // Over white: c a / 255 + (255 - a). Stored samples are bytes whatever
+  // the picture's maximum, and so are the samples read.
+  const uint32_t a = std::min(c.alpha, 255u);
+  auto over = [a](uint32_t channel) { return std::min(channel, 255u) * a / 255 + (255 - a); };
+  return Rgb{over(c.red), over(c.green), over(c.blue)};
+}
+
+void MagicWindSelector::setWindow(const IPoint& seed) {
+  const Rgb c = sample(seed, false);
+  const int32_t R = colorRange;
+  auto low = [R](uint32_t v) { return std::max(int32_t(v) - R, 0); };
+  auto high = [R](uint32_t v) { return uint8_t(std::min(int32_t(v) + R, 255)); };
+  minRed_ = low(c.red);
+  minGreen_ = low(c.green);
+  minBlue_ = low(c.blue);
+  maxRed_ = high(c.red);
+  maxGreen_ = high(c.green);
+  maxBlue_ = high(c.blue);
+  double h, s, v;
+  rgbToHsv(uint8_t(c.red), uint8_t(c.green), uint8_t(c.blue), h, s, v);
+  saturationMin_ = s - R / 255.0 > 0 ? s - R / 255.0 : 0;
+  saturationMax_ = s + R / 255.0 < 1 ? s + R / 255.0 : 1;
+  valueMin_ = v - R > 0 ? v - R : 0;
+  valueMax_ = v + R < 255 ? v + R : 255;
+  const double reach = kTwoPi * R / 255;
+  hueMin_ = h - reach;
+  if (hueMin_ < 0) hueMin_ += kTwoPi;
+  hueMax_ = h + reach;
+  if (hueMax_ > kTwoPi) hueMax_ -= kTwoPi;
+  // A window of half the circle to each side holds every hue; its ends,
+  // wrapped, would cross and hold the far side only.
+  anyHue_ = 2 * reach >= kTwoPi;
+}
+
+bool MagicWindSelector::inWindow(const Rgb& c) const {
+  auto inside = [](uint32_t v, int32_t low, uint8_t high) { return int32_t(v) >= low && v <= high; };
+  const bool r = inside(c.red, minRed_, maxRed_);
+  const bool g = inside(c.green, minGreen_, maxGreen_);
+  const bool b = inside(c.blue, minBlue_, maxBlue_);
+  switch (selectColor) {
+    case rgb: return r && g && b;
+    case red: return r;
+    case green: return g;
+    case blue: return b;
+    case redGreen: return r && g;
+    case redBlue: return r && b;
+    case greenBlue: return g && b;
+    default: break;
+  }
+  if (selectColor > saturationValue) return true;
+  double h, s, v;
+  rgbToHsv(uint8_t(c.red), uint8_t(c.green), uint8_t(c.blue), h, s, v);
+  const bool hueIn = anyHue_ || (hueMin_ > hueMax_ ? (h >= hueMin_ || h <= hueMax_) : (h >= hueMin_ && h <= hueMax_));
+  const bool saturationIn = s >= saturationMin_ && s <= saturationMax_;
+  const bool valueIn = v >= valueMin_ && v <= valueMax_;
+  switch (selectColor) {
+    case hsv: return hueIn && saturationIn && valueIn;
+    case hue: return hueIn;
+    case saturation: return saturationIn;
+    case value: return valueIn;
+    case hueSaturation: return hueIn && saturationIn;
+    case hueValue: return hueIn && valueIn;
+    default: return saturationIn && valueIn;
+  }
+}
+
+bool MagicWindSelector::remember(uint32_t key, const Rgb& colour) const {
+  lastKey_ = key;
+  lastPass_ = inWindow(colour);
+  return lastPass_;
+}
+
+bool MagicWindSelector::sampled(const IPoint& cell, bool subSamples) const {
+  const Rgb c = sample(cell, subSamples);
+  const uint32_t key = c.red << 16 | c.green << 8 | c.blue;
+  return key == lastKey_ ? lastPass_ : remember(key, c);
+}
+
+// Called for every cell the fill looks at: kept small enough to go inline.
+inline bool MagicWindSelector::open(const MonoBitmap& visited, int32_t x, int32_t y, bool subSamples) const {
+  if (visited.bits()[std::size_t(y) * visited.stride() + (uint32_t(x) >> 3)] & (0x80u >> (x & 7))) return false;
+  if (subSamples || !display_) return sampled(IPoint(x, y), subSamples);
+  // Neighbours mostly share their colour: the last answer is kept with it.
+  const uint32_t key = display_->pixel(x, y) & 0xFFFFFFu;
+  return key == lastKey_ ? lastPass_ : remember(key, Rgb{key >> 16, (key >> 8) & 255, key & 255});
+}
+
+bool MagicWindSelector::matches(const MonoBitmap& visited, const IPoint& cell, bool subSamples) const {
+  return open(visited, cell.x(), cell.y(), subSamples);
+}
+
+void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_t direction, int32_t parentLeft,
+                                 int32_t parentRight, bool subSamples) {
+  // The end of the run of matching cells to the right of (x, y).
+  auto runEnd = [&](int32_t x, int32_t y) {
+    while (x + 1 <= lastX_ && open(visited, x + 1, y, subSamples)) ++x;
+    return x;
+  };
+  // Every run that starts at a matching cell of row y from `from` to `to`.
+  auto search = [&](int32_t y, int32_t from, int32_t to, int32_t towards, int32_t left, int32_t right) {
+    for (int32_t x = from; x <= to;) {
+      if (!open(visited, x, y, subSamples)) {
+        ++x;
+        continue;
+      }
+      const int32_t e = runEnd(x, y);
+      stack_.push(FillSegment{e, y, towards, left, right});
+      x = e + 1;
+    }
+  };
+  stack_.push(FillSegment{runEnd(seed.x(), seed.y()), seed.y(), direction, parentLeft, parentRight});
+  while (!stack_.isEmpty()) {
+    const FillSegment run = stack_.pop();
+    int32_t left = run.right;
+    while (left - 1 >= 0 && open(visited, left - 1, run.y, subSamples)) --left;
+    growX0_ = std::min(growX0_, left);
+    growX1_ = std::max(growX1_, run.right);
+    growY0_ = std::min(growY0_, run.y);
+    growY1_ = std::max(growY1_, run.y);
+    visited.setSpan(left, run.y, run.right, run.y);
+    const int32_t ahead = run.y + run.direction;
+    if (ahead >= 0 && ahead <= lastY_) search(ahead, left, run.right, run.direction, left, run.right);
+    // Back towards the row it came from: only beyond the run that found it.
+    const int32_t behind = run.y - run.direction;
+    if (behind >= 0 && behind <= lastY_) {
+      search(behind, left, run.parentLeft - 1, -run.direction, left, run.right);
+      search(behind, run.parentRight, run.right, -run.direction, left, run.right);
+    }
+  }
+}
+
+std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture& picture, int32_t scale) {
+  picture_ = &picture;
+  // The displayed colour of a whole cell is the display cache's word.
+  display_ = selectTarget == 1 || selectTarget == 2 ? nullptr : picture.displayCache();
+  interpolation_ = appModelInterface()->interpolation();
+  lastKey_ = kNoColour;
+  setWindow(seed);
+  const ISize size = picture.size();
+  lastX_ = scale * size.width() - 1;
+  lastY_ = scale * size.height() - 1;
+  auto visited = std::make_unique<MonoBitmap>(ISize(lastX_ + 1, lastY_ + 1), 0);
+  const IPoint cell(scale * seed.x(), scale * seed.y());
+  growX0_ = growX1_ = cell.x();
+  growY0_ = growY1_ = cell.y();
+  scanFill(*visited, cell, 1, cell.x(), cell.x(), scale > 1);
+  return visited;
+}
+
+void MagicWindSelector::applyFill(const MonoBitmap& visited, Picture& picture, int32_t scale, bool subtract) {
+  if (scale == 1) {
+    const uint8_t covered = subtract ? 0 : uint8_t(SelectedArea::kFullCoverage);
+    for (int32_t y = growY0_; y <= growY1_; ++y)
+      forEachRun(visited, y, growX0_, growX1_,
+                 [&](int32_t first, int32_t last) { picture.setMaskLine(first, last, y, covered); });
+    fillX0_ = growX0_;
+    fillY0_ = growY0_;
+    fillX1_ = growX1_;
+    fillY1_ = growY1_;
+    return;
+  }
+  fillX0_ = growX0_ >> 1;
+  fillY0_ = growY0_ >> 1;
+  fillX1_ = growX1_ >> 1;
+  fillY1_ = growY1_ >> 1;
+  auto cell = [&visited](int32_t x, int32_t y) {
+    return (visited.bits()[std::size_t(y) * visited.stride() + (uint32_t(x) >> 3)] >> (7 - (x & 7))) & 1u;
+  };
+  for (int32_t y = fillY0_; y <= fillY1_; ++y)
+    for (int32_t x = fillX0_; x <= fillX1_; ++x) {
+      const uint32_t k = cell(2 * x, 2 * y) + cell(2 * x + 1, 2 * y) + cell(2 * x, 2 * y + 1) + cell(2 * x + 1, 2 * y + 1);
+      const uint32_t c = SelectedArea::kFullCoverage * k / 4;
+      if (c == 0) continue;
+      const IPoint p(x, y);
+      const uint32_t m = picture.getMaskValue(p);
+      picture.setMaskValue(p, uint8_t(subtract ? (m > c ? m - c : 0) : std::max(m, c)));
+    }
+}
+
+void MagicWindSelector::makeSelect(const IPoint& seed, Picture& picture, bool subtract) {
+  applyFill(*fill(seed, picture, 1), picture, 1, subtract);
+}
+
+void MagicWindSelector::makeSelectWithAntialiased(const IPoint& seed, Picture& picture, bool subtract) {
+  applyFill(*fill(seed, picture, 2), picture, 2, subtract);
+}
+
+int32_t MagicWindSelector::buttonUp(const FixedLocation& location, Picture& picture) {
+  if (picture.maskMode()) return 0;
+  const IPoint seed = pixelOf(location);
+  // Nothing lies outside the picture to fill from.
+  if (!IRectangle(picture.size()).contains(seed)) return 0;
+  const int32_t scale = antiAlias ? 2 : 1;
+  // The fill only reads the picture: when its map cannot be had, nothing
+  // has changed.
+  const std::unique_ptr<MonoBitmap> visited = fill(seed, picture, scale);
+  const Combine combine = combineOf(location);
+  beginCombine(picture, combine);
+  applyFill(*visited, picture, scale, combine == Combine::subtract);
+  const IRectangle box = fillBox();
+  combineBounds(picture, combine, box.minXMinY(), box.maxXMaxY());
+  finishCombine(picture, combine, box);
+  returnFreeHeap();
+  return 0;
+}
+
+// ---------------------------------------------------------------- panel
+
+bool MagicWindEditHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.kind() == IEvent::control) {
+    auto& notice = static_cast<IControlEvent&>(event);
+    if (notice.notification() == IControlEvent::selected && notice.controlId() == MagicWindSelectorProp::kModeListId)
+      return edit(notice);
+  }
+  return IEditHandler::dispatchHandlerEvent(event);
+}
+
+bool MagicWindEditHandler::edit(IControlEvent& event) {
+  MagicWindSelector& wand = panel_->wand();
+  if (event.controlId() == MagicWindSelectorProp::kRangeId) {
+    wand.colorRange = panel_->range.value();
+    return true;
+  }
+  if (event.controlId() != MagicWindSelectorProp::kModeListId) return false;
+  const int32_t index = panel_->modeList.selection();
+  if (index < 0) return false;
+  const uintptr_t handle = panel_->modeList.itemHandle(uint32_t(index));
+  const uintptr_t first = MagicWindSelectorProp::kFirstModeString;
+  if (handle < first || handle >= first + MagicWindSelectorProp::kModeCount) return false;
+  wand.selectColor = uint8_t(handle - first);
+  return true;
+}
+
+bool MagicWindSelectHandler::selected(IControlEvent& event) {
+  const uint32_t id = event.controlId();
+  if (id < MagicWindSelectorProp::kFirstSourceId || id > MagicWindSelectorProp::kFirstSourceId + 2) return false;
+  tool_->selectTarget = uint8_t(id - MagicWindSelectorProp::kFirstSourceId);
+  return true;
+}
+
+MagicWindSelectorProp::MagicWindSelectorProp(IWindow* owner, Tool* tool)
+    : SelectorProp(kPanelId, owner, static_cast<Selector*>(tool)),
+      sourceGroup(kSourceGroupId, client, client, IRectangle(10, 100, 260, 150)),
+      displayedSource(kFirstSourceId, client, client, IRectangle(20, 106, 95, 128)),
+      linkedSource(kFirstSourceId + 1, client, client, IRectangle(100, 106, 175, 128)),
+      currentSource(kFirstSourceId + 2, client, client, IRectangle(180, 106, 255, 128)),
+      modeLabel(kModeLabelId, client, client, IRectangle(10, 70, 50, 90)),
+      modeList(kModeListId, client, client, IRectangle(50, -70, 110, 90)),
+      rangeLabel(kRangeLabelId, client, client, IRectangle(10, 40, 50, 60)),
+      range(kRangeId, client, client, IRectangle(50, 40, 110, 60)),
+      editHandler_(this),
+      selectHandler_(static_cast<MagicWindSelector*>(tool)) {
+  MagicWindSelector& w = wand();
+  sourceGroup.setText(resourceText(kSourceGroupId));
+  IRadioButton* sources[] = {&displayedSource, &linkedSource, &currentSource};
+  for (uint32_t k = 0; k < 3; ++k) sources[k]->setText(resourceText(kFirstSourceId + k));
+  sources[w.selectTarget <= 2 ? w.selectTarget : 0]->select();
+  modeLabel.setText(resourceText(kModeLabelId));
+  for (uint32_t k = 0; k < kModeCount; ++k) modeList.addAsLast(resourceText(kFirstModeString + k), kFirstModeString + k);
+  if (w.selectColor < kModeCount) modeList.select(w.selectColor);
+  rangeLabel.setText(resourceText(kRangeLabelId));
+  range.setRange(0, 255);
+  range.spinTo(w.colorRange);
+  editHandler_.handleEventsFor(&range);
+  editHandler_.handleEventsFor(&modeList);
+  for (IRadioButton* source : sources) selectHandler_.handleEventsFor(source);
+}
+
+MagicWindSelectorProp::~MagicWindSelectorProp() {
+  editHandler_.stopHandlingEventsFor(&range);
+  editHandler_.stopHandlingEventsFor(&modeList);
+  selectHandler_.stopHandlingEventsFor(&displayedSource);
+  selectHandler_.stopHandlingEventsFor(&linkedSource);
+  selectHandler_.stopHandlingEventsFor(&currentSource);
+}
