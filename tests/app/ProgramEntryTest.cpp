@@ -188,7 +188,8 @@ TEST(ProgramEntryTest, AQuitWithPicturesOpenEndsNormally) {
   const std::string result = results.file("exit code");
   const int status = inChild([&] {
     setenv("VELMORA_QUIT_RESULT", result.c_str(), 1);
-    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.*", static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.QuitsWithTwoPicturesOpen",
+          static_cast<char*>(nullptr));
     return 96;
   });
   EXPECT_EQ(status, 0);
@@ -305,7 +306,8 @@ std::string startWith(const std::string& currentFolder, const std::string& name)
     setenv("VELMORA_START_RESULT", result.c_str(), 1);
     setenv("VELMORA_START_FOLDER", currentFolder.c_str(), 1);
     setenv("VELMORA_START_NAME", name.c_str(), 1);
-    execl("/proc/self/exe", "test_app", "--gtest_filter=StartChild.*", static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "test_app", "--gtest_filter=StartChild.OpensTheFileOfTheCommandLine",
+          static_cast<char*>(nullptr));
     return 96;
   });
   EXPECT_EQ(status, 0) << name;
