@@ -357,11 +357,12 @@ struct Rounds {
   }
 };
 
-// A start that leaves the settings file, so that the measured ends find
-// nothing changed.
+// The picture in place, and a start that leaves the settings file, so that
+// the measured ends find nothing changed. The start-up rows may have left
+// the settings already, never the picture.
 bool settingsWritten() {
-  if (std::filesystem::exists(workspace().settingsFolder())) return true;
   writePicture();
+  if (std::filesystem::exists(workspace().settingsFolder())) return true;
   Child first = forkChild([] { return runProgramWithPicture([] { IApplication::quit(0); }); });
   return reap(first);
 }
