@@ -13,6 +13,7 @@
 #include "platform/gfx/IColor.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/SystemBitmap.h"
+#include "platform/ui/WinMessage.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -194,6 +195,11 @@ IWindow& MainWindow::show(bool show) {
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();
+  // Through the queue: the message comes once the window is on the screen.
+  if (!heldSettingsTold_ && model_ && IProfile::heldInMemory(model_->settingsFile())) {
+    heldSettingsTold_ = true;
+    WinPostMsg(handle().asUnsigned(), kHeldSettingsEvent, 0, 0);
+  }
   return *this;
 }
 

@@ -504,6 +504,7 @@ private:
   bool printPreviewShown_ = false;
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
+  bool heldSettingsTold_ = false;
   void setClosing(bool on);
   bool sidePaneShown_ = true;
   bool toolBarShown_ = true;
@@ -574,6 +575,11 @@ public:
   // written by the destructor.
   void readSettings();
   void writeSettings();
+  // Once, after the window is first shown (event kHeldSettingsEvent): a
+  // message box naming the settings file and why it cannot be written,
+  // while it is held in memory.
+  static constexpr uint32_t kHeldSettingsEvent = 0x2014;
+  void tellHeldSettings();
   // The main frame or the side frame moved; answers false.
   bool windowMoved(IEvent& event);
   // From "UniFontName" and "FontSize", an outline font; null once the
