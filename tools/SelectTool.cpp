@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
@@ -12,6 +11,7 @@
 #include "platform/base/IException.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/system/DosMemory.h"
+#include "tools/ToolSettings.h"
 
 namespace {
 
@@ -142,22 +142,10 @@ Selector::Combine Selector::combineOf(const FixedLocation& location) {
 
 IPoint Selector::pixelOf(const FixedLocation& location) { return IPoint(location.x >> 16, location.y >> 16); }
 
-int32_t Selector::readSetting(const char* key, int32_t byDefault) {
-  if (!theAppModel) return byDefault;
-  IProfile settings = theAppModel->openSettings();
-  if (settings.containsKeyName(key)) return settings.integerWithKey(key);
-  settings.addOrReplaceElementWithKey(key, byDefault);
-  return byDefault;
-}
+int32_t Selector::readSetting(const char* key, int32_t byDefault) { return ToolSettings().take(key, byDefault); }
 
 void Selector::writeSetting(const char* key, int32_t value) {
-  if (!theAppModel) return;
-  try {
-    IProfile settings = theAppModel->openSettings();
-    settings.addOrReplaceElementWithKey(key, value);
-  } catch (const IException&) {
-    AppModel::noteDestructionFailure(std::current_exception());
-  }
+  ToolSettings::writeAtExit([&](ToolSettings& settings) { settings.put(key, value); });
 }
 
 void Selector::beginCombine(Picture& picture, Combine combine) {
