@@ -131,6 +131,10 @@ void MainWindow::openStartupFile() {
 }
 
 MainWindow::~MainWindow() {
+  // A load or save still under way stops at its next row or sheet: the end
+  // of the session then waits for it no longer than that.
+  if (model_)
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->stopFileTransfer();
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe

@@ -143,10 +143,18 @@ void Picture::loadPicture() {
     keepCurrentSheet();
     postEvent(kEventLoadFailed);
     return;
+  } catch (const TransferStopped&) {
+    keepCurrentSheet();
+    postEvent(kEventLoadFailed);
+    return;
   }
   returnFreeHeap();
   progress(0, 1);
   postEvent(kEventLoaded);
+}
+
+void Picture::checkTransferStopped() const {
+  if (fileTransferStopped()) throw TransferStopped{};
 }
 
 // A failed load leaves what was read; the picture is destroyed on the
