@@ -1,8 +1,11 @@
 // The end of the program asked while it loads a picture of 16383 x 16383
 // pixels (a GIF of a few bytes, through the file-format plug-in): from the
-// quit to the end of what main runs. The load stops at its next row; the
-// reference in the same run is the same quit with nothing loading, from
-// the main window shown. Target: under 1 s over the reference.
+// quit to the end of what main runs, the quit coming the argument's
+// milliseconds after the load began (0: before the plug-in decodes; later,
+// during its decode or the rows the program takes from it). The load stops
+// at its next row; the plug-in's decode, one call, runs to its end. The
+// reference in the same run is the same quit with nothing loading, from the
+// main window shown. Target: under 1 s over the reference.
 //
 // Every run is a program start in a child forked from this process, as in
 // StartupBench; the child times itself and hands the seconds back through
@@ -69,16 +72,28 @@ void quitWhen(std::function<bool()> ready) {
 }
 
 bool loading = false;
+std::chrono::milliseconds quitDelay{0};
 
-// The main window run, with the quit posted first: once the picture's load
-// has begun, or once the window shows.
+// The main window run, with the quit posted first: `quitDelay` after the
+// picture's load began, or once the window shows. A child runs it once.
 bool runUntilQuit(AppModel& model) {
   static std::string program = (benchProgramFolder() + "/velmora").str();
   static char* arguments[] = {program.data(), nullptr};
   static int argumentCount = 1;
   IApplication::start(argumentCount, arguments);
-  if (loading) quitWhen([&model] { return model.pictureCount() > 0; });
-  else quitWhen([] { return theMainWindow && theMainWindow->isVisible(); });
+  if (loading) {
+    static Steady::time_point began;
+    static bool appeared = false;
+    quitWhen([&model] {
+      if (!appeared && model.pictureCount() > 0) {
+        appeared = true;
+        began = Steady::now();
+      }
+      return appeared && Steady::now() - began >= quitDelay;
+    });
+  } else {
+    quitWhen([] { return theMainWindow && theMainWindow->isVisible(); });
+  }
   return runMainWindow(model);
 }
 
@@ -129,6 +144,7 @@ double inChild() {
 // Rounds of the reference and the quit during the load in turn; the
 // counters give the median of the rounds' differences and their spread.
 void BM_QuitDuringLoad(benchmark::State& state) {
+  quitDelay = std::chrono::milliseconds(state.range(0));
   std::vector<double> differences;
   for (auto _ : state) {
     loading = false;
@@ -150,6 +166,13 @@ void BM_QuitDuringLoad(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_QuitDuringLoad)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuitDuringLoad)
+    ->ArgName("after_ms")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -43,7 +43,9 @@ void Picture::loadBitmap() {
         setCurrentPixel(IPoint(x, y), PixelColor{byteToSample(pixel[0], m), byteToSample(pixel[1], m),
                                                  byteToSample(pixel[2], m), withAlpha ? byteToSample(pixel[3], m) : m});
     }
+    checkTransferStopped();
     updateDisplay(IRectangle(size()), nullptr);
+    checkTransferStopped();
     currentSheet()->makeThumbnail();
     setResolution(fileResolution > 0 ? uint32_t(fileResolution) : kDefaultResolution);
   } catch (IException&) {

@@ -138,6 +138,7 @@ void Picture::loadPicture() {
     // The file's sheets alone fill the stack: taking the document discards
     // the blank sheet made with the picture.
     loadFile();
+    checkTransferStopped();
     updateDisplay(IRectangle(size()), nullptr);
   } catch (IException&) {
     keepCurrentSheet();
