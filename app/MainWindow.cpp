@@ -55,7 +55,12 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   theMainWindow = this;
 
   readSettings();
-  // The printer list is loaded here.
+  try {
+    loadPrinterInfo();
+  } catch (IException&) {
+    theMainWindow = nullptr;
+    throw;
+  }
   moveSizeTo(mainWindowRect_);
   const ISize client = clientRectFor(mainWindowRect_).size();
   if (splitWindow_) splitWindow_->window().moveSizeTo(IRectangle(client));
@@ -74,7 +79,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   if (sideWindow_) sideWindow_->setHeight(client.height());
   if (splitWindow_) splitWindow_->setSplitPosition(client.width() - kSideWindowWidth);
   viewPort_.setBackgroundColor(kPaleGrey);
-  if (printPreviewToolBar_) printPreviewToolBar_->setBackgroundColor(kPaleGrey);
+  if (printPreviewToolBar_) printPreviewToolBar_->window().setBackgroundColor(kPaleGrey);
   if (sideWindow_) buildSidePanes(client.height());
 
   try {
@@ -142,6 +147,7 @@ MainWindow::~MainWindow() {
   if (model_)
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) stopHandlingNotificationsFor(*model_->pictureAt(i));
   if (layerList_) layerList_->clear();
+  if (printPreview_) printPreview_->clear();
 
   removeMaximizedButtons();
   if (model_) stopHandlingNotificationsFor(*model_);
@@ -165,7 +171,7 @@ MainWindow::~MainWindow() {
   brushWindow_.reset();
   layerList_.reset();
   palette_.reset();
-  // The printer list goes here.
+  printers_.clear();
   deleteLayoutWindows();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);
@@ -196,6 +202,9 @@ IWindow& MainWindow::show(bool show) {
   IFrameWindow::show(show);
   if (!show) return *this;
   if (toolBarStatus_ == 0 && toolBarFrame_) toolBarFrame_->window().show();
+  // A side frame made before the main frame showed would lie beneath it:
+  // shown again after it, it comes on top.
+  if (sideFrame_) sideFrame_->hide().show();
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();
