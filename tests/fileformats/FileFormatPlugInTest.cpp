@@ -544,6 +544,18 @@ uint64_t peakGrowth(Step step) {
   return peak > before ? peak - before : 0;
 }
 
+// The message number of the `Error` that `call` raises; 0 when it raises
+// none.
+template <class Error, class Call>
+uint32_t messageOf(Call call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return error.errorId();
+  }
+  return 0;
+}
+
 // The hidden files in `folder`: a save's temporary files left behind.
 int temporaryFilesIn(const std::string& folder) {
   int count = 0;
@@ -562,12 +574,7 @@ TEST_F(FileFormatPlugInTest, APngChunkLongerThanTheFileIsRefusedAtOnce) {
     const std::string file = files.file(std::string("long-") + type + ".png");
     writeFile(file, hostile::pngWithLongChunk(type, 0x7FFFFFFF));
     EXPECT_LT(peakGrowth([&] {
-                try {
-                  plugIn("a.png").getFileInfo(IString(file.c_str()));
-                  ADD_FAILURE() << "no exception";
-                } catch (const IAccessError& error) {
-                  EXPECT_EQ(error.errorId(), 2u);
-                }
+                EXPECT_EQ(messageOf<IAccessError>([&] { plugIn("a.png").getFileInfo(IString(file.c_str())); }), 2u);
                 FileImageBuffer buffer(1, 1, FP_VERSION_RGBA);
                 int32_t resolution = 0;
                 EXPECT_THROW(plugIn("a.png").read(IString(file.c_str()), buffer, resolution), IAccessError);
@@ -612,22 +619,12 @@ TEST_F(FileFormatPlugInTest, AHugePictureIsReadOnlyWhenTheMachineCanGiveItsMemor
     EXPECT_EQ(info.width, int32_t(kHugeSide));
     EXPECT_EQ(info.height, int32_t(kHugeSide));
     EXPECT_LT(peakGrowth([&] {
-                try {
-                  Picture q(file.c_str(), 120, kColorMode8, false);
-                  ADD_FAILURE() << "no exception";
-                } catch (const IOutOfMemory& error) {
-                  EXPECT_EQ(error.errorId(), 8u);
-                }
+                EXPECT_EQ(messageOf<IOutOfMemory>([&] { Picture q(file.c_str(), 120, kColorMode8, false); }), 8u);
               }),
               100 * kMegabyte);
   }
   // The file dialog's preview and the load look again before their buffer.
-  try {
-    FilePlugIn::checkReadMemory(int32_t(kHugeSide), int32_t(kHugeSide));
-    ADD_FAILURE() << "no exception";
-  } catch (const IOutOfMemory& error) {
-    EXPECT_EQ(error.errorId(), 8u);
-  }
+  EXPECT_EQ(messageOf<IOutOfMemory>([] { FilePlugIn::checkReadMemory(int32_t(kHugeSide), int32_t(kHugeSide)); }), 8u);
   // With 8 GB each picture is made and may be read (the read itself would
   // take gigabytes of the machine the tests share).
   setAvailableMemoryForTesting(8 * kGigabyte);
@@ -652,19 +649,9 @@ TEST_F(FileFormatPlugInTest, ANativeDocumentThatDeclaresTooMuchIsRefusedWithoutI
   writeFile(bare, header);
   writeFile(blank, header + std::string(64 + 256 * 60, '\0'));
   EXPECT_LT(peakGrowth([&] {
-              try {
-                Picture q(bare.c_str(), 120, kColorMode8, false);
-                ADD_FAILURE() << "no exception";
-              } catch (const IAccessError& error) {
-                EXPECT_EQ(error.errorId(), 4u);
-              }
+              EXPECT_EQ(messageOf<IAccessError>([&] { Picture q(bare.c_str(), 120, kColorMode8, false); }), 4u);
               setAvailableMemoryForTesting(kGigabyte);
-              try {
-                Picture q(blank.c_str(), 120, kColorMode8, false);
-                ADD_FAILURE() << "no exception";
-              } catch (const IOutOfMemory& error) {
-                EXPECT_EQ(error.errorId(), 8u);
-              }
+              EXPECT_EQ(messageOf<IOutOfMemory>([&] { Picture q(blank.c_str(), 120, kColorMode8, false); }), 8u);
               setAvailableMemoryForTesting(0);
             }),
             100 * kMegabyte);
@@ -697,12 +684,7 @@ TEST_F(FileFormatPlugInTest, AWriteProtectedFileIsNotReplaced) {
     writeFile(file, "the user's bytes");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     FileImageBuffer image(3, 2, FP_VERSION_RGBA);
-    try {
-      plugIn(file.c_str()).write(IString(file.c_str()), image, 72);
-      ADD_FAILURE() << "no exception";
-    } catch (const IAccessError& error) {
-      EXPECT_EQ(error.errorId(), 2u);
-    }
+    EXPECT_EQ(messageOf<IAccessError>([&] { plugIn(file.c_str()).write(IString(file.c_str()), image, 72); }), 2u);
     const std::size_t shown = answers->count();
     auto p = knownPicture();
     EXPECT_EQ(saveAs(*p, file), std::vector<uint32_t>{kEventSaveFailed});
