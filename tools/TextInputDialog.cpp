@@ -13,10 +13,6 @@ constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::sy
 constexpr IColor kPaleGrey(204, 204, 204);
 constexpr IWindow::Style kEditStyle = IWindow::visible | IMultiLineEdit::wordWrap | IMultiLineEdit::border;
 constexpr IWindow::Style kSizeStyle = IWindow::visible | IEntryField::margin | IEntryField::singleByte;
-
-IString cutFaceName(const IString& name) {
-  return name.length() <= TextTool::kFontNameLimit ? name : IString(name.c_str(), TextTool::kFontNameLimit);
-}
 }  // namespace
 
 TextInputDialog::TextInputDialog(IWindow* owner, const TextTool& tool)
@@ -47,7 +43,7 @@ TextInputDialog::TextInputDialog(IWindow* owner, const TextTool& tool)
     faceName_ = tool.fontName;
   } else if (faceList_.count() > 0) {
     faceList_.select(0);
-    faceName_ = cutFaceName(faceList_.itemText(0));
+    faceName_ = TextTool::keptFontName(faceList_.itemText(0));
   }
   sizeField_.setLimit(2);
   sizeField_.setText(IString(fontSize_));
@@ -88,7 +84,7 @@ bool TextInputDialog::selected(IControlEvent& event) {
   if (event.controlId() != kFaceListId) return false;
   const int32_t index = faceList_.selection();
   if (index < 0) return false;
-  faceName_ = cutFaceName(faceList_.itemText(uint32_t(index)));
+  faceName_ = TextTool::keptFontName(faceList_.itemText(uint32_t(index)));
   showFont();
   return true;
 }

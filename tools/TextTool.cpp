@@ -67,8 +67,7 @@ Selector::Combine combineOf(uint32_t mode) {
 
 TextTool::TextTool() : Tool(kId, kPointer) {
   pressOption = Selector::readSetting("TextTool_PressOption", 1);
-  const IString name = Selector::readSetting("TextTool_FontName", IString());
-  fontName = name.length() <= kFontNameLimit ? name : IString(name.c_str(), kFontNameLimit);
+  fontName = keptFontName(Selector::readSetting("TextTool_FontName", IString()));
   // The size field holds two digits: a stored size beyond them, or none at
   // all, gives the default.
   const int32_t size = Selector::readSetting("TextTool_FontSize", 12);
@@ -124,23 +123,27 @@ ShapeBits TextTool::lineShape(const FixedLocation& click, const IFont& font, con
 
 void TextTool::toSelectedArea(const FixedLocation& click, Picture& picture, const IFont& font, const IString& lineText,
                               int32_t lineIndex, bool lastLine, int32_t boxWidth, uint32_t mode) {
-  try {
-    Selector::applyShape(picture, lineShape(click, font, lineText, lineIndex, lastLine, boxWidth, false),
-                         mode == TextInputDialog::kSubtractMode);
-  } catch (IException& e) {
-    e.addLocation(ILOCATION("TextTool", "TextTool::toSelectedArea(const FixedLocation&,Picture&,IFont&,const IString&,int,Boolean,long,unsigned long)"));
-    throw;
-  }
+  applyLine(click, picture, font, lineText, lineIndex, lastLine, boxWidth, mode, false,
+            ILOCATION("TextTool", "TextTool::toSelectedArea(const FixedLocation&,Picture&,IFont&,const IString&,int,"
+                                  "Boolean,long,unsigned long)"));
 }
 
 void TextTool::toSelectedAreaWithAntiAlias(const FixedLocation& click, Picture& picture, const IFont& font,
                                            const IString& lineText, int32_t lineIndex, bool lastLine,
                                            int32_t boxWidth, uint32_t mode) {
+  applyLine(click, picture, font, lineText, lineIndex, lastLine, boxWidth, mode, true,
+            ILOCATION("TextTool", "TextTool::toSelectedAreaWithAntiAlias(const FixedLocation&,Picture&,IFont&,"
+                                  "const IString&,int,Boolean,long,unsigned long)"));
+}
+
+void TextTool::applyLine(const FixedLocation& click, Picture& picture, const IFont& font, const IString& lineText,
+                         int32_t lineIndex, bool lastLine, int32_t boxWidth, uint32_t mode, bool antiAliased,
+                         const IExceptionLocation& location) {
   try {
-    Selector::applyShape(picture, lineShape(click, font, lineText, lineIndex, lastLine, boxWidth, true),
+    Selector::applyShape(picture, lineShape(click, font, lineText, lineIndex, lastLine, boxWidth, antiAliased),
                          mode == TextInputDialog::kSubtractMode);
   } catch (IException& e) {
-    e.addLocation(ILOCATION("TextTool", "TextTool::toSelectedAreaWithAntiAlias(const FixedLocation&,Picture&,IFont&,const IString&,int,Boolean,long,unsigned long)"));
+    e.addLocation(location);
     throw;
   }
 }

@@ -33,6 +33,7 @@
 // Threads: main thread only.
 #include <cstdint>
 
+#include "platform/base/IException.h"
 #include "platform/base/IString.h"
 #include "platform/ui/ICheckBox.h"
 #include "tools/SelectTool.h"
@@ -48,6 +49,10 @@ public:
   static constexpr uint32_t kPointer = 6400;
   // The face name's bytes at most.
   static constexpr std::size_t kFontNameLimit = 255;
+  // `name` cut to kFontNameLimit bytes.
+  static IString keptFontName(const IString& name) {
+    return name.length() <= kFontNameLimit ? name : IString(name.c_str(), kFontNameLimit);
+  }
   // The screen's pixels an inch when it does not tell.
   static constexpr uint32_t kDefaultScreenResolution = 96;
 
@@ -103,6 +108,11 @@ public:
   int32_t pressOption = 1;
 
 private:
+  // One line into the mask; a failure gets `location` added.
+  static void applyLine(const FixedLocation& click, Picture& picture, const IFont& font, const IString& lineText,
+                        int32_t lineIndex, bool lastLine, int32_t boxWidth, uint32_t mode, bool antiAliased,
+                        const IExceptionLocation& location);
+
   TextInputDialog* dialog_ = nullptr;
 };
 

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool inverted(const IColor& shown, const IColor& before) {
-  return shown.redMix() == 255 - before.redMix() && shown.greenMix() == 255 - before.greenMix() &&
-         shown.blueMix() == 255 - before.blueMix();
-}
-
 class TextAndTransformInFrameTest : public FrameTest {
 protected:
   void press(IWindow* image, IMouseClickEvent::MouseAction action, const IPoint& at) {
@@ -53,17 +48,7 @@ protected:
     DrawnPixels alone(ISize(shown.width(), shown.height()));
     TransformSelector::drawSelectionFrame(alone.context(), picture, frame);
     alone.read();
-    int32_t mixed = 0;
-    for (int32_t y = 0; y < shown.height(); ++y)
-      for (int32_t x = 0; x < shown.width(); ++x) {
-        if (!alone.isBlack(x, y)) {
-          ++mixed;
-          ASSERT_TRUE(inverted(shown.at(x, y), plain.at(x, y))) << what << ": frame at " << x << "," << y;
-        } else {
-          ASSERT_EQ(shown.at(x, y), plain.at(x, y)) << what << ": off the frame at " << x << "," << y;
-        }
-      }
-    EXPECT_GT(mixed, 100) << what;
+    EXPECT_GT(countInverted(shown, plain, [&](int32_t x, int32_t y) { return !alone.isBlack(x, y); }, what), 100);
   }
 };
 
@@ -159,17 +144,10 @@ TEST_F(TextAndTransformInFrameTest, AClickWithTheTextToolSelectsTheLettersTyped)
   EXPECT_GT(bounds.width(), 60) << "seven letters of 24 points";
   const IString file = grabToPng(*image, "text-selection");
   const Screenshot after = readPng(file.c_str());
-  int32_t outline = 0;
-  for (int32_t y = 0; y < 80; ++y)
-    for (int32_t x = 0; x < 120; ++x) {
-      if (picture.getOutlineValue(IPoint(x, y)) == 0) {
-        ++outline;
-        ASSERT_TRUE(inverted(after.at(x, y), before.at(x, y))) << "outline at " << x << "," << y;
-      } else {
-        ASSERT_EQ(after.at(x, y), before.at(x, y)) << "off the outline at " << x << "," << y;
-      }
-    }
-  EXPECT_GT(outline, 100);
+  EXPECT_GT(countInverted(
+                after, before, [&](int32_t x, int32_t y) { return picture.getOutlineValue(IPoint(x, y)) == 0; },
+                "outline"),
+            100);
 }
 
 }  // namespace

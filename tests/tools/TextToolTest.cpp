@@ -278,7 +278,7 @@ TEST_F(TextToolTest, ModesReplaceOrAddToTheSelection) {
     EXPECT_EQ(release(*p, *t, IPoint(3, 12), typed(c.text, c.mode)), 1) << c.name;
     EXPECT_EQ(p->getMaskValue(IPoint(79, 5)), c.oldKept ? 255u : 0u) << c.name;
     EXPECT_EQ(p->isSelectionFloating(), c.floating) << c.name;
-    if (c.floating && c.text[0] != ' ') EXPECT_TRUE(coveredIn(*p, 0, 40).any()) << c.name;
+    EXPECT_EQ(coveredIn(*p).left < 70, c.text[0] != ' ') << c.name << ": the letters";
   }
 }
 
