@@ -9,6 +9,7 @@
 #include "tools/ColorPickTool.h"
 #include "tools/DuplicateTool.h"
 #include "tools/EraserTool.h"
+#include "tools/FillTool.h"
 #include "tools/HandTool.h"
 #include "tools/LineDrawTool.h"
 #include "tools/MagicWindSelector.h"
@@ -35,6 +36,7 @@ std::vector<ToolMaker> programTools() {
       [] { return std::make_unique<BlendTool>(); },
       [] { return std::make_unique<SmudgeTool>(); },
       [] { return std::make_unique<DuplicateTool>(); },
+      [] { return std::make_unique<FillTool>(); },
       [] { return std::make_unique<EraserTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
       [] { return std::make_unique<RectangleSelector>(); },

@@ -90,7 +90,10 @@ bool FileDialogScrollHandler::dispatchHandlerEvent(IEvent& event) {
 FileDialog::FileTypeLines FileDialog::fileTypeLines(const IString& masks, const IString& initialName,
                                                     const IString& documentMask, bool saveAs) {
   FileTypeLines result;
-  if (!saveAs) result.lines.push_back(masks);
+  if (!saveAs) {
+    result.lines.push_back(masks);
+    result.masks.push_back(masks);
+  }
   const IString pattern = upperCased(initialName.isEmpty() ? documentMask : initialName);
   int32_t matched = 0;
   int32_t number = 0;
@@ -100,7 +103,8 @@ FileDialog::FileTypeLines FileDialog::fileTypeLines(const IString& masks, const 
     std::size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
     if (end == start) break;
-    const IString token = upperCased(IString(text.substr(start, end - start)));
+    result.masks.emplace_back(text.substr(start, end - start));
+    const IString token = upperCased(result.masks.back());
     result.lines.push_back(token);
     if (matchesFileMask(token, pattern)) matched = number;
     ++number;
@@ -233,11 +237,7 @@ FileDialog::FileDialog(IWindow* parent, IWindow* owner, const FileDialogInfo& in
   refresh();
 
   startFolder_ = firstFolder(info);
-  if (mode_ == 1 && !info.initialName.isEmpty()) {
-    showFolder(startFolder_);
-  } else {
-    showCurrentDirectory();
-  }
+  showInitialFile(mode_ == 1 ? info.initialName : IString());
   title_.setObjectText(titlePrefix_ + currentFolder_);
 
   optionButton_.setText(resourceText(4984));
@@ -272,7 +272,13 @@ FileDialog::~FileDialog() {
 void FileDialog::fillFileTypeCombo(const FileDialogInfo& info) {
   const FileTypeLines lines = fileTypeLines(info.masks, info.initialName, resourceText(6663), mode_ == 1);
   for (const IString& line : lines.lines) fileTypeCombo_.addAsLast(line);
+  fileTypeMasks_ = lines.masks;
   fileTypeCombo_.select(lines.selected);
+}
+
+IString FileDialog::selectedMask() const {
+  const int32_t line = fileTypeCombo_.selection();
+  return line >= 0 && std::size_t(line) < fileTypeMasks_.size() ? fileTypeMasks_[std::size_t(line)] : IString();
 }
 
 IString FileDialog::firstFolder(const FileDialogInfo& info) const {

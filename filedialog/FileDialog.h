@@ -218,9 +218,11 @@ public:
   // The lines of the file-type box and the one selected. Open mode: the
   // whole mask list, then each mask in upper case; save as: the masks
   // alone, with the last one matching the upper-cased `initialName` (or
-  // `documentMask` when that is empty) selected, else the first.
+  // `documentMask` when that is empty) selected, else the first. `masks`
+  // holds each line's mask as the list gives it, in its own case.
   struct FileTypeLines {
     std::vector<IString> lines;
+    std::vector<IString> masks;
     int32_t selected = 0;
   };
   static FileTypeLines fileTypeLines(const IString& masks, const IString& initialName,
@@ -303,7 +305,9 @@ public:
   void showDrives();
   // "HomeDir" of the settings, else $HOME, else nothing.
   void showHomeFolder();
-  // The file's folder, with its long name in the file-name field.
+  // The file's folder, with its long name in the file-name field (its file
+  // name when the long name cannot be read); the file's item is selected
+  // when the reader delivers it. Empty: the current directory.
   void showInitialFile(const IString& initialName);
 
   // ---------------------------------------------- preview (FilePreviewPane.cpp)
@@ -530,7 +534,7 @@ private:
   void readWalk(FileFinder& finder, uint8_t kind, const std::vector<IString>& links);
   // Appends the entries of a walk as records of `kind`, leaving out
   // `links` and polling readerCancel after each; ends the reading at an
-  // entry whose long name could not be read.
+  // entry that a stopped walk left uncompleted.
   void appendFound(std::vector<FoundEntry>& block, uint8_t kind, const std::vector<IString>& links);
   // The folder's symbolic links, each followed to a folder or a file whose
   // extension is in `masks` (lower case).
@@ -543,6 +547,10 @@ private:
   // pacing of deliveries held back (after a cancel there is nothing).
   void endReadingEarly();
   void pollReaderCancel();
+  // The folder failed a search step of the reader (reader thread); the
+  // dialog shows it once (message 21 with the call) after the records.
+  void noteReadFailure(const char* call, uint32_t code);
+  void showReadFailure();
   void joinReader(bool cancel);
   void addHistory(const IString& folder);
   void showHistoryFolder();
@@ -566,6 +574,8 @@ private:
   // Whether the object of a record read is still there; `folderPrefix`:
   // the folder read and "/".
   bool stillThere(const PendingItem& item, const std::string& folderPrefix) const;
+  // Selects the initial file's item when it is among those delivered.
+  void selectInitialFile(const std::vector<IContainerObject*>& delivered);
   std::thread reader_;
   std::vector<IString> history_;
   std::size_t historyCurrent_ = 0;
@@ -578,6 +588,9 @@ private:
 
 private:
   void fillFileTypeCombo(const FileDialogInfo& info);
+  // The mask of the selected file-type line in its own case; empty when
+  // none is selected.
+  IString selectedMask() const;
   void placeControls(const ISize& client);
   void layoutFileCanvas(const ISize& canvas);
   // Presses one view button, releases the other two and shows its view.
@@ -615,6 +628,8 @@ private:
   IEntryField fileNameField_;
   IStaticText fileTypeLabel_;
   ComboBox fileTypeCombo_;
+  // The masks of fileTypeCombo_'s lines as the caller gave them.
+  std::vector<IString> fileTypeMasks_;
   IPushButton okButton_;
   IPushButton cancelButton_;
   IPushButton optionButton_;
@@ -638,6 +653,8 @@ private:
   HBITMAP previewBitmap_ = nullptr;
   IString readFolder_;
   IString readMasks_;
+  // The initial file, selected once its item is delivered (GUI thread).
+  IString initialFile_;
   IString previewFile_;
   EventSemaphore readerCancel_;
   // Set with readerCancel_ by a stop: the searches on the reader's behalf
@@ -647,6 +664,9 @@ private:
   uint8_t viewType_ = iconView;
   PreviewCallback previewCallback_;
   std::mutex itemLock_;
+  // Under itemLock_: why the folder ended the reading, null while it has not.
+  const char* readFailedCall_ = nullptr;
+  uint32_t readFailureCode_ = 0;
   std::atomic<int32_t> readerBusy_{0};
   // True until the reader posts its last event; deliveries are paced
   // meanwhile (lastDelivery_, GUI thread).

@@ -361,8 +361,8 @@ bool FileDialog::acceptFile() {
   const std::size_t slash = text.str().rfind('/');
   const std::string filePart = slash == std::string::npos ? text.str() : text.str().substr(slash + 1);
   if (mode_ == 1 && filePart.find('.') == std::string::npos) {
-    const int32_t line = fileTypeCombo_.selection();
-    const IString mask = line >= 0 ? fileTypeCombo_.itemText(static_cast<uint32_t>(line)) : IString();
+    // The extension in the case the format gives it, not as the box shows it.
+    const IString mask = selectedMask();
     if (mask.length() > 1) text = text + mask.subString(2);
   }
 
@@ -423,8 +423,7 @@ void FileDialog::selectionChanged(ICnrEmphasisEvent& event) {
 }
 
 void FileDialog::fileTypeChanged() {
-  const int32_t line = fileTypeCombo_.selection();
-  const IString mask = line >= 0 ? fileTypeCombo_.itemText(static_cast<uint32_t>(line)) : IString();
+  const IString mask = selectedMask();
   const IString text = fileNameField_.text();
   if (mode_ == 1 && !text.isEmpty() && mask.length() > 1 &&
       !matchesFileMask(upperCased(mask).c_str(), upperCased(text).c_str())) {

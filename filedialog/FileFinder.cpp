@@ -29,9 +29,17 @@ bool FileFinder::first() {
   held_ = kRecordsPerStep;
   taken_ = 0;
   handle_ = HDIR_CREATE;
-  if (DosFindFirst(searchSpec_.c_str(), &handle_, attributes_, records_.data(), records_.size() * sizeof(FILEFINDBUF3),
-                   &held_, FIL_STANDARD) != 0)
+  failedCall_ = nullptr;
+  failureCode_ = 0;
+  const uint32_t rc = DosFindFirst(searchSpec_.c_str(), &handle_, attributes_, records_.data(),
+                                   records_.size() * sizeof(FILEFINDBUF3), &held_, FIL_STANDARD);
+  if (rc != 0) {
+    if (rc != ERROR_NO_MORE_FILES) {
+      failedCall_ = "DosFindFirst";
+      failureCode_ = rc;
+    }
     return false;
+  }
   open_ = true;
   return take();
 }
@@ -46,7 +54,11 @@ bool FileFinder::step() {
   if (rc == 0) return true;
   held_ = 0;
   close();
-  if (rc != ERROR_NO_MORE_FILES) throw IAccessError("DosFindNext");
+  if (rc != ERROR_NO_MORE_FILES) {
+    failedCall_ = "DosFindNext";
+    failureCode_ = rc;
+    throw IAccessError("DosFindNext");
+  }
   return false;
 }
 

@@ -23,7 +23,8 @@ public:
   FileFinder& operator=(const FileFinder&) = delete;
 
   // Starts the search (closing one still open) and answers whether an entry
-  // was found. A folder that cannot be searched finds nothing.
+  // was found. A folder that cannot be searched finds nothing, and
+  // failedCall() tells why.
   virtual bool first();
   // The next entry; false at the end. Raises IAccessError "DosFindNext"
   // when the search fails.
@@ -36,6 +37,10 @@ public:
   // The current entry's find record (size, times, attributes); valid after
   // first() or next() found one, until the next call of either.
   const FILEFINDBUF3& record() const { return records_[taken_ - 1]; }
+  // The search step that failed ("DosFindFirst" or "DosFindNext") and its
+  // code; null and 0 while none has. A folder without a match fails none.
+  const char* failedCall() const { return failedCall_; }
+  uint32_t failureCode() const { return failureCode_; }
 
 private:
   // Records asked for in one search step.
@@ -56,4 +61,6 @@ private:
   uint32_t attributes_;
   bool open_ = false;
   IString current_;
+  const char* failedCall_ = nullptr;
+  uint32_t failureCode_ = 0;
 };

@@ -39,11 +39,18 @@ std::string upperExtension(const std::string& name) {
   return extension.upperCase().str();
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+// Whether the entry `replaced` stands for the file `source`: replacing it
+// would lose the source. A link that leads to the source is an entry of
+// its own, which a replace puts the file in place of.
+bool replacesSource(const std::string& source, const std::string& replaced) {
   struct stat first;
   struct stat second;
-  return statThroughLinks(a, first) && statThroughLinks(b, second) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  if (!statThroughLinks(source, first) || ::lstat(replaced.c_str(), &second) != 0) return false;
+  if (S_ISLNK(second.st_mode)) {
+    struct stat link;
+    return ::lstat(source.c_str(), &link) == 0 && link.st_dev == second.st_dev && link.st_ino == second.st_ino;
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // Moves `source` over the existing file `target`. The source is first moved
@@ -54,11 +61,14 @@ uint32_t moveReplacing(const std::string& source, const std::string& target) {
   const std::string folder = target.substr(0, target.rfind('/') + 1);
   std::string temporary;
   uint32_t rc = ERROR_ACCESS_DENIED;
-  for (int n = 0; n < 100 && rc == ERROR_ACCESS_DENIED; ++n) {
+  // Another name only while the one tried is taken: a folder that refuses
+  // the move refuses every name.
+  for (int n = 0; n < 100; ++n) {
     temporary = folder + "." + lastPathComponent(target) + ".move-" + std::to_string(::getpid()) + "-" +
                 std::to_string(n);
     if (nameExists(temporary)) continue;
     rc = DosMove(source.c_str(), temporary.c_str());
+    if (rc != ERROR_ACCESS_DENIED || !nameExists(temporary)) break;
   }
   if (rc != 0) return rc;
   if (std::rename(temporary.c_str(), target.c_str()) == 0) return 0;
@@ -162,7 +172,9 @@ void FileDialog::transferFile(const Transfer& transfer) {
   const std::string name = lastPathComponent(source);
   const auto attempt = [&](const std::string& target, bool replace) -> uint32_t {
     if (transfer.move) return replace ? moveReplacing(source, target) : DosMove(source.c_str(), target.c_str());
-    return DosCopy(source.c_str(), target.c_str(), replace ? DCPY_EXISTING : 0);
+    // A replace names the folder: the entry of the same name there is
+    // replaced, whatever it links to.
+    return DosCopy(source.c_str(), replace ? folder.c_str() : target.c_str(), replace ? DCPY_EXISTING : 0);
   };
   // Code 5 counts as a conflict only while the name is really taken.
   const auto isConflict = [](uint32_t rc, const std::string& target) {
@@ -191,9 +203,11 @@ void FileDialog::transferFile(const Transfer& transfer) {
       if (!isConflict(rc, target)) break;
     } else {
       // Replacing the source by itself would truncate or lose it.
-      if (sameFile(source, sameName)) break;
+      if (replacesSource(source, sameName)) break;
+      // A replace that fails is no conflict: the name stays taken, and
+      // asking again would only fail again.
       rc = attempt(sameName, true);
-      if (!isConflict(rc, sameName)) break;
+      break;
     }
   }
   if (rc != 0) fail(transfer.lineAfterConflict);

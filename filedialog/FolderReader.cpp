@@ -15,6 +15,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/AppModel.h"
 #include "filedialog/FileDialog.h"
@@ -109,7 +110,15 @@ ItemStatus statusOf(const struct stat& known) {
                   static_cast<int64_t>(known.st_mtime));
 }
 
-IString longNameOf(const IString& path) { return shownLongName(getLongName(path)); }
+// The text an entry is listed under: its long name, or its file name when
+// that cannot be read (an entry gone meanwhile is left out at delivery).
+IString longNameOf(const IString& path) {
+  try {
+    return shownLongName(getLongName(path));
+  } catch (const IAccessError&) {
+    return shownLongName(IString(lastPathComponent(path.str())));
+  }
+}
 
 // The masks of a ";"-separated list up to the first empty one.
 std::vector<IString> maskList(const IString& list) {
@@ -134,7 +143,7 @@ struct FileDialog::FoundEntry {
   int64_t modifiedTime = 0;
   IString text;
   IString dateText;
-  bool failed = false;  // its long name could not be read
+  bool failed = false;  // left uncompleted by a stopped walk
 };
 
 namespace {
@@ -167,6 +176,7 @@ bool walkEntries(FileFinder& finder, bool files, const std::atomic<bool>& stop, 
         entry.text = longNameOf(entry.path);
         entry.dateText = FileItem::dateTextOf(entry.modifiedTime);
       } catch (...) {
+        // Out of memory: the reading ends at this entry.
         entry.failed = true;
       }
     }
@@ -227,13 +237,16 @@ public:
 
   // The next block of the current mask's walk (waiting for it); false
   // when that walk has ended, `searchFailed` then telling whether a search
-  // step failed, and the next call goes on with the next mask.
-  bool next(FoundBlock& block, bool& searchFailed) {
+  // step failed (`failedCall` and `failureCode` which one, when the
+  // folder failed it), and the next call goes on with the next mask.
+  bool next(FoundBlock& block, bool& searchFailed, const char*& failedCall, uint32_t& failureCode) {
     std::unique_lock<std::mutex> guard(lock_);
     arrived_.wait(guard, [&] { return !ready_.empty(); });
     Ready& first = ready_.front();
     if (first.end) {
       searchFailed = first.searchFailed;
+      failedCall = first.failedCall;
+      failureCode = first.failureCode;
       // A failed walk is the last one; the end of another leads to the next mask.
       if (!first.searchFailed) ready_.pop_front();
       return false;
@@ -248,10 +261,14 @@ private:
     FoundBlock block;
     bool end = false;
     bool searchFailed = false;
+    const char* failedCall = nullptr;
+    uint32_t failureCode = 0;
   };
   void run() {
     for (std::size_t m = 0; m < masks_.size(); ++m) {
       bool searched = false;
+      const char* failedCall = nullptr;
+      uint32_t failureCode = 0;
       try {
         FileFinder finder(folder_, masks_[m], FILE_NORMAL);
         searched = walkEntries(finder, true, stop_, [&](FoundBlock& block) {
@@ -260,11 +277,14 @@ private:
           arrived_.notify_one();
           return !stopped_;
         });
+        failedCall = finder.failedCall();
+        failureCode = finder.failureCode();
+        if (failedCall) searched = false;
       } catch (...) {
         // Out of memory: the reading ends here, as after a failed search.
       }
       std::lock_guard<std::mutex> guard(lock_);
-      ready_.push_back(Ready{FoundBlock(), true, !searched});
+      ready_.push_back(Ready{FoundBlock(), true, !searched, failedCall, failureCode});
       arrived_.notify_one();
       if (!searched || stopped_) return;
     }
@@ -300,6 +320,8 @@ bool FileDialog::handleUserMessage(IEvent& event) {
           pendingCount() < kDeliverAtOnce)
         break;
       deliverPendingItems();
+      // A reading that the folder ended says why once its entries are in.
+      if (!readerAtWork_.load()) showReadFailure();
       break;
     case kReadingDone:
       deliverPendingItems();
@@ -331,6 +353,7 @@ const IString& FileDialog::drivesFolder() {
 void FileDialog::showFolder(const IString& folder, bool record) {
   if (folder.isEmpty()) return;
   stopReader();
+  initialFile_ = IString();
   try {
     currentFolder_ = folder;
     title_.setObjectText(titlePrefix_ + currentFolder_);
@@ -377,6 +400,8 @@ void FileDialog::stopReader() {
   joinReader(true);
   std::lock_guard<std::mutex> guard(itemLock_);
   pendingItems_.clear();
+  readFailedCall_ = nullptr;
+  readFailureCode_ = 0;
 }
 
 void FileDialog::waitForReader() { joinReader(false); }
@@ -421,7 +446,10 @@ void FileDialog::readerMain() {
         }
         FoundBlock block;
         bool searchFailed = false;
-        while (ahead->next(block, searchFailed)) appendFound(block, PendingItem::file, links);
+        const char* failedCall = nullptr;
+        uint32_t failureCode = 0;
+        while (ahead->next(block, searchFailed, failedCall, failureCode)) appendFound(block, PendingItem::file, links);
+        if (failedCall) noteReadFailure(failedCall, failureCode);
         if (searchFailed) throw Exception();
       }
     }
@@ -472,7 +500,32 @@ void FileDialog::readWalk(FileFinder& finder, uint8_t kind, const std::vector<IS
     appendFound(block, kind, links);
     return true;
   });
+  if (finder.failedCall()) {
+    noteReadFailure(finder.failedCall(), finder.failureCode());
+    throw Exception();
+  }
   if (!searched) throw Exception();
+}
+
+void FileDialog::noteReadFailure(const char* call, uint32_t code) {
+  std::lock_guard<std::mutex> guard(itemLock_);
+  readFailedCall_ = call;
+  readFailureCode_ = code;
+}
+
+void FileDialog::showReadFailure() {
+  const char* call = nullptr;
+  uint32_t code = 0;
+  {
+    std::lock_guard<std::mutex> guard(itemLock_);
+    std::swap(call, readFailedCall_);
+    std::swap(code, readFailureCode_);
+  }
+  if (!call) return;
+  IAccessError error(buildApiErrorText(call, code), 21, IException::recoverable);
+  error.setErrorCodeGroup("Velmora");
+  error.addLocation(ILOCATION("FileDialog", "FileDialog::readerMain()"));
+  showProductMessage(error);
 }
 
 void FileDialog::appendFound(FoundBlock& block, uint8_t kind, const std::vector<IString>& links) {
@@ -495,12 +548,7 @@ void FileDialog::readDesktopObjects(const std::vector<IString>& links, const ISt
     lastTarget = target;
     struct stat status;
     if (::stat(target, &status) != 0) continue;
-    IString text;
-    try {
-      text = longNameOf(target);
-    } catch (const IAccessError&) {
-      throw Exception();
-    }
+    const IString text = longNameOf(target);
     const HOBJECT shadow = WinQueryObject(link);
     if (S_ISDIR(status.st_mode)) {
       appendPending(PendingItem{text, target, PendingItem::folder, 1, shadow}, statusOf(status));
@@ -557,7 +605,22 @@ void FileDialog::deliverPendingItems() {
       if (!object->container()) delete object;
     throw;
   }
+  if (!initialFile_.isEmpty()) selectInitialFile(built);
   if (more) WinPostMsg(handle().asUnsigned(), kItemsPending, 0, 0);
+}
+
+void FileDialog::selectInitialFile(const std::vector<IContainerObject*>& delivered) {
+  for (IContainerObject* object : delivered) {
+    auto* item = static_cast<FileItem*>(object);
+    if (item->kind() != PendingItem::file || item->path() != initialFile_) continue;
+    initialFile_ = IString();
+    // A name the user typed meanwhile stays.
+    if (fileNameField_.text() != item->text()) return;
+    fileContainer_.setCursor(item);
+    fileContainer_.setSelected(item);
+    fileContainer_.scrollToObject(item);
+    return;
+  }
 }
 
 bool FileDialog::stillThere(const PendingItem& item, const std::string& folderPrefix) const {
@@ -681,10 +744,17 @@ void FileDialog::showInitialFile(const IString& initialName) {
     showCurrentDirectory();
     return;
   }
-  const IString longName = longNameOf(initialName);
   const std::size_t slash = initialName.lastIndexOf('/');
   const IString filePart = initialName.subString(slash + 1);
-  const IString folder = slash == 1 ? IString("/") : slash ? initialName.subString(1, slash - 1) : IString();
+  IString longName;
+  try {
+    longName = longNameOf(initialName);
+  } catch (const IAccessError&) {
+    // A file gone since it was opened is saved under its own name again.
+    longName = filePart;
+  }
   fileNameField_.setText(filePart.isEmpty() ? IString() : longName);
-  showFolder(folder, true);
+  if (slash == 0) showCurrentDirectory();
+  else showFolder(slash == 1 ? IString("/") : initialName.subString(1, slash - 1), true);
+  if (!filePart.isEmpty()) initialFile_ = IString(joinPath(currentFolder_.str(), filePart.str()));
 }

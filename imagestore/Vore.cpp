@@ -71,8 +71,9 @@ IString getLongName(const char* path) {
   char value[279];
   ssize_t got = ::getxattr(path, "user.LONGNAME", value, sizeof value);
   if (got < 0) {
-    // No attribute, or a file system without user attributes: no long name.
-    if (errno != ENODATA && errno != ENOTSUP && errno != ERANGE)
+    // No attribute, a file system without user attributes, or an attribute
+    // this user may not read: no long name. A path that names nothing fails.
+    if (errno != ENODATA && errno != ENOTSUP && errno != ERANGE && errno != EACCES && errno != EPERM)
       throwMessage<IAccessError>(22, ILOCATION("Vore", "getLongName(const char*)"));
     got = 0;
   }

@@ -72,8 +72,9 @@ void setProgramFont(IWindow& window);
 // True when the pointer lies on the window, edges included.
 bool isPointerOverWindow(IWindowHandle window);
 
-// A file's long name: its "user.LONGNAME" attribute, else the last part of
-// the path. Raises IAccessError (message 22) when the attributes cannot be read.
+// A file's long name: its "user.LONGNAME" attribute, else (also when this
+// user may not read the attribute) the last part of the path. Raises
+// IAccessError (message 22) when the path names nothing that can be reached.
 IString getLongName(const char* path);
 
 inline constexpr double kPi = 3.14159265;

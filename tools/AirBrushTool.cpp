@@ -1,11 +1,28 @@
 #include "tools/AirBrushTool.h"
 
 #include "picture/Picture.h"
+#include "tools/PenToolProp.h"
+
+namespace {
+
+constexpr PenTool::SettingKeys kKeys{.pressOption = "AirBrush_PressOption",
+                                     .drawInterval = "AirBrush_DrawInterval",
+                                     .drawType = "AirBrush_DrawType",
+                                     .transparency = "AirBrush_Transparency",
+                                     .brushType = "AirBrush_BrushType",
+                                     .brushIndex = "AirBrush_BrushIndex"};
+
+}  // namespace
 
 AirBrushTool::AirBrushTool() : BrushTool(kId) {
   pressOption = kPressOpacity;
   drawInterval = 10;
+  readSettings(kKeys);
 }
+
+AirBrushTool::~AirBrushTool() { writeSettings(kKeys); }
+
+void AirBrushTool::openToolProp(IWindow* owner, bool show) { openPanel<AirBrushToolProp>(owner, show); }
 
 int32_t AirBrushTool::buttonDown(const FixedLocation& location, Picture& picture) {
   const int32_t result = PenTool::buttonDown(location, picture);

@@ -13,6 +13,10 @@ public:
 
   // Pressure scales the coverage; a dab every tenth of the mask's width.
   AirBrushTool();
+  // Writes its settings.
+  ~AirBrushTool() override;
+
+  void openToolProp(IWindow* owner, bool show) override;
 
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
   int32_t buttonRepeat(const FixedLocation& location, Picture& picture) override;

@@ -10,12 +10,20 @@ class BlendTool : public BrushTool {
 public:
   static constexpr uint32_t kId = 6155;
 
-  // Pressure chooses the size; the mean of a 3 x 3 square.
-  BlendTool();
+  // The settings and the panel keep the radius from 0 to this.
+  static constexpr int32_t kMaxRadius = 10;
 
+  // Pressure chooses the size; the mean of a 3 x 3 square, unless the
+  // settings say otherwise.
+  BlendTool();
+  // Writes its settings.
+  ~BlendTool() override;
+
+  // Its panel (BlendToolProp) also sets the radius.
+  void openToolProp(IWindow* owner, bool show) override;
 
   // The square's side is 2 x radius - 1: 1 takes the pixel alone, and 0
-  // or less an empty square, which paints nothing.
+  // an empty square, which paints nothing.
   int32_t radius = 2;
 
 protected:

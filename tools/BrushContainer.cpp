@@ -72,16 +72,13 @@ BrushContainer::BrushContainer() {
   {
     IProfile settings = theAppModel->openSettings();
     if (settings.containsKeyName(kTypeKey)) {
-      const int32_t stored = settings.integerWithKey(kTypeKey);
-      currentType_ = stored >= 1 && stored <= 3 ? BrushType(stored) : hardRound;
+      currentType_ = storedType(settings.integerWithKey(kTypeKey));
     } else {
       settings.addOrReplaceElementWithKey(kTypeKey, 0);
     }
     if (settings.containsKeyName(kIndexKey)) {
       // An index outside its type's range would make every stroke fail.
-      const int32_t stored = settings.integerWithKey(kIndexKey);
-      const int32_t last = int32_t(indexRange(currentType_)) - 1;
-      currentIndex_ = uint32_t(stored < 0 ? 0 : stored > last ? last : stored);
+      currentIndex_ = storedIndex(currentType_, settings.integerWithKey(kIndexKey));
     } else {
       settings.addOrReplaceElementWithKey(kIndexKey, 0);
     }

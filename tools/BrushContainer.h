@@ -32,6 +32,17 @@ public:
   // How many indexes a brush type has (0 for a type beyond the four).
   static uint32_t indexRange(BrushType type) { return brushIndexRange(type); }
 
+  // A brush as the settings hold it, mended so that getBrush can give it:
+  // a type beyond the four becomes hardRound, an index is held to its
+  // type's range.
+  static BrushType storedType(int32_t stored) {
+    return stored >= hardRound && stored <= bitmapSet2 ? BrushType(stored) : hardRound;
+  }
+  static uint32_t storedIndex(BrushType type, int32_t stored) {
+    const int32_t last = int32_t(indexRange(type)) - 1;
+    return uint32_t(stored < 0 ? 0 : stored > last ? last : stored);
+  }
+
   // Raises IAccessError when a brush file is missing or unreadable.
   BrushContainer();
   // Writes the three keys; a failure goes to

@@ -6,6 +6,7 @@
 #include "imagestore/GrayScaleBitmap.h"
 #include "picture/Picture.h"
 #include "tools/BrushContainer.h"
+#include "tools/PenToolProp.h"
 
 namespace {
 
@@ -26,9 +27,21 @@ AxisSpan paintedSpan(int32_t sampleStart, int32_t sampleEnd, int32_t room) {
   return span;
 }
 
+constexpr PenTool::SettingKeys kBrushKeys{.pressOption = "Brush_PressOption",
+                                          .drawInterval = "Brush_DrawInterval",
+                                          .drawType = "Brush_DrawType",
+                                          .transparency = "Brush_Transparency",
+                                          .brushType = "Brush_BrushType",
+                                          .brushIndex = "Brush_BrushIndex"};
+
 }  // namespace
 
-BrushTool::BrushTool() : BrushTool(kId) {}
+BrushTool::BrushTool() : BrushTool(kId) { readSettings(kBrushKeys); }
+
+BrushTool::~BrushTool() {
+  // The variants write their own keys.
+  if (id == kId) writeSettings(kBrushKeys);
+}
 
 BrushTool::BrushTool(uint32_t id) : PenTool(id) {
   pressOption = kPressSize;
@@ -37,7 +50,7 @@ BrushTool::BrushTool(uint32_t id) : PenTool(id) {
   transparency = 100;
 }
 
-void BrushTool::openToolProp(IWindow*, bool) {}
+void BrushTool::openToolProp(IWindow* owner, bool show) { openPanel<BrushToolProp>(owner, show); }
 
 bool BrushTool::pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) {
   return dabOfKind(location, picture, mode, DabKind::pressureSize);

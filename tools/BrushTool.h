@@ -5,6 +5,10 @@
 // by it, and weighted by the texture map while the brush set applies one.
 // Its three dab operations are the model the other pen tools vary.
 //
+// Settings: the brush reads its "Brush_" keys at construction and writes
+// them at destruction (PenTool::readSettings); each variant keeps keys of
+// its own the same way.
+//
 // Threads: main thread only.
 #include <cstdint>
 #include <functional>
@@ -31,14 +35,17 @@ public:
   // The three coverage forms of the standard dab.
   enum class DabKind { plain, pressureOpacity, pressureSize };
 
-  // The defaults of the brush's settings: pressure chooses the size.
+  // The brush's settings, pressure choosing the size unless they say
+  // otherwise. Raises IAccessError when the settings cannot be read.
   BrushTool();
+  // Writes the brush's settings.
+  ~BrushTool() override;
 
   // Each is dabOfKind of its kind.
   bool pressureSizeDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool pressureOpacityDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
   bool plainDab(const FixedLocation& location, Picture& picture, uint8_t mode) override;
-  // The brush's panel is not built yet: nothing opens.
+  // The brush's panel (BrushToolProp).
   void openToolProp(IWindow* owner, bool show) override;
 
   // The alphas of the standard dab of `kind` at `location`; false when it
@@ -48,7 +55,8 @@ public:
                            DabCoverage& coverage) const;
 
 protected:
-  // A pen tool of its own id with the brush's dabs and defaults.
+  // A pen tool of its own id with the brush's dabs and defaults, which
+  // reads no settings.
   explicit BrushTool(uint32_t id);
 
   // The dab of `kind`: the standard dab. The tools that change what a dab

@@ -1,8 +1,27 @@
 #include "tools/DuplicateTool.h"
 
 #include "picture/Picture.h"
+#include "tools/PenToolProp.h"
 
-DuplicateTool::DuplicateTool() : BrushTool(kId) { pressOption = kPressNone; }
+namespace {
+
+constexpr PenTool::SettingKeys kKeys{.pressOption = "Duplicate_PressOption",
+                                     .drawInterval = "Duplicate_DrawInterval",
+                                     .drawType = "Duplicate_DrawType",
+                                     .transparency = "Duplicate_Transparency",
+                                     .brushType = "Duplicate_BrushType",
+                                     .brushIndex = "Duplicate_BrushIndex"};
+
+}  // namespace
+
+DuplicateTool::DuplicateTool() : BrushTool(kId) {
+  pressOption = kPressNone;
+  readSettings(kKeys);
+}
+
+DuplicateTool::~DuplicateTool() { writeSettings(kKeys); }
+
+void DuplicateTool::openToolProp(IWindow* owner, bool show) { openPanel<DuplicateToolProp>(owner, show); }
 
 int32_t DuplicateTool::buttonDown(const FixedLocation& location, Picture& picture) {
   sourceClick_ = location.flags == 1 || location.flags == 2;

@@ -15,6 +15,10 @@ public:
 
   // Plain dabs; no source yet.
   DuplicateTool();
+  // Writes its settings.
+  ~DuplicateTool() override;
+
+  void openToolProp(IWindow* owner, bool show) override;
 
   // Alt alone picks colours as for every pen tool; Ctrl alone and Shift
   // alone set or forget the source and answer 1 without painting.

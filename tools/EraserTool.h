@@ -12,10 +12,13 @@ public:
   // Picture::paintPixel's erasing mode.
   static constexpr uint8_t kEraseMode = 255;
 
-  // Becomes theEraserTool.
+  // Becomes theEraserTool. Its draw type is stored but never painted
+  // with.
   EraserTool();
-  // theEraserTool is null afterwards.
+  // Writes its settings; theEraserTool is null afterwards.
   ~EraserTool() override;
+
+  void openToolProp(IWindow* owner, bool show) override;
 
 protected:
   // The mode handed in is the tool's draw type, which changes nothing.

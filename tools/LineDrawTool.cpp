@@ -9,8 +9,15 @@
 #include "app/MainWindow.h"
 #include "picture/Picture.h"
 #include "platform/gfx/IGraphicContext.h"
+#include "tools/PenToolProp.h"
 
 namespace {
+
+constexpr PenTool::SettingKeys kKeys{.drawInterval = "LineDraw_DrawInterval",
+                                     .drawType = "LineDraw_DrawType",
+                                     .transparency = "LineDraw_Transparency",
+                                     .brushType = "LineDraw_BrushType",
+                                     .brushIndex = "LineDraw_BrushIndex"};
 
 // An eighth of a half turn, with pi taken as 3.14159265.
 constexpr double kEighth = 0.39269908125;
@@ -53,7 +60,12 @@ IPoint mirrored(const IPoint& anchor, const IPoint& end) {
 LineDrawTool::LineDrawTool() : BrushTool(kId) {
   pressOption = kPressNone;
   drawInterval = 10;
+  readSettings(kKeys);
 }
+
+LineDrawTool::~LineDrawTool() { writeSettings(kKeys); }
+
+void LineDrawTool::openToolProp(IWindow* owner, bool show) { openPanel<LineDrawToolProp>(owner, show); }
 
 void LineDrawTool::constrain(const IPoint& anchor, int32_t flags, IPoint& start, IPoint& end) {
   const bool mirror = (flags & 2) != 0, snap = (flags & 1) != 0;

@@ -20,6 +20,10 @@ public:
 
   // Plain dabs a tenth of the mask's width apart.
   LineDrawTool();
+  // Writes its settings.
+  ~LineDrawTool() override;
+
+  void openToolProp(IWindow* owner, bool show) override;
 
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
   int32_t buttonUp(const FixedLocation& location, Picture& picture) override;

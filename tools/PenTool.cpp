@@ -10,6 +10,7 @@
 #include "tools/ColorPickTool.h"
 #include "tools/EraserSwitch.h"
 #include "tools/HandTool.h"
+#include "tools/ToolSettings.h"
 
 namespace {
 
@@ -184,4 +185,31 @@ bool PenTool::stroke(const FixedLocation& location, Picture& picture) {
   picture.setDirtyRect(box);
   picture.setDirty(true);
   return changed;
+}
+
+void PenTool::readSettings(const SettingKeys& keys, int32_t* radius) {
+  ToolSettings settings;
+  if (keys.pressOption) pressOption = uint8_t(settings.take(keys.pressOption, pressOption));
+  // Beyond the sliders' range a transparency overflows the dab's strength
+  // and an interval the stroke's spacing.
+  if (keys.drawInterval) drawInterval = std::clamp(settings.take(keys.drawInterval, drawInterval), 0, kMaxPercent);
+  if (keys.drawType) drawType = uint8_t(settings.take(keys.drawType, int8_t(drawType)));
+  if (keys.transparency)
+    transparency = std::clamp(settings.take(keys.transparency, transparency), 0, kMaxPercent);
+  if (keys.radius && radius) *radius = settings.take(keys.radius, *radius);
+  if (keys.brushType) brushType = BrushContainer::storedType(settings.take(keys.brushType, brushType));
+  if (keys.brushIndex)
+    brushIndex = BrushContainer::storedIndex(brushType, settings.take(keys.brushIndex, int32_t(brushIndex)));
+}
+
+void PenTool::writeSettings(const SettingKeys& keys, int32_t radius) const {
+  ToolSettings::writeAtExit([&](ToolSettings& settings) {
+    if (keys.pressOption) settings.put(keys.pressOption, pressOption);
+    if (keys.drawInterval) settings.put(keys.drawInterval, drawInterval);
+    if (keys.drawType) settings.put(keys.drawType, int8_t(drawType));
+    if (keys.transparency) settings.put(keys.transparency, transparency);
+    if (keys.radius) settings.put(keys.radius, radius);
+    if (keys.brushType) settings.put(keys.brushType, brushType);
+    if (keys.brushIndex) settings.put(keys.brushIndex, int32_t(brushIndex));
+  });
 }

@@ -44,6 +44,21 @@ public:
 
   // The pointer every pen tool shows.
   static constexpr uint32_t kPointer = 6400;
+  // The interval and the transparency are percentages.
+  static constexpr int32_t kMaxPercent = 100;
+
+  // The settings keys of a pen tool's fields, in the order they are read
+  // and written; null for a field the tool does not keep. The radius is
+  // the blend tool's.
+  struct SettingKeys {
+    const char* pressOption = nullptr;
+    const char* drawInterval = nullptr;
+    const char* drawType = nullptr;
+    const char* transparency = nullptr;
+    const char* radius = nullptr;
+    const char* brushType = nullptr;
+    const char* brushIndex = nullptr;
+  };
 
   explicit PenTool(uint32_t id);
 
@@ -98,6 +113,20 @@ public:
   uint8_t delegate = kDelegateNone;
 
 protected:
+  // Takes each key into its field; a missing key gets the field's value,
+  // written at once. The pressure option and the draw type take the
+  // stored value's lowest 8 bits (an option or a mode no panel offers
+  // stays), the interval and the transparency are held to 0 to 100 and
+  // the brush is mended so that the brush set can give it
+  // (BrushContainer::storedType, storedIndex); the radius key goes into
+  // `radius` as it is stored. Raises IAccessError when the file cannot be
+  // read or a missing key cannot be written.
+  void readSettings(const SettingKeys& keys, int32_t* radius = nullptr);
+  // Writes every key from its field, the pressure option and the brush
+  // type unsigned, the draw type as a signed byte (255 as -1). For the
+  // destructors: a failure goes to AppModel::noteDestructionFailure.
+  void writeSettings(const SettingKeys& keys, int32_t radius = 0) const;
+
   // The tool's mask at a pressure level (0 to 255), or the next larger one;
   // null without a brush set or for an empty entry. Raises what
   // BrushContainer::getBrush raises.

@@ -11,6 +11,10 @@ public:
 
   // Pressure plays no part: the pressure option stays 0.
   PencilTool();
+  // Writes its settings.
+  ~PencilTool() override;
+
+  void openToolProp(IWindow* owner, bool show) override;
 
 protected:
   // The plain dab for every kind.

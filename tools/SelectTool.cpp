@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
@@ -12,6 +11,7 @@
 #include "platform/base/IException.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/system/DosMemory.h"
+#include "tools/ToolSettings.h"
 
 namespace {
 
@@ -142,41 +142,11 @@ Selector::Combine Selector::combineOf(const FixedLocation& location) {
 
 IPoint Selector::pixelOf(const FixedLocation& location) { return IPoint(location.x >> 16, location.y >> 16); }
 
-namespace {
-// The value of `key` as `read` takes it from the settings; a missing key
-// gets `byDefault`, written at once.
-template <class T, class Read>
-T readOrAdd(const char* key, const T& byDefault, Read read) {
-  if (!theAppModel) return byDefault;
-  IProfile settings = theAppModel->openSettings();
-  if (settings.containsKeyName(key)) return read(settings);
-  settings.addOrReplaceElementWithKey(key, byDefault);
-  return byDefault;
+int32_t Selector::readSetting(const char* key, int32_t byDefault) { return ToolSettings().take(key, byDefault); }
+
+void Selector::writeSetting(const char* key, int32_t value) {
+  ToolSettings::writeAtExit([&](ToolSettings& settings) { settings.put(key, value); });
 }
-
-template <class T>
-void write(const char* key, const T& value) {
-  if (!theAppModel) return;
-  try {
-    IProfile settings = theAppModel->openSettings();
-    settings.addOrReplaceElementWithKey(key, value);
-  } catch (const IException&) {
-    AppModel::noteDestructionFailure(std::current_exception());
-  }
-}
-}  // namespace
-
-int32_t Selector::readSetting(const char* key, int32_t byDefault) {
-  return readOrAdd(key, byDefault, [key](const IProfile& settings) { return settings.integerWithKey(key); });
-}
-
-IString Selector::readSetting(const char* key, const IString& byDefault) {
-  return readOrAdd(key, byDefault, [key](const IProfile& settings) { return settings.elementWithKey(key); });
-}
-
-void Selector::writeSetting(const char* key, int32_t value) { write(key, value); }
-
-void Selector::writeSetting(const char* key, const IString& value) { write(key, value); }
 
 void Selector::beginCombine(Picture& picture, Combine combine) {
   if (combine != Combine::replace) return;

@@ -118,15 +118,6 @@ public:
   // What the selectors share with the text tool, which combines its
   // letters with the selection as they combine their shapes.
 
-  // The integer or text of settings key `key`; a missing one gets
-  // `byDefault`, written at once. Without an application model,
-  // `byDefault`.
-  static int32_t readSetting(const char* key, int32_t byDefault);
-  static IString readSetting(const char* key, const IString& byDefault);
-  // Failures go to AppModel::noteDestructionFailure: the destructors write.
-  static void writeSetting(const char* key, int32_t value);
-  static void writeSetting(const char* key, const IString& value);
-
   // The start of a release's combination: a replace drops the old
   // selection and clears the mask; then the selection is present.
   static void beginCombine(Picture& picture, Combine combine);
@@ -162,6 +153,12 @@ public:
   }
 
 protected:
+  // The integer of settings key `key`; a missing one gets `byDefault`,
+  // written at once. Without an application model, `byDefault`.
+  static int32_t readSetting(const char* key, int32_t byDefault);
+  // Failures go to AppModel::noteDestructionFailure: the destructors write.
+  static void writeSetting(const char* key, int32_t value);
+
   RubberBand band_;
 };
 

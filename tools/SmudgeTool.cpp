@@ -1,8 +1,13 @@
 #include "tools/SmudgeTool.h"
 
 #include "picture/Picture.h"
+#include "tools/PenToolProp.h"
 
 namespace {
+
+constexpr PenTool::SettingKeys kKeys{.drawInterval = "Smudge_DrawInterval",
+                                     .brushType = "Smudge_BrushType",
+                                     .brushIndex = "Smudge_BrushIndex"};
 
 // A clear pixel mixes as white.
 void whiteWhenClear(PixelColor& colour, uint32_t maximum) {
@@ -14,7 +19,12 @@ void whiteWhenClear(PixelColor& colour, uint32_t maximum) {
 SmudgeTool::SmudgeTool() : BrushTool(kId) {
   pressOption = kPressNone;
   drawInterval = 10;
+  readSettings(kKeys);
 }
+
+SmudgeTool::~SmudgeTool() { writeSettings(kKeys); }
+
+void SmudgeTool::openToolProp(IWindow* owner, bool show) { openPanel<SmudgeToolProp>(owner, show); }
 
 int32_t SmudgeTool::buttonDown(const FixedLocation& location, Picture& picture) {
   // Alt or Ctrl alone hand the stroke over as for every pen tool.

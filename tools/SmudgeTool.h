@@ -13,6 +13,10 @@ public:
 
   // Full strength, a dab every tenth of the mask's width.
   SmudgeTool();
+  // Writes its settings.
+  ~SmudgeTool() override;
+
+  void openToolProp(IWindow* owner, bool show) override;
 
   int32_t buttonDown(const FixedLocation& location, Picture& picture) override;
 

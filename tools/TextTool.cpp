@@ -16,6 +16,7 @@
 #include "platform/system/DosMemory.h"
 #include "platform/system/DosMessage.h"
 #include "tools/TextInputDialog.h"
+#include "tools/ToolSettings.h"
 
 namespace {
 constexpr uint32_t kCarriageReturn = 13;
@@ -66,18 +67,21 @@ Selector::Combine combineOf(uint32_t mode) {
 }  // namespace
 
 TextTool::TextTool() : Tool(kId, kPointer) {
-  pressOption = Selector::readSetting("TextTool_PressOption", 1);
-  fontName = keptFontName(Selector::readSetting("TextTool_FontName", IString()));
+  ToolSettings settings;
+  pressOption = settings.take("TextTool_PressOption", 1);
+  fontName = keptFontName(settings.take("TextTool_FontName", IString()));
   // The size field holds two digits: a stored size beyond them, or none at
   // all, gives the default.
-  const int32_t size = Selector::readSetting("TextTool_FontSize", 12);
+  const int32_t size = settings.take("TextTool_FontSize", 12);
   fontSize = size >= 1 && size <= 99 ? size : 12;
 }
 
 TextTool::~TextTool() {
-  Selector::writeSetting("TextTool_PressOption", pressOption);
-  Selector::writeSetting("TextTool_FontName", fontName);
-  Selector::writeSetting("TextTool_FontSize", fontSize);
+  ToolSettings::writeAtExit([this](ToolSettings& settings) {
+    settings.put("TextTool_PressOption", pressOption);
+    settings.put("TextTool_FontName", fontName);
+    settings.put("TextTool_FontSize", fontSize);
+  });
 }
 
 void TextTool::openToolProp(IWindow* owner, bool show) { openPanel<TextToolProp>(owner, show); }

@@ -30,8 +30,7 @@ ToolProp::ToolProp(uint32_t resourceId, IWindow* owner, Tool* owningTool)
   moveSizeTo(IRectangle(300, 300, 600, 500));
   client = new ICanvas(kClientId, this, this);
   setProgramFont(*client);
-  // The framework's pale grey.
-  client->setBackgroundColor(IColor(204, 204, 204));
+  client->setBackgroundColor(kPaleGrey);
   setClient(client);
   moveTo(IPoint(tool->propX, tool->propY));
   closeHandler_.handleEventsFor(this);

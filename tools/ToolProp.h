@@ -8,6 +8,7 @@
 // Threads: main thread only.
 #include <cstdint>
 
+#include "platform/gfx/IColor.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
@@ -31,6 +32,8 @@ private:
 class ToolProp : public IFrameWindow {
 public:
   static constexpr uint32_t kClientId = 0x8008;
+  // The background of the client and of the panels' labels and sliders.
+  static constexpr IColor kPaleGrey{204, 204, 204};
 
   // Builds the frame from `resourceId` (its title) owned by `owner` and
   // places it at the tool's panel position.

@@ -24,7 +24,7 @@ inline constexpr int32_t kMaxSide = 32767;
 inline constexpr int64_t kMaxImageBytes = int64_t(1) << 30;
 
 struct FileFormat {
-  const char* extensions;   // blank-separated, without dots
+  const char* extensions;   // blank-separated, without dots; typed names get them in this case
   const char* format;       // also Qt's name of the format, in any case
   const char* description;
   const char* name;

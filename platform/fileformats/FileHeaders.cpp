@@ -53,6 +53,61 @@ uint32_t littleEndian(const uint8_t* b, int bytes) {
 
 int32_t clampResolution(int64_t dpi) { return int32_t(std::clamp<int64_t>(dpi, 0, kMaxResolution)); }
 
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+
+// Walks the run codes of a run-length coded bitmap from `data` on. Whole
+// when they end the bitmap, or have filled its last row, before the data
+// ends, and no run or move leaves the picture's rows or the columns of a
+// stored row (writers code the padding to 32 bits of a row as well); a code
+// cut off by the end of the data leaves the bitmap incomplete.
+bool rleComplete(std::streambuf& data, uint64_t width, uint64_t height, bool fourBits) {
+  const uint64_t bits = fourBits ? 4 : 8;
+  const uint64_t rowPixels = (width * bits + 31) / 32 * 32 / bits;
+  uint64_t x = 0, y = 0;
+  auto next = [&data](int& byte) {
+    byte = data.sbumpc();
+    return byte != std::char_traits<char>::eof();
+  };
+  // A run of `pixels` from the current place stays inside the row.
+  auto fits = [&](uint64_t pixels) { return y < height && x + pixels <= rowPixels; };
+  for (;;) {
+    int count = 0, code = 0;
+    if (!next(count)) return y >= height || (y + 1 == height && x >= width);
+    if (!next(code)) return false;
+    if (count > 0) {
+      if (!fits(uint64_t(count))) return false;
+      x += uint64_t(count);
+      continue;
+    }
+    switch (code) {
+      case 0:  // end of the row
+        ++y;
+        x = 0;
+        break;
+      case 1:  // end of the bitmap
+        return true;
+      case 2: {  // a move right and up
+        int right = 0, up = 0;
+        if (!next(right) || !next(up)) return false;
+        x += uint64_t(right);
+        y += uint64_t(up);
+        if (x > rowPixels || y > height) return false;
+        break;
+      }
+      default: {  // `code` pixels as they stand, padded to a 16-bit boundary
+        if (!fits(uint64_t(code))) return false;
+        x += uint64_t(code);
+        uint64_t bytes = fourBits ? (uint64_t(code) + 1) / 2 : uint64_t(code);
+        bytes += bytes & 1;
+        for (int byte = 0; bytes > 0; --bytes)
+          if (!next(byte)) return false;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int32_t dotsPerInch(int64_t dotsPerMetre) {
@@ -159,12 +214,19 @@ bool bmpComplete(const std::string& path) {
   const uint32_t headerSize = littleEndian(b + 14, 4);
   if (headerSize < 40) return true;  // the core header: Qt checks its reads
   const uint32_t compression = littleEndian(b + 30, 4);
-  if (compression != 0 && compression != 3) return true;  // run-length coded: no fixed size
   const uint64_t width = uint64_t(std::abs(int64_t(int32_t(littleEndian(b + 18, 4)))));
   const uint64_t height = uint64_t(std::abs(int64_t(int32_t(littleEndian(b + 22, 4)))));
   const uint64_t bits = littleEndian(b + 28, 2);
+  const uint64_t dataOffset = littleEndian(b + 10, 4);
+  if (compression == kRle8 || compression == kRle4) {
+    if (bits != (compression == kRle8 ? 8u : 4u)) return false;
+    std::ifstream data(path, std::ios::binary);
+    if (!data.seekg(std::streamoff(dataOffset))) return false;
+    return rleComplete(*data.rdbuf(), width, height, compression == kRle4);
+  }
+  if (compression != 0 && compression != 3) return true;  // Qt decodes no other coding
   const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
-  return file.size() >= uint64_t(littleEndian(b + 10, 4)) + rowBytes * height;
+  return file.size() >= dataOffset + rowBytes * height;
 }
 
 bool pngComplete(const std::string& path) {

@@ -13,7 +13,9 @@ int32_t pngResolution(const std::string& path);
 // The JFIF density; a file without a JFIF segment holds none.
 int32_t jpegResolution(const std::string& path);
 int32_t tiffResolution(const std::string& path);
-// An uncompressed bitmap holds every row that its header promises.
+// A bitmap holds every row that its header promises: an uncompressed one
+// all their bytes, a run-length coded one run codes that reach its end
+// without leaving its rows or columns.
 bool bmpComplete(const std::string& path);
 // The chunks run up to a whole end chunk.
 bool pngComplete(const std::string& path);

@@ -7,7 +7,7 @@ int32_t noResolution(const std::string&) { return 0; }
 }  // namespace
 
 const fileformat::FileFormat& fileformat::fileFormat() {
-  static const FileFormat format{"GIF", "GIF", "Graphics interchange format pictures, read only",
+  static const FileFormat format{"gif", "GIF", "Graphics interchange format pictures, read only",
                                  "GIF file format", true, false, false, noResolution, gifComplete, nullptr, nullptr};
   return format;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -75,15 +76,31 @@ void showQuality(HWND dialog, int quality) {
   WinSetDlgItemText(dialog, kValueText, text);
 }
 
+// The quality each open dialog sets, by its window: the entry points run on
+// any thread. (Thread-local storage of a loaded module would do as well, but
+// the leak checker of the tests trips over it when it scans the threads.)
+std::mutex chosenLock;
+std::map<HWND, int*> chosenByDialog;
+
+int* chosenOf(HWND dialog) {
+  std::lock_guard<std::mutex> guard(chosenLock);
+  const auto found = chosenByDialog.find(dialog);
+  return found == chosenByDialog.end() ? nullptr : found->second;
+}
+
 // The dialog's procedure; `createParams` is the quality, in and out.
 MRESULT qualityProcedure(HWND dialog, uint32_t message, MPARAM mp1, MPARAM mp2) {
-  static thread_local int* chosen = nullptr;
   switch (message) {
-    case WM_INITDLG:
-      chosen = reinterpret_cast<int*>(mp2);
+    case WM_INITDLG: {
+      int* chosen = reinterpret_cast<int*>(mp2);
+      {
+        std::lock_guard<std::mutex> guard(chosenLock);
+        chosenByDialog[dialog] = chosen;
+      }
       WinSendDlgItemMsg(dialog, kQualitySlider, SLM_SETSLIDERINFO, kArmByTick, tickOf(*chosen));
       showQuality(dialog, qualityOf(tickOf(*chosen)));
       return 0;
+    }
     case WM_CONTROL: {
       const uint32_t code = uint32_t(mp1 >> 16);
       if ((mp1 & 0xFFFF) == kQualitySlider && (code == SLN_CHANGE || code == SLN_SLIDERTRACK))
@@ -91,8 +108,10 @@ MRESULT qualityProcedure(HWND dialog, uint32_t message, MPARAM mp1, MPARAM mp2) 
       return 0;
     }
     case WM_COMMAND:
-      if ((mp1 & 0xFFFF) == DID_OK && chosen)
-        *chosen = qualityOf(uint32_t(WinSendDlgItemMsg(dialog, kQualitySlider, SLM_QUERYSLIDERINFO, kArmByTick, 0)));
+      if ((mp1 & 0xFFFF) == DID_OK) {
+        if (int* chosen = chosenOf(dialog))
+          *chosen = qualityOf(uint32_t(WinSendDlgItemMsg(dialog, kQualitySlider, SLM_QUERYSLIDERINFO, kArmByTick, 0)));
+      }
       break;
     default:
       break;
@@ -112,6 +131,10 @@ int32_t showQualityDialog(uintptr_t ownerWindow, char* programDirectory) {
   if (DosLoadModule(nullptr, 0, path.c_str(), &module) != 0) return 1;
   int quality = currentQuality().load();
   const uint32_t answer = WinDlgBox(HWND_DESKTOP, ownerWindow, qualityProcedure, module, kQualityDialog, &quality);
+  {
+    std::lock_guard<std::mutex> guard(chosenLock);
+    std::erase_if(chosenByDialog, [&](const auto& entry) { return entry.second == &quality; });
+  }
   DosFreeModule(module);
   if (answer == DID_ERROR) return 1;
   if (answer != DID_OK) return 0;
@@ -123,7 +146,7 @@ int writerQuality() { return currentQuality().load(); }
 }  // namespace
 
 const fileformat::FileFormat& fileformat::fileFormat() {
-  static const FileFormat format{"JPG JPEG", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
+  static const FileFormat format{"jpg jpeg", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
                                  "JPEG file format", false, false, true, jpegResolution, jpegComplete, writerQuality, showQualityDialog};
   return format;
 }

@@ -2,7 +2,7 @@
 #include "platform/fileformats/FileHeaders.h"
 
 const fileformat::FileFormat& fileformat::fileFormat() {
-  static const FileFormat format{"PNG", "PNG", "Portable network graphics, read and written with transparency",
+  static const FileFormat format{"png", "PNG", "Portable network graphics, read and written with transparency",
                                  "PNG file format", true, false, true, pngResolution, pngComplete, nullptr, nullptr};
   return format;
 }

@@ -56,7 +56,8 @@ uint32_t copyRegularFile(const std::string& from, const struct stat& info, const
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return dosErrorOf(errno);
   ReplacementFile out;
-  if (!out.open(to, info.st_mode & 0777)) {
+  // A link at the target is the entry replaced, not the file it leads to.
+  if (!out.open(to, info.st_mode & 0777, ReplacementFile::Links::replace)) {
     ::close(in);
     return dosErrorOf(out.error());
   }
@@ -104,10 +105,9 @@ uint32_t DosCopy(const char* source, const char* target, uint32_t option) {
   struct stat existing;
   if (::lstat(to.c_str(), &existing) == 0) {
     if (option != DCPY_EXISTING) return ERROR_ACCESS_DENIED;
-    // Replacing a file by itself would lose it.
-    struct stat resolved;
-    if (statThroughLinks(to, resolved) && sameObject(resolved, from)) return ERROR_ACCESS_DENIED;
-    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    // Replacing a file by itself would lose it; a link in its place is
+    // replaced by a copy, and the file stays.
+    if (sameObject(existing, from) || S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
   }
   return copyRegularFile(source, from, to, option == DCPY_EXISTING);
 }

@@ -38,7 +38,8 @@ uint32_t DosQueryPathInfo(const char* path, uint32_t level, FILESTATUS3* buffer,
 
 // Copies a file; a folder as target takes the copy under the source's own
 // name. Option 0 fails with ERROR_ACCESS_DENIED when the target exists,
-// DCPY_EXISTING replaces it. The copy keeps the source's permissions,
+// DCPY_EXISTING replaces it: a symbolic link there is replaced itself, and
+// the file it leads to stays. The copy keeps the source's permissions,
 // modification time and "user." attributes (its title among them); a copy
 // that fails leaves the target as it was.
 uint32_t DosCopy(const char* source, const char* target, uint32_t option);

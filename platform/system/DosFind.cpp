@@ -153,7 +153,7 @@ uint32_t DosFindFirst(const char* spec, HDIR* handle, uint32_t attributes, FILEF
   search->mask = slash == std::string::npos ? full : full.substr(slash + 1);
   search->attributes = attributes;
   search->dir = ::opendir(search->folder.c_str());
-  if (!search->dir) return ERROR_PATH_NOT_FOUND;
+  if (!search->dir) return errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
   if (attributes & (FILE_DIRECTORY | MUST_HAVE_DIRECTORY)) search->pending = {".", ".."};
 
   uint32_t rc = fill(*search, buffer, bufferBytes, count);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/system/DosMessage.h"
+
 using HDIR = uintptr_t;
 inline constexpr HDIR HDIR_CREATE = static_cast<HDIR>(-1);
 
@@ -56,7 +58,8 @@ struct FILEFINDBUF3 {
 
 // `spec` is a folder, "/" and a mask. `buffer` holds room for `*count`
 // records; `*count` answers how many were filled. No match answers
-// ERROR_NO_MORE_FILES; a folder that cannot be read ERROR_PATH_NOT_FOUND.
+// ERROR_NO_MORE_FILES; a folder this user may not read ERROR_ACCESS_DENIED,
+// any other that cannot be read ERROR_PATH_NOT_FOUND.
 uint32_t DosFindFirst(const char* spec, HDIR* handle, uint32_t attributes, FILEFINDBUF3* buffer,
                       std::size_t bufferBytes, uint32_t* count, uint32_t level);
 uint32_t DosFindNext(HDIR handle, FILEFINDBUF3* buffer, std::size_t bufferBytes, uint32_t* count);

@@ -107,9 +107,9 @@ void ReplacementFile::restart() {
   besideError_ = 0;
 }
 
-bool ReplacementFile::open(const std::string& target, unsigned newFileMode) {
+bool ReplacementFile::open(const std::string& target, unsigned newFileMode, Links links) {
   restart();
-  const bool made = create(target, newFileMode);
+  const bool made = create(target, newFileMode, links);
   madeFile_ = made;
   created_.store(true, std::memory_order_release);
   if (!made) return false;
@@ -123,14 +123,14 @@ void ReplacementFile::openSoon(const std::string& target, unsigned newFileMode) 
   created_ = false;
   try {
     opener_ = std::thread([this, target, newFileMode] {
-      madeFile_ = create(target, newFileMode);
+      madeFile_ = create(target, newFileMode, Links::follow);
       created_.store(true, std::memory_order_release);
       created_.notify_all();
     });
     pending_ = true;
   } catch (const std::system_error&) {
     // Without a helper the file is made now.
-    madeFile_ = create(target, newFileMode);
+    madeFile_ = create(target, newFileMode, Links::follow);
     created_.store(true, std::memory_order_release);
   }
 }
@@ -152,12 +152,14 @@ bool ReplacementFile::settle() {
   return fd_ >= 0 || fail(EBADF);
 }
 
-bool ReplacementFile::create(const std::string& target, unsigned newFileMode) {
+bool ReplacementFile::create(const std::string& target, unsigned newFileMode, Links links) {
   if (const int e = injectedError("open")) return fail(e);
   int linkError = 0;
-  if (!followLinks(target, target_, linkError)) return fail(linkError);
+  if (links == Links::replace) target_ = target;
+  else if (!followLinks(target, target_, linkError)) return fail(linkError);
+  // A link replaced itself passes on neither permissions nor protection.
   struct stat existing {};
-  const bool replaces = ::stat(target_.c_str(), &existing) == 0;
+  const bool replaces = ::lstat(target_.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode);
   if (replaces && !S_ISREG(existing.st_mode)) return fail(EISDIR);
   // A file the user protected is not replaced, also where the permissions
   // would not stop this process.

@@ -24,11 +24,16 @@ public:
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+  // What a target that is a symbolic link stands for: the file it leads to,
+  // so that a save through a link keeps the link, or the link itself, which
+  // the commit then replaces, leaving the file it led to alone.
+  enum class Links { follow, replace };
   // Creates the temporary file in the folder of the target (of the file it
-  // links to, for a symbolic link), with the target's permissions when it
-  // exists, else `newFileMode` less the umask. A target without write
-  // permission is refused. False on failure, with the reason in error().
-  bool open(const std::string& target, unsigned newFileMode = 0666);
+  // links to, for a symbolic link followed), with the target's permissions
+  // when it exists, else `newFileMode` less the umask. A target without
+  // write permission is refused. False on failure, with the reason in
+  // error().
+  bool open(const std::string& target, unsigned newFileMode = 0666, Links links = Links::follow);
   // As open, with the temporary file created on a helper thread while the
   // caller writes: what is written before it exists is kept in memory (a
   // write beyond kEarlyBytes waits for it). opened() tells how it ended.
@@ -101,7 +106,7 @@ private:
   // Discards what an earlier open left and clears the errors and length.
   void restart();
   // Everything of open but the stream's buffer.
-  bool create(const std::string& target, unsigned newFileMode);
+  bool create(const std::string& target, unsigned newFileMode, Links links);
   // Ends a pending openSoon and writes what was kept meanwhile; false when
   // there is no file.
   bool settle();

@@ -818,8 +818,13 @@ bool IWindow::isVisible() const {
 
 IWindow& IWindow::enable(bool enable) {
   runOnGuiThread([&] {
+    const bool changed = style_.has(disabled) == enable;
     style_ = enable ? (style_ & ~disabled) : (style_ | disabled);
-    if (QWidget* w = widget()) w->setEnabled(enable);
+    if (QWidget* w = widget()) {
+      w->setEnabled(enable);
+      // A window that paints itself may show its state: it paints anew.
+      if (changed && bridge_->surface()) bridge_->invalidate(QRegion(w->rect()));
+    }
   });
   return *this;
 }

@@ -238,7 +238,7 @@ TEST_F(MainWindowFilesTest, SaveAsWritesANewFileNamedInTheProgramsFileDialog) {
   command(7172);
   EXPECT_TRUE(window->asked.empty());
   settle();
-  const std::string written = dir.file("second.DAV");
+  const std::string written = dir.file("second.dav");
   EXPECT_EQ(access(written.c_str(), F_OK), 0);
   EXPECT_EQ(std::string(picture->name()), written);
 }
@@ -450,7 +450,7 @@ TEST_F(MainWindowFilesTest, PlugInFormatsAreOfferedAndTheirBrokenFilesEndWithSta
   ASSERT_EQ(window->dialogs.size(), 1u);
   const std::string& mask = window->dialogs[0].masks;
   EXPECT_EQ(mask.rfind("*.dav;", 0), 0u) << mask;
-  for (const char* format : {";*.BMP", ";*.PNG", ";*.JPG;*.JPEG", ";*.TIF;*.TIFF", ";*.GIF"})
+  for (const char* format : {";*.bmp", ";*.png", ";*.jpg;*.jpeg", ";*.tif;*.tiff", ";*.gif"})
     EXPECT_NE(mask.find(format), std::string::npos) << format << " in " << mask;
 
   // Garbage under the name: refused before any picture is kept.

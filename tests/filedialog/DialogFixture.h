@@ -12,6 +12,12 @@
 #include "platform/ui/IFrameWindow.h"
 #include "tests/app/ProgramFolder.h"
 
+// The tool buttons' cells (normal, pressed, under the pointer, disabled) at
+// kBackgroundPoint, away from the glyph.
+inline const IColor kButtonCells[4] = {IColor(212, 208, 200), IColor(168, 168, 168), IColor(232, 232, 250),
+                                       IColor(220, 220, 220)};
+inline const IPoint kBackgroundPoint(2, 12);
+
 // A 2 x 1 24-bit bitmap file: blue, then green.
 inline void writeSmallBmp(const std::string& path) {
   const unsigned char bytes[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,

@@ -11,12 +11,10 @@
 #include "platform/ui/ICanvas.h"
 
 namespace {
-// The background of each cell of the strips, away from the glyph.
-const IColor kNormal(212, 208, 200);
-const IColor kPressed(168, 168, 168);
-const IColor kHover(232, 232, 250);
-const IColor kDisabled(220, 220, 220);
-const IPoint kBackgroundPoint(2, 12);
+const IColor kNormal = kButtonCells[0];
+const IColor kPressed = kButtonCells[1];
+const IColor kHover = kButtonCells[2];
+const IColor kDisabled = kButtonCells[3];
 // The arrow strip's glyph row; its cells differ in the glyph's ink.
 const IPoint kArrowInk(24 + 5, 13);
 
@@ -108,13 +106,19 @@ TEST_F(FileButtonTest, PaintsTheCellOfItsState) {
   EXPECT_EQ(grab(arrow).at(kBackgroundPoint.x(), kBackgroundPoint.y()), kPressed);
 
   // Disabled: cell 3 and the arrow's disabled cell, pressed or not, and no
-  // hover cell.
+  // hover cell. A change of state repaints the button by itself.
   arrow.disable();
-  arrow.refresh();
-  hover(arrow, IPoint(5, 5));
+  processEvents();
   shot = grab(arrow);
   EXPECT_EQ(shot.at(kBackgroundPoint.x(), kBackgroundPoint.y()), kDisabled);
   EXPECT_EQ(shot.at(kArrowInk.x(), kArrowInk.y()), IColor(150, 150, 150));
+  hover(arrow, IPoint(5, 5));
+  EXPECT_EQ(grab(arrow).at(kBackgroundPoint.x(), kBackgroundPoint.y()), kDisabled);
+  arrow.enable();
+  processEvents();
+  shot = grab(arrow);
+  EXPECT_EQ(shot.at(kBackgroundPoint.x(), kBackgroundPoint.y()), kPressed);
+  EXPECT_EQ(shot.at(kArrowInk.x(), kArrowInk.y()), IColor(0, 0, 0));
 }
 
 TEST_F(FileButtonTest, ADropDownButtonIsAPushButtonUpToX24AndItsArrowBeyond) {

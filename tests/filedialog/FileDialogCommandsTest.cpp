@@ -74,6 +74,11 @@ protected:
     dialog.fileNameField().setText(IString(text));
     return dialog.acceptFile() ? dialog.resultPath().str() : std::string("-");
   }
+  // The PNG plug-in of the program folder, for the rest of the process.
+  static void addPngPlugIn() {
+    if (!filePlugInTable().findByFileName("a.png"))
+      filePlugInTable().add(std::make_unique<FilePlugIn>(IString(std::string(VELMORA_BIN_DIR) + "/plugins/PNG.so")));
+  }
   // A path of exactly `bytes` bytes in the tree, ending in ".dav".
   std::string pathOfLength(std::size_t bytes) {
     const std::string folder = tree.path() + "/";
@@ -164,22 +169,36 @@ TEST_F(FileDialogCommandTest, SaveAsCompletesTheExtensionAndNeedsAKnownKind) {
     std::string typed;
     std::string result;
   };
+  // The extension appended is the mask's own, not the box's upper case.
   const Case cases[] = {
       {0, "", "-"},
-      {0, "report", t + "/report.DAV"},
+      {0, "report", t + "/report.dav"},
       {0, "report.dav", t + "/report.dav"},
+      {0, "report.DAV", t + "/report.DAV"},
       {0, "report.xyz", "-"},
       {1, "report", "-"},  // no file kind has the extension
-      {0, "../up", tree.path().substr(0, t.rfind('/')) + "/up.DAV"},
-      {0, "/" + t.substr(1) + "/abs", t + "/abs.DAV"},
+      {0, "../up", tree.path().substr(0, t.rfind('/')) + "/up.dav"},
+      {0, "/" + t.substr(1) + "/abs", t + "/abs.dav"},
       // The period of a folder is no extension.
-      {0, "dir.d/report", t + "/dir.d/report.DAV"},
+      {0, "dir.d/report", t + "/dir.d/report.dav"},
   };
   for (const Case& c : cases) {
     dialog->fileTypeCombo().select(c.type);
     readFully(*dialog, tree.path());
     EXPECT_EQ(accepted(*dialog, c.typed), c.result) << c.typed;
   }
+  auto upper = saveAsDialog("*.DAV");
+  readFully(*upper, tree.path());
+  EXPECT_EQ(accepted(*upper, "report"), t + "/report.DAV") << "a mask in upper case gives its case";
+  // The shipped plug-ins give their extensions in lower case.
+  addPngPlugIn();
+  EXPECT_TRUE(FilePlugIn::getMaskList().includes(";*.png")) << FilePlugIn::getMaskList();
+  auto png = saveAsDialog("*.dav;*.png");
+  png->fileTypeCombo().select(1);
+  EXPECT_EQ(png->fileTypeCombo().itemText(1), IString("*.PNG"));
+  readFully(*png, tree.path());
+  EXPECT_EQ(accepted(*png, "saved"), t + "/saved.png");
+  EXPECT_EQ(accepted(*png, "saved.PNG"), t + "/saved.PNG");
 }
 
 TEST_F(FileDialogCommandTest, APathTooLongForAPicturesNameIsRefusedWithMessage2InBothModes) {
@@ -244,6 +263,43 @@ TEST_F(FileDialogCommandTest, EnterInTheNameFieldPressesOkAndInTheContainerEnter
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), 1u);
   EXPECT_EQ(dialog->resultPath().str(), tree.file("inner/typed.dav"));
+}
+
+// Save as of a named picture offers the picture's own name, selected in
+// the list, and Enter takes it.
+TEST_F(FileDialogCommandTest, SaveAsOffersThePicturesNameSelectedAndEnterTakesIt) {
+  addPngPlugIn();
+  makeFolder("pics");
+  for (const char* name : {"pics/a.png", "pics/rose.png", "pics/z.png"}) tree.write(name, "1");
+  FileDialogInfo info(nullptr);
+  info.mode = 1;
+  info.masks = "*.dav;*.png";
+  info.initialName = IString(tree.file("pics/rose.png"));
+  auto dialog = std::make_unique<FileDialog>(IWindow::desktopWindow(), owner.get(), info);
+  dialog->waitForReader();
+  deliverMessages();
+  EXPECT_EQ(dialog->currentFolder().str(), tree.file("pics"));
+  EXPECT_EQ(dialog->fileNameField().text().str(), "rose.png");
+  FileItem* rose = item(*dialog, "rose.png");
+  ASSERT_NE(rose, nullptr);
+  EXPECT_TRUE(dialog->fileContainer().isSelected(rose));
+  EXPECT_EQ(dialog->fileContainer().cursoredObject(), rose);
+
+  // A picture whose file has gone since offers its name as well.
+  info.initialName = IString(tree.file("pics/gone.png"));
+  auto gone = std::make_unique<FileDialog>(IWindow::desktopWindow(), owner.get(), info);
+  gone->waitForReader();
+  deliverMessages();
+  EXPECT_EQ(gone->fileNameField().text().str(), "gone.png");
+  EXPECT_EQ(gone->fileContainer().selectedObject(), nullptr);
+  gone.reset();
+
+  dialog->show();
+  processEvents();
+  pressKey(dialog->fileNameField(), IKeyboardEvent::newLine);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), 1u);
+  EXPECT_EQ(dialog->resultPath().str(), tree.file("pics/rose.png"));
 }
 
 TEST_F(FileDialogCommandTest, EscapeInTheNameFieldOrTheListCancelsTheModalDialog) {
@@ -345,10 +401,10 @@ TEST_F(FileDialogCommandTest, ChangingTheTypeFixesTheExtensionAndReadsTheFolderA
     const char* shown;
   };
   const Case cases[] = {
-      {"report.dav", 1, "report.XYZ"},
-      {"report.xyz", 1, "report.xyz"},
-      {"report", 0, "report.DAV"},
-      {"v1.d/report", 1, "v1.d/report.XYZ"},
+      {"report.dav", 1, "report.xyz"},
+      {"report.XYZ", 1, "report.XYZ"},
+      {"report", 0, "report.dav"},
+      {"v1.d/report", 1, "v1.d/report.xyz"},
   };
   for (const Case& c : cases) {
     dialog->fileTypeCombo().select(c.type == 0 ? 1 : 0);

@@ -316,6 +316,28 @@ TEST_F(FileDialogTest, EachViewWithAnEmptyFolder) {
   }
 }
 
+// The back and forward buttons repaint as the history enables them.
+TEST_F(FileDialogTest, TheBackAndForwardButtonsShowTheirState) {
+  const std::string one = folder.root() + "/one";
+  ASSERT_EQ(::mkdir(one.c_str(), 0755), 0);
+  auto dialog = open();
+  const IColor normal = kButtonCells[0], disabled = kButtonCells[3];
+  auto cells = [&] {
+    dialog->waitForReader();
+    processEvents();
+    return std::pair{grab(control<IWindow>(*dialog, 5015)).at(kBackgroundPoint.x(), kBackgroundPoint.y()),
+                     grab(control<IWindow>(*dialog, 5017)).at(kBackgroundPoint.x(), kBackgroundPoint.y())};
+  };
+  EXPECT_EQ(cells(), std::pair(disabled, disabled));
+  dialog->showFolder(IString(one));
+  EXPECT_EQ(cells(), std::pair(normal, disabled));
+  dialog->historyBack();
+  EXPECT_EQ(cells(), std::pair(disabled, normal));
+  grabToPng(*dialog, "file-dialog-after-back");
+  dialog->historyForward();
+  EXPECT_EQ(cells(), std::pair(normal, disabled));
+}
+
 TEST_F(FileDialogTest, ToolButtonClicksReachTheDialog) {
   auto dialog = open();
   CommandRecorder recorder;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ReaderFixture.h"
+#include "platform/testing/OrdinaryUser.h"
 #include "filedialog/PlaceItem.h"
 #include "platform/ui/IEntryField.h"
 #include "platform/ui/IMessageBox.h"
@@ -156,6 +157,74 @@ TEST_F(FileOperationsTest, ReplacingTheSourceByItselfIsRefused) {
   EXPECT_EQ(transfer(false), 0u);
   EXPECT_EQ(fileBytes(tree.file("from/b.bmp")), "keep me");
   EXPECT_EQ(fileBytes(source), "keep me");
+}
+
+// Replace acts on the entry in the folder shown: a link there gives way to
+// the file, and what it led to stays as it was.
+TEST_F(FileOperationsTest, ReplacingALinkReplacesTheLinkItself) {
+  struct Case {
+    const char* label;
+    bool move;
+    bool linkToSource;  // else to a file in a third folder
+  };
+  const Case cases[] = {
+      {"copy", false, false}, {"move", true, false}, {"copy, link to the source", false, true},
+      {"move, link to the source", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir place;
+    for (const char* folder : {"from", "to", "elsewhere"}) ASSERT_EQ(::mkdir(place.file(folder).c_str(), 0755), 0);
+    const std::string source = place.write("from/a.bmp", "source");
+    const std::string other = place.write("elsewhere/a.bmp", "elsewhere");
+    const std::string link = place.file("to/a.bmp");
+    ASSERT_EQ(::symlink((c.linkToSource ? source : other).c_str(), link.c_str()), 0);
+    prepare(source, place.file("to"));
+    answers = {kReplace};
+    asked.clear();
+    EXPECT_EQ(transfer(c.move), 0u);
+    EXPECT_EQ(asked, std::vector<std::string>{"a.bmp"});
+    struct stat replaced;
+    ASSERT_EQ(::lstat(link.c_str(), &replaced), 0);
+    EXPECT_TRUE(S_ISREG(replaced.st_mode));
+    EXPECT_EQ(fileBytes(link), "source");
+    EXPECT_EQ(fileBytes(other), "elsewhere");
+    EXPECT_EQ(pathExists(source), !c.move);
+    if (!c.move) {
+      EXPECT_EQ(fileBytes(source), "source");
+    }
+  }
+}
+
+// A replace that the folder refuses is reported once, at once, and the
+// conflict dialog is not asked again.
+TEST_F(FileOperationsTest, AReplaceIntoAReadOnlyFolderIsReportedOnce) {
+  openToOthers();
+  ASSERT_EQ(::chmod(tree.file("from").c_str(), 0777), 0);
+  const std::string source = tree.write("from/a.bmp", "source");
+  ASSERT_EQ(::chmod(source.c_str(), 0666), 0);
+  const std::string old = tree.write("to/a.bmp", "old");
+  ASSERT_EQ(::chmod(tree.file("to").c_str(), 0555), 0);
+  for (uint32_t command : {7947u, 7948u}) {
+    SCOPED_TRACE(command);
+    MessageBoxResponder boxes(IMessageBox::ok);
+    {
+      OrdinaryUser user;
+      if (!user.active()) GTEST_SKIP() << "root could not act as an ordinary user";
+      prepare(source, tree.file("to"));
+      answers = {kReplace, kReplace};
+      asked.clear();
+      // Through the dialog's handler, which shows what the command raised.
+      ICommandEvent event(dialog.get(), command, false);
+      dialog->dispatch(event);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"a.bmp"});
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(boxes.seen()[0].text.indexOf(command == 7947u ? "copied" : "moved"), 0u) << boxes.seen()[0].text;
+    EXPECT_EQ(fileBytes(old), "old");
+    EXPECT_EQ(fileBytes(source), "source");
+    EXPECT_TRUE(dialog->hasCopySource());
+  }
+  ASSERT_EQ(::chmod(tree.file("to").c_str(), 0755), 0);
 }
 
 TEST_F(FileOperationsTest, AFailingMoveLeavesBothInPlace) {

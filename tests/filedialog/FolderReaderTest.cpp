@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "ReaderFixture.h"
+#include "platform/testing/OrdinaryUser.h"
+#include "platform/ui/IMessageBox.h"
 
 namespace {
 using Names = std::vector<std::string>;
@@ -97,6 +100,93 @@ TEST_F(ReaderTest, AnEmptyFolderStillEndsWithDoneAndSort) {
   readFully(*dialog, tree.path());
   EXPECT_TRUE(dialog->fileItems().empty());
   EXPECT_EQ(recorder.seen, (std::vector<uint32_t>{FileDialog::kReadingDone, FileDialog::kSortItems}));
+}
+
+// Entries whose attributes this user may not read are listed under their
+// file names, and the reading goes on past them.
+TEST_F(ReaderTest, UnreadableEntriesAreListedAndTheReadingGoesOn) {
+  openToOthers();
+  struct Case {
+    const char* label;
+    Names entries;       // files, and folders ending in "/"
+    const char* locked;  // made unreadable: mode 000 (root's 600 for a file, when root)
+  };
+  const Case cases[] = {
+      {"a file", {"a.bmp", "secret.bmp", "z.bmp"}, "secret.bmp"},
+      {"a folder", {"a.bmp", "locked/", "z.bmp"}, "locked/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string folder = tree.file(c.label);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    Names expected;
+    for (const std::string& entry : c.entries) {
+      const bool isFolder = entry.back() == '/';
+      const std::string name = isFolder ? entry.substr(0, entry.size() - 1) : entry;
+      const std::string path = folder + "/" + name;
+      if (isFolder) ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+      else writeSmallBmp(path);
+      const bool named = ::setxattr(path.c_str(), "user.LONGNAME", "shown", 5, 0) == 0;
+      if (entry == c.locked) {
+        ASSERT_EQ(::chmod(path.c_str(), isFolder || ::geteuid() != 0 ? 0 : 0600), 0);
+      }
+      expected.push_back(entry == c.locked || !named ? name : std::string("shown"));
+    }
+    auto dialog = openDialog();
+    MessageBoxResponder boxes(IMessageBox::ok);
+    {
+      OrdinaryUser user;
+      if (!user.active()) GTEST_SKIP() << "root could not act as an ordinary user";
+      recorder.seen.clear();
+      readFully(*dialog, folder);
+    }
+    EXPECT_EQ(sorted(texts(*dialog)), sorted(expected));
+    ASSERT_GE(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen[recorder.seen.size() - 2], FileDialog::kReadingDone);
+    EXPECT_EQ(boxes.count(), 0u);
+  }
+
+  // The root folder lists every folder in it, those closed to this user too.
+  Names folders;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/"))
+    if (entry.is_directory() && !entry.is_symlink() && entry.path().filename().string()[0] != '.')
+      folders.push_back(entry.path().string());
+  auto dialog = openDialog();
+  {
+    OrdinaryUser user;
+    readFully(*dialog, "/");
+  }
+  Names listed;
+  for (FileItem* item : dialog->fileItems())
+    if (item->kind() == PendingItem::folder && !item->viaObject()) listed.push_back(item->path().str());
+  EXPECT_EQ(sorted(listed), sorted(folders));
+}
+
+// A folder that cannot be read ends its reading with the reason, once.
+TEST_F(ReaderTest, AFolderThatCannotBeReadSaysWhy) {
+  openToOthers();
+  makeFolder("locked");
+  tree.write("locked/a.bmp", "1");
+  ASSERT_EQ(::chmod(tree.file("locked").c_str(), 0), 0);
+  auto dialog = openDialog();
+  MessageBoxResponder boxes(IMessageBox::ok);
+  {
+    OrdinaryUser user;
+    if (!user.active()) GTEST_SKIP() << "root could not act as an ordinary user";
+    readFully(*dialog, tree.file("locked"));
+  }
+  EXPECT_TRUE(dialog->fileItems().empty());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.seen()[0].text.indexOf("DosFindFirst"), 0u) << boxes.seen()[0].text;
+  EXPECT_NE(boxes.seen()[0].text.indexOf(" 5"), 0u) << boxes.seen()[0].text;
+
+  // A folder gone since: the same; a stopped reading says nothing.
+  readFully(*dialog, tree.file("gone"));
+  EXPECT_EQ(boxes.count(), 2u);
+  dialog->showFolder(IString(tree.file("gone")));
+  dialog->stopReader();
+  deliverMessages();
+  EXPECT_EQ(boxes.count(), 2u);
 }
 
 TEST_F(ReaderTest, StoppingMidFolderEndsWithoutDoneAndDropsWhatIsPending) {

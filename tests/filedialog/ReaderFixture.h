@@ -58,6 +58,12 @@ protected:
     return result;
   }
   void makeFolder(const std::string& name) { ASSERT_EQ(::mkdir(tree.file(name).c_str(), 0755), 0); }
+  // The tree and the program folder (its texts) opened to every user, for
+  // tests that act as an ordinary user (platform/testing/OrdinaryUser.h).
+  void openToOthers() {
+    for (const std::string& path : {tree.path(), folder.root(), folder.directory()})
+      ASSERT_EQ(::chmod(path.c_str(), 0755), 0) << path;
+  }
   void makeLink(const std::string& target, const std::string& name) {
     ASSERT_EQ(::symlink(target.c_str(), tree.file(name).c_str()), 0);
   }

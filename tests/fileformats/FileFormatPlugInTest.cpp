@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +85,76 @@ std::string gifFile(int width, int height, const std::vector<uint8_t>& indices, 
   return bytes;
 }
 
+// A run-length coded bitmap (RLE8, or RLE4 with `fourBits`) of palette
+// indices, rows from the bottom: equal neighbours as runs, the rest in
+// stretches of up to five pixels as they stand, the padding of a row to 32
+// bits as one more run (as ImageMagick codes it), each row ended by an end
+// of line and the bitmap by an end of bitmap.
+std::string rleBitmap(const std::vector<std::vector<uint8_t>>& rows, bool fourBits,
+                      const std::vector<std::array<uint8_t, 3>>& palette) {
+  const int width = int(rows.front().size()), height = int(rows.size());
+  const int bits = fourBits ? 4 : 8;
+  const int padding = (width * bits + 31) / 32 * 32 / bits - width;
+  std::string data;
+  auto byte = [&](int value) { data += char(value & 0xFF); };
+  for (std::vector<uint8_t> row : rows) {
+    row.resize(std::size_t(width + padding), 0);
+    for (int x = 0; x < width + padding;) {
+      int run = 1;
+      while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+      if (x >= width) run = padding;
+      if (run >= 2 || width - x < 3) {
+        byte(run);
+        byte(fourBits ? row[x] << 4 | row[x] : row[x]);
+        x += run;
+        continue;
+      }
+      const int count = std::min(width - x, 5);
+      byte(0);
+      byte(count);
+      std::string pixels;
+      for (int n = 0; n < count; ++n) {
+        if (!fourBits) pixels += char(row[x + n]);
+        else if (n % 2 == 0) pixels += char(row[x + n] << 4);
+        else pixels.back() = char(pixels.back() | row[x + n]);
+      }
+      if (pixels.size() % 2) pixels += '\0';
+      data += pixels;
+      x += count;
+    }
+    byte(0);
+    byte(0);
+  }
+  byte(0);
+  byte(1);
+  std::string bytes = "BM";
+  auto word = [&](uint32_t value, int size) {
+    for (int n = 0; n < size; ++n) bytes += char(value >> (8 * n) & 0xFF);
+  };
+  const uint32_t offset = 14 + 40 + 4 * uint32_t(palette.size());
+  word(offset + uint32_t(data.size()), 4);
+  word(0, 4);
+  word(offset, 4);
+  word(40, 4);
+  word(uint32_t(width), 4);
+  word(uint32_t(height), 4);
+  word(1, 2);
+  word(fourBits ? 4 : 8, 2);
+  word(fourBits ? 2 : 1, 4);  // the coding
+  word(uint32_t(data.size()), 4);
+  word(2835, 4);
+  word(2835, 4);
+  word(uint32_t(palette.size()), 4);
+  word(0, 4);
+  for (const std::array<uint8_t, 3>& rgb : palette) {
+    bytes += char(rgb[2]);
+    bytes += char(rgb[1]);
+    bytes += char(rgb[0]);
+    bytes += '\0';
+  }
+  return bytes + data;
+}
+
 void waitUntil(const std::function<bool()>& done) {
   while (!done()) {
     processEvents();
@@ -144,9 +216,9 @@ TEST_F(FileFormatPlugInTest, EveryFormatDescribesItselfAndOffersItsExtensions) {
     const char* file;
     const char* words;
     const char* format;
-  } const cases[] = {{"a.bmp", "BMP", "BMP"},        {"a.PNG", "PNG", "PNG"}, {"a.jpeg", "JPG JPEG", "JPEG"},
-                     {"a.Jpg", "JPG JPEG", "JPEG"}, {"a.tif", "TIF TIFF", "TIFF"}, {"a.tiff", "TIF TIFF", "TIFF"},
-                     {"a.gif", "GIF", "GIF"}};
+  } const cases[] = {{"a.bmp", "bmp", "BMP"},        {"a.PNG", "png", "PNG"}, {"a.jpeg", "jpg jpeg", "JPEG"},
+                     {"a.Jpg", "jpg jpeg", "JPEG"}, {"a.tif", "tif tiff", "TIFF"}, {"a.tiff", "tif tiff", "TIFF"},
+                     {"a.gif", "gif", "GIF"}};
   for (const Case& c : cases) {
     const FilePlugIn& p = plugIn(c.file);
     EXPECT_EQ(p.extensionWords(), c.words) << c.file;
@@ -158,7 +230,7 @@ TEST_F(FileFormatPlugInTest, EveryFormatDescribesItselfAndOffersItsExtensions) {
     EXPECT_NE(p.copyrightText(), "") << c.file;
   }
   const std::string masks = FilePlugIn::getMaskList().c_str();
-  for (const char* mask : {";*.BMP", ";*.PNG", ";*.JPG;*.JPEG", ";*.TIF;*.TIFF", ";*.GIF"})
+  for (const char* mask : {";*.bmp", ";*.png", ";*.jpg;*.jpeg", ";*.tif;*.tiff", ";*.gif"})
     EXPECT_NE(masks.find(mask), std::string::npos) << mask << " in " << masks;
   EXPECT_EQ(FilePlugIn::getFileKind("a.webp"), kUnknownFile);
 }
@@ -290,6 +362,53 @@ TEST_F(FileFormatPlugInTest, CutAndGarbageFilesOfEveryFormatFailToOpen) {
       } catch (const IAccessError& error) {
         EXPECT_EQ(error.errorId(), 2u) << n;
       }
+    }
+  }
+}
+
+// Run-length coded bitmaps read whole; cut short, or with a code that
+// leaves the picture, they are refused rather than read with garbage rows.
+TEST_F(FileFormatPlugInTest, RunLengthCodedBitmapsReadWholeOrNotAtAll) {
+  const int width = 38, height = 30;  // rows padded to 40 pixels
+  std::vector<std::array<uint8_t, 3>> palette;
+  for (int n = 0; n < 16; ++n) palette.push_back({uint8_t(n * 16), uint8_t(255 - n * 9), uint8_t(n * 5 + 40)});
+  // Runs of every length mixed with stretches of different pixels; each
+  // row starts with a run.
+  std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rows[y][x] = uint8_t(x < 4 ? y % 16 : (x / (1 + y % 5) + (x % 7 == 3 ? y : 0)) % 16);
+  for (bool fourBits : {false, true}) {
+    SCOPED_TRACE(fourBits ? "RLE4" : "RLE8");
+    const std::string bytes = rleBitmap(rows, fourBits, palette);
+    const std::string whole = files.file("whole.bmp");
+    writeFile(whole, bytes);
+    FileImageBuffer read(width, height, FP_VERSION_RGBA);
+    int32_t resolution = 0;
+    plugIn("a.bmp").read(IString(whole.c_str()), read, resolution);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::array<uint8_t, 3>& rgb = palette[rows[y][x]];
+        const uint8_t* pixel = read.row(y) + 4 * x;
+        ASSERT_EQ((std::array<uint8_t, 4>{pixel[2], pixel[1], pixel[0], pixel[3]}),
+                  (std::array<uint8_t, 4>{rgb[0], rgb[1], rgb[2], 255}))
+            << x << "," << y;
+      }
+
+    const std::size_t data = 14 + 40 + 4 * palette.size();
+    // The first row's first code is a run.
+    std::string pastTheRow = bytes, absolutePastTheRow = bytes, pastTheRows = bytes;
+    pastTheRow[data] = char(41);
+    absolutePastTheRow.replace(data, 2, std::string("\0\xFF", 2));
+    // A move up past the last row in place of the first row's end of line.
+    pastTheRows.replace(data, 2, std::string("\0\2\0", 3) + char(height + 1));
+    const std::string damaged[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, bytes.size() * 9 / 10),
+                                   bytes.substr(0, bytes.size() * 99 / 100), bytes.substr(0, bytes.size() - 1),
+                                   pastTheRow, absolutePastTheRow, pastTheRows};
+    int n = 0;
+    for (const std::string& file : damaged) {
+      const std::string path = files.file("damaged" + std::to_string(n++) + ".bmp");
+      writeFile(path, file);
+      EXPECT_THROW(plugIn("a.bmp").read(IString(path.c_str()), read, resolution), IAccessError) << n;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "imagestore/Vore.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/DosMemory.h"
+#include "platform/testing/OrdinaryUser.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -120,6 +122,22 @@ TEST(Vore, LongNameFromAttributeOrPath) {
   if (setxattr(named.c_str(), "user.LONGNAME", title, std::strlen(title), 0) != 0)
     GTEST_SKIP() << "the temporary folder does not keep user attributes";
   EXPECT_EQ(getLongName(named.c_str()), IString(title));
+}
+
+TEST(Vore, AnAttributeThisUserMayNotReadMeansNoLongName) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string secret = dir.write("secret.dav", "x");
+  const char title[] = "Not for everyone";
+  ::setxattr(secret.c_str(), "user.LONGNAME", title, std::strlen(title), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), ::geteuid() == 0 ? 0600 : 0), 0);
+  OrdinaryUser user;
+  if (!user.active()) GTEST_SKIP() << "root could not act as an ordinary user";
+  EXPECT_THROW(getLongName(dir.file("missing.dav").c_str()), IAccessError);
+  char value[64];
+  if (::getxattr(secret.c_str(), "user.LONGNAME", value, sizeof value) >= 0 || errno != EACCES)
+    GTEST_SKIP() << "this file system does not refuse the attribute's read";
+  EXPECT_EQ(getLongName(secret.c_str()), IString("secret.dav"));
 }
 
 TEST(Vore, LongNameOfAPathWithoutFolderIsItself) {

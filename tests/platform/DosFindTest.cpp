@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/OrdinaryUser.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -112,6 +113,13 @@ TEST(DosFind, NothingFoundAndMissingFolders) {
   EXPECT_EQ(DosFindFirst((dir.path() + "/none/*.dav").c_str(), &handle, 0, &record, sizeof record, &count,
                          FIL_STANDARD), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(DosFindClose(12345), ERROR_INVALID_HANDLE);
+
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir.path() + "/locked").c_str(), 0), 0);
+  OrdinaryUser user;
+  if (!user.active()) GTEST_SKIP() << "root could not act as an ordinary user";
+  EXPECT_EQ(DosFindFirst((dir.path() + "/locked/*.dav").c_str(), &handle, 0, &record, sizeof record, &count,
+                         FIL_STANDARD), ERROR_ACCESS_DENIED);
 }
 
 // Many records a step are looked up on several threads; they come in the

@@ -28,8 +28,9 @@ typedef struct SkeletonFilterReport {
 
 /* bottomUp: the rising-when-changed variant bottom-up and right to left,
  * else the rising one top-down; failAllocations: working memory is never
- * available. Also resets the report. */
-typedef void (*SkeletonFilterConfigureFn)(int32_t bottomUp, int32_t failAllocations);
+ * available; buffered: the frame that computes each sheet before it writes
+ * it. Also resets the report. */
+typedef void (*SkeletonFilterConfigureFn)(int32_t bottomUp, int32_t failAllocations, int32_t buffered);
 typedef const SkeletonFilterReport* (*SkeletonFilterReportFn)(void);
 typedef int32_t (*SkeletonRandomFn)(void);
 

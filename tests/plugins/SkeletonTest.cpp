@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "FilterDialogTest.h"
 #include "SkeletonFilter.h"
 #include "platform/system/DosResource.h"
 #include "platform/testing/UiTest.h"
@@ -29,162 +30,31 @@
 
 namespace {
 
-// A picture of `sheets` sheets behind the relay, walked from the top one
-// down. Written on the filter's job thread, read by the test: every field
-// behind `lock`.
-struct FakeHost {
-  std::mutex lock;
-  int32_t width = 3, height = 4, sheets = 1, current = 0;
-  std::vector<std::vector<PixelRecord>> pixels;
-  std::vector<int32_t> events, progress;
-  std::vector<int32_t> putColumns;  // x of every putPixel, in order
-  int32_t resets = 0, firsts = 0, reads = 0;
-
-  void reset(int32_t w, int32_t h, int32_t sheetCount) {
-    std::lock_guard<std::mutex> guard(lock);
-    width = w;
-    height = h;
-    sheets = sheetCount;
-    current = sheetCount - 1;
-    pixels.assign(std::size_t(sheetCount), std::vector<PixelRecord>(std::size_t(w * h)));
-    for (auto& sheet : pixels)
-      for (std::size_t i = 0; i < sheet.size(); ++i) sheet[i] = PixelRecord{0, 3, 128, 255, int32_t(i), 100, 200};
-    events.clear();
-    progress.clear();
-    putColumns.clear();
-    resets = firsts = reads = 0;
-  }
-  std::vector<int32_t> eventsSent() {
-    std::lock_guard<std::mutex> guard(lock);
-    return events;
-  }
-};
-FakeHost host;
-
-int32_t hostGetPixel(int32_t x, int32_t y, PixelRecord* pixel) {
-  std::lock_guard<std::mutex> guard(host.lock);
-  ++host.reads;
-  *pixel = host.pixels[std::size_t(host.current)][std::size_t(y * host.width + x)];
-  return 0;
-}
-int32_t hostPutPixel(int32_t x, int32_t y, const PixelRecord* pixel) {
-  std::lock_guard<std::mutex> guard(host.lock);
-  host.putColumns.push_back(x);
-  host.pixels[std::size_t(host.current)][std::size_t(y * host.width + x)] = *pixel;
-  return 0;
-}
-int32_t hostFirst() {
-  std::lock_guard<std::mutex> guard(host.lock);
-  ++host.firsts;
-  host.current = host.sheets - 1;
-  return 1;
-}
-int32_t hostNext() {
-  std::lock_guard<std::mutex> guard(host.lock);
-  if (host.current == 0) return 0;
-  --host.current;
-  return 1;
-}
-int32_t hostReset() {
-  std::lock_guard<std::mutex> guard(host.lock);
-  ++host.resets;
-  return 0;
-}
-int32_t hostProgress(int32_t percent) {
-  std::lock_guard<std::mutex> guard(host.lock);
-  host.progress.push_back(percent);
-  return 0;
-}
-int32_t hostEvent(int32_t event) {
-  std::lock_guard<std::mutex> guard(host.lock);
-  host.events.push_back(event);
-  return 0;
-}
-
-template <class Fn>
-Fn entry(HMODULE module, const char* name) {
-  PFN function = nullptr;
-  EXPECT_EQ(DosQueryProcAddr(module, 0, name, &function), 0u) << name;
-  return reinterpret_cast<Fn>(function);
-}
-
-void waitUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-// Public: the table cases act on the fixture.
-class SkeletonTest : public UiTest {
+class SkeletonTest : public FilterDialogTest {
 public:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_EQ(DosLoadModule(nullptr, 0, VELMORA_TEST_PLUGINS "/skeleton_filter.so", &module_), 0u);
-    start_ = entry<PpStartFilterFn>(module_, "PpStartFilter");
-    configure_ = entry<SkeletonFilterConfigureFn>(module_, "SkeletonFilterConfigure");
-    report_ = entry<SkeletonFilterReportFn>(module_, "SkeletonFilterResults")();
-    const HostCallbacks callbacks{hostGetPixel, hostPutPixel, hostFirst, hostNext,
-                                  hostReset,    hostProgress, hostEvent};
-    initDll(&callbacks);
-    host.reset(3, 4, 1);
-  }
-  void TearDown() override {
-    if (job_.joinable()) {
-      // A test that failed half-way still closes its dialog.
-      for (HWND dialog : runningDialogs()) WinPostMsg(dialog, WM_COMMAND, DID_CANCEL, CMDSRC_OTHER);
-      finish();
-    }
-    DosFreeModule(module_);
-    UiTest::TearDown();
+    FilterDialogTest::SetUp();
+    load(VELMORA_TEST_PLUGINS "/skeleton_filter.so");
+    configure_ = entry<SkeletonFilterConfigureFn>("SkeletonFilterConfigure");
+    report_ = entry<SkeletonFilterReportFn>("SkeletonFilterResults")();
   }
 
-  // Opens the dialog on a job thread and waits until it shows.
-  void open(bool bottomUp = false, bool failAllocations = false) {
-    configure_(bottomUp, failAllocations);
-    done_ = false;
-    FilterStartInfo info{host.width, host.height, host.sheets > 1 ? PP_FLAG_LINKED_SHEETS : 0, 0};
-    job_ = std::thread([this, info] {
-      jobThread_ = uintptr_t(pthread_self());
-      start_(1, 0, module_, &info);
-      done_ = true;
-    });
-    waitUntil([&] {
-      const std::vector<HWND> open = runningDialogs();
-      if (open.empty()) return false;
-      frame_ = dialogFrame(open.back());
-      return frame_ && frame_->isVisible();
-    });
-    dialog_ = frame_->handle().asUnsigned();
+  // Opens the dialog of the filter run as asked.
+  void open(bool bottomUp = false, bool failAllocations = false, bool buffered = false) {
+    configure_(bottomUp, failAllocations, buffered);
+    FilterDialogTest::open();
   }
-  IWindow* control(uint32_t id) { return IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(dialog_, id))); }
-  void press(uint32_t id) { static_cast<IPushButton*>(control(id))->click(); }
-  INumericSpinButton* amount() { return static_cast<INumericSpinButton*>(control(SKELETON_AMOUNT)); }
-  void waitForEvents(std::size_t count) {
-    waitUntil([&] { return host.eventsSent().size() >= count; });
-  }
-  // Waits until PpStartFilter has returned.
-  void finish() {
-    waitUntil([&] { return done_.load(); });
-    job_.join();
-  }
+  INumericSpinButton* amount() { return spin(SKELETON_AMOUNT); }
 
-  HMODULE module_ = 0;
-  PpStartFilterFn start_ = nullptr;
   SkeletonFilterConfigureFn configure_ = nullptr;
   const SkeletonFilterReport* report_ = nullptr;
-  std::thread job_;
-  std::atomic<bool> done_{false};
-  uintptr_t jobThread_ = 0;
-  IFrameWindow* frame_ = nullptr;
-  HWND dialog_ = 0;
 };
 
 }  // namespace
 
 TEST_F(SkeletonTest, EntryPointsAnswerByVersion) {
-  auto check = entry<PpVersionCheckFn>(module_, "PpVersionCheck");
-  auto info = entry<PpGetPlugInInfoFn>(module_, "PpGetPlugInInfo");
+  auto check = entry<PpVersionCheckFn>("PpVersionCheck");
+  auto info = entry<PpGetPlugInInfoFn>("PpGetPlugInInfo");
   int32_t version = 7;
   EXPECT_EQ(check(0, &version), 1);
   EXPECT_EQ(version, 7);
@@ -268,54 +138,72 @@ TEST_F(SkeletonTest, EveryWayOutEndsWithOneCommitOrCancel) {
   }
 }
 
+// Both frames make the same relay calls: the one that computes a sheet
+// before it writes it as well.
 TEST_F(SkeletonTest, LinkedSheetsShareOneWorkingCopyAndProgressRestarts) {
-  host.reset(3, 4, 3);
-  open();
-  press(PP_ID_OK);
-  finish();
-  EXPECT_EQ(report_->allocations, 1);
-  EXPECT_EQ(host.resets, 1);
-  EXPECT_EQ(host.firsts, 1);
-  EXPECT_EQ(host.reads, 3 * 3 * 4);
-  EXPECT_EQ(host.progress, (std::vector<int32_t>{25, 50, 75, 100, 25, 50, 75, 100, 25, 50, 75, 100}));
-  for (const auto& sheet : host.pixels) {
-    for (std::size_t i = 0; i < sheet.size(); ++i) {
-      EXPECT_EQ(sheet[i].red, int32_t(i) + SKELETON_INITIAL_AMOUNT);
-      EXPECT_EQ(sheet[i].green, 110);
-      EXPECT_EQ(sheet[i].blue, 210);
-      EXPECT_EQ(sheet[i].alpha, 128);
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "computed first" : "pixel by pixel");
+    host.reset(3, 4, 3);
+    open(false, false, buffered);
+    press(PP_ID_OK);
+    finish();
+    // The working copy, and for the computed frame its output, the output's
+    // written flags and the scratch: once for all sheets.
+    EXPECT_EQ(report_->allocations, buffered ? 4 : 1);
+    EXPECT_EQ(host.resets, 1);
+    EXPECT_EQ(host.firsts, 1);
+    EXPECT_EQ(host.reads, 3 * 3 * 4);
+    EXPECT_EQ(host.progress, (std::vector<int32_t>{25, 50, 75, 100, 25, 50, 75, 100, 25, 50, 75, 100}));
+    EXPECT_EQ(host.puts.size(), 3u * 3 * 4);
+    for (const auto& sheet : host.pixels) {
+      for (std::size_t i = 0; i < sheet.size(); ++i) {
+        EXPECT_EQ(sheet[i].red, int32_t(i) + SKELETON_INITIAL_AMOUNT);
+        EXPECT_EQ(sheet[i].green, 110);
+        EXPECT_EQ(sheet[i].blue, 210);
+        EXPECT_EQ(sheet[i].alpha, 128);
+      }
     }
   }
 }
 
 TEST_F(SkeletonTest, APictureOneRowHighReportsOneHundredOnceASheet) {
-  for (bool bottomUp : {false, true}) {
-    SCOPED_TRACE(bottomUp ? "rising when changed, right to left" : "rising, left to right");
-    host.reset(3, 1, 2);
-    open(bottomUp);
-    press(PP_ID_OK);
-    finish();
-    EXPECT_EQ(host.progress, (std::vector<int32_t>{100, 100}));
-    EXPECT_EQ(host.putColumns,
-              bottomUp ? (std::vector<int32_t>{2, 1, 0, 2, 1, 0}) : (std::vector<int32_t>{0, 1, 2, 0, 1, 2}));
-  }
+  for (bool buffered : {false, true})
+    for (bool bottomUp : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (bottomUp ? "rising when changed, right to left" : "rising, left to right")
+                                      << (buffered ? ", computed first" : ""));
+      host.reset(3, 1, 2);
+      open(bottomUp, false, buffered);
+      press(PP_ID_OK);
+      finish();
+      EXPECT_EQ(host.progress, (std::vector<int32_t>{100, 100}));
+      EXPECT_EQ(host.puts,
+                bottomUp ? (std::vector<int32_t>{2, 1, 0, 2, 1, 0}) : (std::vector<int32_t>{0, 1, 2, 0, 1, 2}));
+    }
 }
 
-TEST_F(SkeletonTest, ARunWithoutWorkingMemoryKeepsTheDialogOpenAndCommitsNothing) {
-  MessageBoxResponder answers(1);
-  open(false, true);
-  press(PP_ID_OK);
-  waitUntil([&] { return answers.count() == 1; });
-  EXPECT_EQ(answers.seen()[0].text, IString("There is not enough memory to run the filter."));
-  press(PP_ID_OK);
-  waitUntil([&] { return answers.count() == 2; });
-  EXPECT_FALSE(done_.load());
-  EXPECT_FALSE(runningDialogs().empty());
-  press(PP_ID_CANCEL);
-  finish();
-  EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 2, 1}));
-  EXPECT_EQ(report_->failedRuns, 2);
-  EXPECT_EQ(host.firsts, 0) << "a run without memory calls nothing after the reset";
+TEST_F(SkeletonTest, ARunWithoutWorkingMemoryIsBracketedKeepsTheDialogOpenAndCommitsNothingNew) {
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "computed first" : "pixel by pixel");
+    host.reset(3, 4, 1);
+    MessageBoxResponder answers(1);
+    open(false, true, buffered);
+    press(PP_ID_OK);
+    waitUntil([&] { return answers.count() == 1; });
+    EXPECT_EQ(answers.seen()[0].text, IString("There is not enough memory to run the filter."));
+    EXPECT_FALSE(done_.load());
+    EXPECT_FALSE(runningDialogs().empty());
+    EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(host.resets, 1);
+    EXPECT_EQ(host.firsts, 0) << "a run without memory calls nothing after the reset";
+    // The values ran: the same ones run no more, and OK commits the picture
+    // as event 2 left it.
+    press(PP_ID_APPLY);
+    press(PP_ID_OK);
+    finish();
+    EXPECT_EQ(host.eventsSent(), (std::vector<int32_t>{2, 3, 0}));
+    EXPECT_EQ(report_->failedRuns, 1);
+    EXPECT_EQ(answers.count(), 1u);
+  }
 }
 
 TEST_F(SkeletonTest, TheDialogIsCentredAndRunsOnTheJobThreadWhileTheMainThreadPaints) {
@@ -359,7 +247,7 @@ TEST_F(SkeletonTest, TheDialogIsCentredAndRunsOnTheJobThreadWhileTheMainThreadPa
 }
 
 TEST_F(SkeletonTest, TheRandomGeneratorStartsAtOneOnEveryThread) {
-  auto random = entry<SkeletonRandomFn>(module_, "SkeletonFilterRandom");
+  auto random = entry<SkeletonRandomFn>("SkeletonFilterRandom");
   const std::vector<int32_t> expected{16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
   for (int thread = 0; thread < 2; ++thread) {
     std::vector<int32_t> values;
