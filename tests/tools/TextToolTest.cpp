@@ -282,6 +282,20 @@ TEST_F(TextToolTest, ModesReplaceOrAddToTheSelection) {
   }
 }
 
+TEST_F(TextToolTest, ABoxPassingTheRightEdgeIsCutThere) {
+  // A drag moves only what lies on the picture, so a selection reaching
+  // beyond it would hold letters that never come in.
+  for (const int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    auto p = picture(ISize(60, 30));
+    auto t = tool(1);
+    EXPECT_EQ(release(*p, *t, IPoint(40, 10), typed("HHHHHH", mode)), 1);
+    EXPECT_EQ(p->selection()->size(), ISize(60, 30));
+    EXPECT_EQ(p->selection()->bounds().maxX(), 60);
+    EXPECT_EQ(coveredIn(*p).right, 59) << "the letters up to the edge";
+  }
+}
+
 TEST_F(TextToolTest, OnlyLinesTheControlWrappedAreSpreadOverTheBox) {
   const IFont font = outlineFont(12);
   const int32_t box = 200;
