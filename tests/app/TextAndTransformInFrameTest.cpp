@@ -127,7 +127,10 @@ TEST_F(TextAndTransformInFrameTest, AClickWithTheTextToolSelectsTheLettersTyped)
   IWindow* image = frame.imageWindow();
   processEvents();
   const Screenshot before = grab(*image);
-  runWhenIdle([tool] {
+  runWhenIdle([tool, image] {
+    // The press's capture of the pointer would keep the mouse from the
+    // dialog.
+    EXPECT_FALSE(image->hasPointerCaptured());
     TextInputDialog& dialog = *tool->dialog();
     dialog.editControl().setText("Velmora");
     dialog.okButton().click();
