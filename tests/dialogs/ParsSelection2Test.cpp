@@ -3,6 +3,7 @@
 #include "dialogs/ParsSelection2.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "DialogFixture.h"
 #include "picture/PictureJobs.h"
+#include "platform/testing/TempDir.h"
 #include "platform/testing/UiTest.h"
 
 namespace {
@@ -271,4 +273,32 @@ TEST_F(ParsSelection2Test, AskGivesTheJobAndTheOriginAfterOkOnly) {
   });
   EXPECT_EQ(dialog.showModally(), 1u);
   EXPECT_EQ(dialog.resampleOption(), 1);
+}
+
+TEST_F(ParsSelection2Test, UnderALocaleWithADecimalCommaNumbersKeepTheirPoint) {
+  // A German locale of our own, compiled where the system has none.
+  TempDir locales;
+  const std::string made = "localedef -i de_DE -f UTF-8 " + locales.path() + "/de_DE.UTF-8 >/dev/null 2>&1";
+  if (std::system(made.c_str()) != 0) GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
+  // Back to the locale before, whatever fails.
+  struct Restore {
+    std::string before = std::setlocale(LC_ALL, nullptr);
+    ~Restore() {
+      std::setlocale(LC_ALL, before.c_str());
+      unsetenv("LOCPATH");
+    }
+  } restore;
+  setenv("LOCPATH", locales.path().c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  {
+    ParsSelection2 dialog(ParsSelection2::kFrameId, owner_.get(), *picture_);
+    EXPECT_EQ(dialog.distanceField().text(), "5.00");
+    dialog.distanceField().setText("1.5");
+    EXPECT_EQ(dialog.values().distance, 1.5);
+    SetOrgPointDialog origin(owner_.get(), ISize(10, 10), {11, IPoint(), IPoint(12345, 500)});
+    EXPECT_EQ(origin.ratioXField().text(), "12.345");
+    origin.ratioYField().setText("1.5");
+    EXPECT_EQ(origin.origin().ratio.y(), 1500);
+  }
 }
