@@ -149,8 +149,7 @@ ParsSelection2::ParsSelection2(uint32_t frameId, IWindow* owner, Picture& pictur
   view_ = std::make_unique<ColorBitmap>(ISize(kViewSide, kViewSide));
   setClient(&client_);
   commandHandler_.handleEventsFor(this);
-  for (IWindow* field : std::initializer_list<IWindow*>{&distanceField_, &scaleX_, &scaleY_, &shiftX_, &shiftY_,
-                                                        &angle1_, &angle2_, &angle3_}) {
+  for (IWindow* field : valueFields()) {
     editHandler_.handleEventsFor(field);
     focusHandler_.handleEventsFor(field);
   }
@@ -160,8 +159,7 @@ ParsSelection2::ParsSelection2(uint32_t frameId, IWindow* owner, Picture& pictur
 
 ParsSelection2::~ParsSelection2() {
   commandHandler_.stopHandlingEventsFor(this);
-  for (IWindow* field : std::initializer_list<IWindow*>{&distanceField_, &scaleX_, &scaleY_, &shiftX_, &shiftY_,
-                                                        &angle1_, &angle2_, &angle3_}) {
+  for (IWindow* field : valueFields()) {
     editHandler_.stopHandlingEventsFor(field);
     focusHandler_.stopHandlingEventsFor(field);
   }
@@ -194,6 +192,10 @@ bool ParsSelection2::command(ICommandEvent& event) {
     }
     default: return false;
   }
+}
+
+std::array<IWindow*, 8> ParsSelection2::valueFields() {
+  return {&distanceField_, &scaleX_, &scaleY_, &shiftX_, &shiftY_, &angle1_, &angle2_, &angle3_};
 }
 
 INumericSpinButton* ParsSelection2::spinButton(uint32_t id) {

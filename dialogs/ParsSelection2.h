@@ -137,6 +137,9 @@ private:
   // partner while the link box is selected); false for another window.
   bool takeSpinValue(INumericSpinButton& spin);
   INumericSpinButton* spinButton(uint32_t id);
+  // The distance field and the seven spin buttons, which take the edit and
+  // the focus handler.
+  std::array<IWindow*, 8> valueFields();
 
   ICanvas client_;
   ICanvas preview_;

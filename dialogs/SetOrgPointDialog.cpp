@@ -58,10 +58,10 @@ SetOrgPointDialog::SetOrgPointDialog(IWindow* owner, const ISize& size, const Pe
   setClient(&client_);
   // Last, so that the first selection is not taken for the user's.
   commandHandler_.handleEventsFor(this);
-  for (IWindow* field : std::initializer_list<IWindow*>{&pointX_, &pointY_, &ratioX_, &ratioY_})
+  for (IWindow* field : pointFields())
     editHandler_.handleEventsFor(field);
   for (IRadioButton& radio : radios_) selectHandler_.handleEventsFor(&radio);
-  for (IWindow* field : std::initializer_list<IWindow*>{&pointX_, &pointY_, &ratioX_, &ratioY_})
+  for (IWindow* field : pointFields())
     focusHandler_.handleEventsFor(field);
   keyboardHandler_.handleEventsFor(&ratioX_);
   keyboardHandler_.handleEventsFor(&ratioY_);
@@ -69,10 +69,10 @@ SetOrgPointDialog::SetOrgPointDialog(IWindow* owner, const ISize& size, const Pe
 
 SetOrgPointDialog::~SetOrgPointDialog() {
   commandHandler_.stopHandlingEventsFor(this);
-  for (IWindow* field : std::initializer_list<IWindow*>{&pointX_, &pointY_, &ratioX_, &ratioY_})
+  for (IWindow* field : pointFields())
     editHandler_.stopHandlingEventsFor(field);
   for (IRadioButton& radio : radios_) selectHandler_.stopHandlingEventsFor(&radio);
-  for (IWindow* field : std::initializer_list<IWindow*>{&pointX_, &pointY_, &ratioX_, &ratioY_})
+  for (IWindow* field : pointFields())
     focusHandler_.stopHandlingEventsFor(field);
   keyboardHandler_.stopHandlingEventsFor(&ratioX_);
   keyboardHandler_.stopHandlingEventsFor(&ratioY_);
@@ -83,6 +83,8 @@ IRadioButton& SetOrgPointDialog::radioButton(uint32_t id) {
     if (radio.id() == id) return radio;
   return radios_.front();
 }
+
+std::array<IWindow*, 4> SetOrgPointDialog::pointFields() { return {&pointX_, &pointY_, &ratioX_, &ratioY_}; }
 
 int32_t SetOrgPointDialog::ratioOf(const IString& text) {
   return std::clamp(numbertext::truncateToInt32(numbertext::readDecimal(text) * 1000), 0, kWholeRatio);

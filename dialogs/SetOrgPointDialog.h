@@ -99,6 +99,8 @@ public:
   static int32_t ratioOf(const IString& text);
 
 private:
+  // The two spin buttons and the two entry fields of the points.
+  std::array<IWindow*, 4> pointFields();
   // Enables only the fields of `mode`.
   void enableFieldsOf(uint8_t mode);
 

@@ -14,7 +14,7 @@ class MoveDialogTest : public DialogTest {};
 
 TEST_F(MoveDialogTest, AFieldKeepsOnlyDecimalNumbersAndTheirLastValidText) {
   MoveDialog dialog(owner_.get());
-  EXPECT_EQ(dialog.text(), "Move Selection");
+  EXPECT_EQ(dialog.text(), "Move");
   EXPECT_EQ(dialog.xField().text(), "0");
   struct Step {
     const char* typed;
