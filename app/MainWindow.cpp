@@ -197,6 +197,9 @@ IWindow& MainWindow::show(bool show) {
   IFrameWindow::show(show);
   if (!show) return *this;
   if (toolBarStatus_ == 0 && toolBarFrame_) toolBarFrame_->window().show();
+  // A side frame made before the main frame showed would lie beneath it:
+  // shown again after it, it comes on top.
+  if (sideFrame_) sideFrame_->hide().show();
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();

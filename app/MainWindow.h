@@ -544,7 +544,9 @@ private:
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
   void setClosing(bool on);
-  bool sidePaneShown_ = true;
+  // The split window's pane open while docked, the side frame showing
+  // while not.
+  bool sidePaneShown() const;
   bool toolBarShown_ = true;
   // Asks question 11 for a modified picture and saves it on Yes. False
   // when the close is to stop: Cancel, a cancelled file dialog or a save

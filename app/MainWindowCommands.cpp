@@ -249,15 +249,19 @@ void MainWindow::showFrameOfList(uint32_t index) {
   frame->focusImage();
 }
 
+bool MainWindow::sidePaneShown() const {
+  if (sideFrameIn_ != 0) return splitWindow_ && splitWindow_->isSplit();
+  return sideFrame_ && sideFrame_->isVisible();
+}
+
 void MainWindow::toggleSidePane() {
-  // The split window's collapse and the side window's own frame come with
-  // the side panes; until then the item's check follows the state.
-  sidePaneShown_ = !sidePaneShown_;
-  if (sideWindow_) {
-    if (sidePaneShown_) sideWindow_->window().show();
-    else sideWindow_->window().hide();
+  if (sideFrameIn_ != 0) {
+    if (splitWindow_ && splitWindow_->isSplit()) splitWindow_->collapse();
+    else if (splitWindow_) splitWindow_->expand();
+  } else if (sideFrame_) {
+    sideFrame_->show(!sideFrame_->isVisible());
   }
-  menuBar_.checkItem(kSidePaneItem, sidePaneShown_);
+  menuBar_.checkItem(kSidePaneItem, sidePaneShown());
 }
 
 void MainWindow::toggleToolBar() {

@@ -79,11 +79,12 @@ void MainWindow::undockSideWindow() {
         sideFrame_->frameRectFor(IRectangle(sideFrameClient_->size())).moveTo(IPoint(kSideFrameX, kSideFrameY)));
   }
   IWindow& side = sideWindow_->window();
-  side.moveSizeTo(IRectangle(sideFrameClient_->size()));
   sideFrame_->setClient(sideFrameClient_.get());
   sideFrame_->show();
   side.setOwner(sideFrameClient_.get());
   side.setParent(sideFrameClient_.get());
+  // The client has the size of the frame's stored rectangle only now.
+  side.moveSizeTo(IRectangle(sideFrameClient_->size()));
   sideWindow_->setDocked(false);
   splitWindow_->layoutUndocked();
   // The handlers keep it from here on, whether or not the window system

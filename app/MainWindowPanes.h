@@ -34,6 +34,12 @@ public:
   // it; the work area alone over the whole split window.
   virtual void layoutDocked() = 0;
   virtual void layoutUndocked() = 0;
+  // True while the side pane is open; collapse moves it out at the right
+  // edge and remembers where it was, expand brings it back there. Each
+  // does nothing in the state it would lead to.
+  virtual bool isSplit() const = 0;
+  virtual void collapse() = 0;
+  virtual void expand() = 0;
 };
 
 // The side pane with its three rows: brush window, palette, layer list.
@@ -145,6 +151,7 @@ public:
   virtual std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow);
 };
 
-// The program's panes: the layer list, the print preview and its tool
-// bar; the others are still to come, so they are not made.
+// The program's panes: the split window, the side window with the layer
+// list and the palette, the print preview and its tool bar; the others are
+// still to come, so they are not made.
 MainWindowPanes& programPanes();

@@ -55,3 +55,9 @@ int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points,
   }
   return GpiDrawBits(ps, bits.data(), &info, count, points, rop, options);
 }
+
+void drawWholeBitmap(HPS ps, const LoadedBitmap& bitmap, const ISize& size, const IPoint& low, const IPoint& high,
+                     const IExceptionLocation& location) {
+  const POINTL points[4] = {{low.x(), low.y()}, {high.x(), high.y()}, {0, 0}, {size.width(), size.height()}};
+  if (GpiWCBitBlt(ps, bitmap.get(), 4, points, ROP_SRCCOPY, BBO_IGNORE) != GPI_OK) throwGuiError("GpiWCBitBlt", location);
+}

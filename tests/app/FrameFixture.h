@@ -27,8 +27,10 @@ protected:
   }
   void TearDown() override {
     frames.clear();
-    pictures.clear();
+    // The layer list shows a picture of the active frame until the window
+    // goes.
     window.reset();
+    pictures.clear();
     ImageFrame::setSnap(true, 5);
     UiTest::TearDown();
   }

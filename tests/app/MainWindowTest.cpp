@@ -82,7 +82,9 @@ TEST_F(MainWindowTest, BuiltAsTheMainFrameAndInstalledUntilDestroyed) {
     window.sizeTo(ISize(900, 700));
     window.show();
     processEvents();
-    EXPECT_EQ(window.workArea().size(), window.clientCanvas().size());
+    // The side window takes 360 pixels at the right, the bar included.
+    const ISize client = window.clientCanvas().size();
+    EXPECT_EQ(window.workArea().size(), ISize(client.width() - MainWindow::kSideWindowWidth, client.height()));
     grabToPng(window, "MainWindowEmpty");
     // Closing hides the frame and ends the loop with 0.
     window.sendSystemCommand(SC_CLOSE);

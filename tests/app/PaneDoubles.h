@@ -40,7 +40,17 @@ public:
   void setSplitPosition(int32_t x) override { splitPosition = x; }
   void layoutDocked() override { journal_.push_back("split window docked"); }
   void layoutUndocked() override { journal_.push_back("split window undocked"); }
+  bool isSplit() const override { return split; }
+  void collapse() override {
+    split = false;
+    journal_.push_back("split window collapsed");
+  }
+  void expand() override {
+    split = true;
+    journal_.push_back("split window expanded");
+  }
   int32_t splitPosition = -1;
+  bool split = true;
 
 private:
   Journal& journal_;
