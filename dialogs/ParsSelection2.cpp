@@ -25,6 +25,9 @@ constexpr PixelColor kCheckerGrey{128, 128, 128, 0};
 constexpr double kFarthestSource = 32767.0;
 // Half the arm of the cross that marks the rotation centre.
 constexpr int32_t kMarkArm = 3;
+// The mark of a rotation centre farther from the frame is drawn here,
+// out of sight.
+constexpr double kFarthestMark = 1 << 24;
 
 int32_t truncated(double value) { return numbertext::truncateToInt32(value); }
 
@@ -55,7 +58,10 @@ IPoint ParsSelection2::composeView(const PerspectiveSource& source, const Perspe
   const IPoint C(truncated(truncated((b.minX() + b.maxX()) * 0.5) / s),
                  truncated(truncated((b.minY() + b.maxY()) * 0.5) / s));
   const IPoint O = solvePerspective(P, values.origin.mode, C, A, values.origin.ratio);
-  const IPoint o(O.x() - truncated(source.origin.x() / s), O.y() - truncated(source.origin.y() / s));
+  // Whole numbers, held exactly as doubles: a remembered point may lie
+  // anywhere, beyond what 32 bits hold once the frame's corner is taken off.
+  const double ox = double(O.x()) - truncated(source.origin.x() / s);
+  const double oy = double(O.y()) - truncated(source.origin.y() / s);
   PerspectiveMatrix matrix;
   mapPerspective(2 * values.scaleX, 2 * values.scaleY, 2 * values.shiftX / s, 2 * values.shiftY / s, 0.0,
                  values.angle1, values.angle2, values.angle3, values.distance, 0.5 * values.distance,
@@ -64,14 +70,14 @@ IPoint ParsSelection2::composeView(const PerspectiveSource& source, const Perspe
   for (int32_t dy = 0; dy < view.height(); ++dy) {
     for (int32_t dx = 0; dx < view.width(); ++dx) {
       double u = 0.0, v = 0.0;
-      matrix.mapBack(dx - kFrameInset - o.x(), dy - kFrameInset - o.y(), u, v);
-      const double x = o.x() + u, y = o.y() + v;
+      matrix.mapBack(dx - kFrameInset - ox, dy - kFrameInset - oy, u, v);
+      const double x = ox + u, y = oy + v;
       // A divisor of 0 or nearly 0 (strong rotations) sends the source to
       // infinity, or nowhere.
       bool inside = std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kFarthestSource &&
                     std::fabs(y) <= kFarthestSource;
       if (inside) {
-        const int32_t sx = cellOf(o.x(), u), sy = cellOf(o.y(), v);
+        const int32_t sx = cellOf(ox, u), sy = cellOf(oy, v);
         inside = sx >= 0 && sx < side && sy >= 0 && sy < side;
       }
       if (inside) {
@@ -87,7 +93,8 @@ IPoint ParsSelection2::composeView(const PerspectiveSource& source, const Perspe
       view.setPixel24(IPoint(dx, dy), ((dx ^ dy) >> 3) & 1 ? kCheckerGrey : kCheckerWhite);
     }
   }
-  return IPoint(o.x() + kFrameInset, o.y() + kFrameInset);
+  return IPoint(truncated(std::clamp(ox, -kFarthestMark, kFarthestMark)) + kFrameInset,
+                truncated(std::clamp(oy, -kFarthestMark, kFarthestMark)) + kFrameInset);
 }
 
 ParsSelection2::ParsSelection2(uint32_t frameId, IWindow* owner, Picture& picture)

@@ -119,10 +119,15 @@ TEST_F(ParsSelection2Test, AQuarterTurnAndStrongTiltsStayFiniteWithTheCheckerboa
 
 TEST_F(ParsSelection2Test, AnOriginOutsideThePictureOrFarShiftsShowOnlyTheCheckerboard) {
   PerspectiveValues far;
-  far.origin = {10, IPoint(2000000000, -2000000000), IPoint()};
+  // The 32-bit limits, less the frame's corner, lie beyond 32 bits.
+  far.origin = {10, IPoint(2147483647, -2147483647 - 1), IPoint()};
   far.shiftX = 60;
   far.scaleX = far.scaleY = 10.0;
-  const ColorBitmap v = view(far);
+  far.angle3 = 1;
+  IPoint centre;
+  const ColorBitmap v = view(far, &centre);
+  EXPECT_GT(centre.x(), 1 << 20);
+  EXPECT_LT(centre.y(), -(1 << 20));
   for (int32_t y = 0; y < v.height(); y += 7)
     for (int32_t x = 0; x < v.width(); x += 7) ASSERT_TRUE(isChecker(v, x, y)) << x << ", " << y;
 }
