@@ -197,6 +197,17 @@ public:
   void jobThreadStarted() { runningJobs_.fetch_add(1, std::memory_order_relaxed); }
   void jobThreadEnded() { runningJobs_.fetch_sub(1, std::memory_order_release); }
   void waitForJobs();
+  // Renders: tool workers that paint the picture and stop when asked, one
+  // a picture at a time, each counted as a job thread while it runs.
+  // renderStarted, on the main thread before the worker starts, stops and
+  // waits for the running render; the worker tests renderStopRequested at
+  // every row and calls renderEnded last. stopRender stops the running
+  // render, if any, and waits (serving the hand-over) for its end; the
+  // destructor calls it before it waits for the jobs.
+  void renderStarted();
+  bool renderStopRequested() const { return stopRender_.load(std::memory_order_acquire); }
+  void renderEnded();
+  void stopRender();
 
   bool strokeActive() const { return strokeActive_; }
   bool dragPending() const { return dragPending_; }
@@ -233,6 +244,8 @@ private:
 
   FixedLocation dragStart_;
   std::atomic<int32_t> runningJobs_{0};
+  std::atomic<bool> rendering_{false};
+  std::atomic<bool> stopRender_{false};
 
   // ---- Selection and clipboard, merging, importing and displacement,
   // and the transforms. Each command is one undo step unless it says
