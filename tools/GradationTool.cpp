@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <system_error>
 
 #include "app/AppModel.h"
@@ -87,17 +86,6 @@ IPoint mirrored(const IPoint& centre, const IPoint& p) {
 IRectangle spanned(const IPoint& a, const IPoint& b) {
   return IRectangle(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()) + 1,
                     std::max(a.y(), b.y()) + 1);
-}
-
-// A render that failed: the main window must not stay disabled. What was
-// painted stays, and undo takes it back.
-void endAfterFailure(Picture& picture, IException& error) {
-  error.addLocation(ILOCATION("GradationTool", "GradationTool::render()"));
-  try {
-    picture.notify(NotifyEnable);
-  } catch (...) {
-  }
-  showProductMessage(error);
 }
 
 }  // namespace
@@ -235,18 +223,13 @@ void GradationTool::startRender(Picture& picture) {
 }
 
 void GradationTool::render(Picture& picture, GradationRender input) {
-  try {
+  runToolWorker(picture, ILOCATION("GradationTool", "GradationTool::render()"), [&] {
     picture.notify(NotifyDisable);
     if ((input.*operation_)(picture)) {
       picture.refreshAll(nullptr);
       picture.notify(NotifyEnable);
     }
-  } catch (IException& error) {
-    endAfterFailure(picture, error);
-  } catch (const std::exception& error) {
-    IException described(error.what(), 0, IException::recoverable);
-    endAfterFailure(picture, described);
-  }
+  });
   rendering_.store(false, std::memory_order_release);
   // The picture may go from here on.
   picture.renderEnded();
