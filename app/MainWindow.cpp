@@ -54,7 +54,12 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   theMainWindow = this;
 
   readSettings();
-  // The printer list is loaded here.
+  try {
+    loadPrinterInfo();
+  } catch (IException&) {
+    theMainWindow = nullptr;
+    throw;
+  }
   moveSizeTo(mainWindowRect_);
   const ISize client = clientRectFor(mainWindowRect_).size();
   if (splitWindow_) splitWindow_->window().moveSizeTo(IRectangle(client));
@@ -73,7 +78,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   if (sideWindow_) sideWindow_->setHeight(client.height());
   if (splitWindow_) splitWindow_->setSplitPosition(client.width() - kSideWindowWidth);
   viewPort_.setBackgroundColor(kPaleGrey);
-  if (printPreviewToolBar_) printPreviewToolBar_->setBackgroundColor(kPaleGrey);
+  if (printPreviewToolBar_) printPreviewToolBar_->window().setBackgroundColor(kPaleGrey);
   if (sideWindow_) buildSidePanes(client.height());
 
   try {
@@ -137,6 +142,7 @@ MainWindow::~MainWindow() {
   if (model_)
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) stopHandlingNotificationsFor(*model_->pictureAt(i));
   if (layerList_) layerList_->clear();
+  if (printPreview_) printPreview_->clear();
 
   removeMaximizedButtons();
   if (model_) stopHandlingNotificationsFor(*model_);
@@ -160,7 +166,7 @@ MainWindow::~MainWindow() {
   brushWindow_.reset();
   layerList_.reset();
   palette_.reset();
-  // The printer list goes here.
+  printers_.clear();
   deleteLayoutWindows();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);

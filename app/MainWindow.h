@@ -219,17 +219,29 @@ public:
   virtual void closePrintPreview();
   virtual void setPreviewPrintType(uint32_t type);
   virtual void setPreviewZoom(uint32_t index);
+  // The print dialog, then a print job of the active picture on its own
+  // thread. An actual-size picture that does not fit the page within the
+  // margins is not printed: message 15 says so.
+  virtual void print();
   uint32_t previewPrintType() const { return previewPrintType_; }
   uint32_t previewZoom() const { return previewZoom_; }
   bool printPreviewShown() const { return printPreviewShown_; }
+  // Null for the panes that were not made.
+  PrintPreviewPane* printPreview() const { return printPreview_.get(); }
+  PrintPreviewToolBarPane* printPreviewToolBar() const { return printPreviewToolBar_.get(); }
+  // The page margins in millimetres and the page orientation that the
+  // print job and the print preview use.
+  Margin printMargin() const { return Margin{marginLeft_, marginBottom_, marginRight_, marginTop_}; }
+  PageOrientation printOrientation() const { return printOrientation_; }
+  // The page-setup dialog: its margins and orientation after OK, and the
+  // previewed page worked out again.
+  virtual void pageSetup();
   // Operations of later commands: each does nothing until its command is
   // built.
   virtual void savePicture();
   virtual void selectScannerSource() {}
   virtual void acquire() {}
   virtual void startVorn() {}
-  virtual void pageSetup() {}
-  virtual void print() {}
   virtual void displayGamma() {}
   virtual void options() {}
   virtual void capture(uint32_t) {}
@@ -381,6 +393,23 @@ public:
     int32_t resolution;
   };
   virtual std::optional<NewPictureChoice> askNewPicture();
+  // The print dialog opened for print type `type`: what it chose after
+  // Print, nothing after Cancel.
+  struct PrintChoice {
+    IString queueName;  // empty: the default queue
+    RGBGammaValue gamma;
+    int32_t copies;
+    bool smoothing;
+    PrintType printType;
+  };
+  virtual std::optional<PrintChoice> askPrint(PrintType type);
+  // The page-setup dialog on the window's margins and orientation: its
+  // choice after OK, nothing after Cancel.
+  struct PageChoice {
+    Margin margin;
+    PageOrientation orientation;
+  };
+  virtual std::optional<PageChoice> askPageSetup();
   // The colour-adjustment dialog of frame id `frameId` (the gamma, hue,
   // contrast, brightness, saturation or tone-curve dialog) for `picture`:
   // its job after OK, not yet started; null after Cancel.
@@ -440,8 +469,8 @@ private:
   std::unique_ptr<SheetSelPane> layerList_;
   std::unique_ptr<IWindow> palette_;
   IViewPort viewPort_;
-  std::unique_ptr<IWindow> printPreview_;
-  std::unique_ptr<IWindow> printPreviewToolBar_;
+  std::unique_ptr<PrintPreviewPane> printPreview_;
+  std::unique_ptr<PrintPreviewToolBarPane> printPreviewToolBar_;
   IAccelerator accelerator_;
 
   // ---- Handlers, in their order of attachment.
@@ -500,7 +529,8 @@ private:
   std::vector<PendingSaveAs> pendingSaveAs_;
   IString statusText_;
   uint32_t previewPrintType_ = 0;
-  uint32_t previewZoom_ = 0;
+  // The fit into the view port, as the tool bar's zoom box starts.
+  uint32_t previewZoom_ = 8;
   bool printPreviewShown_ = false;
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
@@ -550,6 +580,8 @@ public:
   // Status texts set before a long job starts: printing; the affine
   // transform or the displacement map.
   static constexpr uint32_t kPrintingString = 6742, kTransformingString = 6745;
+  // The picture does not fit the page.
+  static constexpr uint32_t kNoFitMessage = 15;
 
 private:
   MainMenuHandler menus_{this};
@@ -574,6 +606,11 @@ public:
   // written by the destructor.
   void readSettings();
   void writeSettings();
+  // The printer list: one record a spooler queue, in its order, with the
+  // queue's default job properties and its gamma keys from the settings
+  // file; called once, right after readSettings. Raises IAccessError
+  // (message 21) when the spooler does not list its queues.
+  void loadPrinterInfo();
   // The main frame or the side frame moved; answers false.
   bool windowMoved(IEvent& event);
   // From "UniFontName" and "FontSize", an outline font; null once the

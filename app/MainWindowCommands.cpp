@@ -276,23 +276,31 @@ void MainWindow::openPrintPreview() {
     workArea_.setOwner(object);
     workArea_.setParent(object);
   }
+  menuBar_.hide();
+  if (toolBar_) {
+    IWindow& bar = toolBarStatus_ == 0 && toolBarFrame_ ? toolBarFrame_->window() : toolBar_->window();
+    if (isAnExtension(&bar)) removeExtension(&bar);
+    bar.setOwner(object);
+    bar.setParent(object);
+  }
   viewPort_.setParent(&clientCanvas_);
   viewPort_.setOwner(&clientCanvas_);
   viewPort_.moveSizeTo(clientCanvas_.clientRect());
   viewPort_.show();
   setClient(&clientCanvas_);
   if (printPreviewToolBar_) {
-    printPreviewToolBar_->show();
-    addExtension(printPreviewToolBar_.get(), aboveClient, kPreviewToolBarDepth, thinLine);
+    printPreviewToolBar_->window().show();
+    addExtension(&printPreviewToolBar_->window(), aboveClient, kPreviewToolBarDepth, thinLine);
   }
   printPreviewShown_ = true;
+  if (printPreview_) printPreview_->calcPageSize(activePicture());
 }
 
 void MainWindow::closePrintPreview() {
   if (!printPreviewShown_) return;
   if (printPreviewToolBar_) {
-    removeExtension(printPreviewToolBar_.get());
-    printPreviewToolBar_->hide();
+    removeExtension(&printPreviewToolBar_->window());
+    printPreviewToolBar_->window().hide();
   }
   IWindow* object = IWindow::objectWindow();
   viewPort_.setOwner(object);
@@ -300,6 +308,16 @@ void MainWindow::closePrintPreview() {
   IWindow& content = splitWindow_ ? splitWindow_->window() : static_cast<IWindow&>(workArea_);
   content.setParent(&clientCanvas_);
   content.setOwner(&clientCanvas_);
+  menuBar_.show();
+  if (toolBar_ && toolBarStatus_ == 0 && toolBarFrame_) {
+    toolBarFrame_->window().setParent(IWindow::desktopWindow());
+    toolBarFrame_->window().setOwner(this);
+  } else if (toolBar_) {
+    IWindow& bar = toolBar_->window();
+    bar.setOwner(this);
+    bar.setParent(this);
+    addExtension(&bar, leftOfClient, bar.size().width());
+  }
   content.moveSizeTo(clientCanvas_.clientRect());
   content.show();
   setClient(&clientCanvas_);
@@ -308,14 +326,20 @@ void MainWindow::closePrintPreview() {
 }
 
 void MainWindow::setPreviewPrintType(uint32_t type) {
-  if (!activePicture()) return;
-  // The preview's tool bar and page size follow with the print preview.
+  Picture* picture = activePicture();
+  if (!picture) return;
+  if (printPreviewToolBar_) printPreviewToolBar_->setPrintType(PrintType(type));
   previewPrintType_ = type;
-  if (printPreview_) printPreview_->refresh();
+  if (!printPreview_) return;
+  printPreview_->calcPageSize(picture);
+  printPreview_->window().refresh();
 }
 
 void MainWindow::setPreviewZoom(uint32_t index) {
-  if (!activePicture()) return;
+  Picture* picture = activePicture();
+  if (!picture) return;
+  // The tool bar's zoom box sends no command for the choice.
+  if (printPreviewToolBar_) printPreviewToolBar_->setZoom(index);
   previewZoom_ = index;
-  if (printPreview_) printPreview_->refresh();
+  if (printPreview_) printPreview_->calcPageSize(picture);
 }

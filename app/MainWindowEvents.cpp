@@ -17,7 +17,6 @@ constexpr uint32_t kDeleteObjectEvent = 0x2007;
 constexpr uint32_t kClosePictureEvent = 0x2008;
 constexpr uint32_t kOpenFileEvent = 0x2009;
 constexpr uint32_t kUpdateMenuEvent = 0x2013;
-constexpr uint32_t kNoFitMessage = 15;
 constexpr uint32_t kPrintFailedMessage = 16;
 }  // namespace
 

@@ -41,8 +41,8 @@ bool MainWindow::windowResize(IResizeEvent& event) {
     const std::vector<IWindow*> children = resized->children();
     if (children.empty()) return false;
     children.front()->moveSizeTo(IRectangle(event.newSize()));
-    // The print preview takes its page from the active picture here once
-    // it exists.
+    if (resized == &clientCanvas_ && printPreviewShown_ && printPreview_)
+      printPreview_->calcPageSize(activePicture());
     refresh();
     return true;
   }

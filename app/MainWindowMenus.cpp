@@ -89,7 +89,11 @@ void MainWindow::setSheetSubmenu(unsigned char kind) {
   menuBar_.setText(kSheetSubmenu, model_ ? model_->loadString(text) : userResourceLibrary().loadString(text));
 }
 
-void MainWindow::frameActivated(ImageFrame& frame) { switchPicture(frame.picture()); }
+void MainWindow::frameActivated(ImageFrame& frame) {
+  switchPicture(frame.picture());
+  // The preview follows the active picture.
+  if (printPreviewShown_ && printPreview_) printPreview_->calcPageSize(frame.picture());
+}
 
 void MainWindow::setWindowMenuStates() {
   ImageFrame* active = activeImageFrame();

@@ -1,8 +1,9 @@
 // The main window's picture operations: the colour adjustments and their
 // dialogs, the histogram, the clipboard, sheet, group, selection and path
-// commands, and the colour picker. Each runs on the main thread and does
-// nothing without an active picture; its job goes through `launch`, whose
-// class decides between a thread of its own and a run at once.
+// commands, printing and the colour picker. Each runs on the main thread
+// and does nothing without an active picture; its job goes through
+// `launch`, whose class decides between a thread of its own and a run at
+// once.
 #include <cstddef>
 
 #include "app/AppModel.h"
@@ -15,6 +16,9 @@
 #include "picture/HistgramDialog.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
+#include "printing/PageSetup.h"
+#include "printing/Printer.h"
+#include "printing/PrinterSetup.h"
 #include "platform/system/DosMemory.h"
 #include "platform/ui/WinMessage.h"
 
@@ -42,6 +46,21 @@ std::unique_ptr<SheetJob> MainWindow::askAdjustment(uint32_t frameId, Picture* p
     case DensityChangeDialog::kFrameId: return DensityChangeDialog::ask(this, picture);
     default: return nullptr;
   }
+}
+
+std::optional<MainWindow::PrintChoice> MainWindow::askPrint(PrintType type) {
+  PrinterSetup dialog(this, type);
+  dialog.setFocus();
+  if (dialog.showModally() != 1) return std::nullopt;
+  return PrintChoice{dialog.getPrinterName(), dialog.gamma(), dialog.getCopies(), dialog.getSmoothing(),
+                     dialog.printType()};
+}
+
+std::optional<MainWindow::PageChoice> MainWindow::askPageSetup() {
+  PageSetup dialog(this, printMargin(), printOrientation_);
+  dialog.setFocus();
+  if (dialog.showModally() != 1) return std::nullopt;
+  return PageChoice{dialog.margin(), dialog.orientation()};
 }
 
 bool MainWindow::askHistgram(Picture* picture) {
@@ -224,6 +243,38 @@ void MainWindow::newFrame() {
   updateMenuItems();
 }
 
+// ---- Printing.
+
+void MainWindow::print() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  const PrintType initial = printPreviewShown_ ? PrintType(previewPrintType_) : 0;
+  const std::optional<PrintChoice> choice = askPrint(initial);
+  if (!choice || !isOpenPicture(picture)) return;
+  setStatusText(kPrintingString);
+  const Margin margin = printMargin();
+  // An actual-size picture that does not fit would print an empty page.
+  if (choice->printType == 0 && !Printer::checkSize(*picture, printOrientation_, choice->queueName, margin)) {
+    ask(kNoFitMessage, nullptr, IMessageBox::okButton | IMessageBox::informationIcon);
+    setStatusText(IString());
+    return;
+  }
+  launch(new PrintJob(picture, choice->queueName, choice->gamma, margin, printOrientation_, choice->copies,
+                      choice->smoothing, choice->printType));
+}
+
+void MainWindow::pageSetup() {
+  if (!activePicture()) return;
+  const std::optional<PageChoice> choice = askPageSetup();
+  if (!choice) return;
+  marginLeft_ = choice->margin.left;
+  marginBottom_ = choice->margin.bottom;
+  marginRight_ = choice->margin.right;
+  marginTop_ = choice->margin.top;
+  printOrientation_ = choice->orientation;
+  if (printPreviewShown_ && printPreview_) printPreview_->calcPageSize(activePicture());
+}
+
 // ---- The colour picker.
 
 void MainWindow::showColorPicker(int32_t which) {
@@ -250,6 +301,6 @@ void MainWindow::showColorPicker(int32_t which) {
 
 // ---- The print preview.
 
-// The preview's tool bar is a plain window without a form-name field, so
-// there is nothing to show the text in.
-void MainWindow::setPreviewText(const IString&) {}
+void MainWindow::setPreviewText(const IString& text) {
+  if (printPreviewShown_ && printPreviewToolBar_) printPreviewToolBar_->setFormName(text);
+}

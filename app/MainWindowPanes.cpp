@@ -2,6 +2,8 @@
 
 #include "panels/SheetSel.h"
 #include "platform/ui/IWindow.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrintPreviewToolBar.h"
 
 ISize MainWindowPanes::desktopSize() const { return IWindow::desktopSize(); }
 
@@ -9,9 +11,14 @@ std::unique_ptr<SplitWindowPane> MainWindowPanes::makeSplitWindow(uint32_t, IWin
 
 std::unique_ptr<SideWindowPane> MainWindowPanes::makeSideWindow(uint32_t, IWindow*, IWindow*) { return nullptr; }
 
-std::unique_ptr<IWindow> MainWindowPanes::makePrintPreview(uint32_t, IWindow*, IWindow*) { return nullptr; }
+std::unique_ptr<PrintPreviewPane> MainWindowPanes::makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner) {
+  return std::make_unique<PrintPreview>(id, parent, owner);
+}
 
-std::unique_ptr<IWindow> MainWindowPanes::makePrintPreviewToolBar(uint32_t, IWindow*, IWindow*) { return nullptr; }
+std::unique_ptr<PrintPreviewToolBarPane> MainWindowPanes::makePrintPreviewToolBar(uint32_t id, IWindow* parent,
+                                                                                  IWindow* owner) {
+  return std::make_unique<PrintPreviewToolBar>(id, parent, owner);
+}
 
 std::unique_ptr<SheetSelPane> MainWindowPanes::makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) {
   return std::make_unique<SheetSel>(parent, owner, height);

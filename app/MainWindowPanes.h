@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "picture/PrinterInterface.h"
 #include "platform/base/IRectangle.h"
+#include "platform/base/IString.h"
 
 class BrushContainer;
 class IWindow;
@@ -96,6 +98,34 @@ public:
   virtual void releaseToolBar() = 0;
 };
 
+// The print preview in the main window's view port: the page of the
+// default printer's current form with a picture laid out on it as it would
+// print, by the main window's margins, orientation, preview print type and
+// zoom.
+class PrintPreviewPane {
+public:
+  virtual ~PrintPreviewPane() = default;
+  virtual IWindow& window() = 0;
+  // The page for `picture` (null: none) worked out again; the preview
+  // shows that picture until the next call or until it is closed.
+  virtual void calcPageSize(Picture* picture) = 0;
+  virtual Picture* picture() const = 0;
+  // Shows no picture, and so observes none.
+  virtual void clear() = 0;
+};
+
+// The print preview's tool bar above the main frame's client.
+class PrintPreviewToolBarPane {
+public:
+  virtual ~PrintPreviewToolBarPane() = default;
+  virtual IWindow& window() = 0;
+  // Presses the print type's button.
+  virtual void setPrintType(PrintType type) = 0;
+  // Chooses zoom entry `index` (0 to 8) without a command.
+  virtual void setZoom(uint32_t index) = 0;
+  virtual void setFormName(const IString& name) = 0;
+};
+
 class MainWindowPanes {
 public:
   virtual ~MainWindowPanes() = default;
@@ -103,8 +133,9 @@ public:
   virtual ISize desktopSize() const;
   virtual std::unique_ptr<SplitWindowPane> makeSplitWindow(uint32_t id, IWindow* parent, IWindow* owner);
   virtual std::unique_ptr<SideWindowPane> makeSideWindow(uint32_t id, IWindow* parent, IWindow* owner);
-  virtual std::unique_ptr<IWindow> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner);
-  virtual std::unique_ptr<IWindow> makePrintPreviewToolBar(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<PrintPreviewPane> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner);
+  virtual std::unique_ptr<PrintPreviewToolBarPane> makePrintPreviewToolBar(uint32_t id, IWindow* parent,
+                                                                           IWindow* owner);
   // The side window's panes, in the side window.
   virtual std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height);
   virtual std::unique_ptr<IWindow> makeColorPallete(IWindow* parent, IWindow* owner);
@@ -114,6 +145,6 @@ public:
   virtual std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow);
 };
 
-// The program's panes: the layer list; the others are still to come, so
-// they are not made.
+// The program's panes: the layer list, the print preview and its tool
+// bar; the others are still to come, so they are not made.
 MainWindowPanes& programPanes();

@@ -3,14 +3,22 @@
 // the file itself and closes it before it returns.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "imagestore/Vore.h"
+#include "platform/print/Spooler.h"
+#include "platform/system/DosMemory.h"
 #include "tools/BrushContainer.h"
 
 namespace {
 
+constexpr const char* kUnit = "MainWindow";
+constexpr uint32_t kApiErrorMessage = 21;
 constexpr int32_t kDesktopInset = 16;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -23,6 +31,9 @@ PixelColor colorFromKey(uint32_t value) {
 int32_t keyFromColor(const PixelColor& color) {
   return int32_t((color.blue & 0xFFu) << 16 | (color.green & 0xFFu) << 8 | (color.red & 0xFFu));
 }
+
+// A printer's gamma key: "GammaR", "GammaG" or "GammaB" and its queue name.
+IString gammaKey(const char* prefix, const PrinterInfo& printer) { return IString(prefix) + printer.queueName; }
 
 IString historyKey(uint32_t position) { return IString("HistoryFile") + IString(position); }
 
@@ -113,6 +124,46 @@ void MainWindow::readSettings() {
   ImageFrame::setSnap(snap, has("SnapAmount") ? uint32_t(integer("SnapAmount")) : 5);
 }
 
+void MainWindow::loadPrinterInfo() {
+  const IExceptionLocation location = ILOCATION(kUnit, "MainWindow::loadPrinterInfo()");
+  // Without an application model there is no settings file: every slider
+  // value is then unset.
+  std::optional<IProfile> settings;
+  if (model_) settings.emplace(model_->openSettings());
+  const auto failed = [&](uint32_t code) {
+    throwMessage<IAccessError>(kApiErrorMessage, location, {"SplEnumQueue", IString(code)});
+  };
+  uint32_t returned = 0, total = 0, needed = 0;
+  uint32_t rc = SplEnumQueue(nullptr, 3, nullptr, 0, &returned, &total, &needed, nullptr);
+  if (rc == 0) return;
+  if (rc != ERROR_MORE_DATA && rc != NERR_BufTooSmall) failed(rc);
+  const std::unique_ptr<void, void (*)(void*)> buffer(allocMem(needed, false), [](void* p) { DosFreeMem(p); });
+  rc = SplEnumQueue(nullptr, 3, buffer.get(), needed, &returned, &total, &needed, nullptr);
+  if (rc != 0) failed(rc);
+  try {
+    const auto* queues = static_cast<const PRQINFO3*>(buffer.get());
+    for (uint32_t i = 0; i < returned; ++i) {
+      const PRQINFO3& queue = queues[i];
+      const IString name(queue.pszName);
+      auto slider = [&](const char* prefix) {
+        const IString key = IString(prefix) + name;
+        return settings && settings->containsKeyName(key) ? settings->integerWithKey(key) : -1;
+      };
+      // The first 32-bit field of a job-properties block is its length.
+      void* copy = nullptr;
+      if (queue.pDriverData) {
+        copy = allocMem(queue.pDriverData->cb, false);
+        std::memcpy(copy, queue.pDriverData, queue.pDriverData->cb);
+      }
+      printers_.push_back(
+          std::make_unique<PrinterInfo>(name, copy, slider("GammaR"), slider("GammaG"), slider("GammaB")));
+    }
+  } catch (IException& e) {
+    e.addLocation(location);
+    throw;
+  }
+}
+
 void MainWindow::writeSettings() {
   if (!model_) {
     programFont_.reset();
@@ -123,8 +174,14 @@ void MainWindow::writeSettings() {
   settings.addOrReplaceElementWithKey("ForeColor", keyFromColor(model_->foreColor()));
   settings.addOrReplaceElementWithKey("BackColor", keyFromColor(model_->backColor()));
   settings.addOrReplaceElementWithKey("ThirdColor", keyFromColor(model_->thirdColor()));
-  // The printer list writes "GammaR", "GammaG", "GammaB" and "PrinterList"
-  // here once it exists.
+  IString queues;
+  for (const std::unique_ptr<PrinterInfo>& printer : printers_) {
+    settings.addOrReplaceElementWithKey(gammaKey("GammaR", *printer), printer->sliderRed);
+    settings.addOrReplaceElementWithKey(gammaKey("GammaG", *printer), printer->sliderGreen);
+    settings.addOrReplaceElementWithKey(gammaKey("GammaB", *printer), printer->sliderBlue);
+    queues += printer->queueName + " ";
+  }
+  settings.addOrReplaceElementWithKey("PrinterList", queues);
   settings.addOrReplaceElementWithKey("GammaOffset", model_->gammaOffset());
   settings.addOrReplaceElementWithKey("GammaEnable", model_->gammaEnable());
   const IString gamma = BrushContainer::gammaBytes(model_->displayGamma());

@@ -3,7 +3,7 @@
 #include "platform/system/DosMemory.h"
 
 PrinterInfo::PrinterInfo(const IString& name, void* jobProperties, int32_t red, int32_t green, int32_t blue)
-    : queueName(name), gammaRed(red), gammaGreen(green), gammaBlue(blue), jobProperties_(jobProperties) {}
+    : queueName(name), sliderRed(red), sliderGreen(green), sliderBlue(blue), jobProperties_(jobProperties) {}
 
 PrinterInfo::~PrinterInfo() {
   if (jobProperties_) DosFreeMem(jobProperties_);

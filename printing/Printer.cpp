@@ -10,6 +10,7 @@
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/system/DosMemory.h"
 #include "platform/system/WinError.h"
+#include "printing/QueueRecord.h"
 
 namespace {
 
@@ -20,81 +21,9 @@ constexpr const char* kConstructor =
 constexpr const char* kCheckSize = "Printer::checkSize(const Picture&,const PageOrientation,const char*)";
 constexpr const char* kQueryHardcopy =
     "Printer::queryCurrentHardcopy(long&,long&,long&,long&,long&,long&,long&,long&)";
-constexpr uint32_t kApiErrorMessage = 21;
 constexpr uint32_t kNoDeviceContextMessage = 20;
 // The spooler's document: its name, sent without a terminating zero.
 constexpr char kDocumentName[] = "Velmora";
-
-[[noreturn]] void raiseApiError(const char* call, uint32_t code, const char* function, uint32_t line) {
-  const IString text(code);
-  throwMessage<IAccessError>(kApiErrorMessage, IExceptionLocation{kUnit, function, line}, {call, text});
-}
-
-// A queue's level-3 record from the spooler, in memory from allocMem, and
-// its driver name up to the first ".".
-class QueueRecord {
-public:
-  // Raises message 21 ("SplQueryQueue") at `line` when the spooler does not
-  // answer the record.
-  QueueRecord(const IString& queueName, const char* function, uint32_t line) {
-    uint32_t needed = 0;
-    uint32_t rc = SplQueryQueue(nullptr, queueName, 3, nullptr, 0, &needed);
-    if (rc != NERR_BufTooSmall && rc != ERROR_MORE_DATA) raiseApiError("SplQueryQueue", rc, function, line);
-    info_ = static_cast<PRQINFO3*>(allocMem(needed, false));
-    // The queue may have gone or grown since the size was asked for.
-    rc = SplQueryQueue(nullptr, queueName, 3, info_, needed, &needed);
-    if (rc != 0) {
-      DosFreeMem(info_);
-      info_ = nullptr;
-      raiseApiError("SplQueryQueue", rc, function, line);
-    }
-    const std::string driver(info_->pszDriverName);
-    driver_ = driver.substr(0, driver.find('.'));
-  }
-  ~QueueRecord() {
-    if (info_) DosFreeMem(info_);
-  }
-  QueueRecord(const QueueRecord&) = delete;
-  QueueRecord& operator=(const QueueRecord&) = delete;
-
-  const PRQINFO3& info() const { return *info_; }
-  const char* driver() const { return driver_.c_str(); }
-  // The job properties to open the queue with: the record's when it has
-  // them, else the queue's defaults.
-  const DRIVDATA* jobProperties(const PrinterInfo* record) const {
-    if (record && record->jobProperties()) return static_cast<const DRIVDATA*>(record->jobProperties());
-    return info_->pDriverData;
-  }
-  // Hands the record over; the caller frees it with DosFreeMem.
-  PRQINFO3* release() {
-    PRQINFO3* info = info_;
-    info_ = nullptr;
-    return info;
-  }
-
-private:
-  PRQINFO3* info_ = nullptr;
-  std::string driver_;
-};
-
-// An information context, closed when the object goes.
-class InfoContext {
-public:
-  InfoContext(const QueueRecord& queue, const PrinterInfo* record, int32_t fields) {
-    const DEVOPENSTRUC data{queue.info().pszName, queue.driver(), queue.jobProperties(record), "PM_Q_STD", nullptr,
-                            nullptr, nullptr, nullptr, nullptr};
-    dc_ = DevOpenDC(OD_INFO, "*", fields, &data, nullptr);
-  }
-  ~InfoContext() {
-    if (dc_) DevCloseDC(dc_);
-  }
-  InfoContext(const InfoContext&) = delete;
-  InfoContext& operator=(const InfoContext&) = delete;
-  HDC handle() const { return dc_; }
-
-private:
-  HDC dc_ = nullptr;
-};
 
 // The main window's record of a queue; none without a main window.
 const PrinterInfo* recordOf(const char* queueName) {
@@ -109,8 +38,8 @@ Margin effectiveMargins(const Margin& margin, const PrinterInfo* record) {
   auto less = [](int32_t value, int32_t unprintable) {
     return int32_t(std::clamp<int64_t>(int64_t{value} - unprintable, 0, INT32_MAX));
   };
-  return {less(margin.left, clip.marginLeft), less(margin.bottom, clip.marginBottom),
-          less(margin.right, clip.marginRight), less(margin.top, clip.marginTop)};
+  return {less(margin.left, clip.clipLeft), less(margin.bottom, clip.clipBottom),
+          less(margin.right, clip.clipRight), less(margin.top, clip.clipTop)};
 }
 
 IString queueOrDefault(const char* queueName) {
@@ -157,7 +86,7 @@ Printer::Printer(Picture& picture, const char* queueName, const RGBGammaValue& g
                  PageOrientation orientation, int32_t copies, bool smoothing, PrintType printType)
     : picture_(&picture), gamma_(gamma), margin_(margin), orientation_(orientation), smoothing_(smoothing),
       printType_(printType) {
-  QueueRecord queue(queueOrDefault(queueName), kConstructor, 48);
+  QueueRecord queue(queueOrDefault(queueName), IExceptionLocation{kUnit, kConstructor, 48});
   const PrinterInfo* record = recordOf(queue.info().pszName);
   const std::string parameters = "COP=" + std::to_string(copies);
   const DEVOPENSTRUC data{queue.info().pszName, queue.driver(), queue.jobProperties(record), "PM_Q_STD",
@@ -206,14 +135,15 @@ uint8_t Printer::print() {
 
 bool Printer::checkSize(const Picture& picture, PageOrientation orientation, const char* queueName,
                         const Margin& margin) {
-  const QueueRecord queue(queueOrDefault(queueName), kCheckSize, 605);
+  const QueueRecord queue(queueOrDefault(queueName), IExceptionLocation{kUnit, kCheckSize, 605});
   const PrinterInfo* record = recordOf(queue.info().pszName);
   const InfoContext dc(queue, record, 4);
-  if (!dc.handle()) raiseApiError("DevOpenDC", WinGetLastError(), kCheckSize, 638);
+  if (!dc.handle()) raiseApiError("DevOpenDC", WinGetLastError(), IExceptionLocation{kUnit, kCheckSize, 638});
   int32_t page[2], resolution[2];
-  if (!DevQueryCaps(dc.handle(), CAPS_WIDTH, 2, page)) raiseApiError("DevQueryCaps", WinGetLastError(), kCheckSize, 647);
+  if (!DevQueryCaps(dc.handle(), CAPS_WIDTH, 2, page))
+    raiseApiError("DevQueryCaps", WinGetLastError(), IExceptionLocation{kUnit, kCheckSize, 647});
   if (!DevQueryCaps(dc.handle(), CAPS_HORIZONTAL_FONT_RES, 2, resolution))
-    raiseApiError("DevQueryCaps", WinGetLastError(), kCheckSize, 660);
+    raiseApiError("DevQueryCaps", WinGetLastError(), IExceptionLocation{kUnit, kCheckSize, 660});
   return fitsActualSize(ISize(page[0], page[1]), ISize(resolution[0], resolution[1]), picture.size(),
                         picture.resolution(), effectiveMargins(margin, record), orientation);
 }
@@ -221,32 +151,26 @@ bool Printer::checkSize(const Picture& picture, PageOrientation orientation, con
 IString Printer::queryCurrentHardcopy(int32_t& formWidth, int32_t& formHeight, int32_t& leftClip, int32_t& bottomClip,
                                       int32_t& rightClip, int32_t& topClip, int32_t& pixelsWide,
                                       int32_t& pixelsHigh) {
-  const QueueRecord queue(queryDefaultQueue(), kQueryHardcopy, 495);
+  const QueueRecord queue(queryDefaultQueue(), IExceptionLocation{kUnit, kQueryHardcopy, 495});
   const InfoContext dc(queue, recordOf(queue.info().pszName), 3);
-  if (!dc.handle()) raiseApiError("DevOpenDC", WinGetLastError(), kQueryHardcopy, 532);
+  if (!dc.handle()) raiseApiError("DevOpenDC", WinGetLastError(), IExceptionLocation{kUnit, kQueryHardcopy, 532});
   const int32_t count = DevQueryHardcopyCaps(dc.handle(), 0, 0, nullptr);
-  if (count == DQHC_ERROR) raiseApiError("DevQueryHardcopyCaps", WinGetLastError(), kQueryHardcopy, 542);
-  if (count <= 0) raiseApiError("DevQueryHardcopyCaps", WinGetLastError(), kQueryHardcopy, 549);
-  auto* forms = static_cast<HCINFO*>(allocMem(std::size_t(count), sizeof(HCINFO), false));
-  const int32_t got = DevQueryHardcopyCaps(dc.handle(), 0, count, forms);
+  if (count == DQHC_ERROR)
+    raiseApiError("DevQueryHardcopyCaps", WinGetLastError(), IExceptionLocation{kUnit, kQueryHardcopy, 542});
+  if (count <= 0)
+    raiseApiError("DevQueryHardcopyCaps", WinGetLastError(), IExceptionLocation{kUnit, kQueryHardcopy, 549});
   formWidth = formHeight = leftClip = bottomClip = rightClip = topClip = pixelsWide = pixelsHigh = 0;
-  IString name;
-  for (int32_t i = 0; i < got; ++i) {
-    const HCINFO& form = forms[i];
-    if (!(form.flAttributes & HCAPS_CURRENT)) continue;
-    formWidth = form.cx;
-    formHeight = form.cy;
-    leftClip = form.xLeftClip;
-    bottomClip = form.yBottomClip;
-    rightClip = form.xRightClip;
-    topClip = form.yTopClip;
-    pixelsWide = form.xPels;
-    pixelsHigh = form.yPels;
-    name = IString(form.szFormname, strnlen(form.szFormname, sizeof form.szFormname));
-    break;
-  }
-  DosFreeMem(forms);
-  return name;
+  const std::optional<HCINFO> form = currentHardcopyForm(dc.handle(), count);
+  if (!form) return IString();
+  formWidth = form->cx;
+  formHeight = form->cy;
+  leftClip = form->xLeftClip;
+  bottomClip = form->yBottomClip;
+  rightClip = form->xRightClip;
+  topClip = form->yTopClip;
+  pixelsWide = form->xPels;
+  pixelsHigh = form->yPels;
+  return IString(form->szFormname, strnlen(form->szFormname, sizeof form->szFormname));
 }
 
 IString Printer::queryDefaultQueue() { return splDefaultQueue(); }

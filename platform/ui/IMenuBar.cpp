@@ -22,10 +22,12 @@ IMenuBar::IMenuBar(uint32_t menuId, IFrameWindow* frame, const IResourceLibrary*
 IMenuBar::~IMenuBar() {
   runOnGuiThread([&] {
     // The bar is the frame's child: while it lives, so does the frame.
-    if (model_->top && frame_->menuBar_ == model_->top.data()) {
-      frame_->menuBar_ = nullptr;
-      if (model_->top) model_->top->deleteLater();
-      frame_->layoutChildren();
+    if (model_->top) {
+      if (frame_->menuBar_ == model_->top.data()) {
+        frame_->menuBar_ = nullptr;
+        frame_->layoutChildren();
+      }
+      model_->top->deleteLater();
     }
     model_.reset();
   });
@@ -38,6 +40,21 @@ IMenuBar& IMenuBar::setMenu(uint32_t menuId) {
     frame_->layoutChildren();
   });
   return *this;
+}
+
+IMenuBar& IMenuBar::show(bool show) {
+  runOnGuiThread([&] {
+    QWidget* bar = model_->top.data();
+    if (!bar) return;
+    bar->setVisible(show);
+    frame_->menuBar_ = show ? bar : nullptr;
+    frame_->layoutChildren();
+  });
+  return *this;
+}
+
+bool IMenuBar::isShowing() const {
+  return callOnGuiThread([&] { return model_->top && frame_->menuBar_ == model_->top.data(); });
 }
 
 uint32_t IMenuBar::menuId() const {

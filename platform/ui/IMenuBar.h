@@ -13,6 +13,11 @@ public:
   // Replaces every item with those of menu resource `menuId`.
   IMenuBar& setMenu(uint32_t menuId);
   uint32_t menuId() const;
+  // A hidden bar leaves the frame, which gives its row to the client; its
+  // items keep their states and its commands come again once it shows.
+  IMenuBar& show(bool show = true);
+  IMenuBar& hide() { return show(false); }
+  bool isShowing() const;
 
 private:
   IFrameWindow* frame_;

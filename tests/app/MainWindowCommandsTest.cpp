@@ -271,14 +271,15 @@ TEST_F(MainWindowCommandsTest, PrintPreviewNeedsAPictureAndGivesTheClientBack) {
   window.show();
   EXPECT_TRUE(command(window, 7178));
   EXPECT_FALSE(window.printPreviewShown());
-  EXPECT_TRUE(command(window, 8040));
-  EXPECT_EQ(window.previewZoom(), 0u);
+  // The fit until a zoom is chosen with a picture.
+  EXPECT_TRUE(command(window, 8032));
+  EXPECT_EQ(window.previewZoom(), 8u);
   frameFor(window, a).activate();
   EXPECT_TRUE(command(window, 7178));
   EXPECT_TRUE(window.printPreviewShown());
   EXPECT_EQ(window.printPreviewViewPort().parent(), &window.clientCanvas());
-  EXPECT_TRUE(command(window, 8040));
-  EXPECT_EQ(window.previewZoom(), 8u);
+  EXPECT_TRUE(command(window, 8032));
+  EXPECT_EQ(window.previewZoom(), 0u);
   EXPECT_TRUE(command(window, 5209));
   EXPECT_EQ(window.previewPrintType(), 1u);
   EXPECT_TRUE(command(window, 5204));

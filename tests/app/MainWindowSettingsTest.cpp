@@ -12,6 +12,7 @@
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "platform/print/Spooler.h"
 #include "platform/testing/UiTest.h"
 #include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
@@ -25,11 +26,17 @@ void recordWrite(const IString&, const IString& key, bool deleted) {
   writtenKeys.push_back((deleted ? "-" : "") + key.str());
 }
 
+// The spooler's test printers: "Laser", "Photo" and "PDF".
 class MainWindowSettingsTest : public UiTest {
 protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    setTestPrintersForTesting(true, "Laser");
+  }
   void TearDown() override {
     IProfile::setWriteTraceForTesting(nullptr);
     window.reset();
+    setTestPrintersForTesting(false);
     ImageFrame::setSnap(true, 5);
     ImageFrame::setSmoothScroll(false);
     model.setComboCheck(1);
@@ -66,6 +73,17 @@ protected:
   std::unique_ptr<MainWindow> window;
 };
 
+// The colours, each test printer's three gamma keys and the printer list,
+// then `rest`: the order of the keys written at exit.
+std::vector<std::string> withPrinterKeys(std::initializer_list<const char*> rest) {
+  std::vector<std::string> keys = {"ForeColor", "BackColor", "ThirdColor"};
+  for (const char* queue : {"Laser", "Photo", "PDF"})
+    for (const char* prefix : {"GammaR", "GammaG", "GammaB"}) keys.push_back(std::string(prefix) + queue);
+  keys.push_back("PrinterList");
+  keys.insert(keys.end(), rest.begin(), rest.end());
+  return keys;
+}
+
 const PixelColor kBlack{0, 0, 0, 255};
 const PixelColor kWhite{255, 255, 255, 255};
 
@@ -95,11 +113,10 @@ TEST_F(MainWindowSettingsTest, AFirstStartWritesTheThreeColoursAndTheRestAtExit)
   EXPECT_TRUE(window.unicodeFont()->isOutline());
   EXPECT_FALSE(window.programFont()->isOutline());
 
-  EXPECT_EQ(destroy(), (std::vector<std::string>{"ForeColor", "BackColor", "ThirdColor", "GammaOffset",
-                                                 "GammaEnable", "GammaValue", "PrintOrientation", "PrintMarginT",
-                                                 "PrintMarginB", "PrintMarginL", "PrintMarginR",
-                                                 "MainWindowPositionX", "MainWindowPositionY", "MainWindowWidth",
-                                                 "MainWindowHeight", "ToolBarStatus"}));
+  EXPECT_EQ(destroy(), withPrinterKeys({"GammaOffset", "GammaEnable", "GammaValue", "PrintOrientation",
+                                         "PrintMarginT", "PrintMarginB", "PrintMarginL", "PrintMarginR",
+                                         "MainWindowPositionX", "MainWindowPositionY", "MainWindowWidth",
+                                         "MainWindowHeight", "ToolBarStatus"}));
   const std::map<std::string, std::string> after = fileKeys();
   EXPECT_EQ(after.at("GammaValue"), BrushContainer::gammaBytes(1.0).str());
   EXPECT_EQ(after.at("GammaOffset"), "-1");
@@ -107,7 +124,7 @@ TEST_F(MainWindowSettingsTest, AFirstStartWritesTheThreeColoursAndTheRestAtExit)
   EXPECT_EQ(after.at("MainWindowWidth"), "1248");
   EXPECT_EQ(after.at("ToolBarStatus"), "1");
   for (const char* key : {"FontName", "FontSize", "UniFontName", "ComboCheck", "SmoothScroll", "SnapCheck",
-                          "SideFrameIn", "PrinterList"})
+                          "SideFrameIn"})
     EXPECT_EQ(after.count(key), 0u) << key;
 }
 
@@ -255,16 +272,61 @@ TEST_F(MainWindowSettingsTest, EveryKeyIsWrittenAtExitInItsOrder) {
   ASSERT_NE(window.sideFrame(), nullptr);
   EXPECT_EQ(window.sideFrame()->rect(), IRectangle(200, 150, 500, 600));
   EXPECT_EQ(window.sideFrameIn(), 0);
-  EXPECT_EQ(destroy(), (std::vector<std::string>{
-                           "ForeColor", "BackColor", "ThirdColor", "GammaOffset", "GammaEnable", "GammaValue",
-                           "PrintOrientation", "PrintMarginT", "PrintMarginB", "PrintMarginL", "PrintMarginR",
-                           "HistoryFile0", "HistoryFile1", "SideFramePositionX", "SideFramePositionY",
-                           "SideFrameWidth", "SideFrameHeight", "MainWindowPositionX", "MainWindowPositionY",
-                           "MainWindowWidth", "MainWindowHeight", "ToolBarStatus"}));
+  EXPECT_EQ(destroy(), withPrinterKeys({"GammaOffset", "GammaEnable", "GammaValue", "PrintOrientation",
+                                         "PrintMarginT", "PrintMarginB", "PrintMarginL", "PrintMarginR",
+                                         "HistoryFile0", "HistoryFile1", "SideFramePositionX", "SideFramePositionY",
+                                         "SideFrameWidth", "SideFrameHeight", "MainWindowPositionX",
+                                         "MainWindowPositionY", "MainWindowWidth", "MainWindowHeight",
+                                         "ToolBarStatus"}));
   const std::map<std::string, std::string> keys = fileKeys();
   EXPECT_EQ(keys.at("SideFrameIn"), "0");
   EXPECT_EQ(keys.at("SideFramePositionX"), "200");
   EXPECT_EQ(keys.at("SideFrameHeight"), "450");
+}
+
+TEST_F(MainWindowSettingsTest, ThePrinterListHasEveryQueueWithItsGammaKeysAndIsWrittenBackAtExit) {
+  folder.settings()
+      .addOrReplaceElementWithKey("GammaRLaser", 120)
+      .addOrReplaceElementWithKey("GammaGLaser", 80)
+      .addOrReplaceElementWithKey("GammaBLaser", 100)
+      .addOrReplaceElementWithKey("GammaRPhoto", 150)
+      .addOrReplaceElementWithKey("GammaBPhoto", 50);
+  MainWindow& window = build();
+  ASSERT_EQ(window.printerCount(), 3u);
+  const struct {
+    const char* queue;
+    int32_t red, green, blue;
+  } records[] = {{"Laser", 120, 80, 100}, {"Photo", 150, -1, 50}, {"PDF", -1, -1, -1}};
+  for (const auto& r : records) {
+    const PrinterInfo* record = window.findPrinterInfo(r.queue);
+    ASSERT_NE(record, nullptr) << r.queue;
+    EXPECT_EQ(record->queueName, IString(r.queue));
+    EXPECT_EQ(std::vector<int32_t>({record->sliderRed, record->sliderGreen, record->sliderBlue}),
+              std::vector<int32_t>({r.red, r.green, r.blue}))
+        << r.queue;
+    EXPECT_EQ(record->gammaRed, 1.0);
+    // Each record holds a copy of its queue's default job properties.
+    ASSERT_NE(record->jobProperties(), nullptr) << r.queue;
+    EXPECT_EQ(static_cast<const DRIVDATA*>(record->jobProperties())->cb, sizeof(DRIVDATA));
+  }
+  EXPECT_NE(window.findPrinterInfo("Laser")->jobProperties(), window.findPrinterInfo("Photo")->jobProperties());
+  // The name is a pattern; the first record that matches answers.
+  const struct {
+    const char* pattern;
+    const char* found;
+  } patterns[] = {{"P*", "Photo"}, {"PD?", "PDF"}, {"*", "Laser"}, {"pdf", "PDF"}, {"L", nullptr}, {"X*", nullptr}};
+  for (const auto& p : patterns) {
+    const PrinterInfo* record = window.findPrinterInfo(p.pattern);
+    EXPECT_EQ(record ? record->queueName.str() : std::string("none"), p.found ? p.found : "none") << p.pattern;
+  }
+  window.findPrinterInfo("PDF")->sliderGreen = 170;
+  destroy();
+  const std::map<std::string, std::string> keys = fileKeys();
+  EXPECT_EQ(keys.at("PrinterList"), "Laser Photo PDF ");
+  EXPECT_EQ(keys.at("GammaRLaser"), "120");
+  EXPECT_EQ(keys.at("GammaGPhoto"), "-1");
+  EXPECT_EQ(keys.at("GammaGPDF"), "170");
+  EXPECT_EQ(keys.at("GammaBPDF"), "-1");
 }
 
 }  // namespace

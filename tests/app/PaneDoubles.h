@@ -140,6 +140,34 @@ private:
   IFrameWindow frame_;
 };
 
+// The print preview keeps the picture it is given.
+class PrintPreviewDouble : public PrintPreviewPane {
+public:
+  PrintPreviewDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
+      : canvas_(journal, "print preview", id, parent, owner) {}
+  IWindow& window() override { return canvas_; }
+  void calcPageSize(Picture* picture) override { shown_ = picture; }
+  Picture* picture() const override { return shown_; }
+  void clear() override { shown_ = nullptr; }
+
+private:
+  PaneDouble canvas_;
+  Picture* shown_ = nullptr;
+};
+
+class PrintPreviewToolBarDouble : public PrintPreviewToolBarPane {
+public:
+  PrintPreviewToolBarDouble(Journal& journal, uint32_t id, IWindow* parent, IWindow* owner)
+      : canvas_(journal, "print preview tool bar", id, parent, owner) {}
+  IWindow& window() override { return canvas_; }
+  void setPrintType(PrintType) override {}
+  void setZoom(uint32_t) override {}
+  void setFormName(const IString&) override {}
+
+private:
+  PaneDouble canvas_;
+};
+
 class PanesDouble : public MainWindowPanes {
 public:
   ISize desktopSize() const override { return desktop; }
@@ -153,11 +181,12 @@ public:
     side = pane.get();
     return pane;
   }
-  std::unique_ptr<IWindow> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner) override {
-    return std::make_unique<PaneDouble>(journal, "print preview", id, parent, owner);
+  std::unique_ptr<PrintPreviewPane> makePrintPreview(uint32_t id, IWindow* parent, IWindow* owner) override {
+    return std::make_unique<PrintPreviewDouble>(journal, id, parent, owner);
   }
-  std::unique_ptr<IWindow> makePrintPreviewToolBar(uint32_t id, IWindow* parent, IWindow* owner) override {
-    return std::make_unique<PaneDouble>(journal, "print preview tool bar", id, parent, owner);
+  std::unique_ptr<PrintPreviewToolBarPane> makePrintPreviewToolBar(uint32_t id, IWindow* parent,
+                                                                   IWindow* owner) override {
+    return std::make_unique<PrintPreviewToolBarDouble>(journal, id, parent, owner);
   }
   std::unique_ptr<SheetSelPane> makeSheetSel(IWindow* parent, IWindow* owner, int32_t height) override {
     auto pane = std::make_unique<SheetSelDouble>(journal, parent, owner, height);

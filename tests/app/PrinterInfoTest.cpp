@@ -25,7 +25,8 @@ uint32_t lengthOf(const void* block) {
 TEST(PrinterInfoTest, NewJobPropertiesReplaceAndReleaseTheOldBlock) {
   PrinterInfo printer(IString("LPT1"), jobProperties(64), 100, -1, 90);
   EXPECT_EQ(printer.queueName, IString("LPT1"));
-  EXPECT_EQ(printer.gammaGreen, -1);
+  EXPECT_EQ(printer.sliderGreen, -1);
+  EXPECT_EQ(printer.gammaGreen, 1.0);
   EXPECT_EQ(lengthOf(printer.jobProperties()), 64u);
 
   void* next = jobProperties(128);
@@ -40,7 +41,7 @@ TEST(PrinterInfoTest, NewJobPropertiesReplaceAndReleaseTheOldBlock) {
 
   PrinterInfo empty;
   EXPECT_EQ(empty.jobProperties(), nullptr);
-  EXPECT_EQ(empty.gammaRed, -1);
+  EXPECT_EQ(empty.sliderRed, -1);
   empty.setJobProperties(jobProperties(16));
   EXPECT_EQ(lengthOf(empty.jobProperties()), 16u);
 }

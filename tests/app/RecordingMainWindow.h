@@ -66,6 +66,24 @@ public:
     newPictures.pop_front();
     return next;
   }
+  // The print dialog answers from its own queue (none: Cancel).
+  std::optional<PrintChoice> askPrint(PrintType type) override {
+    if (behindDialog) behindDialog();
+    printTypesAsked.push_back(type);
+    if (printChoices.empty()) return std::nullopt;
+    const std::optional<PrintChoice> next = printChoices.front();
+    printChoices.pop_front();
+    return next;
+  }
+  // The page-setup dialog as well (none: Cancel).
+  std::optional<PageChoice> askPageSetup() override {
+    if (behindDialog) behindDialog();
+    ++pageSetupsAsked;
+    if (pageChoices.empty()) return std::nullopt;
+    const std::optional<PageChoice> next = pageChoices.front();
+    pageChoices.pop_front();
+    return next;
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -91,6 +109,10 @@ public:
   // The new-picture dialog's answers (none: Cancel).
   std::deque<std::optional<NewPictureChoice>> newPictures;
   std::vector<DialogRun> dialogs;
+  std::deque<std::optional<PrintChoice>> printChoices;
+  std::vector<PrintType> printTypesAsked;
+  std::deque<std::optional<PageChoice>> pageChoices;
+  int pageSetupsAsked = 0;
   bool realPictureDialog = false;
   std::vector<std::string> calls;
   std::vector<std::string> history;

@@ -63,6 +63,19 @@ TEST_F(MenuTest, LoadsTheBarWithItsNestedSubmenus) {
   EXPECT_THROW(bar->setMenu(999), IAccessError);
 }
 
+TEST_F(MenuTest, AHiddenBarGivesItsRowToTheClientAndKeepsItsItems) {
+  const ISize below = client->size();
+  bar->disableItem(111);
+  bar->hide();
+  EXPECT_FALSE(bar->isShowing());
+  EXPECT_EQ(client->size().height(), frame->clientRectFor(frame->rect()).height());
+  EXPECT_GT(client->size().height(), below.height());
+  bar->show();
+  EXPECT_TRUE(bar->isShowing());
+  EXPECT_EQ(client->size(), below);
+  EXPECT_FALSE(bar->isItemEnabled(111));
+}
+
 TEST_F(MenuTest, ChangesItemsById) {
   bar->disableItem(111).checkItem(114).uncheckItem(115).setText(121, "~Redo && more");
   EXPECT_FALSE(bar->isItemEnabled(111));
