@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "imagestore/ParallelTiles.h"
 #include "picture/Picture.h"
 
 namespace {
@@ -128,15 +129,46 @@ int placeIn(double k, double s, double u) {
 // The sub-sample offsets of a pixel, in thirds.
 constexpr int32_t kThirds[3] = {-1, 0, 1};
 
+// Paints the pixels of columns left .. right and rows bottom .. top (both
+// included) for which colourAt(x, y, colour) answers true, row by row from
+// the bottom and each row from the left, as one pass would. The colours of
+// a block of rows are worked out on every core first, then painted on this
+// thread; colourAt reads only the render's input and pixels not painted
+// yet. False when the picture asked the render to stop.
+template <class ColourAt>
+bool paintRegion(Picture& picture, const GradationRender& render, int32_t left, int32_t right, int32_t bottom,
+                 int32_t top, ColourAt colourAt) {
+  if (left > right || bottom > top) return true;
+  const std::size_t width = std::size_t(right - left) + 1;
+  const int32_t blockRows = int32_t(std::clamp<std::size_t>((std::size_t(1) << 18) / width, 1, 256));
+  std::vector<PixelColor> colours(width * std::size_t(blockRows));
+  std::vector<char> painted(colours.size());
+  for (int32_t first = bottom; first <= top; first += blockRows) {
+    if (picture.renderStopRequested()) return false;
+    const int32_t rows = std::min(blockRows, top - first + 1);
+    forEachIndexInParallel(uint32_t(rows), [&](uint32_t row) {
+      const std::size_t at = std::size_t(row) * width;
+      for (std::size_t i = 0; i < width; ++i)
+        painted[at + i] = colourAt(left + int32_t(i), first + int32_t(row), colours[at + i]);
+    });
+    for (int32_t row = 0; row < rows; ++row) {
+      if (picture.renderStopRequested()) return false;
+      const std::size_t at = std::size_t(row) * width;
+      for (std::size_t i = 0; i < width; ++i)
+        if (painted[at + i])
+          picture.paintPixel(IPoint(left + int32_t(i), first + row), colours[at + i], render.drawType,
+                             render.strength);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GradationRender::linear(Picture& picture) const {
   if (x0 == x1 && y0 == y1) return true;
   const int32_t width = picture.size().width(), height = picture.size().height();
   const uint32_t m = strength;
-  const auto paint = [&](int32_t x, int32_t y, const PixelColor& c) {
-    picture.paintPixel(IPoint(x, y), c, drawType, m);
-  };
 
   if (x0 == x1 || y0 == y1) {
     // One colour a column (a drag along x) or a row (along y), in whole
@@ -165,7 +197,7 @@ bool GradationRender::linear(Picture& picture) const {
       if (picture.renderStopRequested()) return false;
       for (int32_t x = 0; x < width; ++x) {
         const std::size_t i = std::size_t(alongX ? x : y);
-        if (painted[i]) paint(x, y, colours[i]);
+        if (painted[i]) picture.paintPixel(IPoint(x, y), colours[i], drawType, m);
       }
     }
     return true;
@@ -178,89 +210,76 @@ bool GradationRender::linear(Picture& picture) const {
   const double a = dy / dx, e = -dx / dy, dragLength = length(dx, dy);
   if (!antiAlias) {
     const double s = y0 - e * x0, u = y1 - e * x1;
-    for (int32_t y = 0; y < height; ++y) {
-      if (picture.renderStopRequested()) return false;
-      for (int32_t x = 0; x < width; ++x) {
-        const int side = placeIn(y - e * x, s, u);
-        if (side != 0) {
-          if (fillOutRange) paint(x, y, side < 0 ? fore : back);
-          continue;
-        }
-        const double ox = (u - (y - a * x)) / (a - e), oy = u + e * ox;
-        paint(x, y, mix(length(ox - x, oy - y) / dragLength, fore, back, m));
+    return paintRegion(picture, *this, 0, width - 1, 0, height - 1, [&](int32_t x, int32_t y, PixelColor& out) {
+      const int side = placeIn(y - e * x, s, u);
+      if (side != 0) {
+        out = side < 0 ? fore : back;
+        return fillOutRange;
       }
-    }
-    return true;
+      const double ox = (u - (y - a * x)) / (a - e), oy = u + e * ox;
+      out = mix(length(ox - x, oy - y) / dragLength, fore, back, m);
+      return true;
+    });
   }
 
   // In thirds of a pixel. Every sample is measured to the foot point of
   // the pixel's centre; samples beyond the start count as 2, beyond the
   // end as -2.
   const double s = 3.0 * y0 - e * 3.0 * x0, u = 3.0 * y1 - e * 3.0 * x1, length3 = 3 * dragLength;
-  for (int32_t y = 0; y < height; ++y) {
-    if (picture.renderStopRequested()) return false;
-    for (int32_t x = 0; x < width; ++x) {
-      const double ox = (u - (3.0 * y - 3.0 * x * a)) / (a - e), oy = u + e * ox;
-      double values[9];
-      bool anyInside = false;
-      for (int32_t r = 0; r < 3; ++r)
-        for (int32_t c = 0; c < 3; ++c) {
-          const double px = 3.0 * x + kThirds[c], py = 3.0 * y + kThirds[r];
-          const int side = placeIn(py - e * px, s, u);
-          anyInside = anyInside || side == 0;
-          values[r * 3 + c] = side < 0 ? 2 : side > 0 ? -2 : length(ox - px, oy - py) / length3;
-        }
-      if (!anyInside && !fillOutRange) continue;
-      SampleSums sums;
-      PixelColor present;
-      bool presentRead = false;
-      for (double v : values) {
-        if (v >= 0 && v <= 1) sums.add(mix(v, fore, back, m));
-        else if (fillOutRange) sums.add(v > 0 ? fore : back);
-        else {
-          // The pixel as it is, laid over white.
-          if (!presentRead) {
-            picture.getCurrentPixel(IPoint(x, y), present, false);
-            presentRead = true;
-          }
-          const uint32_t over = m - present.alpha;
-          sums.add({over + present.blue * present.alpha / m, over + present.green * present.alpha / m,
-                    over + present.red * present.alpha / m, present.alpha});
-        }
+  return paintRegion(picture, *this, 0, width - 1, 0, height - 1, [&](int32_t x, int32_t y, PixelColor& out) {
+    const double ox = (u - (3.0 * y - 3.0 * x * a)) / (a - e), oy = u + e * ox;
+    double values[9];
+    bool anyInside = false;
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 3; ++c) {
+        const double px = 3.0 * x + kThirds[c], py = 3.0 * y + kThirds[r];
+        const int side = placeIn(py - e * px, s, u);
+        anyInside = anyInside || side == 0;
+        values[r * 3 + c] = side < 0 ? 2 : side > 0 ? -2 : length(ox - px, oy - py) / length3;
       }
-      const PixelColor c = sums.ninth();
-      if (c.alpha > 0) paint(x, y, c);
+    if (!anyInside && !fillOutRange) return false;
+    SampleSums sums;
+    PixelColor present;
+    bool presentRead = false;
+    for (double v : values) {
+      if (v >= 0 && v <= 1) sums.add(mix(v, fore, back, m));
+      else if (fillOutRange) sums.add(v > 0 ? fore : back);
+      else {
+        // The pixel as it is, laid over white.
+        if (!presentRead) {
+          picture.getCurrentPixel(IPoint(x, y), present, false);
+          presentRead = true;
+        }
+        const uint32_t over = m - present.alpha;
+        sums.add({over + present.blue * present.alpha / m, over + present.green * present.alpha / m,
+                  over + present.red * present.alpha / m, present.alpha});
+      }
     }
-  }
-  return true;
+    out = sums.ninth();
+    return out.alpha > 0;
+  });
 }
 
 bool GradationRender::rectangular(Picture& picture) const {
   if (x0 == x1 && y0 == y1) return true;
-  const int32_t width = picture.size().width(), height = picture.size().height();
   const Box box(*this);
   const OutlineBands bands(box, outLineWidth);
   const double spanX = double(box.maxX) - box.minX, spanY = double(box.maxY) - box.minY;
-  for (int32_t y = 0; y < height; ++y) {
-    if (picture.renderStopRequested()) return false;
-    for (int32_t x = 0; x < width; ++x) {
-      const PixelColor* c = nullptr;
-      PixelColor shade;
-      if (outLine && bands.contains(x, y)) c = &third;
-      else if (box.inside(x, y)) {
-        const double d = std::max(std::fabs(2 * (y - box.minY) / spanY - 1), std::fabs(2 * (x - box.minX) / spanX - 1));
-        shade = mix(d, back, fore, strength);
-        c = &shade;
-      } else if (fillOutRange) c = &back;
-      if (c) picture.paintPixel(IPoint(x, y), *c, drawType, strength);
-    }
-  }
-  return true;
+  return paintRegion(picture, *this, 0, picture.size().width() - 1, 0, picture.size().height() - 1,
+                     [&](int32_t x, int32_t y, PixelColor& out) {
+                       if (outLine && bands.contains(x, y)) out = third;
+                       else if (box.inside(x, y)) {
+                         const double d = std::max(std::fabs(2 * (y - box.minY) / spanY - 1),
+                                                   std::fabs(2 * (x - box.minX) / spanX - 1));
+                         out = mix(d, back, fore, strength);
+                       } else if (fillOutRange) out = back;
+                       else return false;
+                       return true;
+                     });
 }
 
 bool GradationRender::elliptical(Picture& picture) const {
   if (x0 == x1 || y0 == y1) return true;
-  const int32_t width = picture.size().width(), height = picture.size().height();
   const Box box(*this);
   const int64_t w = outLineWidth;
   // The work box: the geometry's rectangle grown by the outline width,
@@ -268,58 +287,51 @@ bool GradationRender::elliptical(Picture& picture) const {
   const int64_t left = box.minX - w, right = box.maxX + w, bottom = box.minY - w, top = box.maxY + w;
   const EllipseMeasure plain(box.minX, box.minY, box.maxX, box.maxY);
   const EllipseMeasure thirds(3.0 * box.minX, 3.0 * box.minY, 3.0 * box.maxX, 3.0 * box.maxY);
-  for (int32_t y = 0; y < height; ++y) {
-    if (picture.renderStopRequested()) return false;
-    const bool rowInBox = y >= bottom && y < top;
-    for (int32_t x = 0; x < width; ++x) {
-      const IPoint p(x, y);
-      if (!rowInBox || x < left || x >= right) {
-        if (fillOutRange) picture.paintPixel(p, back, drawType, strength);
-        continue;
-      }
-      if (!antiAlias) {
-        if (outLine && plain.onOutline(x, y, double(w) / 2)) {
-          picture.paintPixel(p, third, drawType, strength);
-          continue;
-        }
-        const double v = plain.value(x, y);
-        if (v <= 1) picture.paintPixel(p, mix(v, back, fore, strength), drawType, strength);
-        else if (fillOutRange) picture.paintPixel(p, back, drawType, strength);
-        continue;
-      }
-      SampleSums sums;
-      for (int32_t r : kThirds)
-        for (int32_t c : kThirds) {
-          const double px = 3.0 * x + c, py = 3.0 * y + r;
-          if (outLine && thirds.onOutline(px, py, 3.0 * double(w) / 2)) {
-            sums.add(third);
-            continue;
-          }
-          const double v = thirds.value(px, py);
-          if (v <= 1) sums.add(mixOnce(v, back, fore, strength));
-          else if (fillOutRange) sums.add(back);
-        }
-      if (sums.count == 0) continue;
-      const PixelColor c = sums.meanOfCounted();
-      if (c.alpha > 0) picture.paintPixel(p, c, drawType, strength);
-    }
-  }
-  return true;
+  return paintRegion(picture, *this, 0, picture.size().width() - 1, 0, picture.size().height() - 1,
+                     [&](int32_t x, int32_t y, PixelColor& out) {
+                       if (y < bottom || y >= top || x < left || x >= right) {
+                         out = back;
+                         return fillOutRange;
+                       }
+                       if (!antiAlias) {
+                         if (outLine && plain.onOutline(x, y, double(w) / 2)) {
+                           out = third;
+                           return true;
+                         }
+                         const double v = plain.value(x, y);
+                         if (v <= 1) out = mix(v, back, fore, strength);
+                         else out = back;
+                         return v <= 1 || fillOutRange;
+                       }
+                       SampleSums sums;
+                       for (int32_t r : kThirds)
+                         for (int32_t c : kThirds) {
+                           const double px = 3.0 * x + c, py = 3.0 * y + r;
+                           if (outLine && thirds.onOutline(px, py, 3.0 * double(w) / 2)) {
+                             sums.add(third);
+                             continue;
+                           }
+                           const double v = thirds.value(px, py);
+                           if (v <= 1) sums.add(mixOnce(v, back, fore, strength));
+                           else if (fillOutRange) sums.add(back);
+                         }
+                       if (sums.count == 0) return false;
+                       out = sums.meanOfCounted();
+                       return out.alpha > 0;
+                     });
 }
 
 bool GradationRender::rectangle(Picture& picture) const {
   if (x0 == x1 && y0 == y1) return true;
-  const int32_t width = picture.size().width(), height = picture.size().height();
   const Box box(*this);
   const OutlineBands bands(box, outLineWidth);
-  for (int32_t y = 0; y < height; ++y) {
-    if (picture.renderStopRequested()) return false;
-    for (int32_t x = 0; x < width; ++x) {
-      if (outLine && bands.contains(x, y)) picture.paintPixel(IPoint(x, y), third, drawType, strength);
-      else if (fill && box.inside(x, y)) picture.paintPixel(IPoint(x, y), fore, drawType, strength);
-    }
-  }
-  return true;
+  return paintRegion(picture, *this, 0, picture.size().width() - 1, 0, picture.size().height() - 1,
+                     [&](int32_t x, int32_t y, PixelColor& out) {
+                       if (outLine && bands.contains(x, y)) out = third;
+                       else if (fill && box.inside(x, y)) out = fore;
+                       else return false;
+                       return true;
+                     });
 }
 
 bool GradationRender::ellipse(Picture& picture) const {
@@ -332,31 +344,26 @@ bool GradationRender::ellipse(Picture& picture) const {
                 right = std::min<int64_t>(box.maxX + w, picture.size().width() - 1),
                 bottom = std::max<int64_t>(box.minY - w, 0),
                 top = std::min<int64_t>(box.maxY + w, picture.size().height() - 1);
+  if (left > right || bottom > top) return true;
   const EllipseMeasure plain(box.minX, box.minY, box.maxX, box.maxY);
   const EllipseMeasure thirds(3.0 * box.minX, 3.0 * box.minY, 3.0 * box.maxX, 3.0 * box.maxY);
-  for (int64_t row = bottom; row <= top; ++row) {
-    if (picture.renderStopRequested()) return false;
-    const int32_t y = int32_t(row);
-    for (int64_t column = left; column <= right; ++column) {
-      const int32_t x = int32_t(column);
-      if (!antiAlias) {
-        if (outLine && plain.onOutline(x, y, double(w) / 2))
-          picture.paintPixel(IPoint(x, y), third, drawType, strength);
-        else if (fill && plain.value(x, y) <= 1)
-          picture.paintPixel(IPoint(x, y), fore, drawType, strength);
-        continue;
-      }
-      SampleSums sums;
-      for (int32_t r : kThirds)
-        for (int32_t c : kThirds) {
-          const double px = 3.0 * x + c, py = 3.0 * y + r;
-          if (outLine && thirds.onOutline(px, py, 3.0 * double(w) / 2)) sums.add(third);
-          else if (fill && thirds.value(px, py) <= 1) sums.add(fore);
-        }
-      if (sums.count == 0) continue;
-      const PixelColor c = sums.meanOfCounted();
-      if (c.alpha > 0) picture.paintPixel(IPoint(x, y), c, drawType, strength);
-    }
-  }
-  return true;
+  return paintRegion(picture, *this, int32_t(left), int32_t(right), int32_t(bottom), int32_t(top),
+                     [&](int32_t x, int32_t y, PixelColor& out) {
+                       if (!antiAlias) {
+                         if (outLine && plain.onOutline(x, y, double(w) / 2)) out = third;
+                         else if (fill && plain.value(x, y) <= 1) out = fore;
+                         else return false;
+                         return true;
+                       }
+                       SampleSums sums;
+                       for (int32_t r : kThirds)
+                         for (int32_t c : kThirds) {
+                           const double px = 3.0 * x + c, py = 3.0 * y + r;
+                           if (outLine && thirds.onOutline(px, py, 3.0 * double(w) / 2)) sums.add(third);
+                           else if (fill && thirds.value(px, py) <= 1) sums.add(fore);
+                         }
+                       if (sums.count == 0) return false;
+                       out = sums.meanOfCounted();
+                       return out.alpha > 0;
+                     });
 }

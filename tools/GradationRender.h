@@ -4,6 +4,9 @@
 // Each painting composites pixel by pixel through Picture::paintPixel with
 // the input's draw type and strength, rows from the bottom and each row
 // from the left, and tests the picture's stop request before every row.
+// The colours of a block of rows are worked out on every core before the
+// block is painted on the render's thread, so that the compositor gets
+// every pixel as one pass would give it.
 //
 // F, B and T are the foreground, background and third colours with their
 // alpha set to the strength M (the picture's maximum sample value); g0 is
@@ -15,7 +18,8 @@
 // -1/3, 0 and +1/3, and divide by 9.
 //
 // Threads: a painting runs on its tool's render thread and reads only its
-// input and the picture.
+// input and the picture; its colour workers read the picture's pixels
+// while none is being painted.
 #include <cstdint>
 
 #include "imagestore/PixelColor.h"

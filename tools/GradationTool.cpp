@@ -223,9 +223,10 @@ void GradationTool::startRender(Picture& picture) {
 }
 
 void GradationTool::render(Picture& picture, GradationRender input) {
-  runToolWorker(picture, ILOCATION("GradationTool", "GradationTool::render()"), [&] {
+  const GradationRender::Operation paint = operation_;
+  runToolWorker(picture, ILOCATION("GradationTool", "GradationTool::render()"), [&picture, &input, paint] {
     picture.notify(NotifyDisable);
-    if ((input.*operation_)(picture)) {
+    if ((input.*paint)(picture)) {
       picture.refreshAll(nullptr);
       picture.notify(NotifyEnable);
     }
