@@ -84,6 +84,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   try {
     toolBar_ = panes_.makeToolBar(this, this);
     buildTools(tools);
+    // No picture is open yet: the tool bar takes its size without buttons.
+    if (toolBar_) toolBar_->updateForPicture(nullptr);
     placeToolBar();
   } catch (IException& e) {
     deleteTools();
@@ -197,6 +199,9 @@ IWindow& MainWindow::show(bool show) {
   IFrameWindow::show(show);
   if (!show) return *this;
   if (toolBarStatus_ == 0 && toolBarFrame_) toolBarFrame_->window().show();
+  // A side frame made before the main frame showed would lie beneath it:
+  // shown again after it, it comes on top.
+  if (sideFrame_) sideFrame_->hide().show();
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();

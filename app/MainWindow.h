@@ -535,7 +535,9 @@ private:
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
   void setClosing(bool on);
-  bool sidePaneShown_ = true;
+  // The split window's pane open while docked, the side frame showing
+  // while not.
+  bool sidePaneShown() const;
   bool toolBarShown_ = true;
   // Asks question 11 for a modified picture and saves it on Yes. False
   // when the close is to stop: Cancel, a cancelled file dialog or a save
@@ -626,6 +628,9 @@ public:
   ToolBarPane* toolBar() const { return toolBar_.get(); }
   // Made the first time the tool bar leaves the main frame.
   ToolBarFramePane* toolBarFrame() const { return toolBarFrame_.get(); }
+  // The tool bar took a new size: the frame that holds it, the main one or
+  // its own, lays it out again.
+  void toolBarResized();
 
 private:
   // The tool bar in the main frame or in its own frame, by the status.

@@ -249,20 +249,41 @@ void MainWindow::showFrameOfList(uint32_t index) {
   frame->focusImage();
 }
 
+bool MainWindow::sidePaneShown() const {
+  if (sideFrameIn_ != 0) return splitWindow_ && splitWindow_->isSplit();
+  return sideFrame_ && sideFrame_->isVisible();
+}
+
 void MainWindow::toggleSidePane() {
-  // The split window's collapse and the side window's own frame come with
-  // the side panes; until then the item's check follows the state.
-  sidePaneShown_ = !sidePaneShown_;
-  if (sideWindow_) {
-    if (sidePaneShown_) sideWindow_->window().show();
-    else sideWindow_->window().hide();
+  if (sideFrameIn_ != 0) {
+    if (splitWindow_ && splitWindow_->isSplit()) splitWindow_->collapse();
+    else if (splitWindow_) splitWindow_->expand();
+  } else if (sideFrame_) {
+    sideFrame_->show(!sideFrame_->isVisible());
   }
-  menuBar_.checkItem(kSidePaneItem, sidePaneShown_);
+  menuBar_.checkItem(kSidePaneItem, sidePaneShown());
 }
 
 void MainWindow::toggleToolBar() {
-  // The tool bar itself comes with the side panes.
-  toolBarShown_ = !toolBarShown_;
+  if (!toolBar_) return;
+  IWindow& bar = toolBar_->window();
+  if (toolBarStatus_ != 0) {
+    toolBarShown_ = !isAnExtension(&bar);
+    if (toolBarShown_) {
+      bar.setOwner(this);
+      bar.setParent(this);
+      addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
+    } else {
+      removeExtension(&bar);
+      bar.setOwner(IWindow::objectWindow());
+      bar.setParent(IWindow::objectWindow());
+    }
+  } else if (toolBarFrame_) {
+    // The frame's close box may have hidden it already.
+    IWindow& frame = toolBarFrame_->window();
+    toolBarShown_ = !frame.isVisible();
+    frame.show(toolBarShown_);
+  }
   menuBar_.checkItem(kToolBarItem, toolBarShown_);
 }
 
@@ -312,11 +333,12 @@ void MainWindow::closePrintPreview() {
   if (toolBar_ && toolBarStatus_ == 0 && toolBarFrame_) {
     toolBarFrame_->window().setParent(IWindow::desktopWindow());
     toolBarFrame_->window().setOwner(this);
-  } else if (toolBar_) {
+  } else if (toolBar_ && toolBarShown_) {
+    // A tool bar hidden before the preview stays hidden.
     IWindow& bar = toolBar_->window();
     bar.setOwner(this);
     bar.setParent(this);
-    addExtension(&bar, leftOfClient, bar.size().width());
+    addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
   }
   content.moveSizeTo(clientCanvas_.clientRect());
   content.show();

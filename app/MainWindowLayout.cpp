@@ -79,11 +79,12 @@ void MainWindow::undockSideWindow() {
         sideFrame_->frameRectFor(IRectangle(sideFrameClient_->size())).moveTo(IPoint(kSideFrameX, kSideFrameY)));
   }
   IWindow& side = sideWindow_->window();
-  side.moveSizeTo(IRectangle(sideFrameClient_->size()));
   sideFrame_->setClient(sideFrameClient_.get());
   sideFrame_->show();
   side.setOwner(sideFrameClient_.get());
   side.setParent(sideFrameClient_.get());
+  // The client has the size of the frame's stored rectangle only now.
+  side.moveSizeTo(IRectangle(sideFrameClient_->size()));
   sideWindow_->setDocked(false);
   splitWindow_->layoutUndocked();
   // The handlers keep it from here on, whether or not the window system
@@ -129,7 +130,7 @@ void MainWindow::placeToolBar() {
   if (!toolBar_) return;
   IWindow& bar = toolBar_->window();
   if (toolBarStatus_ != 0) {
-    addExtension(&bar, leftOfClient, bar.size().width());
+    addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
     return;
   }
   toolBarFrame_ = panes_.makeToolBarFrame(this);
@@ -137,7 +138,8 @@ void MainWindow::placeToolBar() {
 }
 
 void MainWindow::toggleToolBarFrame() {
-  if (!toolBar_) return;
+  // A hidden tool bar stays where it is until it is shown again.
+  if (!toolBar_ || !toolBarShown_) return;
   IWindow& bar = toolBar_->window();
   if (isAnExtension(&bar)) {
     if (!toolBarFrame_) toolBarFrame_ = panes_.makeToolBarFrame(this);
@@ -153,9 +155,15 @@ void MainWindow::toggleToolBarFrame() {
   toolBarFrame_->releaseToolBar();
   bar.setOwner(this);
   bar.setParent(this);
-  addExtension(&bar, leftOfClient, bar.size().width());
+  addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
   toolBarFrame_->window().hide();
   toolBarStatus_ = 1;
+}
+
+void MainWindow::toolBarResized() {
+  if (!toolBar_) return;
+  if (isAnExtension(&toolBar_->window())) update();
+  else if (toolBarStatus_ == 0 && toolBarFrame_) toolBarFrame_->setToolBar(*toolBar_);
 }
 
 void MainWindow::deleteLayoutWindows() {

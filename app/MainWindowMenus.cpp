@@ -20,6 +20,7 @@ void MainWindow::switchPicture(Picture* picture) {
     if (picture) layerList_->drawSheetRow(picture->currentSheet(), true);
   }
   if (picture) {
+    if (toolBar_) toolBar_->updateForPicture(picture);
     setMenuBarForSheet(picture);
     return;
   }
@@ -29,6 +30,7 @@ void MainWindow::switchPicture(Picture* picture) {
     updateMenuItems();
   }
   currentMenuBar_ = kMenuBarId;
+  if (toolBar_) toolBar_->updateForPicture(nullptr);
 }
 
 void MainWindow::setMenuBarForSheet(Picture* picture) {
@@ -115,7 +117,8 @@ void MainWindow::setWindowMenuStates() {
   for (std::size_t i = 0; i < frames_.size() && i < kWindowItems; ++i)
     if (frames_[i]->isActiveFrame()) menuBar_.checkItem(kFirstWindowItem + static_cast<uint32_t>(i));
   menuBar_.enableItem(7810, toolBarShown_).checkItem(kToolBarItem, toolBarShown_);
-  menuBar_.enableItem(7811, sidePaneShown_).checkItem(kSidePaneItem, sidePaneShown_);
+  const bool sidePane = sidePaneShown();
+  menuBar_.enableItem(7811, sidePane).checkItem(kSidePaneItem, sidePane);
   menuBar_.enableItem(7779);
 }
 

@@ -285,7 +285,9 @@ TEST_F(MainWindowCommandsTest, PrintPreviewNeedsAPictureAndGivesTheClientBack) {
   EXPECT_TRUE(command(window, 5204));
   EXPECT_FALSE(window.printPreviewShown());
   EXPECT_EQ(window.printPreviewViewPort().parent(), IWindow::objectWindow());
-  EXPECT_EQ(window.workArea().parent(), &window.clientCanvas());
+  ASSERT_NE(window.splitWindow(), nullptr);
+  EXPECT_EQ(window.splitWindow()->window().parent(), &window.clientCanvas());
+  EXPECT_EQ(window.workArea().parent(), &window.splitWindow()->window());
 }
 
 }  // namespace

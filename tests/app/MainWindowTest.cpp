@@ -82,7 +82,9 @@ TEST_F(MainWindowTest, BuiltAsTheMainFrameAndInstalledUntilDestroyed) {
     window.sizeTo(ISize(900, 700));
     window.show();
     processEvents();
-    EXPECT_EQ(window.workArea().size(), window.clientCanvas().size());
+    // The side window takes 360 pixels at the right, the bar included.
+    const ISize client = window.clientCanvas().size();
+    EXPECT_EQ(window.workArea().size(), ISize(client.width() - MainWindow::kSideWindowWidth, client.height()));
     grabToPng(window, "MainWindowEmpty");
     // Closing hides the frame and ends the loop with 0.
     window.sendSystemCommand(SC_CLOSE);
@@ -290,8 +292,8 @@ TEST_F(MainWindowTest, TheSidePanesShowByTheClientHeight) {
     EXPECT_EQ(panes.side->flags, (SideWindowPane::PaneFlags{c.brushWindow, c.palette, 1})) << c.clientHeight;
     EXPECT_EQ(panes.layerList->height, c.layerListHeight) << c.clientHeight;
     // The split position is set before the tool bar takes its place left
-    // of the client.
-    const int32_t toolBarWidth = panes.toolBar->window().size().width();
+    // of the client, with its separator line.
+    const int32_t toolBarWidth = panes.toolBar->window().size().width() + 1;
     EXPECT_EQ(panes.split->splitPosition, window.clientRectFor(window.rect()).width() + toolBarWidth - 360)
         << c.clientHeight;
   }

@@ -144,6 +144,8 @@ TEST_F(PenToolStrokeTest, EachVariantPaintsFromInjectedMouseInput) {
       EXPECT_FALSE(near(shown, 220, 30, 40));
     }
     frames.pop_back();
+    // As closing the picture would, the layer list lets go of it first.
+    window->switchPicture(nullptr);
     pictures.pop_back();
   }
 }

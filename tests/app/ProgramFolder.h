@@ -1,7 +1,8 @@
 #pragma once
 // A program folder of the test's own while the object lives: "Prog Dir/"
 // (its case and blank kept) with links to the built language folder,
-// plug-in folder, brushes and texture maps, taken as the folder of the
+// plug-in folder, brushes and texture maps, a palette folder of its own
+// holding a copy of the built sample palette, taken as the folder of the
 // running program, and a settings folder of its own as $XDG_CONFIG_HOME. The environment,
 // the locale and the program path are put back at the end.
 #include <sys/stat.h>
@@ -72,6 +73,10 @@ public:
     } else {
       linkTo(bin + "/Brush", "Brush");
     }
+    // A copy, so that a test saving a palette writes into its own folder.
+    mkdir((directory_ + "Pallete").c_str(), 0700);
+    const std::string sample = fileBytes(bin + "/Pallete/sample.plt");
+    if (!sample.empty()) write("Pallete/sample.plt", sample);
     setProgramFilePathForTesting((directory_ + "velmora").c_str());
   }
   ~ProgramFolder() {

@@ -100,6 +100,9 @@ protected:
     return *pictures.back();
   }
   PrintPreview& preview() { return *dynamic_cast<PrintPreview*>(window->printPreview()); }
+  // What the preview takes the place of: the split window holding the work
+  // area and the side pane.
+  IWindow& content() { return window->splitWindow()->window(); }
   PrintPreviewToolBar& toolBar() { return *dynamic_cast<PrintPreviewToolBar*>(window->printPreviewToolBar()); }
   // The page the preview should show at the window's zoom.
   Layout expectedPage(const ISize& form, PageOrientation orientation = 0) {
@@ -126,7 +129,7 @@ TEST_F(PrintPreviewTest, OpeningTakesTheMainWindowsPlaceAndShowsThePictureOnTheP
   ASSERT_TRUE(command(7178));
   EXPECT_TRUE(window->printPreviewShown());
   EXPECT_FALSE(window->menuBar().isShowing());
-  EXPECT_EQ(window->workArea().parent(), IWindow::objectWindow());
+  EXPECT_EQ(content().parent(), IWindow::objectWindow());
   EXPECT_EQ(window->printPreviewViewPort().parent(), &window->clientCanvas());
   EXPECT_TRUE(window->isAnExtension(&toolBar()));
   EXPECT_EQ(preview().picture(), pictures[0].get());
@@ -274,7 +277,7 @@ TEST_F(PrintPreviewTest, ClosingThePreviewGivesTheMainWindowBack) {
   EXPECT_FALSE(window->printPreviewShown());
   EXPECT_TRUE(window->menuBar().isShowing());
   EXPECT_FALSE(window->isAnExtension(&toolBar()));
-  EXPECT_EQ(window->workArea().parent(), &window->clientCanvas());
+  EXPECT_EQ(content().parent(), &window->clientCanvas());
   EXPECT_EQ(window->clientCanvas().size(), client);
   grabToPng(*window, "PrintPreviewClosed");
 }
