@@ -84,6 +84,14 @@ public:
     pageChoices.pop_front();
     return next;
   }
+  // The displacement, custom-filter and merge dialogs answer from
+  // `pictureJob` (none: Cancel), unless the test runs the real ones.
+  std::unique_ptr<PictureJob> askPictureJob(uint32_t frameId, Picture* picture) override {
+    pictureJobsAsked.push_back(frameId);
+    if (realPictureJobDialogs) return MainWindow::askPictureJob(frameId, picture);
+    if (behindDialog) behindDialog();
+    return pictureJob ? pictureJob(frameId, picture) : nullptr;
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -114,6 +122,9 @@ public:
   std::deque<std::optional<PageChoice>> pageChoices;
   int pageSetupsAsked = 0;
   bool realPictureDialog = false;
+  std::function<std::unique_ptr<PictureJob>(uint32_t frameId, Picture*)> pictureJob;
+  std::vector<uint32_t> pictureJobsAsked;
+  bool realPictureJobDialogs = false;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
