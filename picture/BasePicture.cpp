@@ -261,6 +261,7 @@ BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
       sheets_.setPartial(index, copy, source.sheets_.count());
       currentSheet_ = copy;
       if (source.linkedGroup_->contains(source.currentSheet_, true)) linkedGroup_->add(copy);
+      currentGroupIndex_ = source.groups_.find(source.currentGroup_);
       if (kind == 4) copySelections(source);
     }
   } catch (...) {
@@ -889,6 +890,12 @@ void BasePicture::restoreCurrentSheet(const BasePicture& snapshot) {
   if (!linked && isLinked(target)) linkedGroup_->remove(target);
   currentSheet_ = target;
   selection_->setSourceSheet(target);
+}
+
+void BasePicture::restoreCurrentGroup(const BasePicture& snapshot) {
+  const int32_t index = snapshot.currentGroupIndex_;
+  if (index < 0) currentGroup_ = nullptr;
+  else if (uint32_t(index) < groups_.count()) currentGroup_ = groups_[uint32_t(index)];
 }
 
 void BasePicture::restoreCurrentSheetAndSelection(const BasePicture& snapshot) {

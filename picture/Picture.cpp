@@ -290,6 +290,7 @@ void Picture::restore(BasePicture* taken) {
   } else {
     if (snapshot->changeKind() == 4) restoreCurrentSheetAndSelection(*snapshot);
     else restoreCurrentSheet(*snapshot);
+    restoreCurrentGroup(*snapshot);
     setSelectionFloating(snapshot->isSelectionFloating());
     setModified(snapshot->isModified());
     // The resolution command records a partial snapshot.

@@ -131,12 +131,12 @@ void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys)
   });
 }
 
-void pressMouse(IWindow& window, const IPoint& at, IKeyState keys) {
-  runOnGuiThread([&] { QTest::mousePress(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys, IMouseClickEvent::MouseButton button) {
+  runOnGuiThread([&] { QTest::mousePress(window.widget(), qtButton(button), modifiers(keys), qtPoint(window, at)); });
 }
 
-void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys) {
-  runOnGuiThread([&] { QTest::mouseRelease(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys, IMouseClickEvent::MouseButton button) {
+  runOnGuiThread([&] { QTest::mouseRelease(window.widget(), qtButton(button), modifiers(keys), qtPoint(window, at)); });
 }
 
 void moveMouse(IWindow& window, const IPoint& to) {

@@ -37,10 +37,12 @@ void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton butt
            IKeyState keys = {});
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys = {});
 void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys = {});
-// The first button alone pressed or released, for a drag whose moves
-// (moveMouse) come one at a time.
-void pressMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
-void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
+// One button (the first by default) pressed or released, for a drag whose
+// moves (moveMouse) come one at a time.
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys = {},
+                IMouseClickEvent::MouseButton button = IMouseClickEvent::button1);
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys = {},
+                  IMouseClickEvent::MouseButton button = IMouseClickEvent::button1);
 void moveMouse(IWindow& window, const IPoint& to);
 // The pointer to a desktop point, lower-left coordinates, over no window.
 void movePointerTo(const IPoint& desktop);
