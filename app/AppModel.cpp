@@ -22,6 +22,7 @@
 #include "platform/base/LanguageDirectory.h"
 #include "platform/base/ProgramArguments.h"
 #include "platform/system/DosMessage.h"
+#include "platform/ui/IMessageBox.h"
 #include "tools/BrushContainer.h"
 
 AppModel* theAppModel = nullptr;
@@ -94,6 +95,7 @@ AppModel::AppModel() {
   } catch (...) {
     brushContainer_.reset();
     if (poolsCreated_) destroyPicturePools();
+    IMessageBox::setDefaultTitle(IString());
     installAppModel(nullptr);
     theAppModel = nullptr;
     throw;
@@ -117,6 +119,8 @@ void AppModel::setUpPaths() {
   chooseLanguageDirectory();
   setUserResourceLibrary(languageDirectory_ + "VLRes.dll");
   setMessageFile(messageFileName());
+  // Message boxes without a title of their own carry the application name.
+  IMessageBox::setDefaultTitle(applicationName());
 }
 
 void AppModel::chooseLanguageDirectory() {
@@ -162,6 +166,7 @@ AppModel::~AppModel() {
   while (!pictures_.empty()) delete removePicture(pictures_.back());
   destroyPicturePools();
   clipboard_.reset();
+  IMessageBox::setDefaultTitle(IString());
   installAppModel(nullptr);
   theAppModel = nullptr;
 }

@@ -118,7 +118,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     toggleSideFrame();
   }
   // The start-up file is opened by openStartupFile once the window is
-  // whole: its load job notifies the window from its own thread. The
+  // shown: its load job notifies the window from its own thread. The
   // scanner library is loaded here.
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
@@ -137,6 +137,10 @@ void MainWindow::openStartupFile() {
 }
 
 MainWindow::~MainWindow() {
+  // A job still running (the end of the session comes at any time) tells
+  // the window of its picture from its own thread until it ends.
+  if (model_)
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->waitForJobs();
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe

@@ -97,7 +97,7 @@ public:
                       const std::vector<ToolMaker>& tools = programTools());
   ~MainWindow() override;
   // Opens the file the command line named, once; called when the window is
-  // built.
+  // shown, so that a message about the file appears over it.
   void openStartupFile();
 
   // Shows the frame, checks the side-pane and tool-bar items and takes the

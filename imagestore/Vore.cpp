@@ -267,6 +267,7 @@ void showProductMessage(const IException& exception) {
       text = IString(exception.name()) + " " + exception.text(0);
     bool fatal = !exception.isRecoverable();
     IMessageBox box(mainWindowInterface()->messageBoxOwner());
+    box.setTitle(kErrorGroup);
     box.show(text, fatal ? IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::systemModal | IMessageBox::moveable
                          : IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable);
     // Never end a thread here: a job thread unwinds to its own end and

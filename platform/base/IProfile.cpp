@@ -247,11 +247,18 @@ void IProfile::write(const char* call, const IString& key, bool deleted, Change 
   Content fresh;
   int error = 0;
   if (!readFile(fileName_, fresh, error)) throwSystemError(call, uint32_t(error), location, fileName_);
+  const Content before = fresh;
   if (!change(fresh)) throwSystemError(call, ERROR_FILE_NOT_FOUND, location, fileName_);
-  ReplacementFile out;
-  if (!out.open(fileName_.str(), 0600)) throwSystemError(call, uint32_t(out.error()), location, fileName_);
-  out.stream() << format(fresh);
-  if (!out.commit()) throwSystemError(call, uint32_t(out.error()), location, fileName_);
+  if (fresh != before) {
+    ReplacementFile out;
+    if (!out.open(fileName_.str(), 0600)) throwSystemError(call, uint32_t(out.error()), location, fileName_);
+    // Settings are written key by key, many of them at exit: waiting for
+    // the disk each time (for the whole file system's journal) held the
+    // end up for seconds on a busy machine.
+    out.skipSync();
+    out.stream() << format(fresh);
+    if (!out.commit()) throwSystemError(call, uint32_t(out.error()), location, fileName_);
+  }
   content_ = std::move(fresh);
   if (WriteTrace trace = writeTrace) trace(fileName_, key, deleted);
 }

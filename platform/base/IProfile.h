@@ -14,7 +14,9 @@
 // reads the file again, applies its one change and replaces the file as a
 // whole through a replacement file (new files get mode 0600), so a crash
 // never leaves half a file and two profiles open on the same file never
-// undo each other's keys.
+// undo each other's keys. The replacement does not wait for the disk: a
+// power loss just after a write may bring back the settings before it. A
+// write that changes nothing leaves the file as it is.
 //
 // Threads: one object belongs to one thread; writes to the same file from
 // several threads of the process are serialised.
@@ -71,6 +73,7 @@ public:
   struct Element {
     Kind kind = Kind::text;
     IString bytes;  // an integer as its decimal text
+    friend bool operator==(const Element&, const Element&) = default;
   };
   using Application = std::map<IString, Element>;
   using Content = std::map<IString, Application>;
@@ -79,8 +82,9 @@ public:
   static std::string format(const Content& content);
   static Content parse(const std::string& text);
 
-  // Tests: told of every write once the file is replaced, with the key
-  // and whether it was deleted. Null, the default, records nothing.
+  // Tests: told of every write once the file holds it (replaced, or
+  // already holding that value), with the key and whether it was deleted.
+  // Null, the default, records nothing.
   using WriteTrace = void (*)(const IString& fileName, const IString& key, bool deleted);
   static void setWriteTraceForTesting(WriteTrace trace);
 

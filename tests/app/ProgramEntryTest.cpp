@@ -8,42 +8,62 @@
 #include <csignal>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppModel.h"
+#include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/ui/IApplication.h"
+#include "platform/shell/WinShell.h"
 #include "platform/system/ReplacementFile.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IMessageBox.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/imagestore/BmpBytes.h"
 
 namespace {
 
-// main as the program has it, in the program folder as current directory,
-// with `run` in place of the main window.
+// main as the program has it, in `currentFolder`, with `run` in place of
+// the main window.
+int mainIn(const std::string& currentFolder, const ProgramFolder& folder, MainWindowRun run,
+           std::vector<std::string> arguments = {}) {
+  if (chdir(currentFolder.c_str()) != 0) return 97;
+  openErrorLog();
+  std::vector<char*> argv;
+  std::string program = folder.directory() + "velmora";
+  argv.push_back(program.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int status = runProgram(int(argv.size() - 1), argv.data(), run);
+  closeErrorLog();
+  return status;
+}
+
+// The same in a child process, in the program folder as current directory.
 int runMain(const ProgramFolder& folder, MainWindowRun run, std::vector<std::string> arguments = {}) {
-  return inChild([&] {
-    if (chdir(folder.root().c_str()) != 0) return 97;
-    openErrorLog();
-    std::vector<char*> argv;
-    std::string program = folder.directory() + "velmora";
-    argv.push_back(program.data());
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = runProgram(int(argv.size() - 1), argv.data(), run);
-    closeErrorLog();
-    return status;
-  });
+  return inChild([&] { return mainIn(folder.root(), folder, run, arguments); });
+}
+
+// The application as the program makes it, with the program's name alone.
+void startApplication() {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
 }
 
 // Each run changes the resolution, which only the model's destruction writes.
@@ -138,10 +158,7 @@ TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
 // and its layer list: the quit comes from neither the close nor the exit
 // command, so the model deletes the pictures after the window is gone.
 bool quitsWithTwoPicturesOpen(AppModel& model) {
-  static std::string programName(static_cast<const char*>(programArgument(0)));
-  static char* arguments[] = {programName.data(), nullptr};
-  static int argumentCount = 1;
-  IApplication::start(argumentCount, arguments);
+  startApplication();
   PanesDouble panes;
   auto* window = new MainWindow(&model, panes);
   std::vector<Picture*> pictures;
@@ -171,7 +188,8 @@ TEST(ProgramEntryTest, AQuitWithPicturesOpenEndsNormally) {
   const std::string result = results.file("exit code");
   const int status = inChild([&] {
     setenv("VELMORA_QUIT_RESULT", result.c_str(), 1);
-    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.*", static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.QuitsWithTwoPicturesOpen",
+          static_cast<char*>(nullptr));
     return 96;
   });
   EXPECT_EQ(status, 0);
@@ -182,14 +200,162 @@ TEST(QuitChild, QuitsWithTwoPicturesOpen) {
   const char* result = std::getenv("VELMORA_QUIT_RESULT");
   if (!result) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitWithPicturesOpenEndsNormally";
   ProgramFolder folder;
-  ASSERT_EQ(chdir(folder.root().c_str()), 0);
-  openErrorLog();
-  std::string program = folder.directory() + "velmora";
-  char* argv[] = {program.data(), nullptr};
-  const int status = runProgram(1, argv, &quitsWithTwoPicturesOpen);
-  closeErrorLog();
+  const int status = mainIn(folder.root(), folder, &quitsWithTwoPicturesOpen);
   EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
   std::ofstream(result) << status;
+}
+
+// The session ends while a save replaces the picture's file: its thumbnail
+// is made on a thread of the save, and the file it replaces is closed on
+// the closing thread. The window goes at once; the end waits for the save
+// alone, which leaves the file and its thumbnail whole.
+bool quitsWhileASaveRuns(AppModel& model) {
+  startApplication();
+  PanesDouble panes;
+  auto* window = new MainWindow(&model, panes);
+  Picture* picture = model.addPicture(new Picture(ISize(1600, 1200), 72, kColorMode8, false));
+  picture->setName(std::getenv("VELMORA_SAVED_FILE"));
+  picture->setHasFileName(true);
+  window->handleNotificationsFor(*picture);
+  window->createImageFrame(picture)->activate();
+  window->show();
+  window->startTimer();
+  ICommandEvent save(window, 7171, false);
+  window->handleCommandEvent(save);
+  IApplication::quit(0);
+  window->messageLoop();
+  window->stopTimer();
+  delete window;
+  return IApplication::exitCode() == 0;
+}
+
+TEST(ProgramEntryTest, AQuitDuringASaveEndsWithTheFileAndItsThumbnailWritten) {
+  TempDir folder;
+  const std::string saved = folder.write("saved.dav", "the file the save replaces");
+  ScopedEnvironment cache("XDG_CACHE_HOME", folder.file("cache").c_str());
+  const int status = inChild([&] {
+    setenv("VELMORA_SAVED_FILE", saved.c_str(), 1);
+    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.QuitsWhileASaveRuns", static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fileBytes(saved).substr(0, 6), "050000");
+  EXPECT_EQ(access(queryThumbnailPath(saved.c_str()).c_str(), R_OK), 0);
+}
+
+TEST(QuitChild, QuitsWhileASaveRuns) {
+  if (!std::getenv("VELMORA_SAVED_FILE")) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitDuringASave...";
+  ProgramFolder folder;
+  EXPECT_EQ(mainIn(folder.root(), folder, &quitsWhileASaveRuns), 0);
+  EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
+}
+
+// ---- Starting as a user does: the program's own main window run in a
+// process of its own (the test program again), in the current folder the
+// test gives it, with the program folder elsewhere.
+
+// Runs the main window until the file of the command line has opened, or
+// its message was shown and answered; the child writes what it saw to the
+// file named by VELMORA_START_RESULT. A thread of its own asks the GUI
+// thread every 10 ms, so that the watch never crowds out the loop.
+bool runsUntilTheStartupFileSettles(AppModel& model) {
+  startApplication();
+  MessageBoxResponder responder(IMessageBox::ok);
+  std::string seen;
+  std::thread watch([&] {
+    while (!callOnGuiThread([&] {
+      if (theMainWindow && theMainWindow->statusText() == model.loadString(MainWindow::kLoadedString)) {
+        const Picture* picture = model.pictureAt(0);
+        seen = "opened " + std::string(picture->name()) + " " + std::to_string(picture->size().width()) + "x" +
+               std::to_string(picture->size().height());
+      } else if (responder.count() > 0 && model.pictureCount() == 0) {
+        const MessageBoxResponder::Seen& box = responder.seen()[0];
+        seen = "message " + box.title.str() + (box.hasOwner && box.ownerShown ? " over the main window: " : ": ") +
+               box.text.str();
+      } else {
+        return false;
+      }
+      IApplication::quit(0);
+      return true;
+    }))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  const bool ended = runMainWindow(model);
+  watch.join();
+  std::ofstream(std::getenv("VELMORA_START_RESULT")) << seen;
+  return ended;
+}
+
+TEST(StartChild, OpensTheFileOfTheCommandLine) {
+  const char* result = std::getenv("VELMORA_START_RESULT");
+  if (!result) GTEST_SKIP() << "runs inside ProgramEntryTest.AFileIsNamedRelativeToTheCurrentFolder";
+  // A start that never settles fails the test.
+  alarm(120);
+  ProgramFolder folder;
+  EXPECT_EQ(mainIn(std::getenv("VELMORA_START_FOLDER"), folder, &runsUntilTheStartupFileSettles,
+                   {std::getenv("VELMORA_START_NAME")}),
+            0);
+  EXPECT_EQ(fileBytes("error.log"), "");
+}
+
+// What the child saw of the start with `name` in `currentFolder`.
+std::string startWith(const std::string& currentFolder, const std::string& name) {
+  TempDir results;
+  const std::string result = results.file("seen");
+  const int status = inChild([&] {
+    setenv("VELMORA_START_RESULT", result.c_str(), 1);
+    setenv("VELMORA_START_FOLDER", currentFolder.c_str(), 1);
+    setenv("VELMORA_START_NAME", name.c_str(), 1);
+    execl("/proc/self/exe", "test_app", "--gtest_filter=StartChild.OpensTheFileOfTheCommandLine",
+          static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 0) << name;
+  return fileBytes(result);
+}
+
+TEST(ProgramEntryTest, AFileIsNamedRelativeToTheCurrentFolder) {
+  TempDir root;
+  const std::string work = root.file("work");
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((work + "/pictures").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(root.file("elsewhere").c_str(), 0700), 0);
+  const std::string absolute = root.file("elsewhere/abs.bmp");
+  std::ofstream(work + "/pictures/a.bmp") << greyBmp(3, 2, std::vector<uint8_t>(6, 90)).bytes();
+  std::ofstream(root.file("up.bmp")) << greyBmp(5, 4, std::vector<uint8_t>(20, 90)).bytes();
+  std::ofstream(absolute) << greyBmp(7, 6, std::vector<uint8_t>(42, 90)).bytes();
+  struct Case {
+    std::string name;
+    std::string seen;
+  };
+  const Case cases[] = {
+      {"pictures/a.bmp", "opened pictures/a.bmp 3x2"},
+      {"../up.bmp", "opened ../up.bmp 5x4"},
+      {absolute, "opened " + absolute + " 7x6"},
+      // A file that is not there is reported once the main window shows,
+      // in a box it owns.
+      {"missing.bmp",
+       "message Velmora over the main window: The file missing.bmp cannot be opened or is not a picture that "
+       "Velmora can use."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(startWith(work, c.name), c.seen);
+}
+
+// The built program started from a folder of the user's, its settings
+// folder impossible to make: the start fails, and says why in error.log
+// in that folder.
+TEST(ProgramEntryTest, AFailedStartWritesTheLogInTheCurrentFolder) {
+  TempDir work;
+  work.write("blocker", "a file where the settings folder should be");
+  const std::string config = work.file("blocker/config");
+  const int status = inChild([&] {
+    if (chdir(work.path().c_str()) != 0) return 97;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    execl(VELMORA_PROGRAM, VELMORA_PROGRAM, static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(fileBytes(work.file("error.log")), "Exception 2\n");
 }
 
 class ParseCommandLineTest : public ::testing::Test {

@@ -94,6 +94,36 @@ TEST_F(IProfileTest, AFailedWriteLeavesTheOldFileWhole) {
   }
 }
 
+// A value the file holds already is not written again (a failing write
+// would raise); one that differs in value or in kind is.
+TEST_F(IProfileTest, AWriteOfWhatTheFileHoldsLeavesTheFileAlone) {
+  IProfile profile = open();
+  const char bytes[] = {1, 2};
+  profile.addOrReplaceElementWithKey("Resolution", 120)
+      .addOrReplaceElementWithKey("FontName", "Helv")
+      .addOrReplaceElementWithKey("Gamma", bytes, sizeof bytes);
+  IProfile other = open();
+  other.addOrReplaceElementWithKey("Other", 1);
+  auto inode = [&] {
+    struct stat status;
+    return stat(folder_.file("Velmora.ini").c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  const auto before = inode();
+  ReplacementFile::setFailureForTesting("write", ENOSPC);
+  EXPECT_NO_THROW(profile.addOrReplaceElementWithKey("Resolution", 120)
+                      .addOrReplaceElementWithKey("FontName", "Helv")
+                      .addOrReplaceElementWithKey("Gamma", bytes, sizeof bytes));
+  EXPECT_EQ(inode(), before);
+  // The profile still sees what another wrote meanwhile.
+  EXPECT_TRUE(profile.containsKeyName("Other"));
+  EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", "120"), IAccessError);  // a text now
+  EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", 121), IAccessError);
+  ReplacementFile::setFailureForTesting(nullptr, 0);
+  profile.addOrReplaceElementWithKey("Resolution", 121);
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(open().integerWithKey("Resolution"), 121);
+}
+
 TEST_F(IProfileTest, TwoOpenProfilesKeepEachOthersWrites) {
   IProfile first = open();
   IProfile second = open();
