@@ -40,15 +40,15 @@ IString folderOf(const IString& path) {
 }
 
 // Creates `path` and the missing folders above it with mode 0700; folders
-// that exist are left as they are.
+// that exist are left as they are. A folder that cannot be made stays
+// missing: the settings are then held in memory, and the user is told.
 void createPrivateFolder(const std::string& path) {
   struct stat status;
   if (path.empty() || stat(path.c_str(), &status) == 0) return;
   if (errno != ENOENT) throwSystemError("DosQueryPathInfo", uint32_t(errno), kConstructor, path.c_str());
   const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
   if (slash != std::string::npos && slash > 0) createPrivateFolder(path.substr(0, slash));
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    throwSystemError("DosCreateDir", uint32_t(errno), kConstructor, path.c_str());
+  mkdir(path.c_str(), 0700);
 }
 
 // After a fall-back to the English resources the conventions follow them
@@ -110,12 +110,7 @@ void AppModel::setUpPaths() {
   createPrivateFolder(settings.str());
   settingsFile_ = settings + "Velmora.ini";
   shortcutDirectory_ = settings + "Shortcut";
-  struct stat status;
-  if (stat(shortcutDirectory_.c_str(), &status) != 0) {
-    if (errno != ENOENT) throwSystemError("DosQueryPathInfo", uint32_t(errno), kConstructor, shortcutDirectory_);
-    if (mkdir(shortcutDirectory_.c_str(), 0700) != 0 && errno != EEXIST)
-      throwSystemError("DosCreateDir", uint32_t(errno), kConstructor, shortcutDirectory_);
-  }
+  createPrivateFolder(shortcutDirectory_.str());
   chooseLanguageDirectory();
   setUserResourceLibrary(languageDirectory_ + "VLRes.dll");
   setMessageFile(messageFileName());
@@ -145,6 +140,9 @@ void AppModel::readSettings() {
   createPicturePools();
   poolsCreated_ = true;
   IProfile settings = openSettings();
+  // A file that cannot be written is found out now, while the user can
+  // still be told (once the main window shows), not at exit.
+  settings.checkWritable();
   if (settings.containsKeyName("Resolution")) {
     resolution_ = settings.integerWithKey("Resolution");
   } else {

@@ -13,6 +13,7 @@
 #include "platform/gfx/IColor.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/SystemBitmap.h"
+#include "platform/ui/WinMessage.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -137,10 +138,13 @@ void MainWindow::openStartupFile() {
 }
 
 MainWindow::~MainWindow() {
-  // A job still running (the end of the session comes at any time) tells
-  // the window of its picture from its own thread until it ends.
-  if (model_)
+  // A load or save still under way stops at its next row or sheet; a job
+  // still running tells the window of its picture from its own thread until
+  // it ends, so the window waits for it.
+  if (model_) {
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->stopFileTransfer();
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->waitForJobs();
+  }
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe
@@ -209,6 +213,11 @@ IWindow& MainWindow::show(bool show) {
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();
+  // Through the queue: the message comes once the window is on the screen.
+  if (!heldSettingsTold_ && model_ && IProfile::heldInMemory(model_->settingsFile())) {
+    heldSettingsTold_ = true;
+    WinPostMsg(handle().asUnsigned(), kHeldSettingsEvent, 0, 0);
+  }
   return *this;
 }
 

@@ -260,8 +260,8 @@ public:
   virtual void saturation();
   virtual void invert();
   virtual void toneCurve();
-  virtual void moveSelection() {}
-  virtual void affine() {}
+  virtual void moveSelection();
+  virtual void affine();
   virtual void changeResolution() {}
   virtual void pictureInfo() {}
   virtual void dispose();
@@ -284,7 +284,7 @@ public:
   virtual void invertSelection();
   virtual void crop();
   virtual void selectByAlpha(uint32_t);
-  virtual void perspective() {}
+  virtual void perspective();
   virtual void selectionToChannel();
   virtual void loadChannel(uint32_t);
   virtual void convertPathPoints(uint32_t);
@@ -420,6 +420,15 @@ public:
   virtual std::unique_ptr<PictureJob> askPictureJob(uint32_t frameId, Picture* picture);
   // The histogram of `picture`; true after OK.
   virtual bool askHistgram(Picture* picture);
+  // The transform dialog of frame id `frameId` (the perspective, move or
+  // affine dialog) for `picture`: its job after OK, not yet started, with
+  // the perspective's chosen origin (mode, point, ratio); null after Cancel.
+  struct TransformChoice {
+    std::unique_ptr<PictureJob> job;
+    uint8_t originMode = 0;
+    IPoint originPoint, originRatio;
+  };
+  virtual TransformChoice askTransform(uint32_t frameId, Picture* picture);
   // The colour picker showing `color`; after OK true with the choice in it.
   virtual bool pickColor(PixelColor& color);
 
@@ -538,6 +547,7 @@ private:
   bool printPreviewShown_ = false;
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
+  bool heldSettingsTold_ = false;
   void setClosing(bool on);
   // The split window's pane open while docked, the side frame showing
   // while not.
@@ -612,6 +622,11 @@ public:
   // written by the destructor.
   void readSettings();
   void writeSettings();
+  // Once, after the window is first shown (event kHeldSettingsEvent): a
+  // message box naming the settings file and why it cannot be written,
+  // while it is held in memory.
+  static constexpr uint32_t kHeldSettingsEvent = 0x2014;
+  void tellHeldSettings();
   // The printer list: one record a spooler queue, in its order, with the
   // queue's default job properties and its gamma keys from the settings
   // file; called once, right after readSettings. Raises IAccessError

@@ -819,6 +819,17 @@ TEST_F(MainWindowFilesTest, ALoadOnItsOwnThreadReportsThroughTheWindowsQueue) {
   EXPECT_EQ(picture->size(), ISize(80, 60));
 }
 
+// The end of the session stops a load or save still under way at its next
+// row: the window asks every open picture as it goes.
+TEST_F(MainWindowFilesTest, TheWindowsEndStopsTheFileTransfersOfItsPictures) {
+  Picture* first = blank(false);
+  Picture* second = blank(true);
+  EXPECT_FALSE(first->fileTransferStopped());
+  window.reset();
+  EXPECT_TRUE(first->fileTransferStopped());
+  EXPECT_TRUE(second->fileTransferStopped());
+}
+
 TEST_F(MainWindowFilesTest, PrintResultsShowTheirMessages) {
   const HWND frame = window->handle().asUnsigned();
   WinPostMsg(frame, kEventPrintResult0, 0, 0);

@@ -1,14 +1,18 @@
 #include "app/ProgramEntry.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -26,6 +30,7 @@
 #include "platform/ui/IApplication.h"
 #include "platform/shell/WinShell.h"
 #include "platform/system/ReplacementFile.h"
+#include "platform/testing/OrdinaryUser.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/GuiThread.h"
@@ -79,11 +84,6 @@ bool failsToBuildTheMainWindow(AppModel& model) {
   throw error;
 }
 
-bool failsToWriteAtExit(AppModel&) {
-  ReplacementFile::setFailureForTesting("rename", EIO);
-  return true;
-}
-
 TEST(ProgramEntryTest, ANormalEndWritesTheSettingsAndNoLog) {
   ProgramFolder folder;
   EXPECT_EQ(runMain(folder, &startsNormally, {"-w"}), 0);
@@ -107,7 +107,6 @@ TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
       {"the main window fails", {}, &failsToBuildTheMainWindow,
        "Exception 1\nThe main window cannot be built.\nMainWindow::MainWindow(AppModel&)\n", nullptr},
       {"no plug-in folder", {.plugIns = false, .missingBrush = 0}, &startsNormally, "", "Exception 1"},
-      {"the settings cannot be written at exit", {}, &failsToWriteAtExit, "Exception 2\n", nullptr},
   };
   for (const Case& c : cases) {
     ProgramFolder folder(c.options);
@@ -356,6 +355,189 @@ TEST(ProgramEntryTest, AFailedStartWritesTheLogInTheCurrentFolder) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(fileBytes(work.file("error.log")), "Exception 2\n");
+// The program's own main window run, quit once a message box has been
+// answered, or a moment after the window showed without one; what it saw
+// is kept for the test.
+struct HeldSettingsRun {
+  std::vector<std::string> told;
+  bool shownFirst = false;
+};
+HeldSettingsRun heldSettingsRun;
+
+void quitOnceTold(const MessageBoxResponder& answers, int rounds) {
+  postToGuiThread([&answers, rounds] {
+    const bool shown = theMainWindow && theMainWindow->isVisible();
+    if (answers.count() == 0 && rounds > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return quitOnceTold(answers, shown ? rounds - 1 : rounds);
+    }
+    for (const MessageBoxResponder::Seen& seen : answers.seen()) heldSettingsRun.told.push_back(seen.text.str());
+    IApplication::quit(0);
+  });
+}
+
+bool runsUntilTold(AppModel& model) {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
+  MessageBoxResponder answers(IMessageBox::ok);
+  // The box is answered only after the window shows: the first answer
+  // finds it visible.
+  postToGuiThread([] {});
+  quitOnceTold(answers, 300);
+  const bool ran = runMainWindow(model);
+  heldSettingsRun.shownFirst = !answers.seen().empty() && answers.seen().front().hasOwner;
+  return ran;
+}
+
+// Root writes anywhere: the starts run as an ordinary user, who owns the
+// settings folder.
+void handToTheUser(const std::string& path) {
+  if (geteuid() != 0) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    lchown(entry.path().c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody);
+  lchown(path.c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody);
+}
+
+// The program folder's program started as the ordinary user, in a child,
+// with a write step of the settings failing as given; what it told goes to
+// `result`: "1" when its first box had the shown main window as owner, then
+// the boxes' texts.
+int startAsTheUser(const ProgramFolder& folder, const std::string& result, const char* failingStep,
+                   int failingError) {
+  return inChild([&] {
+    if (chdir(folder.root().c_str()) != 0) return 97;
+    openErrorLog();
+    // The child becomes the ordinary user for good: the application
+    // refuses to run with an effective user other than the real one.
+    if (geteuid() == 0) {
+      const uid_t nobody = OrdinaryUser::kNobody;
+      if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+          setresuid(nobody, nobody, nobody) != 0)
+        return 94;
+    }
+    ReplacementFile::setFailureForTesting(failingStep, failingError);
+    std::string program = folder.directory() + "velmora";
+    char* argv[] = {program.data(), nullptr};
+    const int exitCode = runProgram(1, argv, &runsUntilTold);
+    closeErrorLog();
+    std::ofstream out(result);
+    out << heldSettingsRun.shownFirst << "\n";
+    for (const std::string& text : heldSettingsRun.told) out << text << "\n";
+    return exitCode;
+  });
+}
+
+// A program folder whose settings folder the ordinary user owns, and a
+// folder for what the starts tell.
+struct UserStart {
+  UserStart() {
+    for (const std::string& path : {folder.root(), folder.directory()}) chmod(path.c_str(), 0755);
+    chmod(results.path().c_str(), 0777);
+    folder.settings().addOrReplaceElementWithKey("Resolution", 96);
+    handToTheUser(folder.root() + "/config");
+    chmod((folder.root() + "/config").c_str(), 0755);
+  }
+  int start(const char* failingStep = nullptr, int failingError = 0) {
+    return startAsTheUser(folder, result(), failingStep, failingError);
+  }
+  std::string result() const { return results.file("told"); }
+
+  ProgramFolder folder;
+  TempDir results;
+};
+
+// A settings file the program cannot write: it starts all the same, says
+// so once after its main window shows (naming the file and why), ends with
+// 0 and leaves the file exactly as it was. A failure that shows only at
+// exit is not told, and leaves the file as well.
+TEST(ProgramEntryTest, SettingsThatCannotBeWrittenAreToldOnceAndLeftAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder)> spoil;  // after the folder is handed over
+    const char* reason;  // in the message; null: no message
+    const char* failingStep = nullptr;
+    int failingError = 0;
+  };
+  const std::string file = "/Velmora.ini";
+  const Case cases[] = {
+      {"a read-only settings folder", [](const std::string& folder) { chmod(folder.c_str(), 0500); },
+       "Permission denied"},
+      {"a write-protected file", [&](const std::string& folder) { chmod((folder + file).c_str(), 0400); },
+       "Permission denied"},
+      {"a full disk", [](const std::string&) {}, "No space left on device", "write", ENOSPC},
+      {"a folder in its place",
+       [&](const std::string& folder) {
+         std::remove((folder + file).c_str());
+         mkdir((folder + file).c_str(), 0700);
+         handToTheUser(folder + file);
+       },
+       "Is a directory"},
+      {"a link to an unreadable file",
+       [&](const std::string& folder) {
+         const std::string target = folder + "/../hidden.ini";
+         std::rename((folder + file).c_str(), target.c_str());
+         chown(target.c_str(), 0, 0);
+         chmod(target.c_str(), 0);
+         symlink(target.c_str(), (folder + file).c_str());
+       },
+       "Permission denied"},
+      {"a rename that fails at exit", [](const std::string&) {}, nullptr, "rename", EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserStart user;
+    const ProgramFolder& folder = user.folder;
+    const std::string result = user.result();
+    // The program's own settings file, made by a first start, which has
+    // written every key a start writes.
+    const int first = user.start();
+    if (first == 94) GTEST_SKIP() << "root could not become an ordinary user";
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(fileBytes(result), "0\n");
+    ASSERT_EQ(folder.settings().integerWithKey("Resolution"), 96);
+    c.spoil(folder.settingsFolder());
+    auto snapshot = [&] {
+      struct stat status {};
+      lstat(folder.settingsFile().c_str(), &status);
+      std::string link(256, '\0');
+      link.resize(std::size_t(std::max<ssize_t>(0, readlink(folder.settingsFile().c_str(), link.data(), link.size()))));
+      const std::string bytes = S_ISREG(status.st_mode) ? fileBytes(folder.settingsFile()) : "";
+      return std::to_string(status.st_mode) + " " + link + " " + bytes + " " +
+             fileBytes(folder.root() + "/config/hidden.ini");
+    };
+    const std::string before = snapshot();
+    const int status = user.start(c.failingStep, c.failingError);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
+    const std::string told = fileBytes(result);
+    if (c.reason) {
+      EXPECT_EQ(told.substr(0, 2), "1\n") << "one box, owned by the shown main window: " << told;
+      EXPECT_NE(told.find(folder.settingsFile()), std::string::npos) << told;
+      EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 3) << "one message of two lines: " << told;
+    } else {
+      EXPECT_EQ(told, "0\n");
+    }
+    chmod(folder.settingsFolder().c_str(), 0700);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// A settings file that begins with a byte-order mark, as other editors
+// write it, keeps every value through a start and an exit.
+TEST(ProgramEntryTest, ASettingsFileWithAByteOrderMarkKeepsItsValues) {
+  UserStart user;
+  const int first = user.start();
+  if (first == 94) GTEST_SKIP() << "root could not become an ordinary user";
+  ASSERT_EQ(first, 0);
+  const std::string written = fileBytes(user.folder.settingsFile());
+  ASSERT_NE(written.find("Resolution=96\n"), std::string::npos);
+  std::ofstream(user.folder.settingsFile(), std::ios::binary) << "\xEF\xBB\xBF" << written;
+  EXPECT_EQ(user.start(), 0);
+  EXPECT_EQ(fileBytes(user.result()), "0\n");
+  EXPECT_EQ(fileBytes(user.folder.settingsFile()), "\xEF\xBB\xBF" + written);
 }
 
 class ParseCommandLineTest : public ::testing::Test {

@@ -92,6 +92,12 @@ public:
     if (behindDialog) behindDialog();
     return pictureJob ? pictureJob(frameId, picture) : nullptr;
   }
+  // The transform dialogs answer from `transform` (none: Cancel).
+  TransformChoice askTransform(uint32_t frameId, Picture* picture) override {
+    if (behindDialog) behindDialog();
+    transformsAsked.push_back(frameId);
+    return transform ? transform(frameId, picture) : TransformChoice{};
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -125,6 +131,8 @@ public:
   std::function<std::unique_ptr<PictureJob>(uint32_t frameId, Picture*)> pictureJob;
   std::vector<uint32_t> pictureJobsAsked;
   bool realPictureJobDialogs = false;
+  std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
+  std::vector<uint32_t> transformsAsked;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
