@@ -264,12 +264,12 @@ public:
   virtual void affine();
   virtual void changeResolution() {}
   virtual void pictureInfo() {}
-  virtual void dispose() {}
-  virtual void customFilter() {}
+  virtual void dispose();
+  virtual void customFilter();
   virtual void flip(uint32_t);
   virtual void equalize();
   virtual void deleteSheet();
-  virtual void margeSheet() {}
+  virtual void margeSheet();
   virtual void linkedToSheet();
   virtual void importPicture() {}
   virtual void importSheet() {}
@@ -414,6 +414,10 @@ public:
   // contrast, brightness, saturation or tone-curve dialog) for `picture`:
   // its job after OK, not yet started; null after Cancel.
   virtual std::unique_ptr<SheetJob> askAdjustment(uint32_t frameId, Picture* picture);
+  // The picture dialog of frame id `frameId` (the displacement-map, custom
+  // filter or sheet-merge dialog) for `picture`: its job after OK, not yet
+  // started; null after Cancel.
+  virtual std::unique_ptr<PictureJob> askPictureJob(uint32_t frameId, Picture* picture);
   // The histogram of `picture`; true after OK.
   virtual bool askHistgram(Picture* picture);
   // The transform dialog of frame id `frameId` (the perspective, move or

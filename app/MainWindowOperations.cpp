@@ -10,7 +10,10 @@
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/CustomFilterDialog.h"
 #include "dialogs/DensityChangeDialog.h"
+#include "dialogs/DisposeDialog.h"
+#include "dialogs/MargeSheetDialog.h"
 #include "imagestore/Sheet.h"
 #include "panels/ColorPicker.h"
 #include "picture/HistgramDialog.h"
@@ -44,6 +47,19 @@ std::unique_ptr<SheetJob> MainWindow::askAdjustment(uint32_t frameId, Picture* p
     case BrightnessChangeDialog::kFrameId: return BrightnessChangeDialog::ask(this, picture);
     case SaturationChangeDialog::kFrameId: return SaturationChangeDialog::ask(this, picture);
     case DensityChangeDialog::kFrameId: return DensityChangeDialog::ask(this, picture);
+    default: return nullptr;
+  }
+}
+
+std::unique_ptr<PictureJob> MainWindow::askPictureJob(uint32_t frameId, Picture* picture) {
+  switch (frameId) {
+    case DisposeDialog::kFrameId: {
+      std::vector<Picture*> open;
+      for (std::size_t i = 0; model_ && i < model_->pictureCount(); ++i) open.push_back(model_->pictureAt(i));
+      return DisposeDialog::ask(this, picture, open, [this](const Picture* p) { return isOpenPicture(p); });
+    }
+    case CustomFilterDialog::kFrameId: return CustomFilterDialog::ask(this, picture);
+    case MargeSheetDialog::kFrameId: return MargeSheetDialog::ask(this, picture);
     default: return nullptr;
   }
 }
@@ -94,6 +110,33 @@ void MainWindow::contrast() { adjust<ContrastChangeDialog>(*this); }
 void MainWindow::brightness() { adjust<BrightnessChangeDialog>(*this); }
 void MainWindow::saturation() { adjust<SaturationChangeDialog>(*this); }
 void MainWindow::toneCurve() { adjust<DensityChangeDialog>(*this); }
+
+// The displacement map, the custom filter and the sheet merge: a dialog's
+// job, on a thread of its own or at once as its class says.
+void MainWindow::dispose() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::unique_ptr<PictureJob> job = askPictureJob(DisposeDialog::kFrameId, picture);
+  if (!job || !isOpenPicture(picture)) return;
+  setStatusText(kTransformingString);
+  launch(job.release(), true);
+}
+
+void MainWindow::customFilter() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::unique_ptr<PictureJob> job = askPictureJob(CustomFilterDialog::kFrameId, picture);
+  if (job && isOpenPicture(picture)) launch(job.release(), true);
+  returnFreeHeap();
+}
+
+void MainWindow::margeSheet() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::unique_ptr<PictureJob> job = askPictureJob(MargeSheetDialog::kFrameId, picture);
+  if (job && isOpenPicture(picture)) launch(job.release(), false);
+  returnFreeHeap();
+}
 
 void MainWindow::equalize() {
   Picture* picture = activePicture();

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
-#include "dialogs/ColorAdjustmentDialogs.h"
-#include "dialogs/DensityChangeDialog.h"
 #include "dialogs/AffineTransform2.h"
+#include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/CustomFilterDialog.h"
+#include "dialogs/DensityChangeDialog.h"
+#include "dialogs/DisposeDialog.h"
+#include "dialogs/MargeSheetDialog.h"
 #include "dialogs/MoveDialog.h"
 #include "dialogs/NewPictureDialog.h"
 #include "dialogs/ParsSelection2.h"
@@ -120,6 +123,36 @@ TEST_F(DialogWiringTest, TheNewPictureDialogDetachesEveryHandlerBeforeDestroying
   EXPECT_EQ(t.destroyed, (std::vector<int>{3, 2, 1, 0}));
 }
 
+TEST_F(DialogWiringTest, ThePictureDialogsDetachTheirHandlersInReverse) {
+  auto p = picture(8, 8);
+  {
+    HandlerRecorder recorder;
+    std::make_unique<DisposeDialog>(owner_.get(), std::vector<Picture*>{p.get()}).reset();
+    const Teardown t = checkLife(recorder.entries());
+    // 0 command, 1 keyboard: from field 5123 before 5121.
+    EXPECT_EQ(t.detached, (std::vector<Step>{{1, 5123}, {1, 5121}, {0, DisposeDialog::kFrameId}}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{1, 0}));
+  }
+  {
+    HandlerRecorder recorder;
+    std::make_unique<MargeSheetDialog>(owner_.get(), p.get()).reset();
+    // The three combo boxes attach their own mouse handlers first.
+    const Teardown t = checkLife(recorder.entries(), 3);
+    EXPECT_EQ(t.detached, (std::vector<Step>{{0, MargeSheetDialog::kFrameId}}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{0}));
+  }
+  {
+    HandlerRecorder recorder;
+    std::make_unique<CustomFilterDialog>(owner_.get(), *p).reset();
+    const Teardown t = checkLife(recorder.entries());
+    ASSERT_EQ(t.detached.size(), 50u);
+    EXPECT_EQ(t.detached.front(), (Step{0, CustomFilterDialog::kFrameId}));
+    // The weight fields in row order, each detached before it goes.
+    for (uint32_t i = 0; i < 49; ++i) EXPECT_EQ(t.detached[i + 1], (Step{1, 4920 + i}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{1, 0}));
+  }
+}
+
 TEST_F(DialogWiringTest, TheTransformDialogsDetachEveryHandlerBeforeDestroyingThem) {
   auto p = picture(12, 8, true);
   IWindow* owner = owner_.get();
@@ -185,6 +218,10 @@ TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   EXPECT_EQ(closeByTheSystemMenu(curve), 2u);
   NewPictureDialog newPicture(owner_.get(), 120);
   EXPECT_EQ(closeByTheSystemMenu(newPicture), 2u);
+  DisposeDialog dispose(owner_.get(), {p.get()});
+  EXPECT_EQ(closeByTheSystemMenu(dispose), 2u);
+  MargeSheetDialog merge(owner_.get(), p.get());
+  EXPECT_EQ(closeByTheSystemMenu(merge), 2u);
   ParsSelection2 perspective(ParsSelection2::kFrameId, owner_.get(), *p);
   EXPECT_EQ(closeByTheSystemMenu(perspective), 2u);
   MoveDialog move(owner_.get());
