@@ -1,6 +1,7 @@
 #include "dialogs/NumberText.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -56,6 +57,13 @@ int32_t truncateToInt32(double value) {
   if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   if (!(value < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(value);
+}
+
+IString twoDecimals(double value) {
+  // Room for the largest double with its 309 digits.
+  char text[320];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return IString(text);
 }
 
 }  // namespace numbertext

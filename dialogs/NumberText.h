@@ -21,4 +21,7 @@ double readDecimal(const IString& text);
 // `value` truncated toward zero and held to the int32 range.
 int32_t truncateToInt32(double value);
 
+// `value` with two decimals, as "%.2f" writes it.
+IString twoDecimals(double value);
+
 }  // namespace numbertext
