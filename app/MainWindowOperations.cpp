@@ -78,34 +78,29 @@ bool MainWindow::askHistgram(Picture* picture) {
 
 std::optional<MainWindow::DisplayGammaChoice> MainWindow::askDisplayGamma(int32_t offset, int32_t enable) {
   GammaSetDialog dialog(this, offset, enable);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return std::nullopt;
   return DisplayGammaChoice{dialog.gamma(), dialog.sliderPosition(), dialog.enable()};
 }
 
 std::optional<int32_t> MainWindow::askResolution(Picture* picture) {
   ResolutionChangeDialog dialog(this, *picture);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return std::nullopt;
   return dialog.getResolution();
 }
 
 void MainWindow::showPictureInfo(Picture* picture) {
   PictureInfoDialog dialog(this, *picture);
-  dialog.setFocus();
   dialog.showModally();
 }
 
 std::optional<MainWindow::ImportChoice> MainWindow::askImportPicture(Picture* picture) {
   ImportPictureDialog dialog(this, picture);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return std::nullopt;
   return ImportChoice{dialog.source(), dialog.mode(), {}};
 }
 
 std::optional<MainWindow::ImportChoice> MainWindow::askImportSheet(Picture* picture) {
   ImportSheetDialog dialog(this, picture);
-  dialog.setFocus();
   if (dialog.showModally() != 1) return std::nullopt;
   const std::unique_ptr<int32_t[]> indices = dialog.copySelectedIndices();
   return ImportChoice{dialog.source(), dialog.mode(),

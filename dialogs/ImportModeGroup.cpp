@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
+#include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/base/IResourceLibrary.h"
 
 namespace {
+constexpr IColor kPaleGrey(204, 204, 204);
+
 // Each mode's button, from the top: its size, which the group keeps.
 IRectangle buttonRect(int32_t width) { return placedRect(0, 0, width, 15); }
 
@@ -34,12 +37,28 @@ uint8_t ImportModeGroup::mode() const {
   return uint8_t(kModeCount - 1);
 }
 
-void listOpenPictures(IListBox& list, ImportPictures& pictures) {
+void openImportDialog(IFrameWindow& frame, IWindow* owner, ICanvas& client, IStaticText& label, IListBox& list,
+                      ImportPictures& pictures, IPushButton& ok, IPushButton& cancel) {
+  const IResourceLibrary& texts = userResourceLibrary();
+  client.setBackgroundColor(kPaleGrey);
+  label.setText(texts.loadString(label.id()));
+  ok.setText(texts.loadString(ok.id()));
+  cancel.setText(texts.loadString(cancel.id()));
   pictures.fill(nullptr);
-  if (!theAppModel) return;
-  const std::size_t count = std::min(theAppModel->pictureCount(), pictures.size());
+  const std::size_t count = theAppModel ? std::min(theAppModel->pictureCount(), pictures.size()) : 0;
   for (std::size_t i = 0; i < count; ++i) {
     pictures[i] = theAppModel->pictureAt(i);
     list.addAsLast(IString(pictures[i]->name()));
   }
+  ok.disable();
+  setProgramFont(client);
+  frame.sizeTo(frame.frameRectFor(client.rect()).size());
+  frame.centerOn(owner);
+  frame.setClient(&client);
+  cancel.setFocus();
+}
+
+Picture* chosenPicture(const IListBox& list, const ImportPictures& pictures) {
+  const int32_t at = list.selection();
+  return at >= 0 && std::size_t(at) < pictures.size() ? pictures[std::size_t(at)] : nullptr;
 }

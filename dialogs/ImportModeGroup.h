@@ -8,9 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ui/ICanvas.h"
+#include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IListBox.h"
+#include "platform/ui/IPushButton.h"
 #include "platform/ui/IRadioButton.h"
 #include "platform/ui/ISetCanvas.h"
+#include "platform/ui/IStaticText.h"
 
 class Picture;
 
@@ -36,7 +40,13 @@ private:
 // the application model keeps open.
 using ImportPictures = std::array<Picture*, 10>;
 
-// The open pictures in the application model's order: their names
-// appended to `list` and the pictures themselves at the same positions of
-// `pictures`, the rest null.
-void listOpenPictures(IListBox& list, ImportPictures& pictures);
+// What both dialogs do once their controls exist: the texts of the
+// picture label and the buttons; the open pictures in the application
+// model's order, their names appended to `list` and the pictures
+// themselves at the same positions of `pictures` (the rest null); OK
+// disabled; the program font; the frame fitted to `client` and centred on
+// `owner`; Cancel holding the focus.
+void openImportDialog(IFrameWindow& frame, IWindow* owner, ICanvas& client, IStaticText& label, IListBox& list,
+                      ImportPictures& pictures, IPushButton& ok, IPushButton& cancel);
+// The picture of the item selected in `list`; null while none is.
+Picture* chosenPicture(const IListBox& list, const ImportPictures& pictures);

@@ -1,13 +1,9 @@
 #include "dialogs/ImportPictureDialog.h"
 
-#include "imagestore/Vore.h"
-#include "platform/base/IResourceLibrary.h"
-
 namespace {
 constexpr int32_t kClientWidth = 450;
 constexpr int32_t kClientHeight = 410;
 constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder;
-constexpr IColor kPaleGrey(204, 204, 204);
 }  // namespace
 
 bool ImportPictureSelectHandler::selected(IControlEvent& event) {
@@ -31,18 +27,7 @@ ImportPictureDialog::ImportPictureDialog(IWindow* owner, Picture*)
       cancel_(kCancelId, &client_, &client_, placedRect(235, 10, 100, 30)),
       commandHandler_(this),
       selectHandler_(this) {
-  const IResourceLibrary& texts = userResourceLibrary();
-  client_.setBackgroundColor(kPaleGrey);
-  pictureLabel_.setText(texts.loadString(kPictureLabelId));
-  ok_.setText(texts.loadString(kOkId));
-  cancel_.setText(texts.loadString(kCancelId));
-  listOpenPictures(pictureList_, pictures_);
-  ok_.disable();
-  setProgramFont(client_);
-  sizeTo(frameRectFor(client_.rect()).size());
-  centerOn(owner);
-  setClient(&client_);
-  cancel_.setFocus();
+  openImportDialog(*this, owner, client_, pictureLabel_, pictureList_, pictures_, ok_, cancel_);
   commandHandler_.handleEventsFor(this);
   selectHandler_.handleEventsFor(&pictureList_);
 }
@@ -54,13 +39,8 @@ ImportPictureDialog::~ImportPictureDialog() {
 
 bool ImportPictureDialog::selected(IControlEvent& event) {
   if (event.controlWindow() != &pictureList_) return false;
-  const int32_t at = pictureList_.selection();
-  if (at < 0 || std::size_t(at) >= pictures_.size() || !pictures_[std::size_t(at)]) {
-    source_ = nullptr;
-    return true;
-  }
-  source_ = pictures_[std::size_t(at)];
-  ok_.enable();
+  source_ = chosenPicture(pictureList_, pictures_);
+  if (source_) ok_.enable();
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "imagestore/Sheet.h"
-#include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/base/IResourceLibrary.h"
 
@@ -12,7 +11,6 @@ constexpr int32_t kClientWidth = 455;
 constexpr int32_t kClientHeight = 410;
 constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder;
 constexpr IWindow::Style kLabelStyle = IWindow::visible | IStaticText::bottomAlign;
-constexpr IColor kPaleGrey(204, 204, 204);
 }  // namespace
 
 bool ImportSheetSelectHandler::selected(IControlEvent& event) {
@@ -38,19 +36,8 @@ ImportSheetDialog::ImportSheetDialog(IWindow* owner, Picture*)
       cancel_(kCancelId, &client_, &client_, placedRect(235, 10, 100, 30)),
       commandHandler_(this),
       selectHandler_(this) {
-  const IResourceLibrary& texts = userResourceLibrary();
-  client_.setBackgroundColor(kPaleGrey);
-  pictureLabel_.setText(texts.loadString(kPictureLabelId));
-  sheetLabel_.setText(texts.loadString(kSheetLabelId));
-  ok_.setText(texts.loadString(kOkId));
-  cancel_.setText(texts.loadString(kCancelId));
-  listOpenPictures(pictureList_, pictures_);
-  ok_.disable();
-  setProgramFont(client_);
-  sizeTo(frameRectFor(client_.rect()).size());
-  centerOn(owner);
-  setClient(&client_);
-  cancel_.setFocus();
+  sheetLabel_.setText(userResourceLibrary().loadString(kSheetLabelId));
+  openImportDialog(*this, owner, client_, pictureLabel_, pictureList_, pictures_, ok_, cancel_);
   commandHandler_.handleEventsFor(this);
   selectHandler_.handleEventsFor(&pictureList_);
   selectHandler_.handleEventsFor(&sheetList_);
@@ -76,12 +63,8 @@ bool ImportSheetDialog::selected(IControlEvent& event) {
 }
 
 void ImportSheetDialog::pictureChosen() {
-  const int32_t at = pictureList_.selection();
-  if (at < 0 || std::size_t(at) >= pictures_.size() || !pictures_[std::size_t(at)]) {
-    source_ = nullptr;
-    return;
-  }
-  source_ = pictures_[std::size_t(at)];
+  source_ = chosenPicture(pictureList_, pictures_);
+  if (!source_) return;
   // Emptying the list is no choice of the user's: OK is decided below.
   selectHandler_.disable();
   sheetList_.removeAll();
