@@ -84,6 +84,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   try {
     toolBar_ = panes_.makeToolBar(this, this);
     buildTools(tools);
+    // No picture is open yet: the tool bar takes its size without buttons.
+    if (toolBar_) toolBar_->updateForPicture(nullptr);
     placeToolBar();
   } catch (IException& e) {
     deleteTools();

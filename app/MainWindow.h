@@ -650,6 +650,9 @@ public:
   ToolBarPane* toolBar() const { return toolBar_.get(); }
   // Made the first time the tool bar leaves the main frame.
   ToolBarFramePane* toolBarFrame() const { return toolBarFrame_.get(); }
+  // The tool bar took a new size: the frame that holds it, the main one or
+  // its own, lays it out again.
+  void toolBarResized();
 
 private:
   // The tool bar in the main frame or in its own frame, by the status.

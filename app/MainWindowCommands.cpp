@@ -265,8 +265,25 @@ void MainWindow::toggleSidePane() {
 }
 
 void MainWindow::toggleToolBar() {
-  // The tool bar itself comes with the side panes.
-  toolBarShown_ = !toolBarShown_;
+  if (!toolBar_) return;
+  IWindow& bar = toolBar_->window();
+  if (toolBarStatus_ != 0) {
+    toolBarShown_ = !isAnExtension(&bar);
+    if (toolBarShown_) {
+      bar.setOwner(this);
+      bar.setParent(this);
+      addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
+    } else {
+      removeExtension(&bar);
+      bar.setOwner(IWindow::objectWindow());
+      bar.setParent(IWindow::objectWindow());
+    }
+  } else if (toolBarFrame_) {
+    // The frame's close box may have hidden it already.
+    IWindow& frame = toolBarFrame_->window();
+    toolBarShown_ = !frame.isVisible();
+    frame.show(toolBarShown_);
+  }
   menuBar_.checkItem(kToolBarItem, toolBarShown_);
 }
 
@@ -316,11 +333,12 @@ void MainWindow::closePrintPreview() {
   if (toolBar_ && toolBarStatus_ == 0 && toolBarFrame_) {
     toolBarFrame_->window().setParent(IWindow::desktopWindow());
     toolBarFrame_->window().setOwner(this);
-  } else if (toolBar_) {
+  } else if (toolBar_ && toolBarShown_) {
+    // A tool bar hidden before the preview stays hidden.
     IWindow& bar = toolBar_->window();
     bar.setOwner(this);
     bar.setParent(this);
-    addExtension(&bar, leftOfClient, bar.size().width());
+    addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
   }
   content.moveSizeTo(clientCanvas_.clientRect());
   content.show();

@@ -145,7 +145,7 @@ IObserver& MainWindow::dispatchNotificationEvent(const INotificationEvent& event
     if (picture)
       WinPostMsg(handle().asUnsigned(), event.eventData().asUnsignedLong(), reinterpret_cast<MPARAM>(picture), 0);
   } else if (event.is(NotifyColorChange)) {
-    // The tool bar's colours follow with the tool bar.
+    if (toolBar_) toolBar_->refreshColor();
   } else if (event.is(NotifySetupSheet) || event.is(NotifyChangeSheet)) {
     if (picture) setMenuBarForSheet(picture);
   }

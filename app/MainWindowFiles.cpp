@@ -155,8 +155,10 @@ void MainWindow::startOpening(const IString& fileName, const char* location) {
     checkNameFits(fileName, location);
     setStatusText(kOpeningString);
     picture = new Picture(fileName.c_str(), kNewPictureResolution, kColorMode8, model_->toolLock());
-    // The layer list and the tool bar join as observers with the side panes.
+    // The tool bar hears of every open picture; the layer list of the one
+    // it shows.
     handleNotificationsFor(*picture);
+    if (toolBar_) toolBar_->observe(*picture);
     createImageFrame(picture);
     if (!model_->addPicture(picture)) {
       stopHandlingNotificationsFor(*picture);
@@ -191,8 +193,10 @@ void MainWindow::newPicture() {
       delete picture;
       return;
     }
-    // The layer list and the tool bar join as observers with the side panes.
+    // The tool bar hears of every open picture; the layer list of the one
+    // it shows.
     handleNotificationsFor(*picture);
+    if (toolBar_) toolBar_->observe(*picture);
     createImageFrame(picture);
     switchPicture(picture);
     picture->initDisplay();

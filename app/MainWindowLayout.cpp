@@ -130,7 +130,7 @@ void MainWindow::placeToolBar() {
   if (!toolBar_) return;
   IWindow& bar = toolBar_->window();
   if (toolBarStatus_ != 0) {
-    addExtension(&bar, leftOfClient, bar.size().width());
+    addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
     return;
   }
   toolBarFrame_ = panes_.makeToolBarFrame(this);
@@ -138,7 +138,8 @@ void MainWindow::placeToolBar() {
 }
 
 void MainWindow::toggleToolBarFrame() {
-  if (!toolBar_) return;
+  // A hidden tool bar stays where it is until it is shown again.
+  if (!toolBar_ || !toolBarShown_) return;
   IWindow& bar = toolBar_->window();
   if (isAnExtension(&bar)) {
     if (!toolBarFrame_) toolBarFrame_ = panes_.makeToolBarFrame(this);
@@ -154,9 +155,15 @@ void MainWindow::toggleToolBarFrame() {
   toolBarFrame_->releaseToolBar();
   bar.setOwner(this);
   bar.setParent(this);
-  addExtension(&bar, leftOfClient, bar.size().width());
+  addExtension(&bar, leftOfClient, bar.size().width(), thinLine);
   toolBarFrame_->window().hide();
   toolBarStatus_ = 1;
+}
+
+void MainWindow::toolBarResized() {
+  if (!toolBar_) return;
+  if (isAnExtension(&toolBar_->window())) update();
+  else if (toolBarStatus_ == 0 && toolBarFrame_) toolBarFrame_->setToolBar(*toolBar_);
 }
 
 void MainWindow::deleteLayoutWindows() {

@@ -20,6 +20,7 @@ void MainWindow::switchPicture(Picture* picture) {
     if (picture) layerList_->drawSheetRow(picture->currentSheet(), true);
   }
   if (picture) {
+    if (toolBar_) toolBar_->updateForPicture(picture);
     setMenuBarForSheet(picture);
     return;
   }
@@ -29,6 +30,7 @@ void MainWindow::switchPicture(Picture* picture) {
     updateMenuItems();
   }
   currentMenuBar_ = kMenuBarId;
+  if (toolBar_) toolBar_->updateForPicture(nullptr);
 }
 
 void MainWindow::setMenuBarForSheet(Picture* picture) {

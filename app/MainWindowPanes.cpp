@@ -4,6 +4,8 @@
 #include "panels/SheetSel.h"
 #include "panels/SideWindow.h"
 #include "panels/SplitWindow.h"
+#include "panels/ToolBar.h"
+#include "panels/ToolBarFrame.h"
 #include "platform/ui/IWindow.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrintPreviewToolBar.h"
@@ -37,9 +39,13 @@ std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow* parent, IWin
 
 std::unique_ptr<IWindow> MainWindowPanes::makeBrushWindow(IWindow*, IWindow*, BrushContainer*) { return nullptr; }
 
-std::unique_ptr<ToolBarPane> MainWindowPanes::makeToolBar(IWindow*, IWindow*) { return nullptr; }
+std::unique_ptr<ToolBarPane> MainWindowPanes::makeToolBar(IWindow* parent, IWindow* owner) {
+  return std::make_unique<ToolBar>(parent, owner);
+}
 
-std::unique_ptr<ToolBarFramePane> MainWindowPanes::makeToolBarFrame(IWindow*) { return nullptr; }
+std::unique_ptr<ToolBarFramePane> MainWindowPanes::makeToolBarFrame(IWindow* mainWindow) {
+  return std::make_unique<ToolBarFrame>(mainWindow);
+}
 
 MainWindowPanes& programPanes() {
   static MainWindowPanes panes;

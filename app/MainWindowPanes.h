@@ -6,7 +6,7 @@
 // the construction doubles of them. A pane whose class the program does
 // not have yet is not made (null): the main window then goes without it,
 // without a split window the work area fills the client canvas, and
-// without a tool bar the tool-bar frame command finds nothing to move.
+// without a tool bar the tool-bar commands find nothing to move.
 //
 // Threads: main thread, during the main window's construction and its
 // layout commands.
@@ -91,6 +91,13 @@ public:
   virtual IWindow& window() = 0;
   // The size the tool bar keeps for itself in a frame of its own.
   virtual ISize ownSize() const = 0;
+  // Its buttons follow the kind of the picture's current sheet (none
+  // without a picture).
+  virtual void updateForPicture(Picture* picture) = 0;
+  // The current colours are shown again.
+  virtual void refreshColor() = 0;
+  // The tool bar hears of the picture's sheet changes from now on.
+  virtual void observe(Picture& picture) = 0;
 };
 
 // The tool bar's own frame; it places itself where the settings say.
@@ -152,6 +159,6 @@ public:
 };
 
 // The program's panes: the split window, the side window with the layer
-// list and the palette, the print preview and its tool bar; the others are
-// still to come, so they are not made.
+// list and the palette, the tool bar and its frame, the print preview and
+// its tool bar; the others are still to come, so they are not made.
 MainWindowPanes& programPanes();

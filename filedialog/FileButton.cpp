@@ -1,10 +1,8 @@
 #include "filedialog/FileButton.h"
 
-#include "app/AppModel.h"
 #include "imagestore/Vore.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/BitmapResource.h"
-#include "platform/gfx/GuiError.h"
 #include "platform/ui/ScreenDrawing.h"
 
 namespace {
@@ -12,31 +10,11 @@ constexpr int32_t kNormalCell = 0;
 constexpr int32_t kPressedCell = 1;
 constexpr int32_t kHoverCell = 2;
 constexpr int32_t kDisabledCell = 3;
-// Without an application model the model's default delay holds.
-constexpr uint32_t kDefaultBubbleDelay = 300;
-
-// A bitmap resource freed at the end of the scope.
-class StripBitmap {
-public:
-  explicit StripBitmap(uint32_t id) : bitmap_(loadBitmap(id)) {}
-  ~StripBitmap() { GpiDeleteBitmap(bitmap_); }
-  StripBitmap(const StripBitmap&) = delete;
-  StripBitmap& operator=(const StripBitmap&) = delete;
-  HBITMAP get() const { return bitmap_; }
-
-private:
-  HBITMAP bitmap_;
-};
 
 // Copies the source columns from `sourceX`, `width` x 24, to (targetX, 0).
 void copyColumns(HPS ps, uint32_t bitmapId, int32_t targetX, int32_t sourceX, int32_t width) {
-  StripBitmap strip(bitmapId);
-  const POINTL points[4] = {{targetX, 0},
-                            {targetX + width - 1, FileButton::kCellSize - 1},
-                            {sourceX, 0},
-                            {sourceX + width, FileButton::kCellSize}};
-  if (GpiWCBitBlt(ps, strip.get(), 4, points, ROP_SRCCOPY, BBO_IGNORE) != GPI_OK)
-    throwGuiError("GpiWCBitBlt", ILOCATION("FileButton", "FileButton::drawCell(HPS, int32_t)"));
+  drawBitmapResource(ps, bitmapId, IPoint(targetX, 0), IRectangle(sourceX, 0, sourceX + width, FileButton::kCellSize),
+                     ROP_SRCCOPY, ILOCATION("FileButton", "FileButton::drawCell(HPS, int32_t)"));
 }
 }  // namespace
 
@@ -68,11 +46,6 @@ FileButton::~FileButton() {
 FileButton& FileButton::setPressed(bool pressed) {
   pressed_ = pressed ? 1 : 0;
   return *this;
-}
-
-uint32_t FileButton::hoverTime(uint32_t now, uint32_t start) {
-  if (now >= start) return now - start;
-  return now - start - 1u;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -184,14 +157,11 @@ bool FileButton::handleMouseMoved(IMouseEvent&) {
       bubbleShown_ = 0;
       return false;
     }
-    if (bubbleShown_ == 0) {
-      const uint32_t delay = theAppModel ? theAppModel->bubbleHelpDelay() : kDefaultBubbleDelay;
-      if (hoverTime(msCount(), hoverStart_) > delay) {
-        bubbleShown_ = 1;
-        bubble_.moveTo(mapPoint(IPoint(kCellSize, kCellSize), this, nullptr));
-        bubble_.raise();
-        bubble_.show();
-      }
+    if (bubbleShown_ == 0 && BubbleHelp::isDue(hoverStart_)) {
+      bubbleShown_ = 1;
+      bubble_.moveTo(mapPoint(IPoint(kCellSize, kCellSize), this, nullptr));
+      bubble_.raise();
+      bubble_.show();
     }
     return false;
   });

@@ -32,10 +32,6 @@ public:
   bool isBubbleShown() const { return bubbleShown_ != 0; }
   IWindowHandle bubbleWindow() const { return bubbleWindow_; }
 
-  // Milliseconds from `start` to `now` of the 32-bit counter; once the
-  // counter has wrapped below `start`, one less than the modular distance.
-  static uint32_t hoverTime(uint32_t now, uint32_t start);
-
   // Handler entries.
   bool paintWindow(IPaintEvent& event);
   bool mouseClicked(IMouseClickEvent& event);

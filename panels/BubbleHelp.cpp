@@ -1,8 +1,16 @@
 #include "panels/BubbleHelp.h"
 
+#include "app/AppModel.h"
+#include "platform/base/Clock.h"
+
 #include "platform/base/IResourceLibrary.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/ui/ScreenDrawing.h"
+
+namespace {
+// Without an application model the model's default delay holds.
+constexpr uint32_t kDefaultDelay = 300;
+}  // namespace
 
 BubbleHelp::BubbleHelp(uint32_t id, IWindow* owner)
     : IStaticText(id, IWindow::desktopWindow(), owner, IRectangle(), IWindow::noStyle) {
@@ -21,4 +29,14 @@ IWindow& BubbleHelp::show(bool show) {
     context.drawRectangle(IRectangle(minimumSize()));
   }
   return *this;
+}
+
+uint32_t BubbleHelp::hoverTime(uint32_t now, uint32_t start) {
+  if (now >= start) return now - start;
+  return now - start - 1u;
+}
+
+bool BubbleHelp::isDue(uint32_t hoverStart) {
+  const uint32_t delay = theAppModel ? theAppModel->bubbleHelpDelay() : kDefaultDelay;
+  return hoverTime(msCount(), hoverStart) > delay;
 }

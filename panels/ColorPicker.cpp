@@ -4,7 +4,6 @@
 #include "imagestore/Vore.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/gfx/BitmapResource.h"
-#include "platform/gfx/GuiError.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "platform/ui/WinPointer.h"
 
@@ -265,13 +264,9 @@ bool ColorPicker::paintWindow(IPaintEvent& event) {
   IGraphicContext context(event.presSpaceHandle());
   fieldBitmap_->setDrawArea(IPoint(0, 0), IPoint(kFieldSize - 1, kFieldSize - 1), IPoint(0, 0));
   fieldBitmap_->drawOn(context, ROP_SRCCOPY);
-  LoadedBitmap indicator(kIndicatorBitmapId);
-  const POINTL points[4] = {{indicatorX_, indicatorY_},
-                            {indicatorX_ + kIndicatorSize - 1, indicatorY_ + kIndicatorSize - 1},
-                            {0, 0},
-                            {kIndicatorSize, kIndicatorSize}};
-  if (GpiWCBitBlt(event.presSpaceHandle(), indicator.get(), 4, points, ROP_SRCINVERT, BBO_IGNORE) != GPI_OK)
-    throwGuiError("GpiWCBitBlt", ILOCATION("ColorPicker", "ColorPicker::paintWindow(IPaintEvent&)"));
+  drawBitmapResource(event.presSpaceHandle(), kIndicatorBitmapId, IPoint(indicatorX_, indicatorY_),
+                     IRectangle(ISize(kIndicatorSize, kIndicatorSize)), ROP_SRCINVERT,
+                     ILOCATION("ColorPicker", "ColorPicker::paintWindow(IPaintEvent&)"));
   return true;
 }
 

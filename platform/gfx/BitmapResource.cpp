@@ -56,8 +56,26 @@ int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points,
   return GpiDrawBits(ps, bits.data(), &info, count, points, rop, options);
 }
 
+namespace {
+// The four points of a copy: target lower-left and upper-right, source
+// lower-left and upper-right.
+void drawOrRaise(HPS ps, HBITMAP bitmap, const POINTL (&points)[4], int32_t rop, const IExceptionLocation& location) {
+  if (GpiWCBitBlt(ps, bitmap, 4, points, rop, BBO_IGNORE) != GPI_OK) throwGuiError("GpiWCBitBlt", location);
+}
+}  // namespace
+
+void drawBitmapResource(HPS ps, uint32_t id, const IPoint& target, const IRectangle& source, int32_t rop,
+                        const IExceptionLocation& location) {
+  const LoadedBitmap bitmap(id);
+  const POINTL points[4] = {{target.x(), target.y()},
+                            {target.x() + source.width() - 1, target.y() + source.height() - 1},
+                            {source.minX(), source.minY()},
+                            {source.maxX(), source.maxY()}};
+  drawOrRaise(ps, bitmap.get(), points, rop, location);
+}
+
 void drawWholeBitmap(HPS ps, const LoadedBitmap& bitmap, const ISize& size, const IPoint& low, const IPoint& high,
                      const IExceptionLocation& location) {
   const POINTL points[4] = {{low.x(), low.y()}, {high.x(), high.y()}, {0, 0}, {size.width(), size.height()}};
-  if (GpiWCBitBlt(ps, bitmap.get(), 4, points, ROP_SRCCOPY, BBO_IGNORE) != GPI_OK) throwGuiError("GpiWCBitBlt", location);
+  drawOrRaise(ps, bitmap.get(), points, ROP_SRCCOPY, location);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/base/IPoint.h"
+#include "platform/base/IRectangle.h"
 #include "platform/gfx/Gpi.h"
 
 struct IExceptionLocation;
@@ -38,6 +39,13 @@ HBITMAP loadBitmapFile(const char* path);
 // upper-right inclusive, source lower-left and upper-right exclusive) with
 // the raster operation. Answers GPI_OK or GPI_ERROR (the last error set).
 int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points, int32_t rop, uint32_t options);
+
+// Copies the part `source` of bitmap `id` of the user resource library
+// unscaled into `ps`, its lower-left corner at `target`, by the raster
+// operation. Raises what loadBitmap raises, and the GUI error of
+// "GpiWCBitBlt" at `location` when the copy fails.
+void drawBitmapResource(HPS ps, uint32_t id, const IPoint& target, const IRectangle& source, int32_t rop,
+                        const IExceptionLocation& location);
 
 // Copies all of `bitmap`, `size` pixels, into the pixels of `ps` from `low`
 // to `high`, both included, stretched to fit. Raises the IAccessError of a

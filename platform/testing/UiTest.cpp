@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/base/IRectangle.h"
 #include "platform/ui/GuiThread.h"
@@ -380,6 +381,16 @@ PageSetupResponder::PageSetupResponder(bool accept, bool landscape) : state_(std
 PageSetupResponder::~PageSetupResponder() { stopAnswering(state_->timer); }
 
 int PageSetupResponder::count() const { return state_->count; }
+
+bool staysAbove(IWindow& window, IWindow& owner) {
+  return callOnGuiThread([&] {
+    QWidget* w = window.widget();
+    QWidget* o = owner.widget();
+    if (!w || !o || !w->windowHandle()) return false;
+    const Qt::WindowType type = w->windowType();
+    return (type == Qt::Tool || type == Qt::Dialog) && w->windowHandle()->transientParent() == o->window()->windowHandle();
+  });
+}
 
 int32_t systemPointerShown(IWindow& window) {
   return callOnGuiThread([&]() -> int32_t {

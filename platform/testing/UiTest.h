@@ -147,3 +147,7 @@ protected:
 // The system pointer (SPTR_ARROW and the like, plugins/WinCalls.h) that the
 // window shows; 0 for a pointer image.
 int32_t systemPointerShown(IWindow& window);
+
+// The window manager keeps the shown top-level `window` above the window
+// of `owner`: a tool window or dialog transient for it.
+bool staysAbove(IWindow& window, IWindow& owner);

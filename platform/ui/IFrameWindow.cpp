@@ -255,6 +255,7 @@ void IFrameWindow::build(const IString& title, uint32_t id, IWindow* parent, IWi
     auto* widget = new FrameWidget(parent ? parent->widget() : nullptr, child_);
     widget->setWindowTitle(QString::fromUtf8(title.c_str()));
     adopt(widget, "IFrameWindow", id, parent, owner, IRectangle(0, 0, 200, 200), style & ~visible);
+    if (!child_ && style.has(toolWindow)) widget->setWindowFlags(widget->windowFlags() | Qt::Tool);
     if (child_) {
       titleBar_ = new FrameTitleBar(this);
       titleBar_->bar()->title = QString::fromUtf8(title.c_str());
@@ -736,6 +737,9 @@ uint32_t IFrameWindow::showModally() {
     result_ = 0;
     // Qt takes the modality of a window only as it is shown.
     if (w->isVisible()) w->hide();
+    // A dialog of an owner stays above it, also when a window the owner
+    // shows meanwhile (a message box) closes and gives the owner the focus.
+    if (!child_ && w->windowType() == Qt::Window && w->parentWidget()) w->setWindowFlags(w->windowFlags() | Qt::Dialog);
     w->setWindowModality(Qt::ApplicationModal);
     show();
     // A control given the focus before the run keeps it.

@@ -35,6 +35,9 @@ public:
   static constexpr Style minimizeButton{0x00000010};
   static constexpr Style maximizeButton{0x00000020};
   static constexpr Style dialogBackground{0x00000040};
+  // A top-level frame that is a small tool window of its owner: the window
+  // manager keeps it above the owner.
+  static constexpr Style toolWindow{0x00000080};
   static constexpr Style defaultStyle{0x0000003B};
 
   // The title is string `resourceId` of the user resource library, when the

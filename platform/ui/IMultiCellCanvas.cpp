@@ -113,6 +113,9 @@ ISize IMultiCellCanvas::calcMinimumSize() const {
 }
 
 void IMultiCellCanvas::layoutChildren() {
+  // A child whose rectangle stays is still placed again: its place on the
+  // screen counts from the canvas's top.
+  ICanvas::layoutChildren();
   std::vector<int32_t> widths = laidOut(true);
   std::vector<int32_t> heights = laidOut(false);
   int32_t top = size().height();

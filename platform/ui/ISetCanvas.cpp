@@ -61,6 +61,9 @@ ISize ISetCanvas::calcMinimumSize() const {
 }
 
 void ISetCanvas::layoutChildren() {
+  // A child whose rectangle stays is still placed again: its place on the
+  // screen counts from the canvas's top.
+  ICanvas::layoutChildren();
   Grid g = grid();
   int32_t top = size().height() - margin_.height() - titleHeight();
   for (const Grid::Place& place : g.places) {

@@ -16,11 +16,18 @@
 #include "platform/testing/UiTest.h"
 #include "tests/app/ProgramFolder.h"
 
+// The program's panes without the tool bar: a picture it rebuilds its
+// buttons for would make the brush current over the test's own tool.
+class PanesWithoutToolBar : public MainWindowPanes {
+public:
+  std::unique_ptr<ToolBarPane> makeToolBar(IWindow*, IWindow*) override { return nullptr; }
+};
+
 class FrameTest : public UiTest {
 protected:
   void SetUp() override {
     UiTest::SetUp();
-    window = std::make_unique<MainWindow>(&model);
+    window = std::make_unique<MainWindow>(&model, panes);
     window->sizeTo(ISize(900, 700));
     window->show();
     processEvents();
@@ -53,6 +60,7 @@ protected:
 
   ProgramFolder folder;
   AppModel model;
+  PanesWithoutToolBar panes;
   std::unique_ptr<MainWindow> window;
   std::vector<std::unique_ptr<Picture>> pictures;
   std::vector<std::unique_ptr<ImageFrame>> frames;

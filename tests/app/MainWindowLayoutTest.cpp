@@ -26,8 +26,11 @@
 namespace {
 
 constexpr uint32_t kToggleSidePane = 7808;
+constexpr uint32_t kToggleToolBar = 7809;
 constexpr uint32_t kToggleToolBarFrame = 7810;
 constexpr uint32_t kToggleSideFrame = 7811;
+constexpr uint32_t kOpenPrintPreview = 7178;
+constexpr uint32_t kClosePrintPreview = 5204;
 
 class MainWindowLayoutTest : public UiTest {
 protected:
@@ -74,6 +77,12 @@ protected:
   int32_t stored(const char* key) { return folder.settings().integerWithKey(key); }
   long journalCount(const std::string& entry) const {
     return std::count(panes.journal.begin(), panes.journal.end(), entry);
+  }
+  // The tool bar sits in the frame, or in the frame's client.
+  bool isInside(const IWindow& frame) const {
+    for (IWindow* w = panes.toolBar->window().parent(); w; w = w->parent())
+      if (w == &frame) return true;
+    return false;
   }
 
   ProgramFolder folder;
@@ -221,7 +230,22 @@ TEST_P(MainWindowPaneLayoutTest, ASettingsFailureLeavesTheSideWindowDocked) {
   rmdir(file.c_str());
 }
 
-TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
+// The tests of the tool bar run with the doubles of the tool bar and its
+// frame, and with the program's own.
+class MainWindowToolBarLayoutTest : public MainWindowLayoutTest, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    MainWindowLayoutTest::SetUp();
+    panes.realToolBar = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(ToolBars, MainWindowToolBarLayoutTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ProgramToolBar" : "Doubles");
+                         });
+
+TEST_P(MainWindowToolBarLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
   MainWindow& window = build();
   IWindow& bar = panes.toolBar->window();
   ASSERT_TRUE(window.isAnExtension(&bar));
@@ -232,8 +256,8 @@ TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
   ASSERT_NE(window.toolBarFrame(), nullptr);
   IWindow& frame = window.toolBarFrame()->window();
   EXPECT_FALSE(window.isAnExtension(&bar));
-  EXPECT_EQ(bar.parent(), &frame);
-  EXPECT_EQ(bar.size(), ToolBarDouble::kOwnSize);
+  EXPECT_TRUE(isInside(frame));
+  EXPECT_EQ(bar.size(), panes.toolBar->ownSize());
   EXPECT_TRUE(frame.isVisible());
   EXPECT_EQ(window.toolBarStatus(), 0);
 
@@ -241,7 +265,7 @@ TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
   EXPECT_TRUE(window.isAnExtension(&bar));
   EXPECT_EQ(bar.parent(), &window);
   EXPECT_EQ(bar.owner(), &window);
-  EXPECT_EQ(bar.size().width(), ToolBarDouble::kOwnSize.width());
+  EXPECT_EQ(bar.size().width(), panes.toolBar->ownSize().width());
   EXPECT_FALSE(frame.isVisible());
   EXPECT_EQ(window.toolBarStatus(), 1);
   EXPECT_EQ(&window.toolBarFrame()->window(), &frame);
@@ -252,16 +276,78 @@ TEST_F(MainWindowLayoutTest, TheToolBarFrameIsMadeOnceAndReused) {
 
 // With "ToolBarStatus" 0 the tool bar starts in its frame, shown with the
 // main window.
-TEST_F(MainWindowLayoutTest, AToolBarStatusOfZeroStartsTheToolBarInItsFrame) {
+TEST_P(MainWindowToolBarLayoutTest, AToolBarStatusOfZeroStartsTheToolBarInItsFrame) {
   folder.settings().addOrReplaceElementWithKey("ToolBarStatus", 0);
   MainWindow& window = build();
   ASSERT_NE(window.toolBarFrame(), nullptr);
   EXPECT_FALSE(window.isAnExtension(&panes.toolBar->window()));
-  EXPECT_EQ(panes.toolBar->window().parent(), &window.toolBarFrame()->window());
+  EXPECT_TRUE(isInside(window.toolBarFrame()->window()));
   EXPECT_TRUE(window.toolBarFrame()->window().isVisible());
   window.sendCommand(kToggleToolBarFrame);
   EXPECT_TRUE(window.isAnExtension(&panes.toolBar->window()));
   EXPECT_EQ(journalCount("make tool bar frame"), 1);
+}
+
+TEST_P(MainWindowToolBarLayoutTest, TheToolBarCommandHidesAndShowsTheToolBarWhereverItIs) {
+  MainWindow& window = build();
+  IWindow& bar = panes.toolBar->window();
+  IMenuBar& menu = window.menuBar();
+  window.sendCommand(kToggleToolBar);
+  EXPECT_FALSE(window.isAnExtension(&bar));
+  EXPECT_EQ(bar.parent(), IWindow::objectWindow());
+  EXPECT_FALSE(menu.isItemChecked(MainWindow::kToolBarItem));
+  // Hidden, it does not move to a frame of its own.
+  window.sendCommand(kToggleToolBarFrame);
+  EXPECT_EQ(window.toolBarFrame(), nullptr);
+  window.sendCommand(kToggleToolBar);
+  EXPECT_TRUE(window.isAnExtension(&bar));
+  EXPECT_EQ(bar.parent(), &window);
+  EXPECT_TRUE(menu.isItemChecked(MainWindow::kToolBarItem));
+
+  window.sendCommand(kToggleToolBarFrame);
+  IWindow& frame = window.toolBarFrame()->window();
+  window.sendCommand(kToggleToolBar);
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_TRUE(isInside(frame));
+  EXPECT_FALSE(menu.isItemChecked(MainWindow::kToolBarItem));
+  window.sendCommand(kToggleToolBar);
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_TRUE(menu.isItemChecked(MainWindow::kToolBarItem));
+  // Closed by its close box, the next command shows it.
+  frame.hide();
+  window.sendCommand(kToggleToolBar);
+  EXPECT_TRUE(frame.isVisible());
+}
+
+// The print preview takes the tool bar away and gives it back as it was:
+// docked or in its frame, shown or hidden, the client as wide as before.
+TEST_P(MainWindowToolBarLayoutTest, ThePrintPreviewGivesTheToolBarBackAsItWas) {
+  MainWindow& window = build();
+  showActivePicture();
+  IWindow& bar = panes.toolBar->window();
+  struct Case {
+    bool inFrame;
+    bool shown;
+  } const cases[] = {{false, true}, {false, false}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    // Only a shown tool bar moves between the main frame and its own.
+    if (!window.menuBar().isItemChecked(MainWindow::kToolBarItem)) window.sendCommand(kToggleToolBar);
+    if ((window.toolBarStatus() == 0) != c.inFrame) window.sendCommand(kToggleToolBarFrame);
+    if (!c.shown) window.sendCommand(kToggleToolBar);
+    const auto shown = [&] { return c.inFrame ? window.toolBarFrame()->window().isVisible() : window.isAnExtension(&bar); };
+    ASSERT_EQ(shown(), c.shown) << c.inFrame;
+    processEvents();
+    const ISize client = window.clientCanvas().size();
+    window.sendCommand(kOpenPrintPreview);
+    ASSERT_TRUE(window.printPreviewShown());
+    EXPECT_FALSE(window.isAnExtension(&bar)) << c.inFrame << c.shown;
+    window.sendCommand(kClosePrintPreview);
+    processEvents();
+    EXPECT_EQ(shown(), c.shown) << c.inFrame << c.shown;
+    EXPECT_EQ(window.isAnExtension(&bar), !c.inFrame && c.shown) << c.inFrame << c.shown;
+    EXPECT_EQ(window.menuBar().isItemChecked(MainWindow::kToolBarItem), c.shown) << c.inFrame << c.shown;
+    EXPECT_EQ(window.clientCanvas().size(), client) << c.inFrame << c.shown;
+  }
 }
 
 // ---------------------------------------------------------------- the program's side pane

@@ -292,8 +292,8 @@ TEST_F(MainWindowTest, TheSidePanesShowByTheClientHeight) {
     EXPECT_EQ(panes.side->flags, (SideWindowPane::PaneFlags{c.brushWindow, c.palette, 1})) << c.clientHeight;
     EXPECT_EQ(panes.layerList->height, c.layerListHeight) << c.clientHeight;
     // The split position is set before the tool bar takes its place left
-    // of the client.
-    const int32_t toolBarWidth = panes.toolBar->window().size().width();
+    // of the client, with its separator line.
+    const int32_t toolBarWidth = panes.toolBar->window().size().width() + 1;
     EXPECT_EQ(panes.split->splitPosition, window.clientRectFor(window.rect()).width() + toolBarWidth - 360)
         << c.clientHeight;
   }

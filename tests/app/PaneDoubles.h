@@ -117,6 +117,14 @@ public:
   }
   IWindow& window() override { return canvas_; }
   ISize ownSize() const override { return kOwnSize; }
+  void updateForPicture(Picture* picture) override { followed.push_back(picture); }
+  void refreshColor() override { ++colorRefreshes; }
+  void observe(Picture& picture) override { observed.push_back(&picture); }
+
+  // The pictures it was told to follow (null: none), in order.
+  std::vector<Picture*> followed;
+  std::vector<Picture*> observed;
+  int colorRefreshes = 0;
 
 private:
   PaneDouble canvas_;
@@ -215,18 +223,24 @@ public:
     return pane;
   }
 
+  // With realToolBar the program's tool bar and frame stand in for the
+  // doubles.
   std::unique_ptr<ToolBarPane> makeToolBar(IWindow* parent, IWindow* owner) override {
-    auto pane = std::make_unique<ToolBarDouble>(journal, parent, owner);
+    std::unique_ptr<ToolBarPane> pane = realToolBar ? programPanes().makeToolBar(parent, owner)
+                                                    : std::make_unique<ToolBarDouble>(journal, parent, owner);
     toolBar = pane.get();
     return pane;
   }
   std::unique_ptr<ToolBarFramePane> makeToolBarFrame(IWindow* mainWindow) override {
-    return std::make_unique<ToolBarFrameDouble>(journal, mainWindow);
+    if (!realToolBar) return std::make_unique<ToolBarFrameDouble>(journal, mainWindow);
+    journal.push_back("make tool bar frame");
+    return programPanes().makeToolBarFrame(mainWindow);
   }
 
   ISize desktop{1280, 1024};
   Journal journal;
-  ToolBarDouble* toolBar = nullptr;
+  bool realToolBar = false;
+  ToolBarPane* toolBar = nullptr;
   SplitDouble* split = nullptr;
   SideDouble* side = nullptr;
   SheetSelDouble* layerList = nullptr;

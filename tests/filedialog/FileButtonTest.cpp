@@ -68,21 +68,6 @@ protected:
 };
 }  // namespace
 
-TEST(FileButtonHoverTime, CountsAcrossTheCounterWrap) {
-  struct Case {
-    uint32_t now, start, expected;
-  };
-  const Case cases[] = {
-      {1300, 1000, 300},
-      {1000, 1000, 0},
-      // Wrapped below the start: the modular distance less one.
-      {5, 0xFFFFFFF0u, 20},
-      {0, 0xFFFFFFFFu, 0},
-      {300, 0xFFFFFF00u, 555},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FileButton::hoverTime(c.now, c.start), c.expected) << c.now << " " << c.start;
-}
-
 TEST_F(FileButtonTest, SizesByKind) {
   FileButton push(5004, bar.get(), bar.get(), FileButton::pushButton);
   FileButton arrow(5015, bar.get(), bar.get(), FileButton::dropDownButton, 5016);

@@ -70,3 +70,18 @@ TEST_F(BubbleHelpTest, ShowDrawsTheFrameEachTimeAndARepaintLosesIt) {
 TEST_F(BubbleHelpTest, AMissingStringIsRefused) {
   EXPECT_THROW(BubbleHelp(65000, owner.get()), IAccessError);
 }
+
+TEST(BubbleHelpHoverTime, CountsAcrossTheCounterWrap) {
+  struct Case {
+    uint32_t now, start, expected;
+  };
+  const Case cases[] = {
+      {1300, 1000, 300},
+      {1000, 1000, 0},
+      // Wrapped below the start: the modular distance less one.
+      {5, 0xFFFFFFF0u, 20},
+      {0, 0xFFFFFFFFu, 0},
+      {300, 0xFFFFFF00u, 555},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BubbleHelp::hoverTime(c.now, c.start), c.expected) << c.now << " " << c.start;
+}

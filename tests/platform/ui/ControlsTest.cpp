@@ -631,6 +631,28 @@ TEST_F(ControlsTest, SetCanvasesPlaceTheirChildrenInDecksInCreationOrder) {
   EXPECT_GT(radios.requiredSize().height(), 2 * 4 + 20);
 }
 
+// Lower-left rectangles that stay while the canvas's height changes must
+// still move on the screen, which counts from the top.
+TEST_F(ControlsTest, LayoutCanvasesPlaceAgainTheChildrenWhoseRectanglesStay) {
+  ISetCanvas set(145, owner.get(), owner.get(), IRectangle(0, 0, 48, 88));
+  set.setDeckCount(2).setMargin(ISize(0, 0)).setPad(ISize(0, 0));
+  ICanvas upper(146, &set, &set, IRectangle(0, 0, 48, 44));
+  ICanvas lower(147, &set, &set, IRectangle(0, 0, 48, 44));
+  IMultiCellCanvas grid(148, owner.get(), owner.get(), IRectangle(0, 0, 48, 88));
+  ICanvas cell(149, &grid, &grid, IRectangle(0, 0, 48, 44));
+  // The upper row takes what the lower one leaves.
+  grid.addToCell(&cell, 1, 2).setRowHeight(1, 0, true).setRowHeight(2, 44);
+  // The upper child shrinks onto its lower edge, and the canvas with it.
+  upper.sizeTo(ISize(48, 20));
+  set.sizeTo(ISize(48, 64));
+  EXPECT_EQ(upper.rect(), IRectangle(0, 44, 48, 64));
+  EXPECT_EQ(IWindow::mapPoint(IPoint(0, 0), &upper, &set), IPoint(0, 44));
+  EXPECT_EQ(IWindow::mapPoint(IPoint(0, 0), &lower, &set), IPoint(0, 0));
+  grid.sizeTo(ISize(48, 64));
+  EXPECT_EQ(cell.rect(), IRectangle(0, 0, 48, 44));
+  EXPECT_EQ(IWindow::mapPoint(IPoint(0, 0), &cell, &grid), IPoint(0, 0));
+}
+
 TEST_F(ControlsTest, MultiCellCanvasesFillCellsAndShareTheRestAmongExpandableLines) {
   IMultiCellCanvas grid(160, owner.get(), owner.get(), IRectangle(0, 0, 350, 300));
   ICanvas caption(161, &grid, &grid, IRectangle(0, 0, 300, 20));

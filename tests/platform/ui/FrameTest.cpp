@@ -17,6 +17,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IInfoArea.h"
+#include "platform/ui/IMessageBox.h"
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/IMultiLineEdit.h"
 #include "platform/ui/IPushButton.h"
@@ -208,6 +209,43 @@ TEST_F(FrameTest, TopLevelFramesTellOfTheirActivation) {
   EXPECT_EQ(activity.log.back(), "off");
   EXPECT_NE(std::find(activity.log.begin(), activity.log.end(), "on"), activity.log.end());
   activity.stopHandlingEventsFor(frame.get());
+}
+
+TEST_F(FrameTest, AToolWindowStaysAboveItsOwnerAndAPlainFrameDoesNot) {
+  IFrameWindow tool(4896, IWindow::desktopWindow(), frame.get(), IFrameWindow::titleBar | IFrameWindow::toolWindow);
+  IFrameWindow plain(4897, IWindow::desktopWindow(), frame.get(), IFrameWindow::titleBar);
+  tool.moveSizeTo(IRectangle(500, 50, 548, 150)).show();
+  plain.moveSizeTo(IRectangle(600, 50, 700, 150)).show();
+  processEvents();
+  EXPECT_TRUE(staysAbove(tool, *frame));
+  EXPECT_FALSE(staysAbove(plain, *frame));
+  EXPECT_EQ(tool.owner(), frame.get());
+  EXPECT_EQ(tool.parent(), nullptr);
+}
+
+// A dialog run modally stays above its owner where it was placed, also after
+// a message box of the owner has closed, and a second run keeps that.
+TEST_F(FrameTest, AModalDialogStaysAboveItsOwnerAfterTheOwnersMessageBoxCloses) {
+  IFrameWindow dialog("Dialog", 300, frame.get(), IFrameWindow::titleBar | IFrameWindow::sizingBorder);
+  const IRectangle placed(120, 90, 380, 290);
+  dialog.moveSizeTo(placed);
+  EXPECT_FALSE(staysAbove(dialog, *frame)) << "a frame not yet run modally";
+  MessageBoxResponder answers(IMessageBox::ok);
+  for (int run = 1; run <= 2; ++run) {
+    bool above = false;
+    IPoint where;
+    runWhenIdle([&] {
+      IMessageBox(frame.get()).show("Not found", IMessageBox::okButton | IMessageBox::warningIcon);
+      processEvents();
+      above = staysAbove(dialog, *frame) && dialog.isVisible();
+      where = IWindow::mapPoint(IPoint(0, 0), &dialog, nullptr);
+      dialog.dismiss(7);
+    });
+    EXPECT_EQ(dialog.showModally(), 7u) << run;
+    EXPECT_TRUE(above) << run;
+    EXPECT_EQ(where, placed.bottomLeft()) << run;
+  }
+  EXPECT_EQ(answers.count(), 2u);
 }
 
 // The rectangle read back is the one set: before the first show, and for a
