@@ -97,7 +97,7 @@ public:
                       const std::vector<ToolMaker>& tools = programTools());
   ~MainWindow() override;
   // Opens the file the command line named, once; called when the window is
-  // built.
+  // shown, so that a message about the file appears over it.
   void openStartupFile();
 
   // Shows the frame, checks the side-pane and tool-bar items and takes the
@@ -556,6 +556,7 @@ private:
   bool printPreviewShown_ = false;
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
+  bool heldSettingsTold_ = false;
   void setClosing(bool on);
   // The split window's pane open while docked, the side frame showing
   // while not.
@@ -630,6 +631,11 @@ public:
   // written by the destructor.
   void readSettings();
   void writeSettings();
+  // Once, after the window is first shown (event kHeldSettingsEvent): a
+  // message box naming the settings file and why it cannot be written,
+  // while it is held in memory.
+  static constexpr uint32_t kHeldSettingsEvent = 0x2014;
+  void tellHeldSettings();
   // The printer list: one record a spooler queue, in its order, with the
   // queue's default job properties and its gamma keys from the settings
   // file; called once, right after readSettings. Raises IAccessError

@@ -12,6 +12,7 @@
 #include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
 #include "platform/base/IResourceLibrary.h"
+#include "platform/system/DosMemory.h"
 #include "platform/ui/IMessageBox.h"
 
 namespace {
@@ -24,6 +25,16 @@ constexpr IMessageBoxStyle kLimitStyle = IMessageBox::okButton | IMessageBox::wa
 const char* const kScannerSignature =
     "BasePicture::BasePicture(const TW_IMAGEINFO&,const TW_IMAGEMEMXFER&,const TW_PALETTE8&,PBYTE,::Boolean)";
 const char* const kFileSignature = "BasePicture::BasePicture(const char*,unsigned long,ColorMode,::Boolean)";
+
+// What a picture of `size` read from a file needs whatever the file holds:
+// its display cache (4 bytes a pixel, every tile present once shown) and the
+// outlines of its three selections (a bit a pixel). Raises IOutOfMemory
+// (message 8) when that and `reading` cannot be had.
+void checkOpenMemory(const ISize& size, uint64_t reading, const IExceptionLocation& location) {
+  const uint64_t width = uint64_t(size.width()), height = uint64_t(size.height());
+  const uint64_t display = width * height * 4, outlines = 3 * (width + 7) / 8 * height;
+  if (!memoryAvailable(display + outlines + reading)) throwMessage<IOutOfMemory>(8, location);
+}
 
 }  // namespace
 
@@ -77,6 +88,7 @@ BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mo
       }
       size_ = ISize(info.width, info.height);
       resolution_ = info.resolution <= 1 ? 200 : uint32_t(info.resolution);
+      checkOpenMemory(size_, FilePlugIn::readMemory(info.width, info.height), location);
       break;
     }
     default: throwMessage<IAccessError>(2, location, {name_});
@@ -131,7 +143,12 @@ ISize BasePicture::getPictureSize(const IString& fileName) {
   // header the reader would accept sizes it.
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes) || !header.read(bytes))
     throwMessage<IAccessError>(4, location);
-  return ISize(header.width, header.height);
+  // Nor one whose file is too short for its sheets, whatever it declares.
+  in.seekg(0, std::ios::end);
+  if (!in || uint64_t(std::streamoff(in.tellg())) < header.shortestFile()) throwMessage<IAccessError>(4, location);
+  const ISize size(header.width, header.height);
+  checkOpenMemory(size, header.tableBytes(), location);
+  return size;
 }
 
 void BasePicture::takeDocument(LoadedDocument& document) {
@@ -261,6 +278,7 @@ BasePicture::BasePicture(const BasePicture& source, uint8_t kind) {
       sheets_.setPartial(index, copy, source.sheets_.count());
       currentSheet_ = copy;
       if (source.linkedGroup_->contains(source.currentSheet_, true)) linkedGroup_->add(copy);
+      currentGroupIndex_ = source.groups_.find(source.currentGroup_);
       if (kind == 4) copySelections(source);
     }
   } catch (...) {
@@ -889,6 +907,12 @@ void BasePicture::restoreCurrentSheet(const BasePicture& snapshot) {
   if (!linked && isLinked(target)) linkedGroup_->remove(target);
   currentSheet_ = target;
   selection_->setSourceSheet(target);
+}
+
+void BasePicture::restoreCurrentGroup(const BasePicture& snapshot) {
+  const int32_t index = snapshot.currentGroupIndex_;
+  if (index < 0) currentGroup_ = nullptr;
+  else if (uint32_t(index) < groups_.count()) currentGroup_ = groups_[uint32_t(index)];
 }
 
 void BasePicture::restoreCurrentSheetAndSelection(const BasePicture& snapshot) {

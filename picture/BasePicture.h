@@ -234,6 +234,9 @@ public:
   // Undo restores of kinds 3 and 4.
   void restoreCurrentSheet(const BasePicture& snapshot);
   void restoreCurrentSheetAndSelection(const BasePicture& snapshot);
+  // The group that was current when the snapshot was taken, by its index;
+  // a group selection is a change of these kinds too.
+  void restoreCurrentGroup(const BasePicture& snapshot);
 
   // ---- Changes of size: the replacements are built first, then swapped
   // in at once. Each new item takes its old one's place in the stack, in
@@ -305,4 +308,7 @@ private:
   Sheet* currentSheet_ = nullptr;
   Channel* currentChannel_ = nullptr;
   Group* currentGroup_ = nullptr;
+  // A snapshot of kind 3 or 4 holds no groups: the index of the source's
+  // current group, -1 for none.
+  int32_t currentGroupIndex_ = -1;
 };

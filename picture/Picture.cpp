@@ -138,8 +138,13 @@ void Picture::loadPicture() {
     // The file's sheets alone fill the stack: taking the document discards
     // the blank sheet made with the picture.
     loadFile();
+    checkTransferStopped();
     updateDisplay(IRectangle(size()), nullptr);
   } catch (IException&) {
+    keepCurrentSheet();
+    postEvent(kEventLoadFailed);
+    return;
+  } catch (const TransferStopped&) {
     keepCurrentSheet();
     postEvent(kEventLoadFailed);
     return;
@@ -147,6 +152,10 @@ void Picture::loadPicture() {
   returnFreeHeap();
   progress(0, 1);
   postEvent(kEventLoaded);
+}
+
+void Picture::checkTransferStopped() const {
+  if (fileTransferStopped()) throw TransferStopped{};
 }
 
 // A failed load leaves what was read; the picture is destroyed on the
@@ -290,6 +299,7 @@ void Picture::restore(BasePicture* taken) {
   } else {
     if (snapshot->changeKind() == 4) restoreCurrentSheetAndSelection(*snapshot);
     else restoreCurrentSheet(*snapshot);
+    restoreCurrentGroup(*snapshot);
     setSelectionFloating(snapshot->isSelectionFloating());
     setModified(snapshot->isModified());
     // The resolution command records a partial snapshot.

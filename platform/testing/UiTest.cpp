@@ -131,12 +131,12 @@ void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys)
   });
 }
 
-void pressMouse(IWindow& window, const IPoint& at, IKeyState keys) {
-  runOnGuiThread([&] { QTest::mousePress(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys, IMouseClickEvent::MouseButton button) {
+  runOnGuiThread([&] { QTest::mousePress(window.widget(), qtButton(button), modifiers(keys), qtPoint(window, at)); });
 }
 
-void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys) {
-  runOnGuiThread([&] { QTest::mouseRelease(window.widget(), Qt::LeftButton, modifiers(keys), qtPoint(window, at)); });
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys, IMouseClickEvent::MouseButton button) {
+  runOnGuiThread([&] { QTest::mouseRelease(window.widget(), qtButton(button), modifiers(keys), qtPoint(window, at)); });
 }
 
 void moveMouse(IWindow& window, const IPoint& to) {
@@ -284,7 +284,9 @@ MessageBoxResponder::MessageBoxResponder(int answer) : state_(std::make_unique<S
           case QMessageBox::Question: icon = 4; break;
           default: break;
         }
-        state->seen.push_back({IString(box->text().toStdString()), icon, box->parentWidget() != nullptr});
+        QWidget* owner = box->parentWidget();
+        state->seen.push_back({IString(box->text().toStdString()), icon, owner != nullptr,
+                               IString(box->windowTitle().toStdString()), owner && owner->window()->isVisible()});
         QMessageBox::StandardButton wanted;
         switch (state->answer) {
           case 2: wanted = QMessageBox::Cancel; break;

@@ -37,10 +37,12 @@ void click(IWindow& window, const IPoint& at, IMouseClickEvent::MouseButton butt
            IKeyState keys = {});
 void doubleClick(IWindow& window, const IPoint& at, IKeyState keys = {});
 void drag(IWindow& window, const IPoint& from, const IPoint& to, IKeyState keys = {});
-// The first button alone pressed or released, for a drag whose moves
-// (moveMouse) come one at a time.
-void pressMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
-void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys = {});
+// One button (the first by default) pressed or released, for a drag whose
+// moves (moveMouse) come one at a time.
+void pressMouse(IWindow& window, const IPoint& at, IKeyState keys = {},
+                IMouseClickEvent::MouseButton button = IMouseClickEvent::button1);
+void releaseMouse(IWindow& window, const IPoint& at, IKeyState keys = {},
+                  IMouseClickEvent::MouseButton button = IMouseClickEvent::button1);
 void moveMouse(IWindow& window, const IPoint& to);
 // The pointer to a desktop point, lower-left coordinates, over no window.
 void movePointerTo(const IPoint& desktop);
@@ -80,13 +82,15 @@ IString grabToPng(IWindow& window, const char* name);
 Screenshot readPng(const char* path);
 
 // While it lives, every message box that opens is answered with `answer`
-// (an IMessageBox response) and its text and icon are recorded.
+// (an IMessageBox response) and what it showed is recorded.
 class MessageBoxResponder {
 public:
   struct Seen {
     IString text;
     int icon;     // 0 none, 1 information, 2 warning, 3 critical, 4 question
     bool hasOwner;
+    IString title;
+    bool ownerShown;  // the owner's window was on the screen
   };
   explicit MessageBoxResponder(int answer);
   ~MessageBoxResponder();

@@ -78,18 +78,10 @@ class SheetSelTest : public LayerListTest {
 protected:
   void SetUp() override {
     LayerListTest::SetUp();
-    frame = std::make_unique<IFrameWindow>("Layers", 1, nullptr);
-    pane = std::make_unique<SheetSel>(frame.get(), frame.get(), 300);
-    frame->sizeTo(pane->size());
-    frame->setClient(pane.get());
-    frame->moveTo(IPoint(50, 50));
-    frame->show();
-    processEvents();
+    openLayerList(frame, pane);
   }
   void TearDown() override {
-    frame->setClient(nullptr);
-    pane.reset();
-    frame.reset();
+    closeLayerList(frame, pane);
     pictures.clear();
     LayerListTest::TearDown();
   }

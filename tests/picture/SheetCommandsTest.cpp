@@ -139,6 +139,10 @@ TEST_F(SheetCommandsTest, EachCommandIsOneUndoStepThatUndoesAndRedoes) {
       {"move to the bottom", nullptr,
        job([](Picture* p, auto& t) { return new MoveSheetJob(p, t.sheet(2), nullptr); }), 1,
        "Sheet 3+=30 Sheet 1=10 Sheet 2*=20 | Group 0*[Sheet 1] | | 72 modified", {"NotifyRefresh", "NotifySetupSheet"}},
+      // The layer list calls it directly, without a job.
+      {"select a group", [](SheetCommandsTest& t) { t.picture_->BasePicture::newGroup(); },
+       [](SheetCommandsTest& t) { t.picture_->selectGroup(t.picture_->getGroupAtIndex(1)); }, 3,
+       "Sheet 1=10 Sheet 2*=20 Sheet 3+=30 | Group 0[Sheet 1] Group 1*[] | | 72", {"NotifyChangeSheet"}},
       {"new group", nullptr, job([](Picture* p, auto&) { return new NewGroupJob(p); }), 1,
        "Sheet 1=10 Sheet 2*=20 Sheet 3+=30 | Group 0[Sheet 1] Group 1*[] | | 72 modified", setup},
       {"group the linked sheets", [](SheetCommandsTest& t) { t.picture_->setLinked(t.sheet(0), true); },

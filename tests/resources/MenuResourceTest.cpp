@@ -97,6 +97,9 @@ TEST_F(MenuResourceTest, EveryCommandSitsInItsSubmenu) {
       {6914, 0, {7689, 7690, 7691, 7694, 7695}},
       {7842, 0, {7201, 7203, 7204, 7205, 7206, 7207, 7713, 7714, 7716, 7717, 7718, 7719, 7720, 7721, 7723, 7724, 7725}},
       {7850, 0, {7201, 7203, 7204, 7205, 8128, 8129, 8131, 8132, 8133, 8134, 8135, 8136}},
+      {7840, 0, {7841, 7682, 7683, 7684, 7685, 7686, 7687, 7694, 7695, 7756, 7757}},
+      {7843, 0, {7844, 7845}},
+      {7846, 0, {7849, 7690, 7691}},
   };
   for (const Case& c : cases) {
     const MenuTemplate menu = library.loadMenu(c.menu);
@@ -115,7 +118,7 @@ TEST_F(MenuResourceTest, EveryCommandSitsInItsSubmenu) {
 }
 
 TEST_F(MenuResourceTest, EachItemOfALevelHasAMnemonicOfItsOwn) {
-  for (uint32_t id : {6912u, 6913u, 6915u, 7680u, 6914u, 7842u, 7850u})
+  for (uint32_t id : {6912u, 6913u, 6915u, 7680u, 6914u, 7842u, 7850u, 7840u, 7843u, 7846u})
     expectMnemonics(library.loadMenu(id).items, "menu " + std::to_string(id));
 }
 
