@@ -260,8 +260,8 @@ public:
   virtual void saturation();
   virtual void invert();
   virtual void toneCurve();
-  virtual void moveSelection() {}
-  virtual void affine() {}
+  virtual void moveSelection();
+  virtual void affine();
   virtual void changeResolution();
   virtual void pictureInfo();
   virtual void dispose() {}
@@ -284,7 +284,7 @@ public:
   virtual void invertSelection();
   virtual void crop();
   virtual void selectByAlpha(uint32_t);
-  virtual void perspective() {}
+  virtual void perspective();
   virtual void selectionToChannel();
   virtual void loadChannel(uint32_t);
   virtual void convertPathPoints(uint32_t);
@@ -438,6 +438,15 @@ public:
   };
   virtual std::optional<ImportChoice> askImportPicture(Picture* picture);
   virtual std::optional<ImportChoice> askImportSheet(Picture* picture);
+  // The transform dialog of frame id `frameId` (the perspective, move or
+  // affine dialog) for `picture`: its job after OK, not yet started, with
+  // the perspective's chosen origin (mode, point, ratio); null after Cancel.
+  struct TransformChoice {
+    std::unique_ptr<PictureJob> job;
+    uint8_t originMode = 0;
+    IPoint originPoint, originRatio;
+  };
+  virtual TransformChoice askTransform(uint32_t frameId, Picture* picture);
   // The colour picker showing `color`; after OK true with the choice in it.
   virtual bool pickColor(PixelColor& color);
 

@@ -52,7 +52,7 @@ AdjustmentDialog<T, Spin, Value>::AdjustmentDialog(IWindow* owner, Picture* pict
     // 0.50 to 2.00 by hundredths, counted in whole steps so that no
     // rounding adds a 152nd text.
     for (int32_t hundredths = 50; hundredths <= 200; ++hundredths)
-      spin_.addAsLast(numbertext::twoDecimals(hundredths / 100.0));
+      spin_.addAsLast(numbertext::fixed(hundredths / 100.0, 2));
   } else {
     spin_.setRange(T::kLowest, T::kHighest);
   }
@@ -133,7 +133,7 @@ bool AdjustmentDialog<T, Spin, Value>::handleSliderChange(IControlEvent& event) 
   if (event.controlWindow() != &slider_) return false;
   handlers_->edit.disable();
   value_ = T::valueAt(slider_.armPixelOffset());
-  if constexpr (std::is_same_v<Value, double>) spin_.spinTo(numbertext::twoDecimals(value_));
+  if constexpr (std::is_same_v<Value, double>) spin_.spinTo(numbertext::fixed(value_, 2));
   else spin_.spinTo(value_);
   updatePreview(value_);
   handlers_->edit.enable();

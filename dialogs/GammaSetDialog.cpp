@@ -63,7 +63,7 @@ GammaSetDialog::GammaSetDialog(IWindow* owner, int32_t position, int32_t enable)
   ok_.setText(texts.loadString(kOkId));
   cancel_.setText(texts.loadString(kCancelId));
   enableBox_.select(enable != 0);
-  valueField_.setText(numbertext::twoDecimals(gamma_));
+  valueField_.setText(numbertext::fixed(gamma_, 2));
   setProgramFont(client_);
   sizeTo(frameRectFor(client_.rect()).size());
   centerOn(owner);
@@ -97,7 +97,7 @@ GrayScaleBitmap GammaSetDialog::mapped(const GrayScaleBitmap& pattern, double ga
 bool GammaSetDialog::sliderChanged(IControlEvent& event) {
   if (event.controlWindow() != &slider_) return false;
   gamma_ = GammaDialog::valueAt(slider_.armPixelOffset());
-  valueField_.setText(numbertext::twoDecimals(gamma_));
+  valueField_.setText(numbertext::fixed(gamma_, 2));
   preview_.refresh();
   preview_.flushPaint();
   return true;

@@ -116,8 +116,8 @@ void NewPictureDialog::showSize(Unit unit) {
   const double r = getResolution();
   auto shown = [&](int32_t pixels) {
     switch (unit) {
-      case Unit::inches: return numbertext::twoDecimals(pixels / r);
-      case Unit::centimetres: return numbertext::twoDecimals(pixels / r * kCentimetresAnInch);
+      case Unit::inches: return numbertext::fixed(pixels / r, 2);
+      case Unit::centimetres: return numbertext::fixed(pixels / r * kCentimetresAnInch, 2);
       case Unit::pixels: break;
     }
     return IString(pixels);

@@ -14,6 +14,7 @@
 #include "plugins/PlugInInterface.h"
 #include "plugins/WinCalls.h"
 #include "tests/app/FrameFixture.h"
+#include "tools/TransformSelector.h"
 
 namespace {
 
@@ -482,9 +483,17 @@ TEST_F(ImageFramePaintTest, NoInversionInMaskModeOrWhileTransforming) {
     for (int32_t y = 0; y < 70; ++y)
       for (int32_t x = 0; x < 70; ++x) picture.displayCache()->setPixel(x, y, patternWord(x, y));
     auto pixels = paint(frame);
+    // While transforming the transform frame is drawn over the picture in
+    // the outline's place.
+    DrawnPixels transformFrame(ISize(70, 70));
+    if (mode == 1) TransformSelector::drawSelectionFrame(transformFrame.context(), picture, frame);
+    transformFrame.read();
     for (int32_t y = 0; y < 70; ++y)
-      for (int32_t x = 0; x < 70; ++x)
-        ASSERT_TRUE(sameColour(pixels->at(x, y), cacheColour(picture, x, y))) << mode << " at " << x << "," << y;
+      for (int32_t x = 0; x < 70; ++x) {
+        const PixelColor shown = cacheColour(picture, x, y);
+        const PixelColor expected = transformFrame.isBlack(x, y) ? shown : inverted(shown);
+        ASSERT_TRUE(sameColour(pixels->at(x, y), expected)) << mode << " at " << x << "," << y;
+      }
   }
 }
 

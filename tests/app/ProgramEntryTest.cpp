@@ -355,6 +355,8 @@ TEST(ProgramEntryTest, AFailedStartWritesTheLogInTheCurrentFolder) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(fileBytes(work.file("error.log")), "Exception 2\n");
+}
+
 // The program's own main window run, quit once a message box has been
 // answered, or a moment after the window showed without one; what it saw
 // is kept for the test.
