@@ -242,7 +242,7 @@ public:
   virtual void selectScannerSource() {}
   virtual void acquire() {}
   virtual void startVorn() {}
-  virtual void displayGamma() {}
+  virtual void displayGamma();
   virtual void options() {}
   virtual void capture(uint32_t) {}
   // Opens a copy of recent-files entry `index`; History::Exception at or
@@ -262,8 +262,8 @@ public:
   virtual void toneCurve();
   virtual void moveSelection();
   virtual void affine();
-  virtual void changeResolution() {}
-  virtual void pictureInfo() {}
+  virtual void changeResolution();
+  virtual void pictureInfo();
   virtual void dispose();
   virtual void customFilter();
   virtual void flip(uint32_t);
@@ -271,8 +271,8 @@ public:
   virtual void deleteSheet();
   virtual void margeSheet();
   virtual void linkedToSheet();
-  virtual void importPicture() {}
-  virtual void importSheet() {}
+  virtual void importPicture();
+  virtual void importSheet();
   virtual void duplicateSheet();
   virtual void groupLinkedSheets();
   virtual void removeFromGroup();
@@ -420,6 +420,28 @@ public:
   virtual std::unique_ptr<PictureJob> askPictureJob(uint32_t frameId, Picture* picture);
   // The histogram of `picture`; true after OK.
   virtual bool askHistgram(Picture* picture);
+  // The display-gamma dialog on the stored slider position and flag: the
+  // exponent, the position and the flag after OK, nothing after Cancel.
+  struct DisplayGammaChoice {
+    double gamma;
+    int32_t offset;
+    int32_t enable;
+  };
+  virtual std::optional<DisplayGammaChoice> askDisplayGamma(int32_t offset, int32_t enable);
+  // The resolution dialog for `picture`: the new resolution after OK.
+  virtual std::optional<int32_t> askResolution(Picture* picture);
+  // The picture-information dialog for `picture`.
+  virtual void showPictureInfo(Picture* picture);
+  // The import dialogs for `picture`: after OK the source (null when none
+  // was chosen), the mode and, from the import-sheet dialog, the chosen
+  // sheets' indices highest first.
+  struct ImportChoice {
+    Picture* source;
+    uint8_t mode;
+    std::vector<int32_t> indexes;
+  };
+  virtual std::optional<ImportChoice> askImportPicture(Picture* picture);
+  virtual std::optional<ImportChoice> askImportSheet(Picture* picture);
   // The transform dialog of frame id `frameId` (the perspective, move or
   // affine dialog) for `picture`: its job after OK, not yet started, with
   // the perspective's chosen origin (mode, point, ratio); null after Cancel.

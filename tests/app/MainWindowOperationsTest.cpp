@@ -253,8 +253,7 @@ TEST_F(MainWindowOperationsTest, CommandsWithoutTheirDialogLeaveThePictureAlone)
   OperationsWindow window(&model);
   activate(window);
   const uint32_t sheets = picture.sheetCount();
-  for (uint32_t id : {7240u, 7241u, 7242u, 7243u, 7245u, 7253u, 7683u, 7685u, 7686u, 7723u, 8128u, 8129u, 7180u,
-                      7181u}) {
+  for (uint32_t id : {7240u, 7241u, 7245u, 7253u, 7683u, 7723u, 8128u, 8129u, 7181u}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(command(window, id));
     EXPECT_TRUE(window.jobs.empty());

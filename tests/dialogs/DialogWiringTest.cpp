@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/DensityChangeDialog.h"
+#include "dialogs/GammaSetDialog.h"
+#include "dialogs/ImportPictureDialog.h"
+#include "dialogs/ImportSheetDialog.h"
 #include "dialogs/AffineTransform2.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
 #include "dialogs/CustomFilterDialog.h"
@@ -22,6 +27,8 @@
 #include "dialogs/MoveDialog.h"
 #include "dialogs/NewPictureDialog.h"
 #include "dialogs/ParsSelection2.h"
+#include "dialogs/PictureInfoDialog.h"
+#include "dialogs/ResolutionChangeDialog.h"
 #include "dialogs/SetOrgPointDialog.h"
 
 namespace {
@@ -206,6 +213,47 @@ TEST_F(DialogWiringTest, TheTransformDialogsDetachEveryHandlerBeforeDestroyingTh
   }
 }
 
+TEST_F(DialogWiringTest, TheDisplayGammaDialogDetachesItsThreeHandlersFirst) {
+  HandlerRecorder recorder;
+  std::make_unique<GammaSetDialog>(owner_.get(), -1, 1).reset();
+  const Teardown t = checkLife(recorder.entries());
+  // 0 slider, 1 command, 2 paint.
+  EXPECT_EQ(t.detached, (std::vector<Step>{{1, GammaSetDialog::kFrameId}, {0, 4356}, {2, 4917}}));
+  EXPECT_EQ(t.destroyed, (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(DialogWiringTest, ThePictureSettingDialogsDetachTheirHandlersBeforeDestroyingThem) {
+  auto p = picture(8, 8);
+  struct Case {
+    const char* dialog;
+    std::function<std::unique_ptr<IFrameWindow>()> make;
+    std::vector<Step> detached;
+    std::vector<int> destroyed;
+  };
+  IWindow* owner = owner_.get();
+  Picture* picture = p.get();
+  const Case cases[] = {
+      // 0 command, 1 keyboard.
+      {"resolution", [&] { return std::make_unique<ResolutionChangeDialog>(owner, *picture); },
+       {{0, ResolutionChangeDialog::kFrameId}, {1, 4908}}, {1, 0}},
+      {"information", [&] { return std::make_unique<PictureInfoDialog>(owner, *picture); },
+       {{0, PictureInfoDialog::kFrameId}}, {0}},
+      // 0 command, 1 select.
+      {"import picture", [&] { return std::make_unique<ImportPictureDialog>(owner, picture); },
+       {{0, ImportPictureDialog::kFrameId}, {1, 5025}}, {1, 0}},
+      {"import sheet", [&] { return std::make_unique<ImportSheetDialog>(owner, picture); },
+       {{0, ImportSheetDialog::kFrameId}, {1, 5025}, {1, 5033}}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    HandlerRecorder recorder;
+    c.make().reset();
+    const Teardown t = checkLife(recorder.entries());
+    EXPECT_EQ(t.detached, c.detached);
+    EXPECT_EQ(t.destroyed, c.destroyed);
+  }
+}
+
 TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   auto p = picture(8, 8);
   auto closeByTheSystemMenu = [](IFrameWindow& dialog) {
@@ -226,4 +274,6 @@ TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   EXPECT_EQ(closeByTheSystemMenu(perspective), 2u);
   MoveDialog move(owner_.get());
   EXPECT_EQ(closeByTheSystemMenu(move), 2u);
+  GammaSetDialog displayGamma(owner_.get(), -1, 1);
+  EXPECT_EQ(closeByTheSystemMenu(displayGamma), 2u);
 }
