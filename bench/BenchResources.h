@@ -5,8 +5,13 @@
 // application model of plain values.
 //
 // Threads: made and ended on the main thread, outside the timed loops.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/AppModel.h"
@@ -20,6 +25,40 @@
 // The build's program folder (no closing "/"): the program, its language
 // folders with their filters, the file-format plug-ins and the brushes.
 inline IString benchProgramFolder() { return IString(VELMORA_BIN_DIR); }
+
+// Runs `measure` in a forked child working in `folder`, with `config` as
+// its $XDG_CONFIG_HOME and windows offscreen, and answers the seconds it
+// measured, or a negative number when the child failed, ended otherwise than
+// normally or ran past `alarmSeconds`.
+inline double benchInChild(const std::string& folder, const std::string& config, unsigned alarmSeconds,
+                           const std::function<double()>& measure) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    alarm(alarmSeconds);
+    double seconds = -1;
+    try {
+      if (chdir(folder.c_str()) == 0) {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        seconds = measure();
+      }
+    } catch (...) {
+    }
+    [[maybe_unused]] const ssize_t written = write(ends[1], &seconds, sizeof seconds);
+    _exit(0);
+  }
+  close(ends[1]);
+  double seconds = -1;
+  if (pid < 0 || read(ends[0], &seconds, sizeof seconds) != ssize_t(sizeof seconds)) seconds = -1;
+  close(ends[0]);
+  int status = 0;
+  if (pid > 0 && (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) seconds = -1;
+  return seconds;
+}
 
 // A fresh settings folder as $XDG_CONFIG_HOME while it lives, so that an
 // application model reads no user's settings and writes none.

@@ -113,32 +113,7 @@ double runProgramUntilQuit() {
 double inChild() {
   const Workspace& space = workspace();
   if (space.root.empty()) return -1;
-  int ends[2];
-  if (pipe(ends) != 0) return -1;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ends[0]);
-    alarm(120);
-    double seconds = -1;
-    try {
-      if (chdir(space.root.c_str()) == 0) {
-        setenv("XDG_CONFIG_HOME", (space.root + "/config").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        seconds = runProgramUntilQuit();
-      }
-    } catch (...) {
-    }
-    [[maybe_unused]] const ssize_t written = write(ends[1], &seconds, sizeof seconds);
-    _exit(0);
-  }
-  close(ends[1]);
-  double seconds = -1;
-  if (pid < 0 || read(ends[0], &seconds, sizeof seconds) != ssize_t(sizeof seconds)) seconds = -1;
-  close(ends[0]);
-  int status = 0;
-  if (pid > 0 && (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) seconds = -1;
-  return seconds;
+  return benchInChild(space.root, space.root + "/config", 120, runProgramUntilQuit);
 }
 
 // Rounds of the reference and the quit during the load in turn; the

@@ -110,33 +110,8 @@ double inChild(double (*measure)()) {
   // Made here, so that every child shares this process's folder.
   const Workspace& space = workspace();
   if (space.root.empty()) return -1;
-  int ends[2];
-  if (pipe(ends) != 0) return -1;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ends[0]);
-    // A start that never shows its window ends as a failure.
-    alarm(60);
-    double seconds = -1;
-    try {
-      if (chdir(space.root.c_str()) == 0) {
-        setenv("XDG_CONFIG_HOME", space.config().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        seconds = measure();
-      }
-    } catch (...) {
-    }
-    [[maybe_unused]] const ssize_t written = write(ends[1], &seconds, sizeof seconds);
-    _exit(0);
-  }
-  close(ends[1]);
-  double seconds = -1;
-  if (pid < 0 || read(ends[0], &seconds, sizeof seconds) != ssize_t(sizeof seconds)) seconds = -1;
-  close(ends[0]);
-  int status = 0;
-  if (pid > 0 && (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) seconds = -1;
-  return seconds;
+  // A start that never shows its window ends as a failure.
+  return benchInChild(space.root, space.config(), 60, measure);
 }
 
 // The program's main window run, with the stop posted first: the
