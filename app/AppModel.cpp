@@ -22,6 +22,7 @@
 #include "platform/base/LanguageDirectory.h"
 #include "platform/base/ProgramArguments.h"
 #include "platform/system/DosMessage.h"
+#include "platform/ui/IMessageBox.h"
 #include "tools/BrushContainer.h"
 
 AppModel* theAppModel = nullptr;
@@ -39,15 +40,15 @@ IString folderOf(const IString& path) {
 }
 
 // Creates `path` and the missing folders above it with mode 0700; folders
-// that exist are left as they are.
+// that exist are left as they are. A folder that cannot be made stays
+// missing: the settings are then held in memory, and the user is told.
 void createPrivateFolder(const std::string& path) {
   struct stat status;
   if (path.empty() || stat(path.c_str(), &status) == 0) return;
   if (errno != ENOENT) throwSystemError("DosQueryPathInfo", uint32_t(errno), kConstructor, path.c_str());
   const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
   if (slash != std::string::npos && slash > 0) createPrivateFolder(path.substr(0, slash));
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    throwSystemError("DosCreateDir", uint32_t(errno), kConstructor, path.c_str());
+  mkdir(path.c_str(), 0700);
 }
 
 // After a fall-back to the English resources the conventions follow them
@@ -94,6 +95,7 @@ AppModel::AppModel() {
   } catch (...) {
     brushContainer_.reset();
     if (poolsCreated_) destroyPicturePools();
+    IMessageBox::setDefaultTitle(IString());
     installAppModel(nullptr);
     theAppModel = nullptr;
     throw;
@@ -108,15 +110,12 @@ void AppModel::setUpPaths() {
   createPrivateFolder(settings.str());
   settingsFile_ = settings + "Velmora.ini";
   shortcutDirectory_ = settings + "Shortcut";
-  struct stat status;
-  if (stat(shortcutDirectory_.c_str(), &status) != 0) {
-    if (errno != ENOENT) throwSystemError("DosQueryPathInfo", uint32_t(errno), kConstructor, shortcutDirectory_);
-    if (mkdir(shortcutDirectory_.c_str(), 0700) != 0 && errno != EEXIST)
-      throwSystemError("DosCreateDir", uint32_t(errno), kConstructor, shortcutDirectory_);
-  }
+  createPrivateFolder(shortcutDirectory_.str());
   chooseLanguageDirectory();
   setUserResourceLibrary(languageDirectory_ + "VLRes.dll");
   setMessageFile(messageFileName());
+  // Message boxes without a title of their own carry the application name.
+  IMessageBox::setDefaultTitle(applicationName());
 }
 
 void AppModel::chooseLanguageDirectory() {
@@ -141,6 +140,9 @@ void AppModel::readSettings() {
   createPicturePools();
   poolsCreated_ = true;
   IProfile settings = openSettings();
+  // A file that cannot be written is found out now, while the user can
+  // still be told (once the main window shows), not at exit.
+  settings.checkWritable();
   if (settings.containsKeyName("Resolution")) {
     resolution_ = settings.integerWithKey("Resolution");
   } else {
@@ -162,6 +164,7 @@ AppModel::~AppModel() {
   while (!pictures_.empty()) delete removePicture(pictures_.back());
   destroyPicturePools();
   clipboard_.reset();
+  IMessageBox::setDefaultTitle(IString());
   installAppModel(nullptr);
   theAppModel = nullptr;
 }

@@ -507,7 +507,7 @@ IObserver& ImageFrame::dispatchNotificationEvent(const INotificationEvent& event
   if (event.is(NotifyDraw)) {
     redrawDirty();
   } else if (event.is(NotifyRefresh)) {
-    imageWindow_.refresh();
+    redrawAll();
     if (rulersShown_) redrawRulers();
   } else if (event.is(NotifyUpdateTitle)) {
     IString text;
@@ -529,11 +529,13 @@ IObserver& ImageFrame::dispatchNotificationEvent(const INotificationEvent& event
   } else if (event.is(NotifyDisable)) {
     std::lock_guard<std::mutex> gate(paintGate_);
     pictureBusy_ = true;
+    pictureWriter_ = std::this_thread::get_id();
   } else if (event.is(NotifyEnable)) {
     bool deferred;
     {
       std::lock_guard<std::mutex> gate(paintGate_);
       pictureBusy_ = false;
+      pictureWriter_ = std::thread::id();
       deferred = std::exchange(paintDeferred_, false);
     }
     if (deferred) imageWindow_.refresh();
@@ -560,6 +562,21 @@ void ImageFrame::redrawDirty() {
   zoomed.expandBy(8);
   IGraphicContext target(imageWindow_.handle());
   paintRect(target, zoomed);
+}
+
+void ImageFrame::redrawAll() {
+  bool writer;
+  {
+    std::lock_guard<std::mutex> gate(paintGate_);
+    writer = pictureBusy_ && pictureWriter_ == std::this_thread::get_id();
+  }
+  if (!writer) {
+    imageWindow_.refresh();
+    return;
+  }
+  IGraphicContext target(imageWindow_.handle());
+  IRectangle visible(imageWindow_.size());
+  paintRect(target, visible.moveBy(IPoint(scrollX_, scrollY_)));
 }
 
 // ---------------------------------------------------------------- handler members

@@ -14,10 +14,13 @@
 // picture's "NotifyDisable" and "NotifyEnable" the job's thread may rebuild
 // the display cache, so the paint handler does not read it then: paintGate_
 // orders the two, and a paint left out meanwhile is asked for again at
-// "NotifyEnable".
+// "NotifyEnable". A "NotifyRefresh" from the job's own thread comes at a
+// point where the cache is whole (a filter's Apply while its dialog stays
+// open): the frame is drawn then, on that thread.
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "app/DocumentFrame.h"
 #include "app/ImageInput.h"
@@ -199,6 +202,9 @@ public:
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   // The picture's dirty rectangle drawn into the image window at once.
   void redrawDirty();
+  // Answers "NotifyRefresh": the whole image window drawn at once when the
+  // thread that holds the picture busy sends it, else a paint asked for.
+  void redrawAll();
 
   // ------------------------------------------------ input
   // Clicks on the title bar, the image window and the size grip; moves on
@@ -368,6 +374,7 @@ private:
   std::mutex paintGate_;
   bool pictureBusy_ = false;
   bool paintDeferred_ = false;
+  std::thread::id pictureWriter_;  // the thread that sent "NotifyDisable"
 
   static bool snapOn_;
   static uint32_t snapAmount_;

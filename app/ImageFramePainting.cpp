@@ -1,7 +1,8 @@
 // The drawing of an image frame: the picture's display cache sampled for the
 // zoom in square blocks, through the display gamma table, with the selection
-// outline inverted, assembled off-screen and copied to the image window in
-// one transfer; and the two rulers.
+// outline inverted (in transform mode the transform frame instead),
+// assembled off-screen and copied to the image window in one transfer; and
+// the two rulers.
 //
 // Threads: a drawing runs on the main thread (paint events) or on the thread
 // that changed the picture ("NotifyDraw"). Each drawing has its own memory
@@ -18,6 +19,7 @@
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
+#include "tools/TransformSelector.h"
 
 namespace {
 constexpr int32_t kRulerBreadth = 16;
@@ -138,6 +140,9 @@ void ImageFrame::paintRect(IGraphicContext& target, const IRectangle& rect) {
   MemPS memory(windowSize, MemPS::color24);
   IGraphicContext context(memory.hps());
   drawPicture(context, rect);
+  // Over the blocks, also where a corner was dragged past the picture.
+  if (picture_->isSelectionFloating() && picture_->transforming())
+    TransformSelector::drawSelectionFrame(context, *picture_, *this);
   drawPathOverlays(context);
   const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()},
                             {window.minX(), window.minY()}};
@@ -173,7 +178,6 @@ void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect) {
   } else {
     for (uint32_t row = 0; row < rows; ++row) drawRow(row);
   }
-  // The transform selector's frame is drawn here once the tool exists.
 }
 
 void ImageFrame::fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBitmap& block) const {

@@ -13,6 +13,7 @@
 #include "platform/gfx/IColor.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/SystemBitmap.h"
+#include "platform/ui/WinMessage.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -116,7 +117,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     toggleSideFrame();
   }
   // The start-up file is opened by openStartupFile once the window is
-  // whole: its load job notifies the window from its own thread. The
+  // shown: its load job notifies the window from its own thread. The
   // scanner library is loaded here.
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
@@ -135,6 +136,13 @@ void MainWindow::openStartupFile() {
 }
 
 MainWindow::~MainWindow() {
+  // A load or save still under way stops at its next row or sheet; a job
+  // still running tells the window of its picture from its own thread until
+  // it ends, so the window waits for it.
+  if (model_) {
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->stopFileTransfer();
+    for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->waitForJobs();
+  }
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe
@@ -203,6 +211,11 @@ IWindow& MainWindow::show(bool show) {
   menuBar_.checkItem(kSidePaneItem);
   menuBar_.checkItem(kToolBarItem);
   setFocus();
+  // Through the queue: the message comes once the window is on the screen.
+  if (!heldSettingsTold_ && model_ && IProfile::heldInMemory(model_->settingsFile())) {
+    heldSettingsTold_ = true;
+    WinPostMsg(handle().asUnsigned(), kHeldSettingsEvent, 0, 0);
+  }
   return *this;
 }
 

@@ -98,7 +98,7 @@ public:
                       const std::vector<ToolMaker>& tools = programTools());
   ~MainWindow() override;
   // Opens the file the command line named, once; called when the window is
-  // built.
+  // shown, so that a message about the file appears over it.
   void openStartupFile();
 
   // Shows the frame, checks the side-pane and tool-bar items and takes the
@@ -274,8 +274,8 @@ public:
   virtual void saturation();
   virtual void invert();
   virtual void toneCurve();
-  virtual void moveSelection() {}
-  virtual void affine() {}
+  virtual void moveSelection();
+  virtual void affine();
   virtual void changeResolution() {}
   virtual void pictureInfo() {}
   virtual void dispose() {}
@@ -298,7 +298,7 @@ public:
   virtual void invertSelection();
   virtual void crop();
   virtual void selectByAlpha(uint32_t);
-  virtual void perspective() {}
+  virtual void perspective();
   virtual void selectionToChannel();
   virtual void loadChannel(uint32_t);
   virtual void convertPathPoints(uint32_t);
@@ -433,6 +433,15 @@ public:
   virtual std::unique_ptr<SheetJob> askAdjustment(uint32_t frameId, Picture* picture);
   // The histogram of `picture`; true after OK.
   virtual bool askHistgram(Picture* picture);
+  // The transform dialog of frame id `frameId` (the perspective, move or
+  // affine dialog) for `picture`: its job after OK, not yet started, with
+  // the perspective's chosen origin (mode, point, ratio); null after Cancel.
+  struct TransformChoice {
+    std::unique_ptr<PictureJob> job;
+    uint8_t originMode = 0;
+    IPoint originPoint, originRatio;
+  };
+  virtual TransformChoice askTransform(uint32_t frameId, Picture* picture);
   // The colour picker showing `color`; after OK true with the choice in it.
   virtual bool pickColor(PixelColor& color);
   // The screen's pixels of `window` (0: the whole screen); false when they
@@ -560,6 +569,7 @@ private:
   bool printPreviewShown_ = false;
   // 1 from the start of a close until the user cancels it.
   bool closing_ = false;
+  bool heldSettingsTold_ = false;
   void setClosing(bool on);
   // The split window's pane open while docked, the side frame showing
   // while not.
@@ -634,6 +644,11 @@ public:
   // written by the destructor.
   void readSettings();
   void writeSettings();
+  // Once, after the window is first shown (event kHeldSettingsEvent): a
+  // message box naming the settings file and why it cannot be written,
+  // while it is held in memory.
+  static constexpr uint32_t kHeldSettingsEvent = 0x2014;
+  void tellHeldSettings();
   // The printer list: one record a spooler queue, in its order, with the
   // queue's default job properties and its gamma keys from the settings
   // file; called once, right after readSettings. Raises IAccessError

@@ -75,6 +75,7 @@ bool MainWindow::handleUserEvent(IEvent& event) {
       showPrintMessage(open ? picture : nullptr, code);
       return true;
     case kUpdateMenuEvent: updateMenuItems(); return true;
+    case kHeldSettingsEvent: tellHeldSettings(); return true;
     default: return false;
   }
 }

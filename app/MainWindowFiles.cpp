@@ -333,10 +333,12 @@ bool MainWindow::handleSystemCommand(ICommandEvent& event) {
 }
 
 void MainWindow::exitProgram() {
-  const bool closed = closeAllPictures();
-  if (!closed) updateMenuItems();
+  // A cancelled question leaves the pictures open and their menus as they were.
+  if (!closeAllPictures()) {
+    updateMenuItems();
+    return;
+  }
   switchPicture(nullptr);
-  if (!closed) return;
   close();
 }
 

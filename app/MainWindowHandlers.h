@@ -18,12 +18,12 @@ private:
   MainWindow* owner_;
 };
 
-// The events posted to the main window, 0x2001 to 0x2013: what is left
+// The events posted to the main window, 0x2001 to 0x2014: what is left
 // after the filter goes to MainWindow::handleUserEvent on the main thread.
 class MainUserMessageHandler : public IHandler {
 public:
   static constexpr uint32_t kFirstEvent = 0x2001;
-  static constexpr uint32_t kLastEvent = 0x2013;
+  static constexpr uint32_t kLastEvent = 0x2014;
   explicit MainUserMessageHandler(MainWindow* owner) : owner_(owner) {}
   bool dispatchHandlerEvent(IEvent& event) override;
   bool userMessage(IEvent& event);

@@ -21,6 +21,7 @@ constexpr const char* kUnit = "MainWindow";
 constexpr uint32_t kApiErrorMessage = 21;
 constexpr int32_t kDesktopInset = 16;
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kHeldSettingsMessage = 32;
 
 // A colour key holds blue in bits 16 to 23, green in 8 to 15 and red in 0
 // to 7. The file has no alpha: a colour read from it is opaque.
@@ -201,4 +202,11 @@ void MainWindow::writeSettings() {
   settings.addOrReplaceElementWithKey("ToolBarStatus", toolBarStatus_);
   programFont_.reset();
   unicodeFont_.reset();
+}
+
+void MainWindow::tellHeldSettings() {
+  int error = 0;
+  if (!model_ || !IProfile::heldInMemory(model_->settingsFile(), &error)) return;
+  showMessageWithTexts(kHeldSettingsMessage, {model_->settingsFile().c_str(), std::strerror(error)},
+                       IMessageBox::okButton | IMessageBox::warningIcon);
 }

@@ -59,10 +59,11 @@ bool runMainWindow(AppModel& model) {
   // Reachable through theMainWindow until shut-down destroys it; an
   // exception leaves it as it is.
   MainWindow* window = new MainWindow(&model);
-  window->openStartupFile();
   window->setFocus();
   // The start-up window is closed and destroyed here.
   window->show();
+  // A message about the named file is owned by the window on the screen.
+  window->openStartupFile();
   // The hand-over reader's thread starts here.
   window->startTimer();
   window->messageLoop();

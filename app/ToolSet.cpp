@@ -16,7 +16,9 @@
 #include "tools/PencilTool.h"
 #include "tools/SelectTool.h"
 #include "tools/SmudgeTool.h"
+#include "tools/TextTool.h"
 #include "tools/Tool.h"
+#include "tools/TransformSelector.h"
 
 std::vector<ToolMaker> programTools() {
   // The list's order, by id: brush 6145, air brush 6147, pencil 6146,
@@ -41,6 +43,8 @@ std::vector<ToolMaker> programTools() {
       [] { return std::make_unique<EllipseSelector>(); },
       [] { return std::make_unique<FreeHandSelector>(); },
       [] { return std::make_unique<MagicWindSelector>(); },
+      [] { return std::make_unique<TextTool>(); },
+      [] { return std::make_unique<TransformSelector>(); },
       [] { return std::make_unique<ArrowTool>(); },
       [] { return std::make_unique<MakePathTool>(); },
       [] { return std::make_unique<FreeHandPath>(); },

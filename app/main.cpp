@@ -8,6 +8,19 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define VL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VL_TSAN 1
+#endif
+#endif
+#ifdef VL_TSAN
+// Qt is not built with ThreadSanitizer: the accesses of its own threads (the
+// raster painter's parallel fills) are left unchecked, ours still are.
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1 halt_on_error=1"; }
+#endif
+
 namespace {
 // The error log exists before main runs: "error.log" in the current
 // directory, emptied or created.

@@ -1,7 +1,7 @@
 #include "dialogs/NumberText.h"
 
+#include <charconv>
 #include <cctype>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -49,7 +49,27 @@ double readDecimal(const IString& text) {
   if (end < s.size() && s[end] == '.') end = skipDigits(s, end + 1);
   // A point alone is no number.
   if (end - whole - (end > point ? 1 : 0) == 0) return 0.0;
-  return std::strtod(s.substr(start, end - start).c_str(), nullptr);
+  const char* first = s.data() + whole;
+  double magnitude = 0.0;
+  if (std::from_chars(first, s.data() + end, magnitude, std::chars_format::fixed).ec == std::errc::result_out_of_range) {
+    // Too large with a whole part beyond zero, else too small.
+    const bool large = s.find_first_not_of('0', whole) < point;
+    magnitude = large ? std::numeric_limits<double>::max() : 0.0;
+  }
+  return s[start] == '-' ? -magnitude : magnitude;
+}
+
+IString fixed(double value, int decimals) {
+  // Room for the 309 digits of the largest double and the fraction.
+  char text[400];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return IString(std::string(text, r.ptr));
+}
+
+bool swallowedInDecimal(uint32_t character, bool minus) {
+  if (character < 0x20 || character == 0x7F) return false;
+  if ((character >= '0' && character <= '9') || character == '.') return false;
+  return !(minus && character == '-');
 }
 
 int32_t truncateToInt32(double value) {

@@ -7,6 +7,7 @@
 #include <ext/stdio_filebuf.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -241,15 +242,24 @@ uint32_t showMessage(uint32_t number, const IMessageBoxStyle& style) {
 }
 
 uint32_t showMessageWithText(uint32_t number, const char* insert, const IMessageBoxStyle& style) {
+  if (!insert) return showMessageWithTexts(number, {}, style);
+  return showMessageWithTexts(number, {insert}, style);
+}
+
+uint32_t showMessageWithTexts(uint32_t number, std::initializer_list<const char*> inserts,
+                              const IMessageBoxStyle& style) {
   try {
+    // At most 255 bytes of each, never half a character.
+    std::vector<std::string> cut;
+    for (const char* insert : inserts) {
+      cut.emplace_back(insert);
+      if (cut.back().size() > 255) cut.back().resize(cutToCharacter(cut.back().c_str(), 255));
+    }
     IString text;
-    if (insert) {
-      // At most 255 bytes, never half a character.
-      std::string cut(insert);
-      if (cut.size() > 255) cut.resize(cutToCharacter(cut.c_str(), 255));
-      text = buildMessageText(number, {cut.c_str()});
-    } else {
-      text = buildMessageText(number);
+    switch (cut.size()) {
+      case 0: text = buildMessageText(number); break;
+      case 1: text = buildMessageText(number, {cut[0].c_str()}); break;
+      default: text = buildMessageText(number, {cut[0].c_str(), cut[1].c_str()}); break;
     }
     IMessageBox box(mainWindowInterface()->messageBoxOwner());
     return box.show(text, style);
@@ -267,6 +277,7 @@ void showProductMessage(const IException& exception) {
       text = IString(exception.name()) + " " + exception.text(0);
     bool fatal = !exception.isRecoverable();
     IMessageBox box(mainWindowInterface()->messageBoxOwner());
+    box.setTitle(kErrorGroup);
     box.show(text, fatal ? IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::systemModal | IMessageBox::moveable
                          : IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable);
     // Never end a thread here: a job thread unwinds to its own end and

@@ -52,6 +52,9 @@ template <class E>
 uint32_t showMessage(uint32_t number, const IMessageBoxStyle& style);
 // With `insert` (at most 255 bytes of it) as the only insert.
 uint32_t showMessageWithText(uint32_t number, const char* insert, const IMessageBoxStyle& style);
+// With up to two inserts, each cut the same way.
+uint32_t showMessageWithTexts(uint32_t number, std::initializer_list<const char*> inserts,
+                              const IMessageBoxStyle& style);
 // The reporter of a caught exception: shows the first text line (after the
 // class name for an exception of another program) in a box owned by the
 // main window. An unrecoverable exception is shown as an error; on the main

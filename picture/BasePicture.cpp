@@ -12,6 +12,7 @@
 #include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
 #include "platform/base/IResourceLibrary.h"
+#include "platform/system/DosMemory.h"
 #include "platform/ui/IMessageBox.h"
 
 namespace {
@@ -24,6 +25,16 @@ constexpr IMessageBoxStyle kLimitStyle = IMessageBox::okButton | IMessageBox::wa
 const char* const kScannerSignature =
     "BasePicture::BasePicture(const TW_IMAGEINFO&,const TW_IMAGEMEMXFER&,const TW_PALETTE8&,PBYTE,::Boolean)";
 const char* const kFileSignature = "BasePicture::BasePicture(const char*,unsigned long,ColorMode,::Boolean)";
+
+// What a picture of `size` read from a file needs whatever the file holds:
+// its display cache (4 bytes a pixel, every tile present once shown) and the
+// outlines of its three selections (a bit a pixel). Raises IOutOfMemory
+// (message 8) when that and `reading` cannot be had.
+void checkOpenMemory(const ISize& size, uint64_t reading, const IExceptionLocation& location) {
+  const uint64_t width = uint64_t(size.width()), height = uint64_t(size.height());
+  const uint64_t display = width * height * 4, outlines = 3 * (width + 7) / 8 * height;
+  if (!memoryAvailable(display + outlines + reading)) throwMessage<IOutOfMemory>(8, location);
+}
 
 }  // namespace
 
@@ -77,6 +88,7 @@ BasePicture::BasePicture(const char* fileName, uint32_t resolution, ColorMode mo
       }
       size_ = ISize(info.width, info.height);
       resolution_ = info.resolution <= 1 ? 200 : uint32_t(info.resolution);
+      checkOpenMemory(size_, FilePlugIn::readMemory(info.width, info.height), location);
       break;
     }
     default: throwMessage<IAccessError>(2, location, {name_});
@@ -131,7 +143,12 @@ ISize BasePicture::getPictureSize(const IString& fileName) {
   // header the reader would accept sizes it.
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes) || !header.read(bytes))
     throwMessage<IAccessError>(4, location);
-  return ISize(header.width, header.height);
+  // Nor one whose file is too short for its sheets, whatever it declares.
+  in.seekg(0, std::ios::end);
+  if (!in || uint64_t(std::streamoff(in.tellg())) < header.shortestFile()) throwMessage<IAccessError>(4, location);
+  const ISize size(header.width, header.height);
+  checkOpenMemory(size, header.tableBytes(), location);
+  return size;
 }
 
 void BasePicture::takeDocument(LoadedDocument& document) {

@@ -111,6 +111,8 @@ public:
   void moveTransformCorners(const IPoint& delta) {
     for (IPoint& corner : transformCorners_) corner += delta;
   }
+  // Corner 0 to 3 (P0 to P3) by `delta`.
+  void moveTransformCorner(uint32_t index, const IPoint& delta) { transformCorners_[index & 3] += delta; }
   uint8_t formatFlag() const { return formatFlag_; }
   void setFormatFlag(uint8_t flag) { formatFlag_ = flag; }
   // What the perspective command remembers between its runs.

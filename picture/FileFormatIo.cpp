@@ -9,6 +9,9 @@
 namespace {
 
 constexpr uint32_t kDefaultResolution = 120;
+// Rows between two looks at a stop request (and, while loading, two
+// progress reports).
+constexpr int32_t kProgressRows = 256;
 
 const FilePlugIn& plugInFor(const char* name, uint32_t message, const IExceptionLocation& location) {
   const FilePlugIn* record = FilePlugIn::findByFileName(name);
@@ -23,21 +26,32 @@ void Picture::loadBitmap() {
   try {
     const IExceptionLocation location = ILOCATION("Picture", "Picture::loadBitmap()");
     const FilePlugIn& record = plugInFor(name(), 4, location);
+    FilePlugIn::checkReadMemory(size().width(), size().height());
     FileImageBuffer image(size().width(), size().height(), record.interfaceVersion());
     int32_t fileResolution = int32_t(resolution());
+    checkTransferStopped();
     record.read(IString(name()), image, fileResolution);
     const uint32_t m = maxValue();
     const bool withAlpha = image.version() == FP_VERSION_RGBA;
     for (int32_t y = 0; y < image.height(); ++y) {
+      if (y % kProgressRows == 0) {
+        checkTransferStopped();
+        progress(y, image.height());
+      }
       const uint8_t* pixel = image.row(y);
       for (int32_t x = 0; x < image.width(); ++x, pixel += image.bytesPerPixel())
         setCurrentPixel(IPoint(x, y), PixelColor{byteToSample(pixel[0], m), byteToSample(pixel[1], m),
                                                  byteToSample(pixel[2], m), withAlpha ? byteToSample(pixel[3], m) : m});
     }
+    checkTransferStopped();
     updateDisplay(IRectangle(size()), nullptr);
+    checkTransferStopped();
     currentSheet()->makeThumbnail();
     setResolution(fileResolution > 0 ? uint32_t(fileResolution) : kDefaultResolution);
   } catch (IException&) {
+    postEvent(kEventLoadFailed);
+    return;
+  } catch (const TransferStopped&) {
     postEvent(kEventLoadFailed);
     return;
   }
@@ -58,6 +72,7 @@ bool Picture::saveBitmap() {
     const uint32_t m = maxValue();
     const bool withAlpha = image.version() == FP_VERSION_RGBA;
     for (int32_t y = 0; y < image.height(); ++y) {
+      if (y % kProgressRows == 0) checkTransferStopped();
       uint8_t* pixel = image.row(y);
       for (int32_t x = 0; x < image.width(); ++x, pixel += image.bytesPerPixel()) {
         PixelColor c;
@@ -69,10 +84,16 @@ bool Picture::saveBitmap() {
       }
     }
     progress(1, 2);
+    checkTransferStopped();
     record->write(IString(name()), image, int32_t(resolution()));
     progress(2, 2);
     showSavedFile(name(), title, size(), [this](const IPoint& point, PixelColor& out) { getVisiblePixel(point, out); });
-  } catch (IException&) {
+  } catch (IException& e) {
+    // A file that cannot be used at all is told, as the native writer does.
+    if (e.errorId() == 2) showProductMessage(e);
+    postEvent(kEventSaveFailed);
+    return false;
+  } catch (const TransferStopped&) {
     postEvent(kEventSaveFailed);
     return false;
   }

@@ -1,12 +1,15 @@
 #include "picture/FilePlugIn.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "imagestore/AppModelInterface.h"
 #include "imagestore/Vore.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/system/DosFind.h"
+#include "platform/system/DosMemory.h"
+#include "platform/system/ReplacementFile.h"
 
 namespace {
 
@@ -77,7 +80,18 @@ FileImageInfo FilePlugIn::getFileInfo(const IString& fileName) const {
   return FileImageInfo{record.width, record.height, clampResolution(record.resolution)};
 }
 
+uint64_t FilePlugIn::readMemory(int32_t width, int32_t height) {
+  constexpr uint64_t kImagesPerRead = 3;
+  return uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * 4 * kImagesPerRead;
+}
+
+void FilePlugIn::checkReadMemory(int32_t width, int32_t height) {
+  if (!memoryAvailable(readMemory(width, height)))
+    throwMessage<IOutOfMemory>(8, ILOCATION("FilePlugIn", "FilePlugIn::checkReadMemory(long,long)"));
+}
+
 void FilePlugIn::read(const IString& fileName, FileImageBuffer& image, int32_t& resolution) const {
+  checkReadMemory(image.width(), image.height());
   FileImageRecord record{fileName.c_str(), image.width(), image.height(), resolution, image.data()};
   if (image.version() != interfaceVersion_ || reader_(interfaceVersion_, &record) != 0)
     throwMessage<IAccessError>(4, ILOCATION("FilePlugIn", "FilePlugIn::read(const IString&,FileImageBuffer&,long&) const"));
@@ -85,10 +99,19 @@ void FilePlugIn::read(const IString& fileName, FileImageBuffer& image, int32_t& 
 }
 
 void FilePlugIn::write(const IString& fileName, const FileImageBuffer& image, int32_t resolution) const {
-  FileImageRecord record{fileName.c_str(), image.width(), image.height(), resolution, image.data()};
-  if (image.version() != interfaceVersion_ || writer_(interfaceVersion_, &record) != 0)
-    throwMessage<IAccessError>(
-        3, ILOCATION("FilePlugIn", "FilePlugIn::write(const IString&,const FileImageBuffer&,long) const"));
+  const IExceptionLocation location =
+      ILOCATION("FilePlugIn", "FilePlugIn::write(const IString&,const FileImageBuffer&,long) const");
+  if (image.version() != interfaceVersion_) throwMessage<IAccessError>(3, location);
+  // The plug-in writes a file of a short name beside the target, which
+  // takes its place once whole; a folder or a write-protected file is not
+  // replaced at all, also where the permissions would not stop this process.
+  ReplacementFile file;
+  if (!file.open(fileName.str())) {
+    if (file.error() == EISDIR || file.targetWriteProtected()) throwMessage<IAccessError>(2, location, {fileName.c_str()});
+    throwMessage<IAccessError>(3, location);
+  }
+  FileImageRecord record{file.temporaryPath().c_str(), image.width(), image.height(), resolution, image.data()};
+  if (writer_(interfaceVersion_, &record) != 0 || !file.commit()) throwMessage<IAccessError>(3, location);
 }
 
 int32_t FilePlugIn::showOption(uintptr_t ownerWindow, const IString& programDirectory) const {

@@ -78,10 +78,19 @@ public:
   // FpRead into `image`, whose version must be the plug-in's; `resolution`
   // goes in and comes back as the plug-in left it (clamped to
   // 0..kMaxPlugInResolution). Raises IAccessError (message 4) when the
-  // plug-in fails or the version differs.
+  // plug-in fails or the version differs, and what checkReadMemory raises
+  // before the plug-in is called.
   void read(const IString& fileName, FileImageBuffer& image, int32_t& resolution) const;
-  // FpWrite from `image`. Raises IAccessError (message 3) when the plug-in
-  // fails or the version differs.
+  // What a read of a `width` x `height` picture needs at its peak: the
+  // transfer buffer, the decoder's image and its 32-bit copy, 4 bytes a
+  // pixel each (then the buffer, the sheet and the display).
+  static uint64_t readMemory(int32_t width, int32_t height);
+  // Raises IOutOfMemory (message 8) when readMemory cannot be had.
+  static void checkReadMemory(int32_t width, int32_t height);
+  // FpWrite from `image` into a temporary file that replaces the target
+  // once written. Raises IAccessError (message 2 with the name) for a
+  // target that is a folder or write-protected, message 3 when the plug-in
+  // or the replacement fails or the version differs.
   void write(const IString& fileName, const FileImageBuffer& image, int32_t resolution) const;
   // FpOption with a copy of `programDirectory` and its answer; 1 without a
   // call when the folder does not fit the plug-in's 256-byte buffer.

@@ -75,6 +75,7 @@ HBITMAP loadPlugInPreview(const char* fileName) {
   const int32_t version = plugIn->interfaceVersion();
   if (version != FP_VERSION_RGB && version != FP_VERSION_RGBA) return nullptr;
   const FileImageInfo info = plugIn->getFileInfo(IString(fileName));
+  FilePlugIn::checkReadMemory(info.width, info.height);
   FileImageBuffer image(info.width, info.height, version);
   int32_t resolution = info.resolution;
   plugIn->read(IString(fileName), image, resolution);

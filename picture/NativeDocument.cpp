@@ -166,6 +166,16 @@ bool DocumentHeader::knownVersion() const {
 }
 
 bool DocumentHeader::hasPreview() const { return std::strcmp(version, "040000") >= 0; }
+
+uint64_t DocumentHeader::shortestFile() const {
+  return kSize + (hasPreview() ? sizeof(BITMAPINFOHEADER2) : 0) +
+         uint64_t(sheetCount + channelCount) * kBlockHeaderSize;
+}
+
+uint64_t DocumentHeader::tableBytes() const {
+  return uint64_t(sheetCount + channelCount) * tileGeometry(uint32_t(width), uint32_t(height)).tileCount *
+         sizeof(void*);
+}
 bool DocumentHeader::hasTypeBytes() const { return std::strcmp(version, "050000") >= 0; }
 
 // ---- preview
@@ -560,6 +570,7 @@ void readRecords(std::istream& in, LoadedDocument& into, const SheetMaker& makeS
     if (!skipBytes(in, std::streamsize(preview.cbImage))) fail(4, kLoad, 1245);
   }
   const uint32_t total = header.sheetCount + header.channelCount;
+  if (!memoryAvailable(header.tableBytes())) throwMessage<IOutOfMemory>(8, IExceptionLocation{kUnit, kLoad, 1238});
   // One expander reads the tiles of every block.
   TileExpander expander(std::size_t(total) * tileGeometry(uint32_t(header.width), uint32_t(header.height)).tileCount);
   const TileExpander::Scope scope(expander);

@@ -60,6 +60,12 @@ struct DocumentHeader {
   bool hasPreview() const;
   // From "050000": every sheet entry begins with its type byte.
   bool hasTypeBytes() const;
+  // The fewest bytes a file of this header holds: the header, the preview's
+  // header and a block header for every sheet and channel.
+  uint64_t shortestFile() const;
+  // The tile tables of its sheets and channels, which even blank ones have
+  // (absent tiles cost nothing else).
+  uint64_t tableBytes() const;
 };
 
 // The preview of a picture: at most 512 pixels on its longer side, `scale`

@@ -138,8 +138,13 @@ void Picture::loadPicture() {
     // The file's sheets alone fill the stack: taking the document discards
     // the blank sheet made with the picture.
     loadFile();
+    checkTransferStopped();
     updateDisplay(IRectangle(size()), nullptr);
   } catch (IException&) {
+    keepCurrentSheet();
+    postEvent(kEventLoadFailed);
+    return;
+  } catch (const TransferStopped&) {
     keepCurrentSheet();
     postEvent(kEventLoadFailed);
     return;
@@ -147,6 +152,10 @@ void Picture::loadPicture() {
   returnFreeHeap();
   progress(0, 1);
   postEvent(kEventLoaded);
+}
+
+void Picture::checkTransferStopped() const {
+  if (fileTransferStopped()) throw TransferStopped{};
 }
 
 // A failed load leaves what was read; the picture is destroyed on the

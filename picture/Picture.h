@@ -44,6 +44,10 @@ struct CapturedBitmap {
   const uint8_t* bits = nullptr;
 };
 
+// What a load or save raises where it stops after stopFileTransfer; it is
+// not an error and is never shown.
+struct TransferStopped {};
+
 class Picture : public BasePicture, public INotifier, public PixelPainter {
 public:
   VL_POOLED_CLASS(Picture, pool_)
@@ -197,6 +201,12 @@ public:
   void jobThreadStarted() { runningJobs_.fetch_add(1, std::memory_order_relaxed); }
   void jobThreadEnded() { runningJobs_.fetch_sub(1, std::memory_order_release); }
   void waitForJobs();
+  // Asks a load or save under way to stop at its next row or sheet (the end
+  // of the session does): a stopped load posts its failure and leaves the
+  // picture to be discarded, a stopped save leaves the file it would have
+  // replaced as it was. Any thread; for good.
+  void stopFileTransfer() { transferStopped_.store(true, std::memory_order_relaxed); }
+  bool fileTransferStopped() const { return transferStopped_.load(std::memory_order_relaxed); }
 
   bool strokeActive() const { return strokeActive_; }
   bool dragPending() const { return dragPending_; }
@@ -233,6 +243,9 @@ private:
 
   FixedLocation dragStart_;
   std::atomic<int32_t> runningJobs_{0};
+  std::atomic<bool> transferStopped_{false};
+  // Raises TransferStopped once stopFileTransfer was asked.
+  void checkTransferStopped() const;
 
   // ---- Selection and clipboard, merging, importing and displacement,
   // and the transforms. Each command is one undo step unless it says

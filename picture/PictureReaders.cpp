@@ -7,7 +7,10 @@
 void Picture::loadFile() {
   LoadedDocument document;
   loadDocument(name(), document, newEmptySheet,
-               [this](uint32_t done, uint32_t total) { progress(int32_t(done), int32_t(total)); });
+               [this](uint32_t done, uint32_t total) {
+                 checkTransferStopped();
+                 progress(int32_t(done), int32_t(total));
+               });
   takeDocument(document);
 }
 

@@ -51,6 +51,9 @@ bool Picture::savePicture() {
     showProductMessage(e);
     postEvent(kEventSaveFailed);
     return false;
+  } catch (const TransferStopped&) {
+    postEvent(kEventSaveFailed);
+    return false;
   }
   progress(0, 1);
   returnFreeHeap();
@@ -70,7 +73,10 @@ void Picture::saveFile() {
   source.linkedGroup = linkedGroup();
   source.display = displayCache();
   source.visiblePixel = [this](const IPoint& point, PixelColor& out) { getVisiblePixel(point, out); };
-  source.progress = [this](uint32_t done, uint32_t total) { progress(int32_t(done), int32_t(total)); };
+  source.progress = [this](uint32_t done, uint32_t total) {
+    checkTransferStopped();
+    progress(int32_t(done), int32_t(total));
+  };
   saveDocument(name(), source);
   setFormatFlag(1);
   setModified(false);

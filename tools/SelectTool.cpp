@@ -180,21 +180,27 @@ void Selector::applyShape(Picture& picture, const ShapeBits& shape, bool subtrac
   if (!shape.bits) return;
   const MonoBitmap& bits = *shape.bits;
   const IRectangle& area = shape.area;
+  // The bits' columns and rows (from the area's corner) that lie on the
+  // selection.
+  IRectangle cells = area & IRectangle(picture.selection()->size());
+  if (cells.isEmpty()) return;
+  cells.moveBy(IPoint(-area.minX(), -area.minY()));
   if (!shape.subSampled) {
     const uint8_t value = subtract ? 0 : kCovered;
-    for (int32_t j = 0; j < area.height(); ++j)
-      forEachRun(bits, j, 0, area.width() - 1, [&](int32_t first, int32_t last) {
+    for (int32_t j = cells.minY(); j < cells.maxY(); ++j)
+      forEachRun(bits, j, cells.minX(), cells.maxX() - 1, [&](int32_t first, int32_t last) {
         picture.setMaskLine(area.minX() + first, area.minX() + last, area.minY() + j, value);
       });
     return;
   }
-  for (int32_t j = 0; j < area.height(); ++j)
-    for (int32_t i = 0; i < area.width(); ++i) {
+  const uint32_t samples = shape.centreCounts ? 9 : 8;
+  for (int32_t j = cells.minY(); j < cells.maxY(); ++j)
+    for (int32_t i = cells.minX(); i < cells.maxX(); ++i) {
       uint32_t k = 0;
       for (int32_t v = 0; v < 3; ++v)
         for (int32_t u = 0; u < 3; ++u)
-          if ((u != 1 || v != 1) && bitAt(bits, 3 * i + u, 3 * j + v)) ++k;
-      const uint32_t c = kCovered * k / 8;
+          if ((u != 1 || v != 1 || shape.centreCounts) && bitAt(bits, 3 * i + u, 3 * j + v)) ++k;
+      const uint32_t c = kCovered * k / samples;
       if (c == 0) continue;
       const IPoint p(area.minX() + i, area.minY() + j);
       const uint32_t m = picture.getMaskValue(p);

@@ -81,11 +81,13 @@ private:
 
 // The coverage of a shape over `area` (picture pixels): one bit a pixel,
 // or, when `subSampled`, a 3 x 3 block of bits a pixel with the pixel on
-// the block's centre. No bits for an empty area.
+// the block's centre, whose eight outer bits count (the text's nine, with
+// `centreCounts`). No bits for an empty area.
 struct ShapeBits {
   IRectangle area;
   bool subSampled = false;
   std::unique_ptr<MonoBitmap> bits;
+  bool centreCounts = false;
 };
 
 class Selector : public Tool {
@@ -113,12 +115,8 @@ public:
   // Whether the ellipse, the lasso and the magic wand smooth their edges.
   int32_t antiAlias = 1;
 
-protected:
-  // The integer of settings key `key`; a missing one gets `byDefault`,
-  // written at once. Without an application model, `byDefault`.
-  static int32_t readSetting(const char* key, int32_t byDefault);
-  // Failures go to AppModel::noteDestructionFailure: the destructors write.
-  static void writeSetting(const char* key, int32_t value);
+  // What the selectors share with the text tool, which combines its
+  // letters with the selection as they combine their shapes.
 
   // The start of a release's combination: a replace drops the old
   // selection and clears the mask; then the selection is present.
@@ -132,8 +130,9 @@ protected:
   static void finishCombine(Picture& picture, Combine combine, const IRectangle& area);
 
   // The coverage of `shape` into the mask: each inside pixel (or each
-  // pixel with coverage c = 255 k / 8 above 0) gets the larger of its
-  // coverage and c, or when subtracting its coverage less c, at least 0.
+  // pixel with coverage c = 255 k / 8, or 255 k / 9, above 0) gets the
+  // larger of its coverage and c, or when subtracting its coverage less c,
+  // at least 0. Pixels outside the selection's area are left out.
   static void applyShape(Picture& picture, const ShapeBits& shape, bool subtract);
 
   // Each run of set bits of row `row` of `bits` within the columns from ..
@@ -152,6 +151,13 @@ protected:
       run(first, x - 1);
     }
   }
+
+protected:
+  // The integer of settings key `key`; a missing one gets `byDefault`,
+  // written at once. Without an application model, `byDefault`.
+  static int32_t readSetting(const char* key, int32_t byDefault);
+  // Failures go to AppModel::noteDestructionFailure: the destructors write.
+  static void writeSetting(const char* key, int32_t value);
 
   RubberBand band_;
 };

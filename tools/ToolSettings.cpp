@@ -17,7 +17,18 @@ int32_t ToolSettings::take(const char* key, int32_t fallback) {
   return fallback;
 }
 
+IString ToolSettings::take(const char* key, const IString& fallback) {
+  if (!profile_) return fallback;
+  if (profile_->containsKeyName(key)) return profile_->elementWithKey(key);
+  profile_->addOrReplaceElementWithKey(key, fallback);
+  return fallback;
+}
+
 void ToolSettings::put(const char* key, int32_t value) {
+  if (profile_) profile_->addOrReplaceElementWithKey(key, value);
+}
+
+void ToolSettings::put(const char* key, const IString& value) {
   if (profile_) profile_->addOrReplaceElementWithKey(key, value);
 }
 

@@ -22,8 +22,11 @@ public:
   // The integer stored under `key`; `fallback`, written under the key,
   // when there is none. Raises IAccessError when that write fails.
   int32_t take(const char* key, int32_t fallback);
+  // The same for a text.
+  IString take(const char* key, const IString& fallback);
   // Raises IAccessError when the write fails.
   void put(const char* key, int32_t value);
+  void put(const char* key, const IString& value);
 
   // Runs `write` on the file: for destructors, which cannot raise, so a
   // failure goes to AppModel::noteDestructionFailure and the rest of the

@@ -1,10 +1,13 @@
 #include "platform/base/IProfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -94,12 +97,31 @@ bool parseValue(const std::string& text, IProfile::Element& element) {
   return true;
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+void appendKept(std::string& out, const std::vector<IProfile::KeptLine>& kept, const IString& application) {
+  for (const IProfile::KeptLine& k : kept)
+    if (k.application == application) {
+      out += k.line;
+      out += '\n';
+    }
+}
+
+bool keepsLinesOf(const std::vector<IProfile::KeptLine>& kept, const IString& application) {
+  for (const IProfile::KeptLine& k : kept)
+    if (k.application == application) return true;
+  return false;
+}
 }  // namespace
 
-std::string IProfile::format(const Content& content) {
+std::string IProfile::format(const Text& text) {
   std::string out;
-  for (const auto& [application, keys] : content) {
-    if (keys.empty()) continue;
+  if (text.byteOrderMark) out += kByteOrderMark;
+  // What stood before the first application stays before it.
+  appendKept(out, text.kept, IString());
+  if (keepsLinesOf(text.kept, IString())) out += '\n';
+  for (const auto& [application, keys] : text.content) {
+    if (keys.empty() && !keepsLinesOf(text.kept, application)) continue;
     out += '[';
     appendEscaped(out, application.str(), "[]=\"");
     out += "]\n";
@@ -125,65 +147,116 @@ std::string IProfile::format(const Content& content) {
       }
       out += '\n';
     }
+    appendKept(out, text.kept, application);
     out += '\n';
   }
   return out;
 }
 
-IProfile::Content IProfile::parse(const std::string& text) {
-  Content content;
-  Application* current = nullptr;
-  std::istringstream lines(text);
+IProfile::Text IProfile::parse(const std::string& source) {
+  Text text;
+  std::string_view body(source);
+  if (body.substr(0, 3) == kByteOrderMark) {
+    text.byteOrderMark = true;
+    body.remove_prefix(3);
+  }
+  IString current;
+  bool inApplication = false;
+  std::istringstream lines{std::string(body)};
   std::string line;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty()) continue;
     std::size_t at = 0;
     std::string name;
-    if (line[0] == '[') {
-      at = 1;
-      current = nullptr;
-      if (readEscaped(line, at, ']', name) && at + 1 == line.size()) current = &content[IString(name)];
+    auto keep = [&] { text.kept.push_back(KeptLine{inApplication ? current : IString(), line}); };
+    if (line[0] == '#') {
+      keep();
       continue;
     }
-    if (!current || !readEscaped(line, at, '=', name)) continue;
+    if (line[0] == '[') {
+      at = 1;
+      inApplication = readEscaped(line, at, ']', name) && at + 1 == line.size();
+      current = inApplication ? IString(name) : IString();
+      if (inApplication) text.content[current];
+      else keep();
+      continue;
+    }
     Element element;
-    if (parseValue(line.substr(at + 1), element)) (*current)[IString(name)] = std::move(element);
+    if (!inApplication || !readEscaped(line, at, '=', name) || !parseValue(line.substr(at + 1), element)) {
+      keep();
+      continue;
+    }
+    text.content[current][IString(name)] = std::move(element);
   }
-  return content;
+  return text;
 }
 
 namespace {
 
-// The file's content; a missing file is empty. False when it cannot be read.
-bool readFile(const IString& fileName, IProfile::Content& content, int& error) {
-  std::ifstream in(fileName.str(), std::ios::binary);
-  if (!in) {
+// The file's content; a missing file is empty. False, with the errno, when
+// it cannot be read or is no file (a folder in its place).
+bool readFile(const IString& fileName, IProfile::Text& text, int& error) {
+  // Non-blocking, so that a pipe in the file's place does not stop the
+  // reader; it is refused below.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     error = errno;
-    if (error == ENOENT) {
-      content.clear();
-      return true;
+    if (error != ENOENT) return false;
+    text = IProfile::Text();
+    return true;
+  }
+  struct stat status {};
+  std::string bytes;
+  bool ok = ::fstat(fd, &status) == 0;
+  if (!ok) error = errno;
+  else if (!S_ISREG(status.st_mode)) error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL, ok = false;
+  char buffer[8192];
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got > 0) {
+      bytes.append(buffer, std::size_t(got));
+    } else if (errno != EINTR) {
+      error = errno;
+      ok = false;
     }
-    return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = EIO;
-    return false;
-  }
-  content = IProfile::parse(text.str());
-  return true;
+  ::close(fd);
+  if (ok) text = IProfile::parse(bytes);
+  return ok;
+}
+
+// The files that cannot be read or written, each with its content as this
+// process has it and the errno of the step that failed. Under fileLock.
+struct HeldFile {
+  IProfile::Text text;
+  int error = 0;
+};
+std::map<std::string, HeldFile>& heldFiles() {
+  static std::map<std::string, HeldFile> files;
+  return files;
+}
+
+HeldFile* findHeld(const IString& fileName) {
+  auto found = heldFiles().find(fileName.str());
+  return found == heldFiles().end() ? nullptr : &found->second;
+}
+
+HeldFile& hold(const IString& fileName, const IProfile::Text& text, int error) {
+  return heldFiles()[fileName.str()] = HeldFile{text, error};
 }
 
 }  // namespace
 
 IProfile::IProfile(const IString& fileName) : fileName_(fileName) {
   std::lock_guard<std::mutex> guard(fileLock);
+  if (const HeldFile* held = findHeld(fileName_)) {
+    text_ = held->text;
+    return;
+  }
   int error = 0;
-  if (!readFile(fileName_, content_, error))
-    throwSystemError("PrfOpenProfile", uint32_t(error), ILOCATION("IProfile", "IProfile::IProfile(const IString&)"),
-                     fileName_);
+  if (!readFile(fileName_, text_, error)) hold(fileName_, text_ = Text(), error);
 }
 
 IProfile::~IProfile() = default;
@@ -198,15 +271,15 @@ const IString& IProfile::applicationFor(const IString& application) const {
 }
 
 const IProfile::Element* IProfile::find(const IString& key, const IString& application) const {
-  auto app = content_.find(applicationFor(application));
-  if (app == content_.end()) return nullptr;
+  auto app = text_.content.find(applicationFor(application));
+  if (app == text_.content.end()) return nullptr;
   auto element = app->second.find(key);
   return element == app->second.end() ? nullptr : &element->second;
 }
 
 bool IProfile::containsApplication(const IString& application) const {
-  auto app = content_.find(applicationFor(application));
-  return app != content_.end() && !app->second.empty();
+  auto app = text_.content.find(applicationFor(application));
+  return app != text_.content.end() && !app->second.empty();
 }
 
 bool IProfile::containsKeyName(const IString& key, const IString& application) const {
@@ -214,8 +287,8 @@ bool IProfile::containsKeyName(const IString& key, const IString& application) c
 }
 
 std::size_t IProfile::numberOfKeys(const IString& application) const {
-  auto app = content_.find(applicationFor(application));
-  return app == content_.end() ? 0 : app->second.size();
+  auto app = text_.content.find(applicationFor(application));
+  return app == text_.content.end() ? 0 : app->second.size();
 }
 
 int32_t IProfile::integerWithKey(const IString& key, const IString& application) const {
@@ -244,16 +317,66 @@ template <class Change>
 void IProfile::write(const char* call, const IString& key, bool deleted, Change change) {
   static constexpr IExceptionLocation location{"IProfile", "IProfile::write", __LINE__};
   std::lock_guard<std::mutex> guard(fileLock);
-  Content fresh;
+  HeldFile* held = findHeld(fileName_);
+  Text fresh;
   int error = 0;
-  if (!readFile(fileName_, fresh, error)) throwSystemError(call, uint32_t(error), location, fileName_);
-  if (!change(fresh)) throwSystemError(call, ERROR_FILE_NOT_FOUND, location, fileName_);
+  if (!held && !readFile(fileName_, fresh, error)) held = &hold(fileName_, text_, error);
+  Text& changed = held ? held->text : fresh;
+  const Content before = changed.content;
+  if (!change(changed.content)) throwSystemError(call, ERROR_FILE_NOT_FOUND, location, fileName_);
+  if (held) {
+    text_ = held->text;
+    return;
+  }
+  if (fresh.content == before) {
+    text_ = std::move(fresh);
+    if (WriteTrace trace = writeTrace) trace(fileName_, key, deleted);
+    return;
+  }
   ReplacementFile out;
-  if (!out.open(fileName_.str(), 0600)) throwSystemError(call, uint32_t(out.error()), location, fileName_);
-  out.stream() << format(fresh);
-  if (!out.commit()) throwSystemError(call, uint32_t(out.error()), location, fileName_);
-  content_ = std::move(fresh);
-  if (WriteTrace trace = writeTrace) trace(fileName_, key, deleted);
+  if (out.open(fileName_.str(), 0600)) {
+    // Settings are written key by key, many of them at exit: waiting for
+    // the disk each time (for the whole file system's journal) held the
+    // end up for seconds on a busy machine.
+    out.skipSync();
+    out.stream() << format(fresh);
+    if (out.commit()) {
+      text_ = std::move(fresh);
+      if (WriteTrace trace = writeTrace) trace(fileName_, key, deleted);
+      return;
+    }
+  }
+  // The file stays as it was; the change lives on in memory.
+  text_ = hold(fileName_, fresh, out.error()).text;
+}
+
+bool IProfile::checkWritable() {
+  std::lock_guard<std::mutex> guard(fileLock);
+  if (findHeld(fileName_)) return false;
+  Text fresh;
+  int error = 0;
+  if (!readFile(fileName_, fresh, error)) {
+    text_ = hold(fileName_, text_, error).text;
+    return false;
+  }
+  // Written whole, and a line end at least, so that a full disk shows; the
+  // temporary file goes with `out`.
+  ReplacementFile out;
+  if (out.open(fileName_.str(), 0600) && (out.stream() << format(fresh) << '\n').flush()) return true;
+  text_ = hold(fileName_, fresh, out.error() ? out.error() : EIO).text;
+  return false;
+}
+
+bool IProfile::heldInMemory(const IString& fileName, int* error) {
+  std::lock_guard<std::mutex> guard(fileLock);
+  const HeldFile* held = findHeld(fileName);
+  if (held && error) *error = held->error;
+  return held != nullptr;
+}
+
+void IProfile::forgetHeldFilesForTesting() {
+  std::lock_guard<std::mutex> guard(fileLock);
+  heldFiles().clear();
 }
 
 IProfile& IProfile::addOrReplaceElementWithKey(const IString& key, int32_t value, const IString& application) {
@@ -289,9 +412,9 @@ IProfile& IProfile::deleteElementWithKey(const IString& key, const IString& appl
   const IString& app = applicationFor(application);
   write("PrfWriteProfileData", key, true, [&](Content& content) {
     auto keys = content.find(app);
-    if (keys == content.end() || !keys->second.erase(key)) return false;
-    if (keys->second.empty()) content.erase(keys);
-    return true;
+    // An application left without keys is not written (unless it keeps
+    // lines).
+    return keys != content.end() && keys->second.erase(key) != 0;
   });
   return *this;
 }

@@ -43,8 +43,10 @@ void prepare(QImageReader& reader, const char* fileName) {
   reader.setAutoTransform(false);
 }
 
-// The size the file's header gives, when it fits the limits.
-bool headerSize(QImageReader& reader, QSize& size) {
+// The size the file's header gives, when the file's structure fits in it
+// and the size fits the limits.
+bool headerSize(QImageReader& reader, const char* fileName, QSize& size) {
+  if (fileFormat().fits && !fileFormat().fits(fileName)) return false;
   size = reader.size();
   return size.isValid() && fitsLimits(size.width(), size.height());
 }
@@ -98,7 +100,7 @@ VL_PLUGIN_EXPORT int32_t FpGetFileInfo(int32_t version, FileImageRecord* image) 
     QImageReader reader;
     prepare(reader, image->fileName);
     QSize size;
-    if (!reader.canRead() || !headerSize(reader, size)) return kFailed;
+    if (!reader.canRead() || !headerSize(reader, image->fileName, size)) return kFailed;
     image->width = size.width();
     image->height = size.height();
     image->resolution = fileFormat().resolution(image->fileName);
@@ -112,7 +114,7 @@ VL_PLUGIN_EXPORT int32_t FpRead(int32_t version, FileImageRecord* image) {
     QImageReader reader;
     prepare(reader, image->fileName);
     QSize size;
-    if (!headerSize(reader, size) || size != QSize(image->width, image->height)) return kFailed;
+    if (!headerSize(reader, image->fileName, size) || size != QSize(image->width, image->height)) return kFailed;
     if (fileFormat().complete && !fileFormat().complete(image->fileName)) return kFailed;
     QImage decoded;
     if (!reader.read(&decoded) || decoded.size() != size) return kFailed;

@@ -40,6 +40,9 @@ struct FileFormat {
   // Whether the file is whole, where the decoder cannot tell; null where it
   // can.
   bool (*complete)(const std::string& path);
+  // Whether the file's declared structure fits in the file, checked before
+  // its header is decoded; null where the decoder checks it.
+  bool (*fits)(const std::string& path);
   // The writer's quality (1 to 100), or -1 for Qt's default.
   int (*quality)();
   // FpOption's dialog; null where the format has no options.

@@ -243,6 +243,24 @@ bool pngComplete(const std::string& path) {
   return false;
 }
 
+bool pngChunksFit(const std::string& path) {
+  Header file(path);
+  const uint64_t size = file.size();
+  uint8_t b[8];
+  if (!file.read(0, b, 8) || std::memcmp(b, kPngSignature, 8) != 0) return false;
+  for (uint64_t at = 8;;) {
+    if (!file.read(at, b, 8)) return false;
+    // The decoder reads image data as it goes; whether it is whole is for
+    // pngComplete.
+    if (std::memcmp(b + 4, "IDAT", 4) == 0 || std::memcmp(b + 4, "IEND", 4) == 0) return true;
+    const uint32_t length = bigEndian(b, 4);
+    if (at + 12 + uint64_t(length) > size) return false;
+    // Bit 5 of the first letter (lower case) marks an ancillary chunk.
+    if ((b[4] & 0x20) && length > kMaxPngAncillaryChunk) return false;
+    at += uint64_t(length) + 12;
+  }
+}
+
 bool jpegComplete(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::istreambuf_iterator<char> at(file), end;

@@ -19,6 +19,11 @@ int32_t tiffResolution(const std::string& path);
 bool bmpComplete(const std::string& path);
 // The chunks run up to a whole end chunk.
 bool pngComplete(const std::string& path);
+// Every chunk before the first image data fits in what is left of the file,
+// and an ancillary one in kMaxPngAncillaryChunk bytes: the decoder allocates
+// a chunk's declared length before it reads the chunk.
+bool pngChunksFit(const std::string& path);
+inline constexpr uint32_t kMaxPngAncillaryChunk = 16u << 20;
 // The segments run up to the end-of-image marker.
 bool jpegComplete(const std::string& path);
 // The file ends with the trailer.

@@ -8,6 +8,6 @@ int32_t noResolution(const std::string&) { return 0; }
 
 const fileformat::FileFormat& fileformat::fileFormat() {
   static const FileFormat format{"gif", "GIF", "Graphics interchange format pictures, read only",
-                                 "GIF file format", true, false, false, noResolution, gifComplete, nullptr, nullptr};
+                                 "GIF file format", true, false, false, noResolution, gifComplete, nullptr, nullptr, nullptr};
   return format;
 }

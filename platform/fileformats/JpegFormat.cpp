@@ -147,6 +147,6 @@ int writerQuality() { return currentQuality().load(); }
 
 const fileformat::FileFormat& fileformat::fileFormat() {
   static const FileFormat format{"jpg jpeg", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
-                                 "JPEG file format", false, false, true, jpegResolution, jpegComplete, writerQuality, showQualityDialog};
+                                 "JPEG file format", false, false, true, jpegResolution, jpegComplete, nullptr, writerQuality, showQualityDialog};
   return format;
 }

@@ -3,6 +3,6 @@
 
 const fileformat::FileFormat& fileformat::fileFormat() {
   static const FileFormat format{"png", "PNG", "Portable network graphics, read and written with transparency",
-                                 "PNG file format", true, false, true, pngResolution, pngComplete, nullptr, nullptr};
+                                 "PNG file format", true, false, true, pngResolution, pngComplete, pngChunksFit, nullptr, nullptr};
   return format;
 }

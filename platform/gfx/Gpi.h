@@ -91,6 +91,31 @@ inline constexpr int32_t ROP_DSTINVERT = 0x55;
 // Stretching drops rows and columns instead of blending them.
 inline constexpr uint32_t BBO_IGNORE = 2;
 
+// Foreground mixes of the primitives' attributes: how a drawn pixel
+// (source) meets the one under it (destination).
+inline constexpr uint32_t FM_DEFAULT = 0;  // overpaint
+inline constexpr uint32_t FM_OR = 1;
+inline constexpr uint32_t FM_OVERPAINT = 2;
+inline constexpr uint32_t FM_XOR = 4;
+inline constexpr uint32_t FM_LEAVEALONE = 5;
+inline constexpr uint32_t FM_AND = 6;
+inline constexpr uint32_t FM_SUBTRACT = 7;      // destination and not source
+inline constexpr uint32_t FM_MASKSRCNOT = 8;    // source and not destination
+inline constexpr uint32_t FM_ZERO = 9;
+inline constexpr uint32_t FM_NOTMERGESRC = 10;  // not (source or destination)
+inline constexpr uint32_t FM_NOTXORSRC = 11;
+inline constexpr uint32_t FM_INVERT = 12;       // not destination
+inline constexpr uint32_t FM_MERGESRCNOT = 13;  // source or not destination
+inline constexpr uint32_t FM_NOTCOPYSRC = 14;
+inline constexpr uint32_t FM_MERGENOTSRC = 15;  // not source or destination
+inline constexpr uint32_t FM_NOTMASKSRC = 16;   // not (source and destination)
+inline constexpr uint32_t FM_ONE = 17;
+
+// Marker symbols. The layer draws the square; every other symbol as the
+// default, a diagonal cross.
+inline constexpr uint8_t MARKSYM_DEFAULT = 0;
+inline constexpr uint8_t MARKSYM_SQUARE = 4;
+
 // Error codes of this layer's graphics calls.
 inline constexpr uint32_t PMERR_INV_HDC = 0x2001;
 inline constexpr uint32_t PMERR_INV_HPS = 0x2002;

@@ -1,5 +1,7 @@
 #pragma once
 // A font by face name and point size.
+#include <vector>
+
 #include "platform/base/IString.h"
 
 class IFont {
@@ -19,12 +21,18 @@ public:
   friend bool operator==(const IFont&, const IFont&) = default;
 
   // Measures in pixels, as the text is drawn in this font: the largest
-  // ascent above and descent below the baseline, the average character
-  // width, and the advance of `text` (process code page).
+  // ascent above and descent below the baseline, the height of a line
+  // (the two together), the average character width, and the advance of
+  // `text` (process code page).
   int32_t maxAscender() const;
   int32_t maxDescender() const;
+  int32_t maxCharHeight() const;
   int32_t avgCharWidth() const;
   int32_t textWidth(const IString& text) const;
+
+  // The face names of the fonts the system has, in the order it lists
+  // them.
+  static std::vector<IString> families();
 
 private:
   IString name_;

@@ -29,6 +29,30 @@ QPainter::CompositionMode compositionOf(IGraphicContext::MixMode mode) {
   }
 }
 
+// How a foreground mix (FM_...) puts the source over the destination;
+// `draws` is false for leave-alone, which draws nothing.
+QPainter::CompositionMode markerComposition(uint32_t mix, bool& draws) {
+  draws = true;
+  switch (mix) {
+    case FM_OR: return QPainter::RasterOp_SourceOrDestination;
+    case FM_XOR: return QPainter::RasterOp_SourceXorDestination;
+    case FM_LEAVEALONE: draws = false; return QPainter::CompositionMode_Destination;
+    case FM_AND: return QPainter::RasterOp_SourceAndDestination;
+    case FM_SUBTRACT: return QPainter::RasterOp_NotSourceAndDestination;
+    case FM_MASKSRCNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case FM_ZERO: return QPainter::RasterOp_ClearDestination;
+    case FM_NOTMERGESRC: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case FM_NOTXORSRC: return QPainter::RasterOp_NotSourceXorDestination;
+    case FM_INVERT: return QPainter::RasterOp_NotDestination;
+    case FM_MERGESRCNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case FM_NOTCOPYSRC: return QPainter::RasterOp_NotSource;
+    case FM_MERGENOTSRC: return QPainter::RasterOp_NotSourceOrDestination;
+    case FM_NOTMASKSRC: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case FM_ONE: return QPainter::RasterOp_SetDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
 // The centre of pixel p in Qt's coordinates: lines and outlines through
 // pixel centres light exactly the pixels they name.
 QPointF pixelCentre(const IPoint& p, int height) { return QPointF(p.x() + 0.5, height - p.y() - 0.5); }
@@ -38,7 +62,7 @@ QPointF pixelCentre(const IPoint& p, int height) { return QPointF(p.x() + 0.5, h
 // it may have touched (image coordinates), which is then announced. Nothing
 // happens without a surface.
 template <class Draw>
-void paint(HPS ps, IGraphicContext::MixMode mode, Draw draw) {
+void paint(HPS ps, QPainter::CompositionMode mode, Draw draw) {
   if (!ps || !ps->surface) return;
   QRect touched;
   {
@@ -48,7 +72,7 @@ void paint(HPS ps, IGraphicContext::MixMode mode, Draw draw) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     ps->clipPainter(painter);
-    painter.setCompositionMode(compositionOf(mode));
+    painter.setCompositionMode(mode);
     touched = draw(painter, image.height()) & ps->drawable().boundingRect();
   }
   ps->changed(touched);
@@ -87,6 +111,22 @@ void drawPixels(QPainter& painter, QPolygon pixels, const IColor& color) {
   pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
   painter.setPen(QPen(toQt(color), 0));
   painter.drawPoints(pixels);
+}
+
+// The pixels of a marker centred on `centre`, in Qt's coordinates: the
+// outline of a 7 x 7 square, or the default's two diagonals of that box.
+void appendMarkerPixels(const IPoint& centre, uint8_t symbol, int height, QPolygon& out) {
+  constexpr int32_t kReach = 3;
+  const int32_t x = centre.x(), y = centre.y();
+  if (symbol == MARKSYM_SQUARE) {
+    appendLinePixels(IPoint(x - kReach, y - kReach), IPoint(x + kReach, y - kReach), height, out);
+    appendLinePixels(IPoint(x + kReach, y - kReach), IPoint(x + kReach, y + kReach), height, out);
+    appendLinePixels(IPoint(x + kReach, y + kReach), IPoint(x - kReach, y + kReach), height, out);
+    appendLinePixels(IPoint(x - kReach, y + kReach), IPoint(x - kReach, y - kReach), height, out);
+    return;
+  }
+  appendLinePixels(IPoint(x - kReach, y - kReach), IPoint(x + kReach, y + kReach), height, out);
+  appendLinePixels(IPoint(x - kReach, y + kReach), IPoint(x + kReach, y - kReach), height, out);
 }
 
 // A cosmetic pen for one-pixel lines, else a pen of that width.
@@ -187,32 +227,32 @@ IGraphicTransform IGraphicTransform::rotation(double radians) {
 }
 
 IGraphicContext& IGraphicContext::setModelTransform(const IGraphicTransform& t) {
-  model_[0] = t.m11 / 65536.0;
-  model_[1] = t.m12 / 65536.0;
-  model_[2] = t.m21 / 65536.0;
-  model_[3] = t.m22 / 65536.0;
-  model_[4] = t.m31;
-  model_[5] = t.m32;
-  identity_ = t == IGraphicTransform();
+  state_.model[0] = t.m11 / 65536.0;
+  state_.model[1] = t.m12 / 65536.0;
+  state_.model[2] = t.m21 / 65536.0;
+  state_.model[3] = t.m22 / 65536.0;
+  state_.model[4] = t.m31;
+  state_.model[5] = t.m32;
+  state_.identity = t == IGraphicTransform();
   return *this;
 }
 
 IGraphicContext& IGraphicContext::addModelTransform(const IGraphicTransform& t) {
   const double b11 = t.m11 / 65536.0, b12 = t.m12 / 65536.0, b21 = t.m21 / 65536.0, b22 = t.m22 / 65536.0;
-  const double* a = model_;
+  const double* a = state_.model;
   const double m[6] = {b11 * a[0] + b21 * a[1],        b12 * a[0] + b22 * a[1],
                        b11 * a[2] + b21 * a[3],        b12 * a[2] + b22 * a[3],
                        b11 * a[4] + b21 * a[5] + t.m31, b12 * a[4] + b22 * a[5] + t.m32};
-  std::copy(m, m + 6, model_);
-  identity_ = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
+  std::copy(m, m + 6, state_.model);
+  state_.identity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
   return *this;
 }
 
 IPoint IGraphicContext::transformed(const IPoint& p) const {
-  if (identity_) return p;
+  if (state_.identity) return p;
   const double x = p.x(), y = p.y();
-  return IPoint(static_cast<int32_t>(std::lround(model_[0] * x + model_[2] * y + model_[4])),
-                static_cast<int32_t>(std::lround(model_[1] * x + model_[3] * y + model_[5])));
+  return IPoint(static_cast<int32_t>(std::lround(state_.model[0] * x + state_.model[2] * y + state_.model[4])),
+                static_cast<int32_t>(std::lround(state_.model[1] * x + state_.model[3] * y + state_.model[5])));
 }
 
 IGraphicContext::IGraphicContext(HPS ps) : ps_(ps) {}
@@ -228,19 +268,19 @@ IGraphicContext::IGraphicContext(const IWindowHandle& window) : ps_(nullptr) {
 
 IGraphicContext& IGraphicContext::drawLine(const IPoint& lineFrom, const IPoint& lineTo) {
   const IPoint from = transformed(lineFrom), to = transformed(lineTo);
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
     const QPointF a = pixelCentre(from, height), b = pixelCentre(to, height);
-    if (penWidth_ <= 1) {
+    if (state_.penWidth <= 1) {
       QPolygon pixels;
       appendLinePixels(from, to, height, pixels);
-      drawPixels(painter, pixels, pen_);
+      drawPixels(painter, pixels, state_.pen);
     } else {
-      QPen pen = penOf(pen_, penWidth_);
+      QPen pen = penOf(state_.pen, state_.penWidth);
       pen.setCapStyle(Qt::SquareCap);
       painter.setPen(pen);
       painter.drawLine(a, b);
     }
-    return reach(QRectF(a, b).normalized(), penWidth_);
+    return reach(QRectF(a, b).normalized(), state_.penWidth);
   });
   return *this;
 }
@@ -248,40 +288,39 @@ IGraphicContext& IGraphicContext::drawLine(const IPoint& lineFrom, const IPoint&
 IGraphicContext& IGraphicContext::drawRectangle(const IRectangle& box) {
   if (box.isEmpty()) return *this;
   IRectangle rectangle = box;
-  if (!identity_) {
+  if (!state_.identity) {
     // The corner pixels go through the transform, as points do.
     const IPoint a = transformed(IPoint(box.minX(), box.minY()));
     const IPoint b = transformed(IPoint(box.maxX() - 1, box.maxY() - 1));
-    const bool upright = (model_[1] == 0 && model_[2] == 0) || (model_[0] == 0 && model_[3] == 0);
+    const bool upright = (state_.model[1] == 0 && state_.model[2] == 0) || (state_.model[0] == 0 && state_.model[3] == 0);
     if (!upright) {
       const IPoint c = transformed(IPoint(box.minX(), box.maxY() - 1));
       const IPoint d = transformed(IPoint(box.maxX() - 1, box.minY()));
-      const double saved[6] = {model_[0], model_[1], model_[2], model_[3], model_[4], model_[5]};
+      const State saved = state_;
       resetModelTransform();
       drawPolygon({a, c, b, d});
-      std::copy(saved, saved + 6, model_);
-      identity_ = false;
+      state_ = saved;
       return *this;
     }
     rectangle = IRectangle(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()) + 1,
                            std::max(a.y(), b.y()) + 1);
   }
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
     // The frame is drawn as strips that overlap neither each other nor the
     // filled inside, so every pixel is mixed once (exclusive-or twice
     // restores the surface).
     auto area = [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb, const QColor& color) {
       if (xa < xb && ya < yb) painter.fillRect(QRect(xa, height - yb, xb - xa, yb - ya), color);
     };
-    const int32_t border = operation_ == fill ? 0 : static_cast<int32_t>(lineWidth(penWidth_));
+    const int32_t border = state_.operation == fill ? 0 : static_cast<int32_t>(lineWidth(state_.penWidth));
     const int32_t x0 = rectangle.minX(), y0 = rectangle.minY(), x1 = rectangle.maxX(), y1 = rectangle.maxY();
     const int32_t left = x0 + std::min(border, rectangle.width());
     const int32_t right = std::max(left, x1 - border);
     const int32_t bottom = y0 + std::min(border, rectangle.height());
     const int32_t top = std::max(bottom, y1 - border);
-    if (operation_ != frame) area(left, bottom, right, top, toQt(fill_));
+    if (state_.operation != frame) area(left, bottom, right, top, toQt(state_.fill));
     if (border > 0) {
-      const QColor pen = toQt(pen_);
+      const QColor pen = toQt(state_.pen);
       area(x0, y0, x1, bottom, pen);
       area(x0, top, x1, y1, pen);
       area(x0, bottom, left, top, pen);
@@ -296,27 +335,27 @@ IGraphicContext& IGraphicContext::drawPolygon(const IPointArray& corners, FillRu
   if (corners.empty()) return *this;
   IPointArray points = corners;
   for (IPoint& p : points) p = transformed(p);
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
     QPolygonF polygon;
     for (const IPoint& p : points) polygon << pixelCentre(p, height);
-    if (operation_ != frame) {
+    if (state_.operation != frame) {
       painter.setPen(Qt::NoPen);
-      painter.setBrush(toQt(fill_));
+      painter.setBrush(toQt(state_.fill));
       painter.drawPolygon(polygon, rule == winding ? Qt::WindingFill : Qt::OddEvenFill);
     }
-    if (operation_ != fill) {
-      if (penWidth_ <= 1) {
+    if (state_.operation != fill) {
+      if (state_.penWidth <= 1) {
         QPolygon pixels;
         for (std::size_t i = 0; i < points.size(); ++i)
           appendLinePixels(points[i], points[(i + 1) % points.size()], height, pixels);
-        drawPixels(painter, pixels, pen_);
+        drawPixels(painter, pixels, state_.pen);
       } else {
-        painter.setPen(penOf(pen_, penWidth_));
+        painter.setPen(penOf(state_.pen, state_.penWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(polygon);
       }
     }
-    return reach(polygon.boundingRect(), penWidth_);
+    return reach(polygon.boundingRect(), state_.penWidth);
   });
   return *this;
 }
@@ -325,11 +364,11 @@ IGraphicContext& IGraphicContext::drawPolyline(const IPointArray& vertices) {
   if (vertices.empty()) return *this;
   IPointArray points = vertices;
   for (IPoint& p : points) p = transformed(p);
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
     QPolygon pixels;
     appendLinePixels(points[0], points[0], height, pixels);
     for (std::size_t i = 1; i < points.size(); ++i) appendLinePixels(points[i - 1], points[i], height, pixels);
-    drawPixels(painter, pixels, pen_);
+    drawPixels(painter, pixels, state_.pen);
     return pixels.boundingRect().adjusted(-1, -1, 1, 1);
   });
   return *this;
@@ -338,16 +377,16 @@ IGraphicContext& IGraphicContext::drawPolyline(const IPointArray& vertices) {
 IGraphicContext& IGraphicContext::drawEllipse(const IRectangle& box) {
   if (box.isEmpty()) return *this;
   IRectangle rectangle = box;
-  if (!identity_) {
+  if (!state_.identity) {
     const IPoint a = transformed(IPoint(box.minX(), box.minY()));
     const IPoint b = transformed(IPoint(box.maxX() - 1, box.maxY() - 1));
     rectangle = IRectangle(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()) + 1,
                            std::max(a.y(), b.y()) + 1);
   }
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
     const int64_t w = rectangle.width(), h = rectangle.height();
     const int64_t x0 = rectangle.minX(), y0 = rectangle.minY();
-    const int64_t border = operation_ == fill ? 0 : int64_t(lineWidth(penWidth_));
+    const int64_t border = state_.operation == fill ? 0 : int64_t(lineWidth(state_.penWidth));
     // The box's rows on the surface, and those the frame's erosion reads.
     const int64_t shownLo = std::max<int64_t>(0, -y0), shownHi = std::min<int64_t>(h - 1, height - 1 - y0);
     if (shownLo > shownHi) return QRect();
@@ -358,12 +397,12 @@ IGraphicContext& IGraphicContext::drawEllipse(const IRectangle& box) {
       const int64_t a = std::max<int64_t>(x0 + from, 0), b = std::min<int64_t>(x0 + to, width - 1);
       if (a <= b) painter.fillRect(QRect(int(a), int(height - 1 - (y0 + row)), int(b - a + 1), 1), color);
     };
-    const QColor pen = toQt(pen_), inside = toQt(fill_);
+    const QColor pen = toQt(state_.pen), inside = toQt(state_.fill);
     for (int64_t j = shownLo; j <= shownHi; ++j) {
       const Run& outer = rows.outer[std::size_t(j - rows.lo)];
       if (outer.empty()) continue;
       const Run& inner = rows.inner[std::size_t(j - rows.lo)];
-      if (operation_ != frame && !inner.empty()) span(j, inner.left, inner.right, inside);
+      if (state_.operation != frame && !inner.empty()) span(j, inner.left, inner.right, inside);
       if (border == 0) continue;
       if (inner.empty()) {
         span(j, outer.left, outer.right, pen);
@@ -381,7 +420,7 @@ IGraphicContext& IGraphicContext::drawPolyBezier(const IPointArray& points) {
   if (points.size() < 4) return *this;
   IPointArray p(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) p[i] = transformed(points[i]);
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
     QPolygon pixels;
     for (std::size_t i = 0; i + 3 < p.size(); i += 3) {
       const int steps = bezierSteps(p[i], p[i + 1], p[i + 2], p[i + 3]);
@@ -392,7 +431,7 @@ IGraphicContext& IGraphicContext::drawPolyBezier(const IPointArray& points) {
         last = next;
       }
     }
-    drawPixels(painter, pixels, pen_);
+    drawPixels(painter, pixels, state_.pen);
     return pixels.boundingRect().adjusted(-1, -1, 1, 1);
   });
   return *this;
@@ -416,19 +455,57 @@ IGraphicContext& IGraphicContext::clearClipRegion() {
 IGraphicContext& IGraphicContext::drawString(const IString& text, const IPoint& textAt) {
   if (text.isEmpty()) return *this;
   const IPoint at = transformed(textAt);
-  paint(ps_, mix_, [&](QPainter& painter, int height) {
-    QFont font = toQFont(font_);
-    // Blended edges would not come back under exclusive-or or invert.
-    const int outline = font_.isOutline() ? QFont::ForceOutline : 0;
-    font.setStyleStrategy(QFont::StyleStrategy(outline | (mix_ != overPaint ? QFont::NoAntialias : 0)));
+  paint(ps_, compositionOf(state_.mix), [&](QPainter& painter, int height) {
+    QFont font = toQFont(state_.font);
+    // Blended edges would not come back under exclusive-or or invert, and
+    // a one-bit surface has nothing to blend them into.
+    const bool hard = state_.mix != overPaint || painter.device()->depth() == 1;
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | (hard ? QFont::NoAntialias : 0)));
+    if (state_.characterExtra != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, state_.characterExtra / 65536.0);
     painter.setFont(font);
-    painter.setPen(toQt(pen_));
+    painter.setPen(toQt(state_.pen));
     const QString string = QString::fromUtf8(text.c_str());
     // The baseline lies below the row of `at` in Qt's coordinates, so the
     // glyphs stand on that row.
     const QPoint origin(at.x(), height - at.y());
     painter.drawText(origin, string);
-    return QFontMetrics(font).boundingRect(string).translated(origin).adjusted(-2, -2, 2, 2);
+    const QFontMetrics metrics(font);
+    QRect box = metrics.boundingRect(string);
+    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(string)));
+    return box.translated(origin).adjusted(-2, -2, 2, 2);
+  });
+  return *this;
+}
+
+IGraphicBundle IGraphicContext::graphicBundle() const {
+  IGraphicBundle bundle;
+  bundle.setPenColor(state_.pen);
+  switch (state_.mix) {
+    case exclusiveOr: bundle.setMixMode(IGraphicBundle::exclusiveOr); break;
+    case invert: bundle.setMixMode(IGraphicBundle::invert); break;
+    default: bundle.setMixMode(IGraphicBundle::overPaint); break;
+  }
+  return bundle;
+}
+
+IGraphicContext& IGraphicContext::drawMarker(const IPoint& at) { return drawMarkers(IPointArray{at}); }
+
+IGraphicContext& IGraphicContext::drawMarkers(const IPointArray& points) {
+  const MarkerAttributes& marker = state_.marker;
+  bool draws = true;
+  const QPainter::CompositionMode mode = markerComposition(marker.mix, draws);
+  if (points.empty() || !draws) return *this;
+  IPointArray centres = points;
+  for (IPoint& p : centres) p = transformed(p);
+  paint(ps_, mode, [&](QPainter& painter, int height) {
+    QRect touched;
+    for (const IPoint& centre : centres) {
+      QPolygon pixels;
+      appendMarkerPixels(centre, marker.symbol, height, pixels);
+      drawPixels(painter, pixels, marker.color);
+      touched |= pixels.boundingRect();
+    }
+    return touched.adjusted(-1, -1, 1, 1);
   });
   return *this;
 }

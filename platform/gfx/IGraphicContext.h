@@ -16,6 +16,7 @@
 #include "platform/gfx/Gpi.h"
 #include "platform/gfx/IColor.h"
 #include "platform/gfx/IFont.h"
+#include "platform/gfx/IGraphicBundle.h"
 
 class IWindowHandle;
 
@@ -48,6 +49,37 @@ public:
   // winds at all (every loop).
   enum FillRule { alternate, winding };
 
+  // The markers' own attributes: the colour and mix (a foreground mix,
+  // FM_...) the symbol is drawn with, the background colour (its
+  // background mix stays leave-alone, so nothing is drawn with it) and the
+  // symbol (MARKSYM_...).
+  struct MarkerAttributes {
+    IColor color = IColor::black;
+    IColor background = IColor::white;
+    uint32_t mix = FM_DEFAULT;
+    uint8_t symbol = MARKSYM_DEFAULT;
+    friend bool operator==(const MarkerAttributes&, const MarkerAttributes&) = default;
+  };
+
+  // Everything the context draws with, as saveState keeps it: the line,
+  // area, text and marker attributes and the model transform. The clip
+  // region belongs to the presentation space and is not part of it.
+  struct State {
+    IColor pen = IColor::black;
+    IColor fill = IColor::black;
+    MixMode mix = overPaint;
+    DrawOperation operation = frame;
+    uint32_t penWidth = 1;
+    IFont font;
+    // Added to every character's advance, in 1/65536 pixel.
+    int32_t characterExtra = 0;
+    MarkerAttributes marker;
+    // x' = m[0] x + m[2] y + m[4], y' = m[1] x + m[3] y + m[5].
+    double model[6] = {1, 0, 0, 1, 0, 0};
+    bool identity = true;
+    friend bool operator==(const State&, const State&) = default;
+  };
+
   explicit IGraphicContext(HPS ps);
   // Draws into the window's backing image, outside paint events as well;
   // valid while the window lives. Raises IAccessError naming "WinGetPS" for
@@ -58,19 +90,38 @@ public:
 
   HPS handle() const { return ps_; }
 
-  IGraphicContext& setPenColor(const IColor& color) { pen_ = color; return *this; }
-  IColor penColor() const { return pen_; }
-  IGraphicContext& setFillColor(const IColor& color) { fill_ = color; return *this; }
-  IColor fillColor() const { return fill_; }
-  IGraphicContext& setMixMode(MixMode mode) { mix_ = mode; return *this; }
-  MixMode mixMode() const { return mix_; }
-  IGraphicContext& setDrawOperation(DrawOperation operation) { operation_ = operation; return *this; }
-  DrawOperation drawOperation() const { return operation_; }
+  IGraphicContext& setPenColor(const IColor& color) { state_.pen = color; return *this; }
+  IColor penColor() const { return state_.pen; }
+  IGraphicContext& setFillColor(const IColor& color) { state_.fill = color; return *this; }
+  IColor fillColor() const { return state_.fill; }
+  IGraphicContext& setMixMode(MixMode mode) { state_.mix = mode; return *this; }
+  MixMode mixMode() const { return state_.mix; }
+  IGraphicContext& setDrawOperation(DrawOperation operation) { state_.operation = operation; return *this; }
+  DrawOperation drawOperation() const { return state_.operation; }
   // 1 and 0 both draw one-pixel lines.
-  IGraphicContext& setPenWidth(uint32_t width) { penWidth_ = width; return *this; }
-  uint32_t penWidth() const { return penWidth_; }
-  IGraphicContext& setCurrentFont(const IFont& font) { font_ = font; return *this; }
-  const IFont& currentFont() const { return font_; }
+  IGraphicContext& setPenWidth(uint32_t width) { state_.penWidth = width; return *this; }
+  uint32_t penWidth() const { return state_.penWidth; }
+  IGraphicContext& setCurrentFont(const IFont& font) { state_.font = font; return *this; }
+  const IFont& currentFont() const { return state_.font; }
+  // Space added after each character that drawString draws, in 1/65536
+  // pixel; 0 draws the font's own spacing.
+  IGraphicContext& setCharacterExtra(int32_t extra) { state_.characterExtra = extra; return *this; }
+  int32_t characterExtra() const { return state_.characterExtra; }
+  IGraphicContext& setMarkerAttributes(const MarkerAttributes& attributes) {
+    state_.marker = attributes;
+    return *this;
+  }
+  const MarkerAttributes& markerAttributes() const { return state_.marker; }
+  // The pen colour and mix mode as a graphic's bundle, in the framework's
+  // mixes (no background colour: the context has none).
+  IGraphicBundle graphicBundle() const;
+
+  // The attributes to put back later; restoreState puts them back.
+  const State& saveState() const { return state_; }
+  IGraphicContext& restoreState(const State& state) {
+    state_ = state;
+    return *this;
+  }
 
   // The model transform: set replaces it, add applies `transform` after the
   // one in place. Every figure's points go through it; a rectangle whose
@@ -80,7 +131,7 @@ public:
   IGraphicContext& setModelTransform(const IGraphicTransform& transform);
   IGraphicContext& addModelTransform(const IGraphicTransform& transform);
   IGraphicContext& resetModelTransform() { return setModelTransform(IGraphicTransform()); }
-  bool hasModelTransform() const { return !identity_; }
+  bool hasModelTransform() const { return !state_.identity; }
   // `p` through the model transform.
   IPoint transformed(const IPoint& p) const;
 
@@ -116,18 +167,18 @@ public:
   // pixel mixed once, so exclusive-or twice restores the surface.
   IGraphicContext& drawPolyBezier(const IPointArray& points);
   // The text (process code page) in the pen colour and the current font,
-  // its baseline on the row of `at`, starting at its column.
+  // its baseline on the row of `at`, starting at its column, each
+  // character followed by the character extra. On a one-bit surface the
+  // glyphs' edges are not blended: a pixel is set or it is not.
   IGraphicContext& drawString(const IString& text, const IPoint& at);
+  // The marker symbol centred on the point, or on each point in turn, in
+  // the marker colour and mix. The square is 7 x 7 pixels, its outline one
+  // pixel wide; every pixel of one marker is mixed once, so exclusive-or
+  // twice restores the surface.
+  IGraphicContext& drawMarker(const IPoint& at);
+  IGraphicContext& drawMarkers(const IPointArray& points);
 
 private:
   HPS ps_;
-  IColor pen_ = IColor::black;
-  IColor fill_ = IColor::black;
-  MixMode mix_ = overPaint;
-  DrawOperation operation_ = frame;
-  uint32_t penWidth_ = 1;
-  IFont font_;
-  // x' = m[0] x + m[2] y + m[4], y' = m[1] x + m[3] y + m[5].
-  double model_[6] = {1, 0, 0, 1, 0, 0};
-  bool identity_ = true;
+  State state_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -351,8 +352,11 @@ struct ScreenCaps {
   int32_t xResolution = 96, yResolution = 96;
 };
 
+std::atomic<int32_t> screenResolutionForTesting{-1};
+
 ScreenCaps screenCaps() {
-  return callOnGuiThread([] {
+  const int32_t resolution = screenResolutionForTesting.load();
+  return callOnGuiThread([resolution] {
     ScreenCaps caps;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       caps.width = screen->geometry().width();
@@ -360,6 +364,7 @@ ScreenCaps screenCaps() {
       caps.xResolution = int32_t(std::lround(screen->logicalDotsPerInchX()));
       caps.yResolution = int32_t(std::lround(screen->logicalDotsPerInchY()));
     }
+    if (resolution >= 0) caps.xResolution = caps.yResolution = resolution;
     return caps;
   });
 }
@@ -438,6 +443,8 @@ bool DevQueryCaps(HDC dc, int32_t first, int32_t count, int32_t* values) {
     switch (item) {
       case CAPS_WIDTH: answers.push_back(width); break;
       case CAPS_HEIGHT: answers.push_back(height); break;
+      // Pixels an inch as pixels a metre, rounded.
+      case CAPS_HORIZONTAL_RESOLUTION: answers.push_back(int32_t((int64_t(xResolution) * 10000 + 127) / 254)); break;
       case CAPS_HORIZONTAL_FONT_RES: answers.push_back(xResolution); break;
       case CAPS_VERTICAL_FONT_RES: answers.push_back(yResolution); break;
       default: return fail(PMERR_INV_LENGTH_OR_COUNT, false);
@@ -446,6 +453,8 @@ bool DevQueryCaps(HDC dc, int32_t first, int32_t count, int32_t* values) {
   std::copy(answers.begin(), answers.end(), values);
   return true;
 }
+
+void setScreenResolutionForTesting(int32_t pixelsAnInch) { screenResolutionForTesting = pixelsAnInch; }
 
 int32_t DevQueryHardcopyCaps(HDC dc, int32_t first, int32_t count, HCINFO* forms) {
   const PrinterContext* printer = printerContext(dc);

@@ -60,11 +60,16 @@ HDC DevOpenDC(int32_t type, const char* token, int32_t count, const DEVOPENSTRUC
 // the printable area (of the screen, for a memory context), in pixels.
 inline constexpr int32_t CAPS_WIDTH = 3;
 inline constexpr int32_t CAPS_HEIGHT = 4;
+inline constexpr int32_t CAPS_HORIZONTAL_RESOLUTION = 8;  // pixels a metre
 inline constexpr int32_t CAPS_HORIZONTAL_FONT_RES = 22;  // pixels an inch
 inline constexpr int32_t CAPS_VERTICAL_FONT_RES = 23;
 // Items first .. first + count - 1 into `values`; false, with nothing
 // written, when one of them is unknown.
 bool DevQueryCaps(HDC dc, int32_t first, int32_t count, int32_t* values);
+// Makes a memory context's resolution items answer `pixelsAnInch` as the
+// screen's (any value, 0 included); a negative value gives the screen's
+// own again.
+void setScreenResolutionForTesting(int32_t pixelsAnInch);
 
 // One form of a printer, as the job properties of the context turn it.
 struct HCINFO {

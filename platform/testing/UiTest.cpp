@@ -284,7 +284,9 @@ MessageBoxResponder::MessageBoxResponder(int answer) : state_(std::make_unique<S
           case QMessageBox::Question: icon = 4; break;
           default: break;
         }
-        state->seen.push_back({IString(box->text().toStdString()), icon, box->parentWidget() != nullptr});
+        QWidget* owner = box->parentWidget();
+        state->seen.push_back({IString(box->text().toStdString()), icon, owner != nullptr,
+                               IString(box->windowTitle().toStdString()), owner && owner->window()->isVisible()});
         QMessageBox::StandardButton wanted;
         switch (state->answer) {
           case 2: wanted = QMessageBox::Cancel; break;

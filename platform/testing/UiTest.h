@@ -82,13 +82,15 @@ IString grabToPng(IWindow& window, const char* name);
 Screenshot readPng(const char* path);
 
 // While it lives, every message box that opens is answered with `answer`
-// (an IMessageBox response) and its text and icon are recorded.
+// (an IMessageBox response) and what it showed is recorded.
 class MessageBoxResponder {
 public:
   struct Seen {
     IString text;
     int icon;     // 0 none, 1 information, 2 warning, 3 critical, 4 question
     bool hasOwner;
+    IString title;
+    bool ownerShown;  // the owner's window was on the screen
   };
   explicit MessageBoxResponder(int answer);
   ~MessageBoxResponder();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QPointer>
 
 #include "platform/ui/IContainerControl.h"
 
@@ -65,9 +64,9 @@ bool ICnrMenuHandler::dispatchHandlerEvent(IEvent& event) {
   // The emphasis lasts while the menu opened for it shows.
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   if (menu && menu->isVisible()) {
-    QPointer<QWidget> alive = container->widget();
-    QObject::connect(menu, &QMenu::aboutToHide, container->widget(), [container, alive] {
-      if (alive) container->setSourceEmphasis(nullptr);
+    // A menu that closes because the container goes finds it gone.
+    QObject::connect(menu, &QMenu::aboutToHide, container->widget(), [container, handle = container->handle()] {
+      if (IWindow::windowWithHandle(handle)) container->setSourceEmphasis(nullptr);
     }, Qt::SingleShotConnection);
   } else {
     container->setSourceEmphasis(nullptr);

@@ -735,6 +735,9 @@ uint32_t IFrameWindow::showModally() {
     } end{*this, run, run_};
     run_ = &run;
     result_ = 0;
+    // A window that captured the pointer (a press whose release opened
+    // this run) would keep every click from the modal window.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     // Qt takes the modality of a window only as it is shown.
     if (w->isVisible()) w->hide();
     // A dialog of an owner stays above it, also when a window the owner

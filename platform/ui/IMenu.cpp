@@ -22,8 +22,28 @@ QString menuTextToQt(const IString& text) {
 
 // ---------------------------------------------------------------- model
 
+namespace {
+// Every model there is; GUI thread only.
+std::vector<MenuModel*>& liveModels() {
+  static std::vector<MenuModel*> models;
+  return models;
+}
+}  // namespace
+
+void detachMenusOf(IWindow* owner) {
+  // Hiding a menu runs its handlers, which may make or end models.
+  for (std::size_t i = 0; i < liveModels().size(); ++i) {
+    MenuModel* model = liveModels()[i];
+    if (model->owner != owner) continue;
+    model->owner = nullptr;
+    auto* menu = qobject_cast<QMenu*>(model->top.data());
+    if (menu && !menu->parent() && menu->isVisible()) menu->hide();
+  }
+}
+
 MenuModel::MenuModel(IWindow* owner, QWidget* top, const IResourceLibrary* library, bool systemMenu)
     : owner(owner), top(top), library(library), systemMenu(systemMenu) {
+  liveModels().push_back(this);
   if (auto* menu = qobject_cast<QMenu*>(top)) {
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this] { showing(root); });
@@ -35,6 +55,7 @@ MenuModel::MenuModel(IWindow* owner, QWidget* top, const IResourceLibrary* libra
 }
 
 MenuModel::~MenuModel() {
+  std::erase(liveModels(), this);
   clear(root);
   if (top && !top->parent()) top->deleteLater();
 }

@@ -1,10 +1,28 @@
 #include "platform/ui/IMessageBox.h"
 
+#include <mutex>
+
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/system/DosMessage.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IWindow.h"
+
+namespace {
+std::mutex defaultTitleLock;
+IString defaultTitleText;  // empty: the product's name
+}  // namespace
+
+void IMessageBox::setDefaultTitle(const IString& title) {
+  std::lock_guard<std::mutex> guard(defaultTitleLock);
+  defaultTitleText = title;
+}
+
+IString IMessageBox::defaultTitle() {
+  std::lock_guard<std::mutex> guard(defaultTitleLock);
+  return defaultTitleText.isEmpty() ? IString(kErrorGroup) : defaultTitleText;
+}
 
 IMessageBox::IMessageBox(IWindow* owner) : owner_(owner) {}
 
@@ -15,7 +33,8 @@ IMessageBox::Response IMessageBox::show(const IString& text, Style style) {
                           : nullptr;
     QMessageBox box(parent);
     box.setText(QString::fromUtf8(text.c_str()));
-    if (!title_.isEmpty()) box.setWindowTitle(QString::fromUtf8(title_.c_str()));
+    // Without a title the window system would show the executable's name.
+    box.setWindowTitle(QString::fromUtf8((title_.isEmpty() ? defaultTitle() : title_).c_str()));
     switch (style.icon()) {
       case 0x10: box.setIcon(QMessageBox::Question); break;
       case 0x20: box.setIcon(QMessageBox::Warning); break;

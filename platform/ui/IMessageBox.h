@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes with the framework's styles and answers. A box is modal to
 // its owner's frame (or to the application without owner); shown from
-// another thread it runs on the GUI thread while the caller waits.
+// another thread it runs on the GUI thread while the caller waits. A box
+// its caller gives no title is titled with the default title: the
+// product's name until the program sets its application name.
 #include <cstdint>
 
 #include "platform/base/IString.h"
@@ -51,6 +53,10 @@ public:
   explicit IMessageBox(IWindow* owner);
   IMessageBox& setTitle(const IString& title) { title_ = title; return *this; }
   const IString& title() const { return title_; }
+  // The title of every box without one of its own, from any thread; an
+  // empty text puts the product's name back.
+  static void setDefaultTitle(const IString& title);
+  static IString defaultTitle();
   Response show(const IString& text, Style style);
 
 private:

@@ -68,6 +68,9 @@ IMultiLineEdit::IMultiLineEdit(uint32_t id, IWindow* parent, IWindow* owner, con
     edit->setFrameShape(style.has(border) ? QFrame::StyledPanel : QFrame::NoFrame);
     edit->setVerticalScrollBarPolicy(style.has(verticalScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the next control, as everywhere in a dialog; the text
+    // takes no tab character.
+    edit->setTabChangesFocus(true);
     edit->wrap = style.has(wordWrap);
     adopt(edit, "IMultiLineEdit", id, parent, owner, rect, style);
     edit->applyWrap();

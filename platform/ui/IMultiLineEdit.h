@@ -3,7 +3,7 @@
 // the display lines are the lines as the control shows them, the breaks of
 // the wrap included: a wrapped line keeps the space it broke at, a line the
 // user ended (all but the last) ends with a carriage return (13). Every
-// change of its text is an edit notice.
+// change of its text is an edit notice. Tab moves the focus on.
 #include <cstdint>
 
 #include "platform/ui/IWindow.h"

@@ -23,6 +23,7 @@
 #include "platform/system/WinError.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IHandler.h"
+#include "platform/ui/MenuModel.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ScreenDrawing.h"
 #include "platform/ui/WinClass.h"
@@ -510,6 +511,7 @@ IWindow::~IWindow() {
       for (const IWindow* w : registry())
         if (w->owner_ == this) const_cast<IWindow*>(w)->owner_ = nullptr;
     }
+    detachMenusOf(this);
     discardWindowMessages(handle().asUnsigned());
     traceHandler(HandlerTraceEvent::windowDestroyed, nullptr, this);
     for (IHandler* h : handlers_) std::erase(h->windows_, this);

@@ -61,6 +61,7 @@ struct MenuModel : QObject, std::enable_shared_from_this<MenuModel> {
   // Shows a pop-up model's menu with its top-left corner at the point.
   void popUp(const IPoint& desktopPoint);
 
+  // Null once the owner has gone.
   IWindow* owner;
   QPointer<QWidget> top;
   const IResourceLibrary* library;
@@ -76,6 +77,10 @@ protected:
 
 // Qt's text for a menu text: "~" marks the mnemonic, "&" stands as itself.
 QString menuTextToQt(const IString& text);
+
+// A window is going: its menus forget it, and an open pop-up menu of its
+// closes.
+void detachMenusOf(IWindow* owner);
 
 #include "platform/ui/IMenu.h"
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,8 +48,6 @@ std::vector<Timer> timers;
 // Ids the system gives to timers of no window; they keep to the low 16
 // bits that a tick carries.
 uint32_t nextSystemTimerId = 0x8000;
-// How often waiting threads look at the clock while they have timers.
-constexpr std::chrono::milliseconds kTimerGranularity{10};
 
 std::shared_ptr<Queue>& mainQueue() {
   static auto queue = std::make_shared<Queue>();
@@ -88,13 +87,12 @@ bool hasTick(const Queue& queue, HWND window, uint32_t id) {
 
 // Appends the ticks that are due for `queue`, at most one waiting a timer;
 // a late timer does not catch up. Called with the queue's lock held.
-bool postDueTicks(const std::shared_ptr<Queue>& queue, bool* hasTimers) {
+bool postDueTicks(const std::shared_ptr<Queue>& queue) {
   bool posted = false;
   uint32_t now = msCount();
   std::lock_guard<std::mutex> guard(timersLock);
   for (Timer& timer : timers) {
     if (timer.queue.lock() != queue) continue;
-    if (hasTimers) *hasTimers = true;
     if (static_cast<uint32_t>(now - timer.lastTick) < timer.period) continue;
     timer.lastTick = now;
     if (hasTick(*queue, timer.window, timer.id)) continue;
@@ -102,6 +100,22 @@ bool postDueTicks(const std::shared_ptr<Queue>& queue, bool* hasTimers) {
     posted = true;
   }
   return posted;
+}
+
+// How long a thread waiting for `queue` may sleep before the next of its
+// timers is due: a millisecond past it, so that the wait never ends just
+// before; nullopt without timers. Called with timersLock held.
+std::optional<std::chrono::milliseconds> untilNextTick(const std::shared_ptr<Queue>& queue) {
+  const uint32_t now = msCount();
+  std::optional<std::chrono::milliseconds> next;
+  for (const Timer& timer : timers) {
+    if (timer.queue.lock() != queue) continue;
+    const uint32_t elapsed = now - timer.lastTick;
+    const std::chrono::milliseconds left(elapsed >= timer.period ? 0 : timer.period - elapsed);
+    if (!next || left < *next) next = left;
+  }
+  if (next) *next += std::chrono::milliseconds(1);
+  return next;
 }
 
 bool take(Queue& queue, QMSG* message, HWND window, uint32_t first, uint32_t last, bool remove) {
@@ -113,35 +127,43 @@ bool take(Queue& queue, QMSG* message, HWND window, uint32_t first, uint32_t las
   return true;
 }
 
+void scheduleGuiTimerWatch();
+
 // The GUI thread's clock watch: while it has timers, a Qt timer wakes its
-// waits to look at the clock.
+// wait once the next of them is due, and only then.
 QTimer* guiTimerWatch() {
   static QTimer* watch = [] {
     auto* t = new QTimer(QCoreApplication::instance());
-    t->setInterval(kTimerGranularity);
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
     QObject::connect(t, &QTimer::timeout, t, [] {
-      std::shared_ptr<Queue> queue = mainQueue();
-      std::lock_guard<std::mutex> guard(queue->lock);
-      postDueTicks(queue, nullptr);
+      {
+        std::shared_ptr<Queue> queue = mainQueue();
+        std::lock_guard<std::mutex> guard(queue->lock);
+        postDueTicks(queue);
+      }
+      scheduleGuiTimerWatch();
     });
     return t;
   }();
   return watch;
 }
 
+// On the GUI thread.
+void scheduleGuiTimerWatch() {
+  std::optional<std::chrono::milliseconds> wait;
+  {
+    std::lock_guard<std::mutex> guard(timersLock);
+    wait = untilNextTick(mainQueue());
+  }
+  QTimer* watch = guiTimerWatch();
+  if (wait) watch->start(*wait);
+  else watch->stop();
+}
+
 void updateGuiTimerWatch() {
   if (!QCoreApplication::instance()) return;
-  postToGuiThread([] {
-    bool any;
-    {
-      std::lock_guard<std::mutex> guard(timersLock);
-      std::shared_ptr<Queue> main = mainQueue();
-      any = std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return t.queue.lock() == main; });
-    }
-    QTimer* watch = guiTimerWatch();
-    if (any && !watch->isActive()) watch->start();
-    if (!any && watch->isActive()) watch->stop();
-  });
+  postToGuiThread([] { scheduleGuiTimerWatch(); });
 }
 
 void serveGuiEvents() {
@@ -255,7 +277,7 @@ bool WinPeekMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last, 
   std::shared_ptr<Queue> queue = callingQueue();
   std::unique_lock<std::mutex> guard(queue->lock);
   runSent(*queue, guard);
-  postDueTicks(queue, nullptr);
+  postDueTicks(queue);
   return take(*queue, message, window, first, last, options & PM_REMOVE);
 }
 
@@ -272,7 +294,7 @@ bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
       {
         std::unique_lock<std::mutex> guard(queue->lock);
         runSent(*queue, guard);
-        postDueTicks(queue, nullptr);
+        postDueTicks(queue);
         if (take(*queue, &got, window, first, last, true)) break;
       }
       // Objects the handlers gave up at this level are deleted here: no
@@ -284,11 +306,15 @@ bool WinGetMsg(HAB, QMSG* message, HWND window, uint32_t first, uint32_t last) {
     std::unique_lock<std::mutex> guard(queue->lock);
     for (;;) {
       runSent(*queue, guard);
-      bool hasTimers = false;
-      postDueTicks(queue, &hasTimers);
+      postDueTicks(queue);
       if (take(*queue, &got, window, first, last, true)) break;
       if (!queue->sent.empty()) continue;
-      if (hasTimers) queue->arrived.wait_for(guard, kTimerGranularity);
+      std::optional<std::chrono::milliseconds> wait;
+      {
+        std::lock_guard<std::mutex> timersGuard(timersLock);
+        wait = untilNextTick(queue);
+      }
+      if (wait) queue->arrived.wait_for(guard, *wait);
       else queue->arrived.wait(guard);
     }
   }
@@ -378,7 +404,7 @@ void runMessagesUntil(const std::function<bool()>& done) {
     {
       std::unique_lock<std::mutex> guard(queue->lock);
       runSent(*queue, guard);
-      postDueTicks(queue, nullptr);
+      postDueTicks(queue);
       got = take(*queue, &m, 0, 0, 0, true);
     }
     if (got) WinDispatchMsg(WinQueryAnchorBlock(), &m);

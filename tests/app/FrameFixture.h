@@ -2,6 +2,7 @@
 // The main window with its work area, pictures and their document windows,
 // and drawing into a memory surface read back as pixels, for the tests of
 // the image frame and the work area.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,4 +92,25 @@ private:
 
 inline bool sameColour(const PixelColor& a, const PixelColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// Compares two shots of a window: where `marked` holds, `after` shows
+// `before` inverted, elsewhere the same. Answers the marked pixels; at the
+// first pixel that differs it adds a failure naming it and answers -1.
+inline int32_t countInverted(const Screenshot& after, const Screenshot& before,
+                             const std::function<bool(int32_t, int32_t)>& marked, const char* what) {
+  int32_t count = 0;
+  for (int32_t y = 0; y < after.height(); ++y)
+    for (int32_t x = 0; x < after.width(); ++x) {
+      const IColor a = after.at(x, y), b = before.at(x, y);
+      const bool inverted =
+          a.redMix() == 255 - b.redMix() && a.greenMix() == 255 - b.greenMix() && a.blueMix() == 255 - b.blueMix();
+      const bool expected = marked(x, y);
+      if (expected ? !inverted : a != b) {
+        ADD_FAILURE() << what << ": " << (expected ? "not inverted" : "changed") << " at " << x << "," << y;
+        return -1;
+      }
+      count += expected;
+    }
+  return count;
 }

@@ -10,8 +10,11 @@
 #include "imagestore/Path.h"
 #include "imagestore/PathSheet.h"
 #include "imagestore/Vore.h"
+#include "picture/FilterHost.h"
+#include "plugins/PlugInInterface.h"
 #include "plugins/WinCalls.h"
 #include "tests/app/FrameFixture.h"
+#include "tools/TransformSelector.h"
 
 namespace {
 
@@ -480,9 +483,17 @@ TEST_F(ImageFramePaintTest, NoInversionInMaskModeOrWhileTransforming) {
     for (int32_t y = 0; y < 70; ++y)
       for (int32_t x = 0; x < 70; ++x) picture.displayCache()->setPixel(x, y, patternWord(x, y));
     auto pixels = paint(frame);
+    // While transforming the transform frame is drawn over the picture in
+    // the outline's place.
+    DrawnPixels transformFrame(ISize(70, 70));
+    if (mode == 1) TransformSelector::drawSelectionFrame(transformFrame.context(), picture, frame);
+    transformFrame.read();
     for (int32_t y = 0; y < 70; ++y)
-      for (int32_t x = 0; x < 70; ++x)
-        ASSERT_TRUE(sameColour(pixels->at(x, y), cacheColour(picture, x, y))) << mode << " at " << x << "," << y;
+      for (int32_t x = 0; x < 70; ++x) {
+        const PixelColor shown = cacheColour(picture, x, y);
+        const PixelColor expected = transformFrame.isBlack(x, y) ? shown : inverted(shown);
+        ASSERT_TRUE(sameColour(pixels->at(x, y), expected)) << mode << " at " << x << "," << y;
+      }
   }
 }
 
@@ -637,6 +648,65 @@ TEST_F(ImageFramePaintTest, AJobThreadDrawsWhileTheMainThreadPaints) {
   EXPECT_EQ(shot.at(20 - sx, 50 - sy), IColor(0x20, 0x40, 0x60));
   const PixelColor c = cacheColour(picture, 200, 50);
   EXPECT_EQ(shot.at(200 - sx, 50 - sy), IColor(uint8_t(c.red), uint8_t(c.green), uint8_t(c.blue)));
+}
+
+// A filter job whose dialog stays open after Apply: the applied result shows
+// while the job waits, and a write the job has not refreshed yet does not.
+TEST_F(ImageFramePaintTest, AFiltersApplyShowsWhileItsDialogStaysOpen) {
+  ImageFrame& frame = show(ISize(100, 100), 8);
+  Picture& picture = *frame.picture();
+  Window& image = frame.imageWindowObject();
+  processEvents();
+  enum Stage { kRunning, kApplied, kSeen, kWriting, kChecked, kDone };
+  std::atomic<int> stage{kRunning};
+  const auto moveTo = [&](int next) {
+    stage = next;
+    stage.notify_all();
+  };
+  const auto awaitOnJob = [&](int wanted) {
+    for (int now = stage; now != wanted; now = stage) stage.wait(now);
+  };
+  const auto awaitOnMain = [&](int wanted) {
+    while (stage != wanted) processEvents();
+    processEvents();
+  };
+  const auto shown = [&](int32_t x, int32_t y) { return grab(image).at(x - frame.scrollX(), y - frame.scrollY()); };
+  const auto cached = [&](int32_t x, int32_t y) {
+    const PixelColor c = cacheColour(picture, x, y);
+    return IColor(uint8_t(c.red), uint8_t(c.green), uint8_t(c.blue));
+  };
+  const IColor square = shown(10, 10), outside = shown(50, 50);
+  std::thread job([&] {
+    picture.notify(NotifyDisable);
+    picture.openChange(1);
+    FilterHost host(picture, picture.getCurrentSheetIndex());
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 0; x < 20; ++x) host.putPixel(x, y, PixelColor{.blue = 255, .alpha = 255});
+    host.notifyEvent(PP_EVENT_AFTER_RUN);
+    moveTo(kApplied);
+    awaitOnJob(kSeen);
+    picture.displayCache()->setPixel(50, 50, 0xFFFF0000u);
+    moveTo(kWriting);
+    awaitOnJob(kChecked);
+    host.notifyEvent(PP_EVENT_CANCEL);
+    picture.notify(NotifyEnable);
+    moveTo(kDone);
+  });
+  awaitOnMain(kApplied);
+  EXPECT_NE(cached(10, 10), square);
+  EXPECT_EQ(shown(10, 10), cached(10, 10));
+  EXPECT_EQ(shown(50, 50), outside);
+  moveTo(kSeen);
+  awaitOnMain(kWriting);
+  image.refresh();
+  processEvents();
+  EXPECT_EQ(shown(50, 50), outside);
+  moveTo(kChecked);
+  awaitOnMain(kDone);
+  job.join();
+  processEvents();
+  EXPECT_EQ(shown(10, 10), cached(10, 10));
+  EXPECT_EQ(shown(50, 50), cached(50, 50));
 }
 
 // ---------------------------------------------------------------- screenshots

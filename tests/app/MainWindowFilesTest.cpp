@@ -649,15 +649,18 @@ TEST_F(MainWindowFilesTest, ExitWithThreeModifiedPicturesAnsweredNoThenCancel) {
   Picture* middle = blank(true);
   Picture* newest = blank(true);
   window->answers = {kNo, kCancel};
+  window->calls.clear();
   command(7185);
   EXPECT_EQ(window->asked, (std::vector<uint32_t>{11, 11}));
   EXPECT_EQ(model.pictureCount(), 2u);
   EXPECT_EQ(model.pictureAt(0), oldest);
   EXPECT_EQ(model.pictureAt(1), middle);
   EXPECT_FALSE(window->closing());
-  ASSERT_GE(window->calls.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(window->calls.end() - 2, window->calls.end()),
-            (std::vector<std::string>{"updateMenuItems", "switchPicture(none)"}));
+  // The menus are brought up to date, never switched to the bar without a
+  // picture while two stay open.
+  ASSERT_FALSE(window->calls.empty());
+  EXPECT_EQ(window->calls.back(), "updateMenuItems");
+  EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "switchPicture(none)"), 0);
   EXPECT_FALSE(IApplication::isQuitRequested());
   EXPECT_TRUE(window->isVisible());
   (void)newest;
@@ -814,6 +817,17 @@ TEST_F(MainWindowFilesTest, ALoadOnItsOwnThreadReportsThroughTheWindowsQueue) {
   EXPECT_EQ(window->statusText(), status(MainWindow::kLoadedString));
   EXPECT_EQ(window->history, std::vector<std::string>{path});
   EXPECT_EQ(picture->size(), ISize(80, 60));
+}
+
+// The end of the session stops a load or save still under way at its next
+// row: the window asks every open picture as it goes.
+TEST_F(MainWindowFilesTest, TheWindowsEndStopsTheFileTransfersOfItsPictures) {
+  Picture* first = blank(false);
+  Picture* second = blank(true);
+  EXPECT_FALSE(first->fileTransferStopped());
+  window.reset();
+  EXPECT_TRUE(first->fileTransferStopped());
+  EXPECT_TRUE(second->fileTransferStopped());
 }
 
 TEST_F(MainWindowFilesTest, PrintResultsShowTheirMessages) {

@@ -211,23 +211,24 @@ TEST_P(MainWindowPaneLayoutTest, TheSideWindowMovesOutToItsOwnFrameAndBackToWher
   EXPECT_EQ(side.rect(), IRectangle(window.sideFrame()->client()->size()));
 }
 
-// The settings cannot be read: the side window still comes back, and then
-// the failure is raised.
-TEST_P(MainWindowPaneLayoutTest, ASettingsFailureLeavesTheSideWindowDocked) {
+// The settings cannot be written: the side window still docks, its keys
+// held in memory, and nothing is raised then or at the exit.
+TEST_P(MainWindowPaneLayoutTest, UnwritableSettingsLeaveTheSideWindowDocking) {
   MainWindow& window = build();
   window.toggleSideFrame();
   ASSERT_NE(window.sideFrame(), nullptr);
   const std::string file = folder.settingsFile();
   ASSERT_EQ(std::remove(file.c_str()), 0);
   ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
-  EXPECT_THROW(window.toggleSideFrame(), IAccessError);
+  EXPECT_NO_THROW(window.toggleSideFrame());
   EXPECT_EQ(window.sideFrame(), nullptr);
   EXPECT_EQ(window.sideFrameIn(), 1);
   EXPECT_EQ(side().parent(), &split());
-  // Nor can the exit write its keys: the failure waits for the end.
   this->window.reset();
-  EXPECT_TRUE(AppModel::takeDestructionFailure());
-  rmdir(file.c_str());
+  EXPECT_FALSE(AppModel::takeDestructionFailure());
+  EXPECT_TRUE(IProfile::heldInMemory(IString(file.c_str())));
+  EXPECT_EQ(rmdir(file.c_str()), 0) << "the folder is left empty";
+  IProfile::forgetHeldFilesForTesting();
 }
 
 // The tests of the tool bar run with the doubles of the tool bar and its

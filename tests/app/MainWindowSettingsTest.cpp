@@ -62,7 +62,7 @@ protected:
     std::stringstream text;
     text << in.rdbuf();
     std::map<std::string, std::string> keys;
-    IProfile::Content content = IProfile::parse(text.str());
+    IProfile::Content content = IProfile::parse(text.str()).content;
     for (const auto& [key, element] : content["Velmora"]) keys[key.str()] = element.bytes.str();
     return keys;
   }

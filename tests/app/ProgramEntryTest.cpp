@@ -1,49 +1,74 @@
 #include "app/ProgramEntry.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppModel.h"
+#include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/ui/IApplication.h"
+#include "platform/shell/WinShell.h"
 #include "platform/system/ReplacementFile.h"
+#include "platform/testing/OrdinaryUser.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/IMessageBox.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/imagestore/BmpBytes.h"
 
 namespace {
 
-// main as the program has it, in the program folder as current directory,
-// with `run` in place of the main window.
+// main as the program has it, in `currentFolder`, with `run` in place of
+// the main window.
+int mainIn(const std::string& currentFolder, const ProgramFolder& folder, MainWindowRun run,
+           std::vector<std::string> arguments = {}) {
+  if (chdir(currentFolder.c_str()) != 0) return 97;
+  openErrorLog();
+  std::vector<char*> argv;
+  std::string program = folder.directory() + "velmora";
+  argv.push_back(program.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int status = runProgram(int(argv.size() - 1), argv.data(), run);
+  closeErrorLog();
+  return status;
+}
+
+// The same in a child process, in the program folder as current directory.
 int runMain(const ProgramFolder& folder, MainWindowRun run, std::vector<std::string> arguments = {}) {
-  return inChild([&] {
-    if (chdir(folder.root().c_str()) != 0) return 97;
-    openErrorLog();
-    std::vector<char*> argv;
-    std::string program = folder.directory() + "velmora";
-    argv.push_back(program.data());
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = runProgram(int(argv.size() - 1), argv.data(), run);
-    closeErrorLog();
-    return status;
-  });
+  return inChild([&] { return mainIn(folder.root(), folder, run, arguments); });
+}
+
+// The application as the program makes it, with the program's name alone.
+void startApplication() {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
 }
 
 // Each run changes the resolution, which only the model's destruction writes.
@@ -57,11 +82,6 @@ bool failsToBuildTheMainWindow(AppModel& model) {
   IAccessError error("The main window cannot be built.");
   error.addText("MainWindow::MainWindow(AppModel&)");
   throw error;
-}
-
-bool failsToWriteAtExit(AppModel&) {
-  ReplacementFile::setFailureForTesting("rename", EIO);
-  return true;
 }
 
 TEST(ProgramEntryTest, ANormalEndWritesTheSettingsAndNoLog) {
@@ -87,7 +107,6 @@ TEST(ProgramEntryTest, EachHandlerRegionWritesItsLinesAndEndsWithOne) {
       {"the main window fails", {}, &failsToBuildTheMainWindow,
        "Exception 1\nThe main window cannot be built.\nMainWindow::MainWindow(AppModel&)\n", nullptr},
       {"no plug-in folder", {.plugIns = false, .missingBrush = 0}, &startsNormally, "", "Exception 1"},
-      {"the settings cannot be written at exit", {}, &failsToWriteAtExit, "Exception 2\n", nullptr},
   };
   for (const Case& c : cases) {
     ProgramFolder folder(c.options);
@@ -138,10 +157,7 @@ TEST(ProgramEntryTest, TheProgramFindsItsFolderThroughASymbolicLink) {
 // and its layer list: the quit comes from neither the close nor the exit
 // command, so the model deletes the pictures after the window is gone.
 bool quitsWithTwoPicturesOpen(AppModel& model) {
-  static std::string programName(static_cast<const char*>(programArgument(0)));
-  static char* arguments[] = {programName.data(), nullptr};
-  static int argumentCount = 1;
-  IApplication::start(argumentCount, arguments);
+  startApplication();
   PanesDouble panes;
   auto* window = new MainWindow(&model, panes);
   std::vector<Picture*> pictures;
@@ -171,7 +187,8 @@ TEST(ProgramEntryTest, AQuitWithPicturesOpenEndsNormally) {
   const std::string result = results.file("exit code");
   const int status = inChild([&] {
     setenv("VELMORA_QUIT_RESULT", result.c_str(), 1);
-    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.*", static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.QuitsWithTwoPicturesOpen",
+          static_cast<char*>(nullptr));
     return 96;
   });
   EXPECT_EQ(status, 0);
@@ -182,14 +199,345 @@ TEST(QuitChild, QuitsWithTwoPicturesOpen) {
   const char* result = std::getenv("VELMORA_QUIT_RESULT");
   if (!result) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitWithPicturesOpenEndsNormally";
   ProgramFolder folder;
-  ASSERT_EQ(chdir(folder.root().c_str()), 0);
-  openErrorLog();
-  std::string program = folder.directory() + "velmora";
-  char* argv[] = {program.data(), nullptr};
-  const int status = runProgram(1, argv, &quitsWithTwoPicturesOpen);
-  closeErrorLog();
+  const int status = mainIn(folder.root(), folder, &quitsWithTwoPicturesOpen);
   EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
   std::ofstream(result) << status;
+}
+
+// The session ends while a save replaces the picture's file: its thumbnail
+// is made on a thread of the save, and the file it replaces is closed on
+// the closing thread. The window goes at once; the end waits for the save
+// alone, which leaves the file and its thumbnail whole.
+bool quitsWhileASaveRuns(AppModel& model) {
+  startApplication();
+  PanesDouble panes;
+  auto* window = new MainWindow(&model, panes);
+  Picture* picture = model.addPicture(new Picture(ISize(1600, 1200), 72, kColorMode8, false));
+  picture->setName(std::getenv("VELMORA_SAVED_FILE"));
+  picture->setHasFileName(true);
+  window->handleNotificationsFor(*picture);
+  window->createImageFrame(picture)->activate();
+  window->show();
+  window->startTimer();
+  ICommandEvent save(window, 7171, false);
+  window->handleCommandEvent(save);
+  IApplication::quit(0);
+  window->messageLoop();
+  window->stopTimer();
+  delete window;
+  return IApplication::exitCode() == 0;
+}
+
+TEST(ProgramEntryTest, AQuitDuringASaveEndsWithTheFileAndItsThumbnailWritten) {
+  TempDir folder;
+  const std::string saved = folder.write("saved.dav", "the file the save replaces");
+  ScopedEnvironment cache("XDG_CACHE_HOME", folder.file("cache").c_str());
+  const int status = inChild([&] {
+    setenv("VELMORA_SAVED_FILE", saved.c_str(), 1);
+    execl("/proc/self/exe", "test_app", "--gtest_filter=QuitChild.QuitsWhileASaveRuns", static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fileBytes(saved).substr(0, 6), "050000");
+  EXPECT_EQ(access(queryThumbnailPath(saved.c_str()).c_str(), R_OK), 0);
+}
+
+TEST(QuitChild, QuitsWhileASaveRuns) {
+  if (!std::getenv("VELMORA_SAVED_FILE")) GTEST_SKIP() << "runs inside ProgramEntryTest.AQuitDuringASave...";
+  ProgramFolder folder;
+  EXPECT_EQ(mainIn(folder.root(), folder, &quitsWhileASaveRuns), 0);
+  EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
+}
+
+// ---- Starting as a user does: the program's own main window run in a
+// process of its own (the test program again), in the current folder the
+// test gives it, with the program folder elsewhere.
+
+// Runs the main window until the file of the command line has opened, or
+// its message was shown and answered; the child writes what it saw to the
+// file named by VELMORA_START_RESULT. A thread of its own asks the GUI
+// thread every 10 ms, so that the watch never crowds out the loop.
+bool runsUntilTheStartupFileSettles(AppModel& model) {
+  startApplication();
+  MessageBoxResponder responder(IMessageBox::ok);
+  std::string seen;
+  std::thread watch([&] {
+    while (!callOnGuiThread([&] {
+      if (theMainWindow && theMainWindow->statusText() == model.loadString(MainWindow::kLoadedString)) {
+        const Picture* picture = model.pictureAt(0);
+        seen = "opened " + std::string(picture->name()) + " " + std::to_string(picture->size().width()) + "x" +
+               std::to_string(picture->size().height());
+      } else if (responder.count() > 0 && model.pictureCount() == 0) {
+        const MessageBoxResponder::Seen& box = responder.seen()[0];
+        seen = "message " + box.title.str() + (box.hasOwner && box.ownerShown ? " over the main window: " : ": ") +
+               box.text.str();
+      } else {
+        return false;
+      }
+      IApplication::quit(0);
+      return true;
+    }))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  const bool ended = runMainWindow(model);
+  watch.join();
+  std::ofstream(std::getenv("VELMORA_START_RESULT")) << seen;
+  return ended;
+}
+
+TEST(StartChild, OpensTheFileOfTheCommandLine) {
+  const char* result = std::getenv("VELMORA_START_RESULT");
+  if (!result) GTEST_SKIP() << "runs inside ProgramEntryTest.AFileIsNamedRelativeToTheCurrentFolder";
+  // A start that never settles fails the test.
+  alarm(120);
+  ProgramFolder folder;
+  EXPECT_EQ(mainIn(std::getenv("VELMORA_START_FOLDER"), folder, &runsUntilTheStartupFileSettles,
+                   {std::getenv("VELMORA_START_NAME")}),
+            0);
+  EXPECT_EQ(fileBytes("error.log"), "");
+}
+
+// What the child saw of the start with `name` in `currentFolder`.
+std::string startWith(const std::string& currentFolder, const std::string& name) {
+  TempDir results;
+  const std::string result = results.file("seen");
+  const int status = inChild([&] {
+    setenv("VELMORA_START_RESULT", result.c_str(), 1);
+    setenv("VELMORA_START_FOLDER", currentFolder.c_str(), 1);
+    setenv("VELMORA_START_NAME", name.c_str(), 1);
+    execl("/proc/self/exe", "test_app", "--gtest_filter=StartChild.OpensTheFileOfTheCommandLine",
+          static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 0) << name;
+  return fileBytes(result);
+}
+
+TEST(ProgramEntryTest, AFileIsNamedRelativeToTheCurrentFolder) {
+  TempDir root;
+  const std::string work = root.file("work");
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((work + "/pictures").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(root.file("elsewhere").c_str(), 0700), 0);
+  const std::string absolute = root.file("elsewhere/abs.bmp");
+  std::ofstream(work + "/pictures/a.bmp") << greyBmp(3, 2, std::vector<uint8_t>(6, 90)).bytes();
+  std::ofstream(root.file("up.bmp")) << greyBmp(5, 4, std::vector<uint8_t>(20, 90)).bytes();
+  std::ofstream(absolute) << greyBmp(7, 6, std::vector<uint8_t>(42, 90)).bytes();
+  struct Case {
+    std::string name;
+    std::string seen;
+  };
+  const Case cases[] = {
+      {"pictures/a.bmp", "opened pictures/a.bmp 3x2"},
+      {"../up.bmp", "opened ../up.bmp 5x4"},
+      {absolute, "opened " + absolute + " 7x6"},
+      // A file that is not there is reported once the main window shows,
+      // in a box it owns.
+      {"missing.bmp",
+       "message Velmora over the main window: The file missing.bmp cannot be opened or is not a picture that "
+       "Velmora can use."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(startWith(work, c.name), c.seen);
+}
+
+// The built program started from a folder of the user's, its settings
+// folder impossible to make: the start fails, and says why in error.log
+// in that folder.
+TEST(ProgramEntryTest, AFailedStartWritesTheLogInTheCurrentFolder) {
+  TempDir work;
+  work.write("blocker", "a file where the settings folder should be");
+  const std::string config = work.file("blocker/config");
+  const int status = inChild([&] {
+    if (chdir(work.path().c_str()) != 0) return 97;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    execl(VELMORA_PROGRAM, VELMORA_PROGRAM, static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(fileBytes(work.file("error.log")), "Exception 2\n");
+// The program's own main window run, quit once a message box has been
+// answered, or a moment after the window showed without one; what it saw
+// is kept for the test.
+struct HeldSettingsRun {
+  std::vector<std::string> told;
+  bool shownFirst = false;
+};
+HeldSettingsRun heldSettingsRun;
+
+void quitOnceTold(const MessageBoxResponder& answers, int rounds) {
+  postToGuiThread([&answers, rounds] {
+    const bool shown = theMainWindow && theMainWindow->isVisible();
+    if (answers.count() == 0 && rounds > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return quitOnceTold(answers, shown ? rounds - 1 : rounds);
+    }
+    for (const MessageBoxResponder::Seen& seen : answers.seen()) heldSettingsRun.told.push_back(seen.text.str());
+    IApplication::quit(0);
+  });
+}
+
+bool runsUntilTold(AppModel& model) {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
+  MessageBoxResponder answers(IMessageBox::ok);
+  // The box is answered only after the window shows: the first answer
+  // finds it visible.
+  postToGuiThread([] {});
+  quitOnceTold(answers, 300);
+  const bool ran = runMainWindow(model);
+  heldSettingsRun.shownFirst = !answers.seen().empty() && answers.seen().front().hasOwner;
+  return ran;
+}
+
+// Root writes anywhere: the starts run as an ordinary user, who owns the
+// settings folder.
+void handToTheUser(const std::string& path) {
+  if (geteuid() != 0) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    lchown(entry.path().c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody);
+  lchown(path.c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody);
+}
+
+// The program folder's program started as the ordinary user, in a child,
+// with a write step of the settings failing as given; what it told goes to
+// `result`: "1" when its first box had the shown main window as owner, then
+// the boxes' texts.
+int startAsTheUser(const ProgramFolder& folder, const std::string& result, const char* failingStep,
+                   int failingError) {
+  return inChild([&] {
+    if (chdir(folder.root().c_str()) != 0) return 97;
+    openErrorLog();
+    // The child becomes the ordinary user for good: the application
+    // refuses to run with an effective user other than the real one.
+    if (geteuid() == 0) {
+      const uid_t nobody = OrdinaryUser::kNobody;
+      if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+          setresuid(nobody, nobody, nobody) != 0)
+        return 94;
+    }
+    ReplacementFile::setFailureForTesting(failingStep, failingError);
+    std::string program = folder.directory() + "velmora";
+    char* argv[] = {program.data(), nullptr};
+    const int exitCode = runProgram(1, argv, &runsUntilTold);
+    closeErrorLog();
+    std::ofstream out(result);
+    out << heldSettingsRun.shownFirst << "\n";
+    for (const std::string& text : heldSettingsRun.told) out << text << "\n";
+    return exitCode;
+  });
+}
+
+// A program folder whose settings folder the ordinary user owns, and a
+// folder for what the starts tell.
+struct UserStart {
+  UserStart() {
+    for (const std::string& path : {folder.root(), folder.directory()}) chmod(path.c_str(), 0755);
+    chmod(results.path().c_str(), 0777);
+    folder.settings().addOrReplaceElementWithKey("Resolution", 96);
+    handToTheUser(folder.root() + "/config");
+    chmod((folder.root() + "/config").c_str(), 0755);
+  }
+  int start(const char* failingStep = nullptr, int failingError = 0) {
+    return startAsTheUser(folder, result(), failingStep, failingError);
+  }
+  std::string result() const { return results.file("told"); }
+
+  ProgramFolder folder;
+  TempDir results;
+};
+
+// A settings file the program cannot write: it starts all the same, says
+// so once after its main window shows (naming the file and why), ends with
+// 0 and leaves the file exactly as it was. A failure that shows only at
+// exit is not told, and leaves the file as well.
+TEST(ProgramEntryTest, SettingsThatCannotBeWrittenAreToldOnceAndLeftAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder)> spoil;  // after the folder is handed over
+    const char* reason;  // in the message; null: no message
+    const char* failingStep = nullptr;
+    int failingError = 0;
+  };
+  const std::string file = "/Velmora.ini";
+  const Case cases[] = {
+      {"a read-only settings folder", [](const std::string& folder) { chmod(folder.c_str(), 0500); },
+       "Permission denied"},
+      {"a write-protected file", [&](const std::string& folder) { chmod((folder + file).c_str(), 0400); },
+       "Permission denied"},
+      {"a full disk", [](const std::string&) {}, "No space left on device", "write", ENOSPC},
+      {"a folder in its place",
+       [&](const std::string& folder) {
+         std::remove((folder + file).c_str());
+         mkdir((folder + file).c_str(), 0700);
+         handToTheUser(folder + file);
+       },
+       "Is a directory"},
+      {"a link to an unreadable file",
+       [&](const std::string& folder) {
+         const std::string target = folder + "/../hidden.ini";
+         std::rename((folder + file).c_str(), target.c_str());
+         chown(target.c_str(), 0, 0);
+         chmod(target.c_str(), 0);
+         symlink(target.c_str(), (folder + file).c_str());
+       },
+       "Permission denied"},
+      {"a rename that fails at exit", [](const std::string&) {}, nullptr, "rename", EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserStart user;
+    const ProgramFolder& folder = user.folder;
+    const std::string result = user.result();
+    // The program's own settings file, made by a first start, which has
+    // written every key a start writes.
+    const int first = user.start();
+    if (first == 94) GTEST_SKIP() << "root could not become an ordinary user";
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(fileBytes(result), "0\n");
+    ASSERT_EQ(folder.settings().integerWithKey("Resolution"), 96);
+    c.spoil(folder.settingsFolder());
+    auto snapshot = [&] {
+      struct stat status {};
+      lstat(folder.settingsFile().c_str(), &status);
+      std::string link(256, '\0');
+      link.resize(std::size_t(std::max<ssize_t>(0, readlink(folder.settingsFile().c_str(), link.data(), link.size()))));
+      const std::string bytes = S_ISREG(status.st_mode) ? fileBytes(folder.settingsFile()) : "";
+      return std::to_string(status.st_mode) + " " + link + " " + bytes + " " +
+             fileBytes(folder.root() + "/config/hidden.ini");
+    };
+    const std::string before = snapshot();
+    const int status = user.start(c.failingStep, c.failingError);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileBytes(folder.root() + "/error.log"), "");
+    const std::string told = fileBytes(result);
+    if (c.reason) {
+      EXPECT_EQ(told.substr(0, 2), "1\n") << "one box, owned by the shown main window: " << told;
+      EXPECT_NE(told.find(folder.settingsFile()), std::string::npos) << told;
+      EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 3) << "one message of two lines: " << told;
+    } else {
+      EXPECT_EQ(told, "0\n");
+    }
+    chmod(folder.settingsFolder().c_str(), 0700);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// A settings file that begins with a byte-order mark, as other editors
+// write it, keeps every value through a start and an exit.
+TEST(ProgramEntryTest, ASettingsFileWithAByteOrderMarkKeepsItsValues) {
+  UserStart user;
+  const int first = user.start();
+  if (first == 94) GTEST_SKIP() << "root could not become an ordinary user";
+  ASSERT_EQ(first, 0);
+  const std::string written = fileBytes(user.folder.settingsFile());
+  ASSERT_NE(written.find("Resolution=96\n"), std::string::npos);
+  std::ofstream(user.folder.settingsFile(), std::ios::binary) << "\xEF\xBB\xBF" << written;
+  EXPECT_EQ(user.start(), 0);
+  EXPECT_EQ(fileBytes(user.result()), "0\n");
+  EXPECT_EQ(fileBytes(user.folder.settingsFile()), "\xEF\xBB\xBF" + written);
 }
 
 class ParseCommandLineTest : public ::testing::Test {

@@ -84,6 +84,12 @@ public:
     pageChoices.pop_front();
     return next;
   }
+  // The transform dialogs answer from `transform` (none: Cancel).
+  TransformChoice askTransform(uint32_t frameId, Picture* picture) override {
+    if (behindDialog) behindDialog();
+    transformsAsked.push_back(frameId);
+    return transform ? transform(frameId, picture) : TransformChoice{};
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -114,6 +120,8 @@ public:
   std::deque<std::optional<PageChoice>> pageChoices;
   int pageSetupsAsked = 0;
   bool realPictureDialog = false;
+  std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
+  std::vector<uint32_t> transformsAsked;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };

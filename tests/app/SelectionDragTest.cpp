@@ -8,11 +8,6 @@
 
 namespace {
 
-bool inverted(const IColor& shown, const IColor& before) {
-  return shown.redMix() == 255 - before.redMix() && shown.greenMix() == 255 - before.greenMix() &&
-         shown.blueMix() == 255 - before.blueMix();
-}
-
 class SelectionDragTest : public FrameTest {
 protected:
   void press(IMouseClickEvent::MouseAction action, const IPoint& at) {
@@ -54,16 +49,11 @@ TEST_F(SelectionDragTest, TheBandFollowsTheDragAndTheOutlineShowsAfterTheRelease
   const Screenshot during = grab(*image_);
   grabToPng(*image_, "rectangle-selection-band");
   const IRectangle band(20, 15, 71, 51);
-  for (int32_t y = 0; y < 80; ++y)
-    for (int32_t x = 0; x < 120; ++x) {
-      const bool onBand = band.contains(IPoint(x, y)) &&
-                          (x == band.minX() || x == band.maxX() - 1 || y == band.minY() || y == band.maxY() - 1);
-      if (onBand) {
-        ASSERT_TRUE(inverted(during.at(x, y), before.at(x, y))) << "band at " << x << "," << y;
-      } else {
-        ASSERT_EQ(during.at(x, y), before.at(x, y)) << "off the band at " << x << "," << y;
-      }
-    }
+  const int32_t onBand = countInverted(during, before, [&](int32_t x, int32_t y) {
+    return band.contains(IPoint(x, y)) &&
+           (x == band.minX() || x == band.maxX() - 1 || y == band.minY() || y == band.maxY() - 1);
+  }, "band");
+  EXPECT_EQ(onBand, 2 * 51 + 2 * 34);
   EXPECT_FALSE(picture.isSelectionFloating());
 
   // The release takes the band away; the window then shows the picture
@@ -75,16 +65,8 @@ TEST_F(SelectionDragTest, TheBandFollowsTheDragAndTheOutlineShowsAfterTheRelease
   EXPECT_TRUE(picture.canUndo());
   const IString file = grabToPng(*image_, "rectangle-selection-outline");
   const Screenshot after = readPng(file.c_str());
-  int32_t outline = 0;
-  for (int32_t y = 0; y < 80; ++y)
-    for (int32_t x = 0; x < 120; ++x) {
-      if (picture.getOutlineValue(IPoint(x, y)) == 0) {
-        ++outline;
-        ASSERT_TRUE(inverted(after.at(x, y), before.at(x, y))) << "outline at " << x << "," << y;
-      } else {
-        ASSERT_EQ(after.at(x, y), before.at(x, y)) << "off the outline at " << x << "," << y;
-      }
-    }
+  const int32_t outline = countInverted(
+      after, before, [&](int32_t x, int32_t y) { return picture.getOutlineValue(IPoint(x, y)) == 0; }, "outline");
   // The outline runs along the selection's edge pixels.
   EXPECT_EQ(outline, 2 * 51 + 2 * 34);
 }

@@ -15,7 +15,11 @@
 #include "DialogFixture.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
 #include "dialogs/DensityChangeDialog.h"
+#include "dialogs/AffineTransform2.h"
+#include "dialogs/MoveDialog.h"
 #include "dialogs/NewPictureDialog.h"
+#include "dialogs/ParsSelection2.h"
+#include "dialogs/SetOrgPointDialog.h"
 
 namespace {
 using Step = std::pair<int, uint32_t>;  // handler (in the order first attached), window id
@@ -116,6 +120,59 @@ TEST_F(DialogWiringTest, TheNewPictureDialogDetachesEveryHandlerBeforeDestroying
   EXPECT_EQ(t.destroyed, (std::vector<int>{3, 2, 1, 0}));
 }
 
+TEST_F(DialogWiringTest, TheTransformDialogsDetachEveryHandlerBeforeDestroyingThem) {
+  auto p = picture(12, 8, true);
+  IWindow* owner = owner_.get();
+  Picture& picture = *p;
+  // Each field's handlers in the order they were attached to it.
+  auto each = [](std::vector<uint32_t> ids, std::vector<int> handlers) {
+    std::vector<Step> steps;
+    for (uint32_t id : ids)
+      for (int h : handlers) steps.push_back({h, id});
+    return steps;
+  };
+  auto join = [](std::vector<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  std::vector<uint32_t> radios;
+  for (const SetOrgPointDialog::Choice& c : SetOrgPointDialog::kChoices) radios.push_back(c.id);
+  struct Case {
+    const char* dialog;
+    std::function<std::unique_ptr<IFrameWindow>()> make;
+    std::vector<Step> detached;
+    std::vector<int> destroyed;
+  };
+  const Case cases[] = {
+      // 0 command, 1 edit, 2 keyboard.
+      {"move", [&] { return std::make_unique<MoveDialog>(owner); },
+       join({{{0, MoveDialog::kFrameId}}, each({4804, 4806}, {1, 2})}), {2, 1, 0}},
+      // 0 command, 1 edit.
+      {"affine", [&] { return std::make_unique<AffineTransform2>(AffineTransform2::kFrameId, owner, picture); },
+       join({{{0, AffineTransform2::kFrameId}}, each({4791, 4795, 4798, 4807, 4808}, {1})}), {1, 0}},
+      // 0 command, 1 edit, 2 select, 3 focus, 4 keyboard.
+      {"origin point",
+       [&] { return std::make_unique<SetOrgPointDialog>(owner, ISize(12, 8), PerspectiveOrigin{10, {}, {}}); },
+       join({{{0, SetOrgPointDialog::kFrameId}}, each({4843, 4844, 4804, 4806}, {1}), each(radios, {2}),
+             each({4843, 4844, 4804, 4806}, {3}), each({4804, 4806}, {4})}),
+       {4, 3, 2, 1, 0}},
+      // 0 command, 1 edit, 2 focus, 3 keyboard, 4 paint.
+      {"perspective", [&] { return std::make_unique<ParsSelection2>(ParsSelection2::kFrameId, owner, picture); },
+       join({{{0, ParsSelection2::kFrameId}}, each({4847, 4795, 4798, 4804, 4806, 4823, 4825, 4827}, {1, 2}),
+             {{3, 4847}, {4, 4828}}}),
+       {4, 3, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    HandlerRecorder recorder;
+    c.make().reset();
+    const Teardown t = checkLife(recorder.entries());
+    EXPECT_EQ(t.detached, c.detached);
+    EXPECT_EQ(t.destroyed, c.destroyed);
+  }
+}
+
 TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   auto p = picture(8, 8);
   auto closeByTheSystemMenu = [](IFrameWindow& dialog) {
@@ -128,4 +185,8 @@ TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   EXPECT_EQ(closeByTheSystemMenu(curve), 2u);
   NewPictureDialog newPicture(owner_.get(), 120);
   EXPECT_EQ(closeByTheSystemMenu(newPicture), 2u);
+  ParsSelection2 perspective(ParsSelection2::kFrameId, owner_.get(), *p);
+  EXPECT_EQ(closeByTheSystemMenu(perspective), 2u);
+  MoveDialog move(owner_.get());
+  EXPECT_EQ(closeByTheSystemMenu(move), 2u);
 }

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "picture/FilePlugIn.h"
+#include "platform/system/DosMemory.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IPushButton.h"
 #include "platform/ui/ISlider.h"
 #include "platform/ui/WinDialog.h"
 #include "tests/picture/PictureFixture.h"
+#include "tests/fileformats/HostileFiles.h"
 #include "tests/picture/PostedEvents.h"
 
 namespace {
@@ -524,4 +526,240 @@ TEST_F(FileFormatPlugInTest, FormatsWithoutOptionsAnswerWithoutADialog) {
   }
   // Without JPGDLG beside it the JPEG plug-in has no dialog to show.
   EXPECT_NE(plugIn("a.jpg").showOption(0, IString(files.path().c_str()) + "/"), 0);
+}
+
+namespace {
+
+constexpr uint64_t kMegabyte = uint64_t(1) << 20;
+constexpr uint64_t kGigabyte = uint64_t(1) << 30;
+constexpr uint32_t kHugeSide = 16383;
+
+// What `step` made the process's resident set grow to, above where it was.
+template <class Step>
+uint64_t peakGrowth(Step step) {
+  if (!hostile::resetPeakMemory()) return 0;
+  const uint64_t before = hostile::memoryCounter("VmRSS");
+  step();
+  const uint64_t peak = hostile::memoryCounter("VmHWM");
+  return peak > before ? peak - before : 0;
+}
+
+// The message number of the `Error` that `call` raises; 0 when it raises
+// none.
+template <class Error, class Call>
+uint32_t messageOf(Call call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return error.errorId();
+  }
+  return 0;
+}
+
+// The hidden files in `folder`: a save's temporary files left behind.
+int temporaryFilesIn(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    count += entry.path().filename().string().front() == '.';
+  return count;
+}
+
+}  // namespace
+
+// A chunk that declares more than the file holds is refused before the
+// decoder allocates what it declares.
+TEST_F(FileFormatPlugInTest, APngChunkLongerThanTheFileIsRefusedAtOnce) {
+  for (const char* type : {"tEXt", "sPLT", "zTXt", "iCCP"}) {
+    SCOPED_TRACE(type);
+    const std::string file = files.file(std::string("long-") + type + ".png");
+    writeFile(file, hostile::pngWithLongChunk(type, 0x7FFFFFFF));
+    EXPECT_LT(peakGrowth([&] {
+                EXPECT_EQ(messageOf<IAccessError>([&] { plugIn("a.png").getFileInfo(IString(file.c_str())); }), 2u);
+                FileImageBuffer buffer(1, 1, FP_VERSION_RGBA);
+                int32_t resolution = 0;
+                EXPECT_THROW(plugIn("a.png").read(IString(file.c_str()), buffer, resolution), IAccessError);
+              }),
+              100 * kMegabyte);
+  }
+  // A chunk that fits the file but not the ceiling of an ancillary chunk.
+  std::string text = hostile::pngHeader(1, 1) + hostile::pngChunk("tEXt", std::string((16u << 20) + 1, 'a'));
+  const std::string file = files.file("ceiling.png");
+  writeFile(file, text + hostile::png(1, 1).substr(33));
+  EXPECT_THROW(plugIn("a.png").getFileInfo(IString(file.c_str())), IAccessError);
+  // The same picture with a text of its own size reads.
+  const std::string fits = files.file("fits.png");
+  writeFile(fits, hostile::pngHeader(1, 1) + hostile::pngChunk("tEXt", "Comment\0ok") + hostile::png(1, 1).substr(33));
+  EXPECT_EQ(plugIn("a.png").getFileInfo(IString(fits.c_str())).width, 1);
+}
+
+// Files of a few bytes that declare a picture inside the size limits are
+// refused with message 8 when the memory their read needs cannot be had,
+// before anything of it is decoded.
+TEST_F(FileFormatPlugInTest, AHugePictureIsReadOnlyWhenTheMachineCanGiveItsMemory) {
+  const std::string jpeg = files.file("small.jpg");
+  {
+    FileImageBuffer small(8, 8, FP_VERSION_RGBA);
+    plugIn("a.jpg").write(IString(jpeg.c_str()), small, 72);
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } const cases[] = {{"huge.gif", hostile::gif(kHugeSide, kHugeSide)},
+                     {"huge.bmp", hostile::rleBmp(kHugeSide, kHugeSide)},
+                     {"huge.tif", hostile::tiff(kHugeSide, kHugeSide)},
+                     {"huge.png", hostile::png(kHugeSide, kHugeSide)},
+                     {"huge.jpg", hostile::resizedJpeg(readFile(jpeg), kHugeSide, kHugeSide)}};
+  setAvailableMemoryForTesting(kGigabyte);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(c.bytes.size(), 1024u);
+    const std::string file = files.file(c.name);
+    writeFile(file, c.bytes);
+    const FileImageInfo info = plugIn(c.name).getFileInfo(IString(file.c_str()));
+    EXPECT_EQ(info.width, int32_t(kHugeSide));
+    EXPECT_EQ(info.height, int32_t(kHugeSide));
+    EXPECT_LT(peakGrowth([&] {
+                EXPECT_EQ(messageOf<IOutOfMemory>([&] { Picture q(file.c_str(), 120, kColorMode8, false); }), 8u);
+              }),
+              100 * kMegabyte);
+  }
+  // The file dialog's preview and the load look again before their buffer.
+  EXPECT_EQ(messageOf<IOutOfMemory>([] { FilePlugIn::checkReadMemory(int32_t(kHugeSide), int32_t(kHugeSide)); }), 8u);
+  // With 8 GB each picture is made and may be read (the read itself would
+  // take gigabytes of the machine the tests share).
+  setAvailableMemoryForTesting(8 * kGigabyte);
+  for (const Case& c : cases) {
+    Picture q(files.file(c.name).c_str(), 120, kColorMode8, false);
+    EXPECT_EQ(q.size(), ISize(int32_t(kHugeSide), int32_t(kHugeSide))) << c.name;
+  }
+  EXPECT_NO_THROW(FilePlugIn::checkReadMemory(int32_t(kHugeSide), int32_t(kHugeSide)));
+  setAvailableMemoryForTesting(0);
+  EXPECT_EQ(answers->count(), 0u);
+}
+
+// A native document is refused by its header: one too short for the
+// sheets it declares with message 4, 256 blank sheets of the largest side
+// with message 8 where the machine cannot give their tables and the display.
+TEST_F(FileFormatPlugInTest, ANativeDocumentThatDeclaresTooMuchIsRefusedWithoutItsMemory) {
+  std::string header(48, '\0');
+  header.replace(0, 6, "050000");
+  for (int k = 0; k < 4; ++k) header[8 + k] = header[12 + k] = char(32767 >> (8 * k));
+  header[21] = 1;  // 256 sheets
+  const std::string bare = files.file("bare.dav"), blank = files.file("blank.dav");
+  writeFile(bare, header);
+  writeFile(blank, header + std::string(64 + 256 * 60, '\0'));
+  EXPECT_LT(peakGrowth([&] {
+              EXPECT_EQ(messageOf<IAccessError>([&] { Picture q(bare.c_str(), 120, kColorMode8, false); }), 4u);
+              setAvailableMemoryForTesting(kGigabyte);
+              EXPECT_EQ(messageOf<IOutOfMemory>([&] { Picture q(blank.c_str(), 120, kColorMode8, false); }), 8u);
+              setAvailableMemoryForTesting(0);
+            }),
+            100 * kMegabyte);
+}
+
+// The temporary file of a save has a short name, so a name of the system's
+// longest is saved over like any other.
+TEST_F(FileFormatPlugInTest, AFileOfTheLongestNameIsSavedOverTwice) {
+  const std::string base = std::string(251, 'n') + ".png";
+  ASSERT_EQ(base.size(), 255u);
+  const std::string file = files.file(base);
+  FileImageBuffer image(3, 2, FP_VERSION_RGBA);
+  for (bool alpha : {false, true, false}) {
+    fill(image, alpha);
+    ASSERT_NO_THROW(plugIn("a.png").write(IString(file.c_str()), image, 72)) << alpha;
+    FileImageBuffer read(3, 2, FP_VERSION_RGBA);
+    int32_t resolution = 0;
+    plugIn("a.png").read(IString(file.c_str()), read, resolution);
+    EXPECT_EQ(read.row(1)[7], image.row(1)[7]);
+  }
+  EXPECT_EQ(temporaryFilesIn(files.path()), 0);
+}
+
+// A file without write permission is not written over, also by root, in
+// every format, and the user is told with message 2.
+TEST_F(FileFormatPlugInTest, AWriteProtectedFileIsNotReplaced) {
+  for (const char* extension : {"png", "bmp", "tif", "jpg"}) {
+    SCOPED_TRACE(extension);
+    const std::string file = files.file(std::string("kept.") + extension);
+    writeFile(file, "the user's bytes");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    FileImageBuffer image(3, 2, FP_VERSION_RGBA);
+    EXPECT_EQ(messageOf<IAccessError>([&] { plugIn(file.c_str()).write(IString(file.c_str()), image, 72); }), 2u);
+    const std::size_t shown = answers->count();
+    auto p = knownPicture();
+    EXPECT_EQ(saveAs(*p, file), std::vector<uint32_t>{kEventSaveFailed});
+    EXPECT_EQ(answers->count(), shown + 1);
+    EXPECT_EQ(readFile(file), "the user's bytes");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+  }
+  EXPECT_EQ(temporaryFilesIn(files.path()), 0);
+}
+
+namespace {
+
+// Asks its picture to stop its file transfer once a load has reported
+// progress past its first rows, and keeps the rows reported.
+class StopOnProgress : public IObserver {
+public:
+  explicit StopOnProgress(Picture& picture) : picture_(picture) {}
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    const std::string id = event.notificationId();
+    if (id == "NotifyPostEvent") codes.push_back(uint32_t(event.eventData().value()));
+    if (id != "NotifyUpdateProgress") return *this;
+    const int32_t done = int32_t(event.eventData().value() & 0xFFFF);
+    rows.push_back(done);
+    if (done > 0) picture_.stopFileTransfer();
+    return *this;
+  }
+  std::vector<int32_t> rows;
+  std::vector<uint32_t> codes;
+
+private:
+  Picture& picture_;
+};
+
+}  // namespace
+
+// A load asked to stop ends at its next row: it posts its failure and
+// leaves the rows it has not reached as the new picture had them. A save
+// asked to stop leaves the file it would have replaced as it was.
+TEST_F(FileFormatPlugInTest, AStoppedLoadOrSaveEndsBeforeItsLastRow) {
+  const int32_t side = 2048;
+  const std::string file = files.file("tall.png");
+  {
+    FileImageBuffer image(side, side, FP_VERSION_RGBA);
+    std::memset(image.data(), 0x80, image.rowBytes() * std::size_t(side));
+    plugIn("a.png").write(IString(file.c_str()), image, 72);
+  }
+  Picture p(file.c_str(), 120, kColorMode8, false);
+  StopOnProgress stop(p);
+  p.addObserver(stop);
+  p.load();
+  p.removeObserver(stop);
+  EXPECT_EQ(stop.codes, std::vector<uint32_t>{kEventLoadFailed});
+  ASSERT_GE(stop.rows.size(), 2u);
+  EXPECT_LT(stop.rows.back(), side / 2);
+  PixelColor top;
+  p.currentSheet()->getPixel(IPoint(0, side - 1), top, false);
+  EXPECT_EQ(top.alpha, 0u) << "the top row was never read";
+
+  const std::string before = readFile(file);
+  for (const char* name : {"tall.png", "tall.dav"}) {
+    SCOPED_TRACE(name);
+    const std::string target = files.file(name);
+    if (std::string(name) == "tall.dav") writeFile(target, before);
+    Picture q(ISize(300, 200), 72, kColorMode8, false);
+    q.setName(target.c_str());
+    q.stopFileTransfer();
+    Posts posts;
+    q.addObserver(posts);
+    EXPECT_FALSE(q.save());
+    q.removeObserver(posts);
+    EXPECT_EQ(posts.codes, std::vector<uint32_t>{kEventSaveFailed});
+    EXPECT_EQ(readFile(target), before);
+  }
+  EXPECT_EQ(temporaryFilesIn(files.path()), 0);
+  EXPECT_EQ(answers->count(), 0u);
 }

@@ -188,6 +188,7 @@ TEST_F(VoreWindowTest, ProductMessagesShowTheFirstLineAndQuitOnlyForFatalOnesOnT
   ASSERT_EQ(responder.count(), 1u);
   EXPECT_EQ(responder.seen()[0].text, "first line");
   EXPECT_EQ(responder.seen()[0].icon, 1);
+  EXPECT_EQ(responder.seen()[0].title, "Velmora");
   EXPECT_TRUE(main.quits.empty());
 
   // A job thread's fatal exception is shown; the thread goes on to its end.
@@ -226,6 +227,7 @@ TEST_F(VoreWindowTest, AMessageBoxFromAWorkerIsOwnedByTheMainWindowAndAnswers) {
   EXPECT_EQ(responder.seen()[0].text, "Save picture.vlm?");
   EXPECT_TRUE(responder.seen()[0].hasOwner);
   EXPECT_EQ(responder.seen()[1].text, "Sixteen channels.");
+  for (const MessageBoxResponder::Seen& seen : responder.seen()) EXPECT_EQ(seen.title, "Velmora") << seen.text;
 }
 
 TEST_F(VoreWindowTest, ALongInsertIsCutToAWholeCharacter) {

@@ -6,6 +6,7 @@
 #include "PictureFixture.h"
 #include "imagestore/MemPS.h"
 #include "platform/gfx/IGraphicContext.h"
+#include "platform/system/DosMemory.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -205,6 +206,31 @@ TEST_F(BasePictureTest, PictureSizeFromTheNativeHeader) {
     EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.write("bad.vlm", bad).c_str())); }), 4u);
   EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.write("short.vlm", "abc").c_str())); }), 4u);
   EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.file("missing.vlm").c_str())); }), 2u);
+}
+
+// A header is taken only with the file long enough for the sheets it
+// declares, and the memory their tile tables and the picture's display need.
+TEST_F(BasePictureTest, ANativeHeaderIsRefusedBeforeThePictureIsMade) {
+  TempDir dir;
+  std::string huge = nativeHeader(32767, 32767).substr(0, 48);
+  huge[20] = char(0), huge[21] = char(1);  // 256 sheets
+  EXPECT_EQ(errorOf([&] { BasePicture(dir.write("bare.dav", nativeHeader(9, 4).substr(0, 48)).c_str(), 72, kColorMode8, false); }), 4u);
+  // Each sheet holds at least a block header of 60 bytes.
+  const std::size_t shortest = 48 + 64 + 256 * 60;
+  EXPECT_EQ(errorOf([&] { BasePicture::getPictureSize(IString(dir.write("short.dav", huge + std::string(shortest - 49, '\0')).c_str())); }), 4u);
+  const std::string blank = dir.write("blank.dav", huge + std::string(shortest - 48, '\0'));
+  // 256 tables of 512 x 512 tiles, the display's 4 bytes a pixel and the
+  // selections' outline bits: 4.9 GB.
+  setAvailableMemoryForTesting(uint64_t(9) << 29);
+  try {
+    BasePicture::getPictureSize(IString(blank.c_str()));
+    ADD_FAILURE() << "no exception";
+  } catch (const IOutOfMemory& e) {
+    EXPECT_EQ(e.errorId(), 8u);
+  }
+  setAvailableMemoryForTesting(uint64_t(5) << 30);
+  EXPECT_EQ(BasePicture::getPictureSize(IString(blank.c_str())), ISize(32767, 32767));
+  setAvailableMemoryForTesting(0);
 }
 
 // Snapshots: a five-sheet picture with a group, a link, a channel and a

@@ -44,7 +44,8 @@ protected:
   TempDir messages_;
 };
 
-// The 48-byte header of a native document of one sheet, and nothing after it.
+// The 48-byte header of a native document of one sheet, and no sheet after
+// it.
 inline std::string nativeHeader(uint32_t width, uint32_t height) {
   std::string header(48, '\0');
   header.replace(0, 6, "050000");
@@ -53,7 +54,9 @@ inline std::string nativeHeader(uint32_t width, uint32_t height) {
     header[12 + k] = char(height >> (8 * k));
   }
   header[20] = 1;
-  return header;
+  // Zeros past the length of the shortest file of one sheet, so that the
+  // header sizes a picture.
+  return header + std::string(256, '\0');
 }
 
 // A sheet whose writer meets a system that refuses a thread.

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -24,7 +26,10 @@ std::string readAll(const std::string& path) {
 
 class IProfileTest : public ::testing::Test {
 protected:
-  void TearDown() override { ReplacementFile::setFailureForTesting(nullptr, 0); }
+  void TearDown() override {
+    ReplacementFile::setFailureForTesting(nullptr, 0);
+    IProfile::forgetHeldFilesForTesting();
+  }
 
   IProfile open() {
     IProfile profile(IString(folder_.file("Velmora.ini")));
@@ -80,18 +85,91 @@ TEST_F(IProfileTest, DeletingAKeyRemovesOnlyItAndAMissingKeyRaises) {
   EXPECT_EQ(again.integerWithKey("B"), 2);
 }
 
-TEST_F(IProfileTest, AFailedWriteLeavesTheOldFileWhole) {
-  IProfile profile = open();
-  profile.addOrReplaceElementWithKey("Resolution", 120).addOrReplaceElementWithKey("SSE2Check", 1);
-  const std::string before = readAll(folder_.file("Velmora.ini"));
-  for (const char* step : {"write", "rename"}) {
-    ReplacementFile::setFailureForTesting(step, ENOSPC);
-    EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", 300), IAccessError) << step;
-    EXPECT_THROW(profile.deleteElementWithKey("SSE2Check"), IAccessError) << step;
+// A file that cannot be replaced or read stays exactly as it was; its
+// content, with every later change, lives on in memory for every profile
+// of it, and nothing is raised.
+TEST_F(IProfileTest, AFileThatCannotBeWrittenIsHeldInMemoryAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& file)> spoil;
+    int error;
+    bool checked;  // checkWritable sees it before a write does
+  };
+  const Case cases[] = {
+      {"a failed write", [](const std::string&) { ReplacementFile::setFailureForTesting("write", ENOSPC); }, ENOSPC,
+       true},
+      {"a failed rename", [](const std::string&) { ReplacementFile::setFailureForTesting("rename", EIO); }, EIO,
+       false},
+      {"a write-protected file", [](const std::string& file) { chmod(file.c_str(), 0400); }, EACCES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IProfile::forgetHeldFilesForTesting();
+    std::remove(folder_.file("Velmora.ini").c_str());
+    IProfile profile = open();
+    profile.addOrReplaceElementWithKey("Resolution", 120).addOrReplaceElementWithKey("SSE2Check", 1);
+    const std::string before = readAll(folder_.file("Velmora.ini"));
+    c.spoil(folder_.file("Velmora.ini"));
+    EXPECT_FALSE(IProfile::heldInMemory(folder_.file("Velmora.ini").c_str()));
+    EXPECT_EQ(profile.checkWritable(), !c.checked);
+    EXPECT_NO_THROW(profile.addOrReplaceElementWithKey("Resolution", 300).deleteElementWithKey("SSE2Check"));
     ReplacementFile::setFailureForTesting(nullptr, 0);
-    EXPECT_EQ(readAll(folder_.file("Velmora.ini")), before) << step;
-    EXPECT_EQ(profile.integerWithKey("Resolution"), 120) << step;
+    IProfile later = open();
+    later.addOrReplaceElementWithKey("Later", 7);
+    EXPECT_EQ(readAll(folder_.file("Velmora.ini")), before);
+    int error = 0;
+    EXPECT_TRUE(IProfile::heldInMemory(folder_.file("Velmora.ini").c_str(), &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(profile.integerWithKey("Resolution"), 300);
+    EXPECT_EQ(later.integerWithKey("Resolution"), 300);
+    EXPECT_FALSE(later.containsKeyName("SSE2Check"));
+    EXPECT_EQ(open().integerWithKey("Later"), 7);
+    EXPECT_THROW(later.deleteElementWithKey("SSE2Check"), IAccessError) << "a missing key still raises";
+    chmod(folder_.file("Velmora.ini").c_str(), 0600);
   }
+  // One that cannot be read: empty, and never written.
+  IProfile::forgetHeldFilesForTesting();
+  std::remove(folder_.file("Velmora.ini").c_str());
+  mkdir(folder_.file("Velmora.ini").c_str(), 0700);
+  IProfile folder = open();
+  EXPECT_EQ(folder.numberOfKeys(), 0u);
+  folder.addOrReplaceElementWithKey("Resolution", 72);
+  EXPECT_EQ(open().integerWithKey("Resolution"), 72);
+  int error = 0;
+  EXPECT_TRUE(IProfile::heldInMemory(folder_.file("Velmora.ini").c_str(), &error));
+  EXPECT_EQ(error, EISDIR);
+  struct stat status;
+  EXPECT_TRUE(stat(folder_.file("Velmora.ini").c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
+// A value the file holds already is not written again (a failing write
+// would raise); one that differs in value or in kind is.
+TEST_F(IProfileTest, AWriteOfWhatTheFileHoldsLeavesTheFileAlone) {
+  IProfile profile = open();
+  const char bytes[] = {1, 2};
+  profile.addOrReplaceElementWithKey("Resolution", 120)
+      .addOrReplaceElementWithKey("FontName", "Helv")
+      .addOrReplaceElementWithKey("Gamma", bytes, sizeof bytes);
+  IProfile other = open();
+  other.addOrReplaceElementWithKey("Other", 1);
+  auto inode = [&] {
+    struct stat status;
+    return stat(folder_.file("Velmora.ini").c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  const auto before = inode();
+  ReplacementFile::setFailureForTesting("write", ENOSPC);
+  EXPECT_NO_THROW(profile.addOrReplaceElementWithKey("Resolution", 120)
+                      .addOrReplaceElementWithKey("FontName", "Helv")
+                      .addOrReplaceElementWithKey("Gamma", bytes, sizeof bytes));
+  EXPECT_EQ(inode(), before);
+  // The profile still sees what another wrote meanwhile.
+  EXPECT_TRUE(profile.containsKeyName("Other"));
+  EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", "120"), IAccessError);  // a text now
+  EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", 121), IAccessError);
+  ReplacementFile::setFailureForTesting(nullptr, 0);
+  profile.addOrReplaceElementWithKey("Resolution", 121);
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(open().integerWithKey("Resolution"), 121);
 }
 
 TEST_F(IProfileTest, TwoOpenProfilesKeepEachOthersWrites) {
@@ -104,21 +182,40 @@ TEST_F(IProfileTest, TwoOpenProfilesKeepEachOthersWrites) {
   EXPECT_EQ(reread.integerWithKey("B"), 2);
 }
 
-TEST_F(IProfileTest, AHandEditedFileIsReadLineByLine) {
+// Lines that are not understood are kept as they stand through every
+// write, in their place; a byte-order mark is skipped and kept.
+TEST_F(IProfileTest, AHandEditedFileIsReadLineByLineAndItsOtherLinesKept) {
   folder_.write("Velmora.ini",
-                "# comment\r\n"
+                "\xEF\xBB\xBF# comment\r\n"
                 "orphan=1\n"
                 "[Velmora]\r\n"
                 "Resolution=72\r\n"
                 "Broken=\"unterminated\n"
                 "TooBig=2147483648\n"
                 "Odd=hex:ABC\n"
-                "Text=\"200 dpi\"\n");
+                "Text=\"200 dpi\"\n"
+                "[Other\n"
+                "Lost=1\n");
   IProfile profile = open();
   EXPECT_EQ(profile.numberOfKeys(), 2u);
   EXPECT_EQ(profile.integerWithKey("Resolution"), 72);
   EXPECT_EQ(profile.integerWithKey("Text"), 200);
   EXPECT_FALSE(profile.containsKeyName("orphan"));
+  profile.addOrReplaceElementWithKey("TooBig", 5).deleteElementWithKey("Text");
+  EXPECT_EQ(readAll(folder_.file("Velmora.ini")),
+            "\xEF\xBB\xBF# comment\n"
+            "orphan=1\n"
+            "[Other\n"
+            "Lost=1\n"
+            "\n"
+            "[Velmora]\n"
+            "Resolution=72\n"
+            "TooBig=5\n"
+            "Broken=\"unterminated\n"
+            "TooBig=2147483648\n"
+            "Odd=hex:ABC\n"
+            "\n");
+  EXPECT_EQ(open().integerWithKey("TooBig"), 5);
 }
 
 }  // namespace

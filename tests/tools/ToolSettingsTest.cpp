@@ -173,7 +173,9 @@ TEST_F(ToolSettingsTest, StoredValuesAreMendedWhereTheyWouldBreakAStroke) {
   for (const Case& c : cases) EXPECT_EQ(written.integerWithKey(c.key), c.taken) << c.key;
 }
 
-TEST_F(ToolSettingsTest, AFailedWriteAtExitWaitsForTheEndWhileTheOtherToolsWriteTheirs) {
+// A settings file that cannot be replaced is held in memory: every tool's
+// keys are kept there, nothing is raised, and the file is left alone.
+TEST_F(ToolSettingsTest, AnExitThatCannotWriteTheFileHoldsEveryToolsKeys) {
   auto brush = std::make_unique<BrushTool>();
   auto fill = std::make_unique<FillTool>();
   auto pencil = std::make_unique<PencilTool>();
@@ -183,18 +185,19 @@ TEST_F(ToolSettingsTest, AFailedWriteAtExitWaitsForTheEndWhileTheOtherToolsWrite
   ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
   brush->transparency = 40;
   brush.reset();
-  ASSERT_EQ(rmdir(file.c_str()), 0);
   fill->drawType = 9;
   fill.reset();
   pencil->drawInterval = 55;
   pencil.reset();
 
   IProfile written = settings();
-  EXPECT_FALSE(written.containsKeyName("Brush_Transparency"));
+  EXPECT_EQ(written.integerWithKey("Brush_Transparency"), 40);
   EXPECT_EQ(written.integerWithKey("Fill_DrawType"), 9);
   EXPECT_EQ(written.integerWithKey("Pencil_DrawInterval"), 55);
-  EXPECT_TRUE(AppModel::takeDestructionFailure());
+  EXPECT_TRUE(IProfile::heldInMemory(IString(file.c_str())));
   EXPECT_FALSE(AppModel::takeDestructionFailure());
+  EXPECT_EQ(rmdir(file.c_str()), 0) << "the folder is left empty";
+  IProfile::forgetHeldFilesForTesting();
 }
 
 }  // namespace

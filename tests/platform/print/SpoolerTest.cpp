@@ -248,6 +248,8 @@ TEST_F(SpoolerTest, CapsGiveThePrintableAreaAndResolution) {
     ASSERT_TRUE(DevQueryCaps(dc, CAPS_HORIZONTAL_FONT_RES, 2, values));
     EXPECT_EQ(values[0], c.resolution);
     EXPECT_EQ(values[1], c.resolution);
+    ASSERT_TRUE(DevQueryCaps(dc, CAPS_HORIZONTAL_RESOLUTION, 1, values));
+    EXPECT_EQ(values[0], (c.resolution * 10000 + 127) / 254) << "pixels a metre";
     EXPECT_FALSE(DevQueryCaps(dc, CAPS_VERTICAL_FONT_RES, 2, values)) << "an unknown item";
     DevCloseDC(dc);
   }
@@ -258,7 +260,18 @@ TEST_F(SpoolerTest, CapsGiveThePrintableAreaAndResolution) {
   ASSERT_TRUE(DevQueryCaps(memory, CAPS_HORIZONTAL_FONT_RES, 2, screen));
   EXPECT_EQ(screen[0], 96);
   EXPECT_EQ(screen[1], 96);
+  ASSERT_TRUE(DevQueryCaps(memory, CAPS_HORIZONTAL_RESOLUTION, 1, screen));
+  EXPECT_EQ(screen[0], 3780);
   EXPECT_EQ(DevQueryHardcopyCaps(memory, 0, 0, nullptr), DQHC_ERROR);
+  // What the screen tells can be set, also to nothing at all.
+  for (const int32_t pixelsAnInch : {120, 0}) {
+    setScreenResolutionForTesting(pixelsAnInch);
+    ASSERT_TRUE(DevQueryCaps(memory, CAPS_HORIZONTAL_FONT_RES, 1, screen));
+    EXPECT_EQ(screen[0], pixelsAnInch);
+    ASSERT_TRUE(DevQueryCaps(memory, CAPS_HORIZONTAL_RESOLUTION, 1, screen));
+    EXPECT_EQ(screen[0], pixelsAnInch == 120 ? 4724 : 0);
+  }
+  setScreenResolutionForTesting(-1);
   DevCloseDC(memory);
 }
 

@@ -2,6 +2,7 @@
 // paint events and drawing from another thread, as the screen shows them.
 #include "platform/gfx/IGraphicContext.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -140,6 +141,7 @@ TEST_F(GraphicContextTest, FontMeasuresFollowTheTextAsDrawn) {
   EXPECT_EQ(font.textWidth(""), 0);
   EXPECT_GT(font.textWidth("HIH"), font.textWidth("HI"));
   EXPECT_GT(IFont("Sans", 28).maxAscender(), font.maxAscender());
+  EXPECT_EQ(font.maxCharHeight(), font.maxAscender() + font.maxDescender());
   // What drawString lights lies within the measured width.
   Canvas canvas(ISize(120, 40));
   IGraphicContext(canvas.window.handle()).setPenColor(red).setCurrentFont(font).drawString("HIH", IPoint(5, 10));
@@ -148,6 +150,80 @@ TEST_F(GraphicContextTest, FontMeasuresFollowTheTextAsDrawn) {
   EXPECT_EQ(shot.count(white, IRectangle(0, 0, 5, 40)), 5 * 40);
   EXPECT_EQ(shot.count(white, IRectangle(end, 0, 120, 40)), (120 - end) * 40);
   EXPECT_LT(shot.count(white, IRectangle(5, 0, end, 40)), (end - 5) * 40);
+}
+
+TEST_F(GraphicContextTest, FontFamiliesAreNamed) {
+  const std::vector<IString> faces = IFont::families();
+  ASSERT_FALSE(faces.empty());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_FALSE(faces[i].isEmpty()) << i;
+    for (std::size_t j = i + 1; j < faces.size(); ++j) EXPECT_NE(faces[i], faces[j]) << faces[i];
+  }
+}
+
+TEST_F(GraphicContextTest, CharacterExtraFollowsEveryCharacter) {
+  // The rightmost lit column of "HHH" drawn with `extra` (1/65536 pixel).
+  auto rightEdge = [](int32_t extra) {
+    Canvas canvas(ISize(160, 40));
+    IGraphicContext context(canvas.window.handle());
+    context.setPenColor(red).setCurrentFont(IFont("Sans", 14)).setCharacterExtra(extra);
+    context.drawString("HHH", IPoint(5, 10));
+    Screenshot shot = grab(canvas.window);
+    int32_t right = -1;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 160; ++x)
+        if (shot.at(x, y) != white) right = std::max(right, x);
+    return right;
+  };
+  const int32_t plain = rightEdge(0);
+  ASSERT_GT(plain, 5);
+  // Two gaps lie between the first and the last H.
+  EXPECT_NEAR(rightEdge(10 * 65536), plain + 20, 1);
+  EXPECT_NEAR(rightEdge(5 * 65536 + 32768), plain + 11, 1);
+}
+
+TEST_F(GraphicContextTest, MarkersMixTheirColourAsTheirForegroundMixSays) {
+  // Colour c of the marker over d, channel by channel.
+  struct Case {
+    uint32_t mix;
+    std::function<uint8_t(uint8_t, uint8_t)> mixed;
+  };
+  using B = uint8_t;
+  const std::vector<Case> cases = {
+      {FM_DEFAULT, [](B c, B) { return c; }},
+      {FM_OR, [](B c, B d) { return B(c | d); }},
+      {FM_OVERPAINT, [](B c, B) { return c; }},
+      {FM_XOR, [](B c, B d) { return B(c ^ d); }},
+      {FM_LEAVEALONE, [](B, B d) { return d; }},
+      {FM_AND, [](B c, B d) { return B(c & d); }},
+      {FM_SUBTRACT, [](B c, B d) { return B(~c & d); }},
+      {FM_MASKSRCNOT, [](B c, B d) { return B(c & ~d); }},
+      {FM_ZERO, [](B, B) { return B(0); }},
+      {FM_NOTMERGESRC, [](B c, B d) { return B(~(c | d)); }},
+      {FM_NOTXORSRC, [](B c, B d) { return B(~(c ^ d)); }},
+      {FM_INVERT, [](B, B d) { return B(~d); }},
+      {FM_MERGESRCNOT, [](B c, B d) { return B(c | ~d); }},
+      {FM_NOTCOPYSRC, [](B c, B) { return B(~c); }},
+      {FM_MERGENOTSRC, [](B c, B d) { return B(~c | d); }},
+      {FM_NOTMASKSRC, [](B c, B d) { return B(~(c & d)); }},
+      {FM_ONE, [](B, B) { return B(255); }},
+  };
+  const IColor under(0x3C, 0xA5, 0x0F), marker(0x5A, 0x0F, 0xF0);
+  for (const Case& c : cases) {
+    Canvas canvas(ISize(20, 20));
+    IGraphicContext context(canvas.window.handle());
+    context.setFillColor(under).setDrawOperation(IGraphicContext::fill).drawRectangle(IRectangle(0, 0, 20, 20));
+    context.setMarkerAttributes({marker, red, c.mix, MARKSYM_SQUARE}).drawMarker(IPoint(10, 10));
+    Screenshot shot = grab(canvas.window);
+    const IColor expected(c.mixed(marker.redMix(), under.redMix()), c.mixed(marker.greenMix(), under.greenMix()),
+                          c.mixed(marker.blueMix(), under.blueMix()));
+    // The square's outline, 7 x 7 about the point; inside and outside it
+    // the surface stays.
+    for (const IPoint p : {IPoint(7, 7), IPoint(13, 13), IPoint(10, 7), IPoint(7, 12)})
+      EXPECT_EQ(shot.at(p.x(), p.y()), expected) << "mix " << c.mix << " at " << p.x() << "," << p.y();
+    for (const IPoint p : {IPoint(10, 10), IPoint(8, 8), IPoint(6, 10), IPoint(14, 14)})
+      EXPECT_EQ(shot.at(p.x(), p.y()), under) << "mix " << c.mix << " at " << p.x() << "," << p.y();
+  }
 }
 
 TEST_F(GraphicContextTest, AClipRectangleNarrowsEveryContextUntilItIsLifted) {
@@ -183,6 +259,10 @@ TEST_F(GraphicContextTest, ExclusiveOrAndInvertFiguresDrawnTwiceRestoreTheWindow
          g.setDrawOperation(G::fillAndFrame).setPenWidth(3).drawEllipse(IRectangle(-10, 6, 50, 26));
        }},
       {"text", [](G& g) { g.setCurrentFont(IFont("Sans", 12)).drawString("Xy", IPoint(4, 8)); }},
+      {"overlapping markers", [](G& g) {
+         g.setMarkerAttributes({white, white, g.mixMode() == G::exclusiveOr ? FM_XOR : FM_INVERT, MARKSYM_SQUARE});
+         g.drawMarkers({IPoint(10, 10), IPoint(13, 12), IPoint(38, 30)});
+       }},
       // A loop that crosses itself, then a second segment back over it.
       {"poly-Bezier", [](G& g) {
          g.drawPolyBezier({IPoint(2, 2), IPoint(38, 30), IPoint(2, 30), IPoint(38, 2), IPoint(20, 0), IPoint(10, 40),

@@ -170,6 +170,28 @@ TEST_F(MenuTest, AnAutoDeletedPopUpMenuGoesAfterItCloses) {
   EXPECT_EQ(owner.commands[0].id, 301u);
 }
 
+TEST_F(MenuTest, AnOpenPopUpMenuClosesWhenItsOwnerGoes) {
+  auto gone = std::make_unique<IFrameWindow>("Owner", 3, nullptr);
+  IPopUpMenu kept(300, gone.get(), nullptr, &program);
+  kept.show(IPoint(5, 5));
+  processEvents();
+  ASSERT_TRUE(kept.isShowing());
+  gone.reset();
+  EXPECT_FALSE(kept.isShowing());
+  // An item chosen on the way goes nowhere.
+  chooseMenuItem(kept, 301);
+  dispatchPostedMessages();
+  // One that deletes itself goes as it closes (ASan sees a leak or a use of
+  // the owner after it went).
+  gone = std::make_unique<IFrameWindow>("Owner", 3, nullptr);
+  auto* autoDeleted = new IPopUpMenu(300, gone.get(), nullptr, &program);
+  autoDeleted->setAutoDeleteObject();
+  autoDeleted->show(IPoint(5, 5));
+  processEvents();
+  gone.reset();
+  processEvents();
+}
+
 TEST_F(MenuTest, APopUpRequestReachesTheWindowAndThenItsOwner) {
   requestPopUpMenu(*client, IPoint(40, 50));
   ASSERT_EQ(owner.requests.size(), 1u);

@@ -130,12 +130,20 @@ TEST_F(WinDialogTest, AMissingTemplateAnswersErrorWithoutCallingTheProcedure) {
   EXPECT_EQ(WinSendDlgItemMsg(0x1234, kSpin, SPBM_SETCURRENTVALUE, 1, 0), MRESULT(0));
 }
 
-TEST_F(WinDialogTest, AMessageBoxAnswersWhatTheUserChose) {
+TEST_F(WinDialogTest, AMessageBoxAnswersWhatTheUserChoseUnderItsCaptionOrTheDefaultTitle) {
   MessageBoxResponder answers(MBID_CANCEL);
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Go on?", "Question", 0, MB_OKCANCEL | MB_QUERY), uint32_t(MBID_CANCEL));
-  ASSERT_EQ(answers.count(), 1u);
+  // Without a caption: the product's name, or the name the program set.
+  WinMessageBox(HWND_DESKTOP, 0, "Untitled", nullptr, 0, MB_OK);
+  IMessageBox::setDefaultTitle("Other");
+  WinMessageBox(HWND_DESKTOP, 0, "Untitled", nullptr, 0, MB_OK);
+  IMessageBox::setDefaultTitle(IString());
+  ASSERT_EQ(answers.count(), 3u);
   EXPECT_EQ(answers.seen()[0].text, IString("Go on?"));
   EXPECT_EQ(answers.seen()[0].icon, 4);
+  EXPECT_EQ(answers.seen()[0].title, IString("Question"));
+  EXPECT_EQ(answers.seen()[1].title, IString("Velmora"));
+  EXPECT_EQ(answers.seen()[2].title, IString("Other"));
 }
 
 TEST_F(WinDialogTest, EscapeCancelsATemplateDialogAndEnterPressesItsDefaultButton) {

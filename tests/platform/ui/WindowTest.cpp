@@ -206,6 +206,19 @@ TEST_F(WindowTest, AModalFrameReturnsItsDismissResultAndCancelsOnClose) {
   EXPECT_EQ(frame.showModally(), DID_OK);
   EXPECT_FALSE(frame.isVisible());
 
+  // A window holding the pointer (its press opened the run) gives it up,
+  // or the mouse would never reach the modal frame.
+  ICanvas pressed(5, nullptr, nullptr, IRectangle(0, 0, 40, 40));
+  pressed.show();
+  pressed.capturePointer();
+  bool capturedDuringRun = true;
+  runWhenIdle([&] {
+    capturedDuringRun = pressed.hasPointerCaptured();
+    frame.dismiss(DID_OK);
+  });
+  frame.showModally();
+  EXPECT_FALSE(capturedDuringRun);
+
   runWhenIdle([&] { frame.sendSystemCommand(SC_CLOSE); });
   EXPECT_EQ(frame.showModally(), DID_CANCEL);
 }
