@@ -252,7 +252,7 @@ public:
   // that is missing, not executable, not trusted or not started is
   // reported with message 25, and the start stamp is kept.
   virtual void startVorn();
-  virtual void displayGamma() {}
+  virtual void displayGamma();
   virtual void options() {}
   // 7188 the whole screen, 7189 arms the capture of the window the user
   // clicks next, 7190 the top-level window under the pointer; each grab
@@ -276,17 +276,17 @@ public:
   virtual void toneCurve();
   virtual void moveSelection();
   virtual void affine();
-  virtual void changeResolution() {}
-  virtual void pictureInfo() {}
-  virtual void dispose() {}
-  virtual void customFilter() {}
+  virtual void changeResolution();
+  virtual void pictureInfo();
+  virtual void dispose();
+  virtual void customFilter();
   virtual void flip(uint32_t);
   virtual void equalize();
   virtual void deleteSheet();
-  virtual void margeSheet() {}
+  virtual void margeSheet();
   virtual void linkedToSheet();
-  virtual void importPicture() {}
-  virtual void importSheet() {}
+  virtual void importPicture();
+  virtual void importSheet();
   virtual void duplicateSheet();
   virtual void groupLinkedSheets();
   virtual void removeFromGroup();
@@ -431,8 +431,34 @@ public:
   // contrast, brightness, saturation or tone-curve dialog) for `picture`:
   // its job after OK, not yet started; null after Cancel.
   virtual std::unique_ptr<SheetJob> askAdjustment(uint32_t frameId, Picture* picture);
+  // The picture dialog of frame id `frameId` (the displacement-map, custom
+  // filter or sheet-merge dialog) for `picture`: its job after OK, not yet
+  // started; null after Cancel.
+  virtual std::unique_ptr<PictureJob> askPictureJob(uint32_t frameId, Picture* picture);
   // The histogram of `picture`; true after OK.
   virtual bool askHistgram(Picture* picture);
+  // The display-gamma dialog on the stored slider position and flag: the
+  // exponent, the position and the flag after OK, nothing after Cancel.
+  struct DisplayGammaChoice {
+    double gamma;
+    int32_t offset;
+    int32_t enable;
+  };
+  virtual std::optional<DisplayGammaChoice> askDisplayGamma(int32_t offset, int32_t enable);
+  // The resolution dialog for `picture`: the new resolution after OK.
+  virtual std::optional<int32_t> askResolution(Picture* picture);
+  // The picture-information dialog for `picture`.
+  virtual void showPictureInfo(Picture* picture);
+  // The import dialogs for `picture`: after OK the source (null when none
+  // was chosen), the mode and, from the import-sheet dialog, the chosen
+  // sheets' indices highest first.
+  struct ImportChoice {
+    Picture* source;
+    uint8_t mode;
+    std::vector<int32_t> indexes;
+  };
+  virtual std::optional<ImportChoice> askImportPicture(Picture* picture);
+  virtual std::optional<ImportChoice> askImportSheet(Picture* picture);
   // The transform dialog of frame id `frameId` (the perspective, move or
   // affine dialog) for `picture`: its job after OK, not yet started, with
   // the perspective's chosen origin (mode, point, ratio); null after Cancel.

@@ -1,7 +1,9 @@
 // The main window's picture operations: the colour adjustments and their
-// dialogs, the histogram, the clipboard, sheet, group, selection and path
-// commands, printing and the colour picker. Each runs on the main thread
-// and does nothing without an active picture; its job goes through
+// dialogs, the histogram, the resolution, information and import dialogs,
+// the clipboard, sheet, group, selection and path commands, printing, the
+// display gamma and the colour picker. Each runs on the main thread and
+// does nothing without an active picture (the display gamma and the colour
+// picker need none); its job goes through
 // `launch`, whose class decides between a thread of its own and a run at
 // once.
 #include <cstddef>
@@ -10,7 +12,15 @@
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/CustomFilterDialog.h"
 #include "dialogs/DensityChangeDialog.h"
+#include "dialogs/DisposeDialog.h"
+#include "dialogs/MargeSheetDialog.h"
+#include "dialogs/GammaSetDialog.h"
+#include "dialogs/ImportPictureDialog.h"
+#include "dialogs/ImportSheetDialog.h"
+#include "dialogs/PictureInfoDialog.h"
+#include "dialogs/ResolutionChangeDialog.h"
 #include "imagestore/Sheet.h"
 #include "panels/ColorPicker.h"
 #include "picture/HistgramDialog.h"
@@ -48,6 +58,19 @@ std::unique_ptr<SheetJob> MainWindow::askAdjustment(uint32_t frameId, Picture* p
   }
 }
 
+std::unique_ptr<PictureJob> MainWindow::askPictureJob(uint32_t frameId, Picture* picture) {
+  switch (frameId) {
+    case DisposeDialog::kFrameId: {
+      std::vector<Picture*> open;
+      for (std::size_t i = 0; model_ && i < model_->pictureCount(); ++i) open.push_back(model_->pictureAt(i));
+      return DisposeDialog::ask(this, picture, open, [this](const Picture* p) { return isOpenPicture(p); });
+    }
+    case CustomFilterDialog::kFrameId: return CustomFilterDialog::ask(this, picture);
+    case MargeSheetDialog::kFrameId: return MargeSheetDialog::ask(this, picture);
+    default: return nullptr;
+  }
+}
+
 std::optional<MainWindow::PrintChoice> MainWindow::askPrint(PrintType type) {
   PrinterSetup dialog(this, type);
   dialog.setFocus();
@@ -67,6 +90,37 @@ bool MainWindow::askHistgram(Picture* picture) {
   HistgramDialog dialog(this, picture);
   dialog.setFocus();
   return dialog.showModally() == 1;
+}
+
+std::optional<MainWindow::DisplayGammaChoice> MainWindow::askDisplayGamma(int32_t offset, int32_t enable) {
+  GammaSetDialog dialog(this, offset, enable);
+  if (dialog.showModally() != 1) return std::nullopt;
+  return DisplayGammaChoice{dialog.gamma(), dialog.sliderPosition(), dialog.enable()};
+}
+
+std::optional<int32_t> MainWindow::askResolution(Picture* picture) {
+  ResolutionChangeDialog dialog(this, *picture);
+  if (dialog.showModally() != 1) return std::nullopt;
+  return dialog.getResolution();
+}
+
+void MainWindow::showPictureInfo(Picture* picture) {
+  PictureInfoDialog dialog(this, *picture);
+  dialog.showModally();
+}
+
+std::optional<MainWindow::ImportChoice> MainWindow::askImportPicture(Picture* picture) {
+  ImportPictureDialog dialog(this, picture);
+  if (dialog.showModally() != 1) return std::nullopt;
+  return ImportChoice{dialog.source(), dialog.mode(), {}};
+}
+
+std::optional<MainWindow::ImportChoice> MainWindow::askImportSheet(Picture* picture) {
+  ImportSheetDialog dialog(this, picture);
+  if (dialog.showModally() != 1) return std::nullopt;
+  const std::unique_ptr<int32_t[]> indices = dialog.copySelectedIndices();
+  return ImportChoice{dialog.source(), dialog.mode(),
+                      std::vector<int32_t>(indices.get(), indices.get() + dialog.count())};
 }
 
 bool MainWindow::pickColor(PixelColor& color) {
@@ -95,10 +149,88 @@ void MainWindow::brightness() { adjust<BrightnessChangeDialog>(*this); }
 void MainWindow::saturation() { adjust<SaturationChangeDialog>(*this); }
 void MainWindow::toneCurve() { adjust<DensityChangeDialog>(*this); }
 
+// The displacement map, the custom filter and the sheet merge: a dialog's
+// job, on a thread of its own or at once as its class says.
+void MainWindow::dispose() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::unique_ptr<PictureJob> job = askPictureJob(DisposeDialog::kFrameId, picture);
+  if (!job || !isOpenPicture(picture)) return;
+  setStatusText(kTransformingString);
+  launch(job.release(), true);
+}
+
+void MainWindow::customFilter() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::unique_ptr<PictureJob> job = askPictureJob(CustomFilterDialog::kFrameId, picture);
+  if (job && isOpenPicture(picture)) launch(job.release(), true);
+  returnFreeHeap();
+}
+
+void MainWindow::margeSheet() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  std::unique_ptr<PictureJob> job = askPictureJob(MargeSheetDialog::kFrameId, picture);
+  if (job && isOpenPicture(picture)) launch(job.release(), false);
+  returnFreeHeap();
+}
+
 void MainWindow::equalize() {
   Picture* picture = activePicture();
   if (!picture) return;
   if (askHistgram(picture) && isOpenPicture(picture)) launch(new EqualizeJob(picture));
+  returnFreeHeap();
+}
+
+// ---- The display gamma, the resolution, the picture information and the
+// imports: the jobs run at once.
+
+void MainWindow::displayGamma() {
+  if (!model_) return;
+  const std::optional<DisplayGammaChoice> choice = askDisplayGamma(model_->gammaOffset(), model_->gammaEnable());
+  if (!choice) return;
+  model_->setDisplayGamma(choice->gamma, choice->offset, choice->enable);
+  model_->refreshPictures();
+}
+
+void MainWindow::changeResolution() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  const std::optional<int32_t> resolution = askResolution(picture);
+  if (resolution && isOpenPicture(picture)) launch(new ResolutionJob(picture, *resolution));
+  returnFreeHeap();
+}
+
+void MainWindow::pictureInfo() {
+  if (Picture* picture = activePicture()) showPictureInfo(picture);
+}
+
+void MainWindow::importPicture() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  const std::optional<ImportChoice> choice = askImportPicture(picture);
+  // Either picture may have been closed from behind the dialog; the job
+  // reads the source while it runs.
+  if (choice && choice->source && isOpenPicture(picture) && isOpenPicture(choice->source))
+    launch(new ImportPictureJob(picture, *choice->source, choice->mode));
+  returnFreeHeap();
+}
+
+void MainWindow::importSheet() {
+  Picture* picture = activePicture();
+  if (!picture) return;
+  const std::optional<ImportChoice> choice = askImportSheet(picture);
+  // A job without sheets would add nothing but an empty undo step.
+  if (choice && choice->source && !choice->indexes.empty() && isOpenPicture(picture) &&
+      isOpenPicture(choice->source)) {
+    try {
+      launch(new ImportSheetJob(picture, *choice->source, choice->indexes, choice->mode));
+    } catch (IException& e) {
+      e.addLocation(ILOCATION(kUnit, "MainWindow::importSheet()"));
+      throw;
+    }
+  }
   returnFreeHeap();
 }
 

@@ -10,6 +10,7 @@
 #include "tools/DuplicateTool.h"
 #include "tools/EraserTool.h"
 #include "tools/FillTool.h"
+#include "tools/GradationTool.h"
 #include "tools/HandTool.h"
 #include "tools/LineDrawTool.h"
 #include "tools/MagicWindSelector.h"
@@ -39,6 +40,11 @@ std::vector<ToolMaker> programTools() {
       [] { return std::make_unique<FillTool>(); },
       [] { return std::make_unique<EraserTool>(); },
       [] { return std::make_unique<ColorPickTool>(); },
+      [] { return std::make_unique<RectArea>(); },
+      [] { return std::make_unique<CircleArea>(); },
+      [] { return std::make_unique<HorizontalGrad>(); },
+      [] { return std::make_unique<RectGrad>(); },
+      [] { return std::make_unique<CircleGrad>(); },
       [] { return std::make_unique<RectangleSelector>(); },
       [] { return std::make_unique<EllipseSelector>(); },
       [] { return std::make_unique<FreeHandSelector>(); },

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AppModel.h"
 #include "imagestore/AppModelInterface.h"
+#include "picture/Picture.h"
 #include "picture/PicturePools.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/base/IString.h"
+#include "platform/base/ProgramArguments.h"
 
 // The build's program folder (no closing "/"): the program, its language
 // folders with their filters, the file-format plug-ins and the brushes.
@@ -66,4 +69,28 @@ public:
   ~BenchAppModel() { installAppModel(nullptr); }
   BenchAppModel(const BenchAppModel&) = delete;
   BenchAppModel& operator=(const BenchAppModel&) = delete;
+};
+
+// The paint benchmarks' sheet: a 4096 x 4096 8-bit picture of opaque
+// pixels in a pattern, its display built, with the application model of
+// the built program folder (the brush set, the colours) made before it.
+// The model and the picture stay to the end of the process: the model's
+// pools hold the other benchmarks' pictures too. Only the settings folder
+// goes.
+struct BenchPaintSheet {
+  static constexpr int32_t kSide = 4096;
+
+  BenchPaintSheet() {
+    setProgramFilePathForTesting((benchProgramFolder() + "/velmora").c_str());
+    model = new AppModel();
+    picture = new Picture(ISize(kSide, kSide), 72, kColorMode8, false);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x)
+        picture->currentSheet()->setPixelValue(IPoint(x, y), 0xFF000000u | uint32_t(x & 255) << 8 | uint32_t(y & 255));
+    picture->updateDisplay(IRectangle(0, 0, kSide, kSide), nullptr);
+  }
+
+  BenchSettingsFolder settings;
+  AppModel* model = nullptr;
+  Picture* picture = nullptr;
 };

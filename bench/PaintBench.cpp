@@ -171,26 +171,11 @@ BENCHMARK(BM_LibMyPaintStroke)->Unit(benchmark::kMillisecond);
 // Picture::paintPixel, and a dab at a time through Picture::paintDab, the
 // compositor form the engine hands its dabs to. The engine's own time is
 // the stroke's less the paintDab reference.
-constexpr int32_t kBrushSide = 4096;
+constexpr int32_t kBrushSide = BenchPaintSheet::kSide;
 constexpr int32_t kPressureLevel240 = 240 << 16;
 
-struct BrushStroke {
-  BrushStroke() {
-    setProgramFilePathForTesting((benchProgramFolder() + "/velmora").c_str());
-    model = new AppModel();
-    picture = new Picture(ISize(kBrushSide, kBrushSide), 72, kColorMode8, false);
-    for (int32_t y = 0; y < kBrushSide; ++y)
-      for (int32_t x = 0; x < kBrushSide; ++x)
-        picture->currentSheet()->setPixelValue(IPoint(x, y), 0xFF000000u | uint32_t(x & 255) << 8 | uint32_t(y & 255));
-    picture->updateDisplay(IRectangle(0, 0, kBrushSide, kBrushSide), nullptr);
-    model->setForeColor(kColour);
-  }
-  // The model and the picture stay to the end of the process: the model's
-  // pools hold the other benchmarks' picture too. Only the settings folder
-  // goes.
-  BenchSettingsFolder settings;
-  AppModel* model = nullptr;
-  Picture* picture = nullptr;
+struct BrushStroke : BenchPaintSheet {
+  BrushStroke() { model->setForeColor(kColour); }
 };
 
 BrushStroke& brushStroke() {

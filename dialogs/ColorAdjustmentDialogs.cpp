@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <type_traits>
 
 #include "dialogs/NumberText.h"
@@ -20,12 +19,6 @@ constexpr IColor kCheckerWhite(255, 255, 255);
 constexpr IColor kCheckerGrey(128, 128, 128);
 constexpr IColor kBorderDark(131, 131, 131);
 constexpr IColor kBorderLight(236, 236, 236);
-
-IString gammaText(double exponent) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", exponent);
-  return IString(text);
-}
 }  // namespace
 
 // ---------------------------------------------------------------- shared
@@ -58,7 +51,8 @@ AdjustmentDialog<T, Spin, Value>::AdjustmentDialog(IWindow* owner, Picture* pict
   if constexpr (std::is_same_v<Value, double>) {
     // 0.50 to 2.00 by hundredths, counted in whole steps so that no
     // rounding adds a 152nd text.
-    for (int32_t hundredths = 50; hundredths <= 200; ++hundredths) spin_.addAsLast(gammaText(hundredths / 100.0));
+    for (int32_t hundredths = 50; hundredths <= 200; ++hundredths)
+      spin_.addAsLast(numbertext::fixed(hundredths / 100.0, 2));
   } else {
     spin_.setRange(T::kLowest, T::kHighest);
   }
@@ -139,7 +133,7 @@ bool AdjustmentDialog<T, Spin, Value>::handleSliderChange(IControlEvent& event) 
   if (event.controlWindow() != &slider_) return false;
   handlers_->edit.disable();
   value_ = T::valueAt(slider_.armPixelOffset());
-  if constexpr (std::is_same_v<Value, double>) spin_.spinTo(gammaText(value_));
+  if constexpr (std::is_same_v<Value, double>) spin_.spinTo(numbertext::fixed(value_, 2));
   else spin_.spinTo(value_);
   updatePreview(value_);
   handlers_->edit.enable();

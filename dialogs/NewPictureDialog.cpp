@@ -1,7 +1,5 @@
 #include "dialogs/NewPictureDialog.h"
 
-#include <cstdio>
-
 #include "dialogs/NumberText.h"
 #include "imagestore/Vore.h"
 #include "platform/base/IResourceLibrary.h"
@@ -14,12 +12,6 @@ constexpr IWindow::Style kFrameStyle = IFrameWindow::titleBar | IFrameWindow::sy
 constexpr IWindow::Style kFieldStyle =
     IWindow::visible | IEntryField::rightAlign | IEntryField::margin | IEntryField::singleByte;
 constexpr IColor kPaleGrey(204, 204, 204);
-
-IString twoDecimals(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return IString(text);
-}
 }  // namespace
 
 NewPictureDialog::NewPictureDialog(IWindow* owner, int32_t resolution)
@@ -124,8 +116,8 @@ void NewPictureDialog::showSize(Unit unit) {
   const double r = getResolution();
   auto shown = [&](int32_t pixels) {
     switch (unit) {
-      case Unit::inches: return twoDecimals(pixels / r);
-      case Unit::centimetres: return twoDecimals(pixels / r * kCentimetresAnInch);
+      case Unit::inches: return numbertext::fixed(pixels / r, 2);
+      case Unit::centimetres: return numbertext::fixed(pixels / r * kCentimetresAnInch, 2);
       case Unit::pixels: break;
     }
     return IString(pixels);

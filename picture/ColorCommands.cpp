@@ -344,4 +344,9 @@ void InvertJob::executeOn() { picture()->invert(); }
 void DensityJob::executeOn() { picture()->density(curve_, channel_); }
 void FlipJob::executeOn() { picture()->flip(direction_); }
 void EqualizeJob::executeOn() { picture()->equalize(); }
+CustomFilterJob::CustomFilterJob(Picture* picture, FilterMatrix& matrix, bool grey, int32_t offset)
+    : SheetJob(picture), matrix_(matrix), grey_(grey), offset_(offset) {}
+CustomFilterJob::CustomFilterJob(Picture* picture, std::unique_ptr<FilterMatrix> matrix, bool grey, int32_t offset)
+    : SheetJob(picture), owned_(std::move(matrix)), matrix_(*owned_), grey_(grey), offset_(offset) {}
+CustomFilterJob::~CustomFilterJob() = default;
 void CustomFilterJob::executeOn() { picture()->customFilter(matrix_, grey_, offset_); }

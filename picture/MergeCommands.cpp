@@ -400,4 +400,16 @@ void ImportPictureJob::execute() { picture()->importPicture(source_, uint8_t(lay
 void ImportSheetJob::execute() {
   picture()->importSheet(source_, int32_t(indexes_.size()), indexes_.data(), layout_);
 }
-void DisposeJob::executeOn() { picture()->dispose(map_, amountX_, amountY_, direction_, fit_, edge_); }
+DisposeJob::DisposeJob(Picture* picture, const Picture& map, int32_t amountX, int32_t amountY, int32_t direction,
+                       int32_t fit, int32_t edge)
+    : SheetJob(picture), map_(&map), amountX_(amountX), amountY_(amountY), direction_(direction), fit_(fit),
+      edge_(edge) {}
+DisposeJob::DisposeJob(Picture* picture, std::unique_ptr<BasePicture> map, int32_t amountX, int32_t amountY,
+                       int32_t direction, int32_t fit, int32_t edge)
+    : SheetJob(picture), owned_(std::move(map)), amountX_(amountX), amountY_(amountY), direction_(direction), fit_(fit),
+      edge_(edge) {}
+DisposeJob::~DisposeJob() = default;
+void DisposeJob::executeOn() {
+  const BasePicture& map = owned_ ? *owned_ : static_cast<const BasePicture&>(*map_);
+  picture()->dispose(map, amountX_, amountY_, direction_, fit_, edge_);
+}

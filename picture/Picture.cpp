@@ -92,6 +92,7 @@ void Picture::releaseMembers() {
 }
 
 Picture::~Picture() {
+  stopRender();
   waitForJobs();
   notify(NotifyClosePicture);
   notify(NotifyUpdateMenu);

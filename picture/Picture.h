@@ -207,6 +207,17 @@ public:
   // replaced as it was. Any thread; for good.
   void stopFileTransfer() { transferStopped_.store(true, std::memory_order_relaxed); }
   bool fileTransferStopped() const { return transferStopped_.load(std::memory_order_relaxed); }
+  // Renders: tool workers that paint the picture and stop when asked, one
+  // a picture at a time, each counted as a job thread while it runs.
+  // renderStarted, on the main thread before the worker starts, stops and
+  // waits for the running render; the worker tests renderStopRequested at
+  // every row and calls renderEnded last. stopRender stops the running
+  // render, if any, and waits (serving the hand-over) for its end; the
+  // destructor calls it before it waits for the jobs.
+  void renderStarted();
+  bool renderStopRequested() const { return stopRender_.load(std::memory_order_acquire); }
+  void renderEnded();
+  void stopRender();
 
   bool strokeActive() const { return strokeActive_; }
   bool dragPending() const { return dragPending_; }
@@ -246,6 +257,8 @@ private:
   std::atomic<bool> transferStopped_{false};
   // Raises TransferStopped once stopFileTransfer was asked.
   void checkTransferStopped() const;
+  std::atomic<bool> rendering_{false};
+  std::atomic<bool> stopRender_{false};
 
   // ---- Selection and clipboard, merging, importing and displacement,
   // and the transforms. Each command is one undo step unless it says

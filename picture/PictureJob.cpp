@@ -99,6 +99,24 @@ void Picture::waitForJobs() {
   serveUntil([this] { return runningJobs_.load(std::memory_order_acquire) == 0; });
 }
 
+void Picture::renderStarted() {
+  stopRender();
+  rendering_.store(true, std::memory_order_relaxed);
+  jobThreadStarted();
+}
+
+void Picture::renderEnded() {
+  rendering_.store(false, std::memory_order_release);
+  jobThreadEnded();
+}
+
+void Picture::stopRender() {
+  if (!rendering_.load(std::memory_order_acquire)) return;
+  stopRender_.store(true, std::memory_order_release);
+  serveUntil([this] { return !rendering_.load(std::memory_order_acquire); });
+  stopRender_.store(false, std::memory_order_relaxed);
+}
+
 // Sheet jobs.
 
 void Picture::applyJob(SheetJob& job) {

@@ -6,6 +6,7 @@
 // (launchJob does what it says).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imagestore/LookupTable.h"
@@ -15,6 +16,7 @@
 #include "platform/base/IString.h"
 #include "platform/ui/IWindow.h"
 
+class BasePicture;
 class Channel;
 class FilterMatrix;
 class Sheet;
@@ -140,11 +142,14 @@ class CustomFilterJob : public SheetJob {
 public:
   static constexpr bool kOwnThread = true;
   // The matrix belongs to the caller and must outlive the job's run.
-  CustomFilterJob(Picture* picture, FilterMatrix& matrix, bool grey, int32_t offset)
-      : SheetJob(picture), matrix_(matrix), grey_(grey), offset_(offset) {}
+  CustomFilterJob(Picture* picture, FilterMatrix& matrix, bool grey, int32_t offset);
+  // The job keeps the matrix as long as it lives.
+  CustomFilterJob(Picture* picture, std::unique_ptr<FilterMatrix> matrix, bool grey, int32_t offset);
+  ~CustomFilterJob() override;
   void executeOn() override;
 
 private:
+  std::unique_ptr<FilterMatrix> owned_;
   FilterMatrix& matrix_;
   bool grey_;
   int32_t offset_;
@@ -154,13 +159,18 @@ class DisposeJob : public SheetJob {
 public:
   static constexpr bool kOwnThread = true;
   DisposeJob(Picture* picture, const Picture& map, int32_t amountX, int32_t amountY, int32_t direction, int32_t fit,
-             int32_t edge)
-      : SheetJob(picture), map_(map), amountX_(amountX), amountY_(amountY), direction_(direction), fit_(fit),
-        edge_(edge) {}
+             int32_t edge);
+  // The job keeps the map, a snapshot taken before it starts, as long as
+  // it lives: the picture it was taken from may close meanwhile.
+  DisposeJob(Picture* picture, std::unique_ptr<BasePicture> map, int32_t amountX, int32_t amountY, int32_t direction,
+             int32_t fit, int32_t edge);
+  ~DisposeJob() override;
   void executeOn() override;
 
 private:
-  const Picture& map_;
+  // The map: the snapshot when the job holds one, else the picture given.
+  std::unique_ptr<BasePicture> owned_;
+  const Picture* map_ = nullptr;
   int32_t amountX_;
   int32_t amountY_;
   int32_t direction_;

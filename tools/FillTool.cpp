@@ -1,6 +1,5 @@
 #include "tools/FillTool.h"
 
-#include <exception>
 #include <system_error>
 
 #include "app/AppModel.h"
@@ -13,17 +12,6 @@
 namespace {
 
 constexpr const char* kDrawTypeKey = "Fill_DrawType";
-
-// A fill that failed on its worker: the main window must not stay
-// disabled. What was filled stays, and undo takes it back.
-void endAfterFailure(Picture& picture, IException& error) {
-  error.addLocation(ILOCATION("FillTool", "FillTool::fill()"));
-  try {
-    picture.notify(NotifyEnable);
-  } catch (...) {
-  }
-  showProductMessage(error);
-}
 
 }  // namespace
 
@@ -90,19 +78,14 @@ void FillTool::fillArea(PixelPainter& painter, const PixelColor& colour, uint8_t
 
 void FillTool::fill() {
   Picture& picture = *target;
-  try {
+  runToolWorker(picture, ILOCATION("FillTool", "FillTool::fill()"), [&] {
     picture.notify(NotifyDisable);
     // The picture cleared its coverage plane at the press: every pixel
     // takes the colour at full coverage.
     fillArea(picture, colour_, mode_, picture.maxValue());
     picture.refreshAll(nullptr);
     picture.notify(NotifyEnable);
-  } catch (IException& error) {
-    endAfterFailure(picture, error);
-  } catch (const std::exception& error) {
-    IException described(error.what(), 0, IException::recoverable);
-    endAfterFailure(picture, described);
-  }
+  });
   // The picture may go from here on.
   picture.jobThreadEnded();
   filling_.store(false, std::memory_order_release);

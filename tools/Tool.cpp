@@ -1,5 +1,9 @@
 #include "tools/Tool.h"
 
+#include <exception>
+
+#include "imagestore/Vore.h"
+#include "picture/Picture.h"
 #include "platform/ui/WinPointer.h"
 #include "tools/ToolProp.h"
 
@@ -24,3 +28,27 @@ void Tool::showToolProp(bool show) {
 }
 
 bool Tool::isToolPropVisible() const { return prop && prop->isVisible(); }
+
+namespace {
+
+void endAfterFailure(Picture& picture, IException& error, const IExceptionLocation& where) {
+  error.addLocation(where);
+  try {
+    picture.notify(NotifyEnable);
+  } catch (...) {
+  }
+  showProductMessage(error);
+}
+
+}  // namespace
+
+void runToolWorker(Picture& picture, const IExceptionLocation& where, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (IException& error) {
+    endAfterFailure(picture, error, where);
+  } catch (const std::exception& error) {
+    IException described(error.what(), 0, IException::recoverable);
+    endAfterFailure(picture, described, where);
+  }
+}

@@ -11,9 +11,11 @@
 // Threads: tools, their panels and currentTool belong to the main thread;
 // currentTool changes only while no picture job runs.
 #include <cstdint>
+#include <functional>
 
 #include "imagestore/BrushType.h"
 #include "imagestore/PixelColor.h"
+#include "platform/base/IException.h"
 #include "plugins/WinCalls.h"
 #include "tools/FixedLocation.h"
 
@@ -94,3 +96,8 @@ protected:
 };
 
 extern Tool* currentTool;
+
+// Runs a tool worker's `work` on `picture`. A failure, with `where` added,
+// enables the main window again and is then shown; what was painted stays,
+// and undo takes it back. Nothing here raises.
+void runToolWorker(Picture& picture, const IExceptionLocation& where, const std::function<void()>& work);

@@ -14,7 +14,7 @@ IStaticText::IStaticText(uint32_t id, IWindow* parent, IWindow* owner, const IRe
       label->setAttribute(Qt::WA_ShowWithoutActivating);
       label->setFocusPolicy(Qt::NoFocus);
     }
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeft | (style.has(bottomAlign) ? Qt::AlignBottom : Qt::AlignVCenter));
     adopt(label, "IStaticText", id, parent, owner, rect, style);
   });
 }

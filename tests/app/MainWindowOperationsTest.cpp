@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,15 @@
 #include "app/MainWindow.h"
 #include "dialogs/AffineTransform2.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/CustomFilterDialog.h"
 #include "dialogs/DensityChangeDialog.h"
+#include "dialogs/DisposeDialog.h"
+#include "dialogs/MargeSheetDialog.h"
 #include "dialogs/MoveDialog.h"
 #include "dialogs/ParsSelection2.h"
 #include "imagestore/LookupTable.h"
 #include "imagestore/PathSheet.h"
+#include "picture/FilterMatrix.h"
 #include "picture/Picture.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IMessageBox.h"
@@ -248,8 +253,7 @@ TEST_F(MainWindowOperationsTest, CommandsWithoutTheirDialogLeaveThePictureAlone)
   OperationsWindow window(&model);
   activate(window);
   const uint32_t sheets = picture.sheetCount();
-  for (uint32_t id : {7240u, 7241u, 7242u, 7243u, 7245u, 7253u, 7683u, 7685u, 7686u, 7723u, 8128u, 8129u, 7180u,
-                      7181u}) {
+  for (uint32_t id : {7240u, 7241u, 7245u, 7253u, 7683u, 7723u, 8128u, 8129u, 7181u}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(command(window, id));
     EXPECT_TRUE(window.jobs.empty());
@@ -477,4 +481,85 @@ TEST_F(MainWindowOperationsTest, ThePerspectiveDialogsOkLeavesItsOriginInThePict
   EXPECT_EQ(window.jobs.size(), 1u);
   window.runJobs();
   EXPECT_TRUE(picture.canUndo());
+}
+
+// ---- The displacement map, the custom filter and the sheet merge.
+
+TEST_F(MainWindowOperationsTest, PictureDialogCommandsStartTheirDialogsJobByItsRule) {
+  struct Case {
+    uint32_t id;
+    uint32_t frameId;
+    std::type_index type;
+    bool ownThread;
+    const char* status;
+  };
+  const Case cases[] = {
+      {7245, DisposeDialog::kFrameId, typeid(DisposeJob), true, "Transforming the picture..."},
+      {7253, CustomFilterDialog::kFrameId, typeid(CustomFilterJob), true, ""},
+      {7683, MargeSheetDialog::kFrameId, typeid(MargeSheetJob), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    OperationsWindow window(&model);
+    EXPECT_TRUE(command(window, c.id));
+    EXPECT_TRUE(window.pictureJobsAsked.empty()) << "no picture";
+    activate(window);
+    EXPECT_TRUE(command(window, c.id));
+    EXPECT_EQ(window.pictureJobsAsked, std::vector<uint32_t>{c.frameId});
+    EXPECT_TRUE(window.jobs.empty()) << "Cancel";
+    EXPECT_EQ(window.statusText(), IString());
+    window.pictureJob = [](uint32_t frameId, Picture* p) -> std::unique_ptr<PictureJob> {
+      switch (frameId) {
+        case DisposeDialog::kFrameId: return std::make_unique<DisposeJob>(p, *p, 1, 1, 0, 1, 1);
+        case CustomFilterDialog::kFrameId:
+          return std::make_unique<CustomFilterJob>(p, std::make_unique<FilterMatrix>(ISize(7, 7)), false, 0);
+        default: return std::make_unique<MargeSheetJob>(p, 0, 0, Picture::kMergeAdd, false);
+      }
+    };
+    EXPECT_TRUE(command(window, c.id));
+    ASSERT_EQ(window.jobs.size(), 1u);
+    EXPECT_EQ(jobType(window.jobs[0]), c.type);
+    EXPECT_EQ(window.jobs[0].ownThread, c.ownThread);
+    EXPECT_EQ(window.statusText(), c.status);
+    window.jobs.clear();
+
+    // A picture closed while the dialog is open gets no job.
+    window.pictureJob = [&, job = window.pictureJob](uint32_t frameId, Picture* p) {
+      model.removePicture(p);
+      return job(frameId, p);
+    };
+    EXPECT_TRUE(command(window, c.id));
+    EXPECT_TRUE(window.jobs.empty());
+  }
+}
+
+TEST_F(MainWindowOperationsTest, ACustomFilterFromTheMenuChangesThePictureAndIsUndone) {
+  Sheet& sheet = *picture.currentSheet();
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) sheet.setPixel(IPoint(x, y), rgba(uint32_t(x * 6), uint32_t(y * 8), 90, 255));
+  const std::vector<uint32_t> before = pixelWords(sheet);
+  OperationsWindow window(&model);
+  window.realPictureJobDialogs = true;
+  activate(window);
+  HandlerRecorder recorder;
+  runWhenIdle([&] {
+    auto* dialog = dynamic_cast<CustomFilterDialog*>(recorder.attachedWindow(CustomFilterDialog::kFrameId));
+    ASSERT_NE(dialog, nullptr);
+    // Sharpen: 5 in the centre, -1 at its four sides.
+    dialog->weightField(3, 3).setText("");
+    typeText(dialog->weightField(3, 3), "5");
+    for (auto [r, c] : {std::pair{2, 3}, {4, 3}, {3, 2}, {3, 4}}) {
+      dialog->weightField(r, c).setText("");
+      typeText(dialog->weightField(r, c), "-1");
+    }
+    static_cast<IPushButton*>(dialog->client()->childWithId(CustomFilterDialog::kOkId))->click();
+  });
+  EXPECT_TRUE(command(window, 7253));
+  ASSERT_EQ(window.jobs.size(), 1u);
+  EXPECT_TRUE(window.jobs[0].ownThread);
+  window.runJobs();
+  EXPECT_NE(pixelWords(*picture.currentSheet()), before);
+  EXPECT_TRUE(picture.canUndo());
+  EXPECT_TRUE(command(window, 7201));
+  EXPECT_EQ(pixelWords(*picture.currentSheet()), before);
 }

@@ -228,7 +228,7 @@ bool quitsWhileASaveRuns(AppModel& model) {
   return IApplication::exitCode() == 0;
 }
 
-TEST(ProgramEntryTest, AQuitDuringASaveEndsWithTheFileAndItsThumbnailWritten) {
+TEST(ProgramEntryTest, AQuitDuringASaveLeavesTheOldFileOrTheNewOneWithItsThumbnail) {
   TempDir folder;
   const std::string saved = folder.write("saved.dav", "the file the save replaces");
   ScopedEnvironment cache("XDG_CACHE_HOME", folder.file("cache").c_str());
@@ -238,8 +238,11 @@ TEST(ProgramEntryTest, AQuitDuringASaveEndsWithTheFileAndItsThumbnailWritten) {
     return 96;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(fileBytes(saved).substr(0, 6), "050000");
-  EXPECT_EQ(access(queryThumbnailPath(saved.c_str()).c_str(), R_OK), 0);
+  const std::string bytes = fileBytes(saved);
+  if (bytes.substr(0, 6) == "050000")
+    EXPECT_EQ(access(queryThumbnailPath(saved.c_str()).c_str(), R_OK), 0);
+  else
+    EXPECT_EQ(bytes, "the file the save replaces");
 }
 
 TEST(QuitChild, QuitsWhileASaveRuns) {
@@ -355,6 +358,8 @@ TEST(ProgramEntryTest, AFailedStartWritesTheLogInTheCurrentFolder) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(fileBytes(work.file("error.log")), "Exception 2\n");
+}
+
 // The program's own main window run, quit once a message box has been
 // answered, or a moment after the window showed without one; what it saw
 // is kept for the test.

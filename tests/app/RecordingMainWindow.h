@@ -84,6 +84,14 @@ public:
     pageChoices.pop_front();
     return next;
   }
+  // The displacement, custom-filter and merge dialogs answer from
+  // `pictureJob` (none: Cancel), unless the test runs the real ones.
+  std::unique_ptr<PictureJob> askPictureJob(uint32_t frameId, Picture* picture) override {
+    pictureJobsAsked.push_back(frameId);
+    if (realPictureJobDialogs) return MainWindow::askPictureJob(frameId, picture);
+    if (behindDialog) behindDialog();
+    return pictureJob ? pictureJob(frameId, picture) : nullptr;
+  }
   // The transform dialogs answer from `transform` (none: Cancel).
   TransformChoice askTransform(uint32_t frameId, Picture* picture) override {
     if (behindDialog) behindDialog();
@@ -120,6 +128,9 @@ public:
   std::deque<std::optional<PageChoice>> pageChoices;
   int pageSetupsAsked = 0;
   bool realPictureDialog = false;
+  std::function<std::unique_ptr<PictureJob>(uint32_t frameId, Picture*)> pictureJob;
+  std::vector<uint32_t> pictureJobsAsked;
+  bool realPictureJobDialogs = false;
   std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
   std::vector<uint32_t> transformsAsked;
   std::vector<std::string> calls;

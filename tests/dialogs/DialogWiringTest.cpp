@@ -15,10 +15,20 @@
 #include "DialogFixture.h"
 #include "dialogs/ColorAdjustmentDialogs.h"
 #include "dialogs/DensityChangeDialog.h"
+#include "dialogs/GammaSetDialog.h"
+#include "dialogs/ImportPictureDialog.h"
+#include "dialogs/ImportSheetDialog.h"
 #include "dialogs/AffineTransform2.h"
+#include "dialogs/ColorAdjustmentDialogs.h"
+#include "dialogs/CustomFilterDialog.h"
+#include "dialogs/DensityChangeDialog.h"
+#include "dialogs/DisposeDialog.h"
+#include "dialogs/MargeSheetDialog.h"
 #include "dialogs/MoveDialog.h"
 #include "dialogs/NewPictureDialog.h"
 #include "dialogs/ParsSelection2.h"
+#include "dialogs/PictureInfoDialog.h"
+#include "dialogs/ResolutionChangeDialog.h"
 #include "dialogs/SetOrgPointDialog.h"
 
 namespace {
@@ -120,6 +130,36 @@ TEST_F(DialogWiringTest, TheNewPictureDialogDetachesEveryHandlerBeforeDestroying
   EXPECT_EQ(t.destroyed, (std::vector<int>{3, 2, 1, 0}));
 }
 
+TEST_F(DialogWiringTest, ThePictureDialogsDetachTheirHandlersInReverse) {
+  auto p = picture(8, 8);
+  {
+    HandlerRecorder recorder;
+    std::make_unique<DisposeDialog>(owner_.get(), std::vector<Picture*>{p.get()}).reset();
+    const Teardown t = checkLife(recorder.entries());
+    // 0 command, 1 keyboard: from field 5123 before 5121.
+    EXPECT_EQ(t.detached, (std::vector<Step>{{1, 5123}, {1, 5121}, {0, DisposeDialog::kFrameId}}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{1, 0}));
+  }
+  {
+    HandlerRecorder recorder;
+    std::make_unique<MargeSheetDialog>(owner_.get(), p.get()).reset();
+    // The three combo boxes attach their own mouse handlers first.
+    const Teardown t = checkLife(recorder.entries(), 3);
+    EXPECT_EQ(t.detached, (std::vector<Step>{{0, MargeSheetDialog::kFrameId}}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{0}));
+  }
+  {
+    HandlerRecorder recorder;
+    std::make_unique<CustomFilterDialog>(owner_.get(), *p).reset();
+    const Teardown t = checkLife(recorder.entries());
+    ASSERT_EQ(t.detached.size(), 50u);
+    EXPECT_EQ(t.detached.front(), (Step{0, CustomFilterDialog::kFrameId}));
+    // The weight fields in row order, each detached before it goes.
+    for (uint32_t i = 0; i < 49; ++i) EXPECT_EQ(t.detached[i + 1], (Step{1, 4920 + i}));
+    EXPECT_EQ(t.destroyed, (std::vector<int>{1, 0}));
+  }
+}
+
 TEST_F(DialogWiringTest, TheTransformDialogsDetachEveryHandlerBeforeDestroyingThem) {
   auto p = picture(12, 8, true);
   IWindow* owner = owner_.get();
@@ -173,6 +213,47 @@ TEST_F(DialogWiringTest, TheTransformDialogsDetachEveryHandlerBeforeDestroyingTh
   }
 }
 
+TEST_F(DialogWiringTest, TheDisplayGammaDialogDetachesItsThreeHandlersFirst) {
+  HandlerRecorder recorder;
+  std::make_unique<GammaSetDialog>(owner_.get(), -1, 1).reset();
+  const Teardown t = checkLife(recorder.entries());
+  // 0 slider, 1 command, 2 paint.
+  EXPECT_EQ(t.detached, (std::vector<Step>{{1, GammaSetDialog::kFrameId}, {0, 4356}, {2, 4917}}));
+  EXPECT_EQ(t.destroyed, (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(DialogWiringTest, ThePictureSettingDialogsDetachTheirHandlersBeforeDestroyingThem) {
+  auto p = picture(8, 8);
+  struct Case {
+    const char* dialog;
+    std::function<std::unique_ptr<IFrameWindow>()> make;
+    std::vector<Step> detached;
+    std::vector<int> destroyed;
+  };
+  IWindow* owner = owner_.get();
+  Picture* picture = p.get();
+  const Case cases[] = {
+      // 0 command, 1 keyboard.
+      {"resolution", [&] { return std::make_unique<ResolutionChangeDialog>(owner, *picture); },
+       {{0, ResolutionChangeDialog::kFrameId}, {1, 4908}}, {1, 0}},
+      {"information", [&] { return std::make_unique<PictureInfoDialog>(owner, *picture); },
+       {{0, PictureInfoDialog::kFrameId}}, {0}},
+      // 0 command, 1 select.
+      {"import picture", [&] { return std::make_unique<ImportPictureDialog>(owner, picture); },
+       {{0, ImportPictureDialog::kFrameId}, {1, 5025}}, {1, 0}},
+      {"import sheet", [&] { return std::make_unique<ImportSheetDialog>(owner, picture); },
+       {{0, ImportSheetDialog::kFrameId}, {1, 5025}, {1, 5033}}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    HandlerRecorder recorder;
+    c.make().reset();
+    const Teardown t = checkLife(recorder.entries());
+    EXPECT_EQ(t.detached, c.detached);
+    EXPECT_EQ(t.destroyed, c.destroyed);
+  }
+}
+
 TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   auto p = picture(8, 8);
   auto closeByTheSystemMenu = [](IFrameWindow& dialog) {
@@ -185,8 +266,14 @@ TEST_F(DialogWiringTest, SystemCommandsAreLeftToTheFrame) {
   EXPECT_EQ(closeByTheSystemMenu(curve), 2u);
   NewPictureDialog newPicture(owner_.get(), 120);
   EXPECT_EQ(closeByTheSystemMenu(newPicture), 2u);
+  DisposeDialog dispose(owner_.get(), {p.get()});
+  EXPECT_EQ(closeByTheSystemMenu(dispose), 2u);
+  MargeSheetDialog merge(owner_.get(), p.get());
+  EXPECT_EQ(closeByTheSystemMenu(merge), 2u);
   ParsSelection2 perspective(ParsSelection2::kFrameId, owner_.get(), *p);
   EXPECT_EQ(closeByTheSystemMenu(perspective), 2u);
   MoveDialog move(owner_.get());
   EXPECT_EQ(closeByTheSystemMenu(move), 2u);
+  GammaSetDialog displayGamma(owner_.get(), -1, 1);
+  EXPECT_EQ(closeByTheSystemMenu(displayGamma), 2u);
 }

@@ -164,12 +164,14 @@ TEST_F(IProfileTest, AWriteOfWhatTheFileHoldsLeavesTheFileAlone) {
   EXPECT_EQ(inode(), before);
   // The profile still sees what another wrote meanwhile.
   EXPECT_TRUE(profile.containsKeyName("Other"));
-  EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", "120"), IAccessError);  // a text now
-  EXPECT_THROW(profile.addOrReplaceElementWithKey("Resolution", 121), IAccessError);
-  ReplacementFile::setFailureForTesting(nullptr, 0);
+  EXPECT_FALSE(IProfile::heldInMemory(folder_.file("Velmora.ini").c_str()));
+  // A write that changes something does write, and its failure holds the
+  // change in memory.
   profile.addOrReplaceElementWithKey("Resolution", 121);
-  EXPECT_NE(inode(), before);
-  EXPECT_EQ(open().integerWithKey("Resolution"), 121);
+  ReplacementFile::setFailureForTesting(nullptr, 0);
+  EXPECT_TRUE(IProfile::heldInMemory(folder_.file("Velmora.ini").c_str()));
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(profile.integerWithKey("Resolution"), 121);
 }
 
 TEST_F(IProfileTest, TwoOpenProfilesKeepEachOthersWrites) {
