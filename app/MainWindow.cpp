@@ -48,9 +48,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
       userMessages_(this),
       moves_(this) {
   // The hand-over reader and the recent-files list join here.
-  std::time_t now = std::time(nullptr);
-  localtime_r(&now, &startDate_);
-  startSeconds_ = startDate_.tm_hour * 3600 + startDate_.tm_min * 60 + startDate_.tm_sec;
+  recordStartStamp();
   // And the tablet driver, and the system bitmaps of the menu-bar buttons.
   theMainWindow = this;
 
@@ -245,8 +243,6 @@ void MainWindow::restore() {
 void MainWindow::quit(int exitCode) { IApplication::quit(exitCode); }
 
 bool MainWindow::systemCommand(ICommandEvent& event) { return handleSystemCommand(event); }
-
-bool MainWindow::handleTerminateEvent(IEvent&) { return false; }
 
 bool MainWindow::addFrame(DocumentFrame* frame) {
   if (frames_.size() >= kMaxFrames) return false;

@@ -43,6 +43,7 @@
 #include "platform/ui/IMenuBar.h"
 #include "platform/ui/ITitle.h"
 #include "platform/ui/IViewPort.h"
+#include "platform/ui/ScreenGrab.h"
 #include "platform/ui/WinMessage.h"
 #include "tools/FixedLocation.h"
 
@@ -184,8 +185,14 @@ public:
   // Close, minimise and restore of the frame.
   bool systemCommand(ICommandEvent& event);
   bool windowResize(IResizeEvent& event);
-  // The end of a program the main window started; none is started yet.
+  // The end of a program the main window started: the "*.tif" files of
+  // "VornImagePath" written after the last start are opened
+  // (MainWindowVorn.cpp). Raises IAccessError (message 21) when the
+  // folder cannot be searched.
   bool handleTerminateEvent(IEvent& event);
+  // The armed window capture's click on the client canvas: grabs the
+  // window under the pointer (MainWindowCapture.cpp).
+  bool mouseClicked(IMouseClickEvent& event);
 
   // ---- Command dispatch (MainWindowCommands.cpp). The operations are
   // virtual so that a test's main window can record what reaches them.
@@ -241,10 +248,17 @@ public:
   virtual void savePicture();
   virtual void selectScannerSource() {}
   virtual void acquire() {}
-  virtual void startVorn() {}
+  // Starts "vorn.exe" of the folder "VornPath" in that folder; a program
+  // that is missing, not executable, not trusted or not started is
+  // reported with message 25, and the start stamp is kept.
+  virtual void startVorn();
   virtual void displayGamma();
   virtual void options() {}
-  virtual void capture(uint32_t) {}
+  // 7188 the whole screen, 7189 arms the capture of the window the user
+  // clicks next, 7190 the top-level window under the pointer; each grab
+  // becomes a new picture without a file. The main window is hidden during
+  // the grab and shown again on every way out.
+  virtual void capture(uint32_t request);
   // Opens a copy of recent-files entry `index`; History::Exception at or
   // beyond the count.
   virtual void openHistoryEntry(uint32_t index);
@@ -360,6 +374,9 @@ public:
   virtual void openPicture();
   void openPicture(const IString& fileName);
   virtual void newPicture();
+  // A picture made in memory into the open-picture list, observed, framed
+  // and made current; false, nothing done, while the list is full.
+  bool showMadePicture(Picture* picture);
   virtual void reloadPicture();
   virtual void saveAsPicture();
   // True when the picture has a file name afterwards.
@@ -453,6 +470,9 @@ public:
   virtual TransformChoice askTransform(uint32_t frameId, Picture* picture);
   // The colour picker showing `color`; after OK true with the choice in it.
   virtual bool pickColor(PixelColor& color);
+  // The screen's pixels of `window` (0: the whole screen); false when they
+  // cannot be read.
+  virtual bool grabScreen(ScreenWindow window, ScreenGrab& grab);
 
   // ---- Picture operations (MainWindowOperations.cpp).
   // One of the three current colours through the colour picker: 0 the
@@ -534,10 +554,16 @@ private:
   MessageHook messageHook_;
   std::unique_ptr<IFont> programFont_;
   std::unique_ptr<IFont> unicodeFont_;
-  // When the outside program may last have written its files: the local
-  // date and the seconds since midnight at construction.
+  // When the outside program was last started (at construction before
+  // any start): the local date and the seconds since midnight.
   std::tm startDate_{};
   int32_t startSeconds_ = 0;
+  void recordStartStamp();
+  // Whether a file last written at `when` (seconds since 1970) was
+  // written after the start stamp's second, in local time.
+  bool writtenAfterStart(int64_t when) const;
+  // A grabbed screen as a new picture with its frame.
+  void makeCapturedPicture(const ScreenGrab& grab);
   // 1 while the side window sits in the split window, 0 in its own frame.
   int32_t sideFrameIn_ = 1;
   IRectangle sideFrameRect_;

@@ -189,22 +189,24 @@ void MainWindow::newPicture() {
   Picture* picture = nullptr;
   try {
     picture = new Picture(chosen->size, static_cast<uint32_t>(chosen->resolution), kColorMode8, model_->toolLock());
-    if (!model_->addPicture(picture)) {
-      delete picture;
-      return;
-    }
-    // The tool bar hears of every open picture; the layer list of the one
-    // it shows.
-    handleNotificationsFor(*picture);
-    if (toolBar_) toolBar_->observe(*picture);
-    createImageFrame(picture);
-    switchPicture(picture);
-    picture->initDisplay();
+    if (!showMadePicture(picture)) delete picture;
   } catch (IException& e) {
     if (picture) destroyPicture(picture);
     e.addLocation(ILOCATION(kUnit, "MainWindow::newPicture()"));
     throw;
   }
+}
+
+bool MainWindow::showMadePicture(Picture* picture) {
+  if (!model_->addPicture(picture)) return false;
+  // The tool bar hears of every open picture; the layer list of the one
+  // it shows.
+  handleNotificationsFor(*picture);
+  if (toolBar_) toolBar_->observe(*picture);
+  createImageFrame(picture);
+  switchPicture(picture);
+  picture->initDisplay();
+  return true;
 }
 
 void MainWindow::reloadPicture() {
