@@ -30,13 +30,25 @@ void Picture::loadBitmap() {
     FileImageBuffer image(size().width(), size().height(), record.interfaceVersion());
     int32_t fileResolution = int32_t(resolution());
     checkTransferStopped();
-    record.read(IString(name()), image, fileResolution);
+    // The read fills the first half of the progress, the rows taken from it
+    // the second.
+    const int32_t height = image.height();
+    int32_t told = -kProgressRows;
+    record.read(IString(name()), image, fileResolution, [&](int32_t rows) {
+      if (fileTransferStopped()) return false;
+      if (rows - told >= kProgressRows) {
+        told = rows;
+        progress(rows, 2 * height);
+      }
+      return true;
+    });
+    checkTransferStopped();
     const uint32_t m = maxValue();
     const bool withAlpha = image.version() == FP_VERSION_RGBA;
-    for (int32_t y = 0; y < image.height(); ++y) {
+    for (int32_t y = 0; y < height; ++y) {
       if (y % kProgressRows == 0) {
         checkTransferStopped();
-        progress(y, image.height());
+        progress(height + y, 2 * height);
       }
       const uint8_t* pixel = image.row(y);
       for (int32_t x = 0; x < image.width(); ++x, pixel += image.bytesPerPixel())
