@@ -1,7 +1,8 @@
 // The GIF plug-in reads the first image of a file with a decoder of its own,
 // straight into the host's rows, and gives the pixels that Qt's reader
 // gives: the logical screen, outside the image the background colour (the
-// transparent colour's, with alpha 0, where the image has one), inside it
+// transparent colour's, with alpha 0, where the image has one) of the
+// image's palette, inside it
 // the decoded pixels, the transparent index with alpha 0, an index past
 // the palette as transparent white, and pixels that the data never reaches
 // as black (transparent where the image has a transparent colour, else
