@@ -1,6 +1,8 @@
 // Pictures read and written through the file-format plug-ins: the pixels
 // move one at a time between the picture and the transfer buffer. Samples
 // cross as bytes; a picture of 65535 levels is scaled each way.
+#include <algorithm>
+
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
@@ -55,8 +57,11 @@ void Picture::loadBitmap() {
         setCurrentPixel(IPoint(x, y), PixelColor{byteToSample(pixel[0], m), byteToSample(pixel[1], m),
                                                  byteToSample(pixel[2], m), withAlpha ? byteToSample(pixel[3], m) : m});
     }
-    checkTransferStopped();
-    updateDisplay(IRectangle(size()), nullptr);
+    // The display a band at a time, with a look at a stop request between.
+    for (int32_t y = 0; y < height; y += kProgressRows) {
+      checkTransferStopped();
+      updateDisplay(IRectangle(0, y, image.width(), std::min(y + kProgressRows, height)), nullptr);
+    }
     checkTransferStopped();
     currentSheet()->makeThumbnail();
     setResolution(fileResolution > 0 ? uint32_t(fileResolution) : kDefaultResolution);

@@ -183,3 +183,36 @@ TEST_F(FormatDecoderTest, AReadInSlicesStopsWhenItsHostSaysNo) {
                IAccessError);
   EXPECT_LT(calls, 5) << "no read of the file after the first no";
 }
+
+// Hostile bytes: cut, flipped and overwritten GIFs are read or refused,
+// never read past their data (the sanitizer build sees that).
+TEST_F(FormatDecoderTest, DamagedGifsAreReadOrRefused) {
+  const std::string whole[] = {
+      formatfiles::gif({67, 45, 0, 0, 67, 45, 8, 0, -1, false, false, -1}),
+      formatfiles::gif({40, 30, 5, 3, 20, 17, 4, 2, 7, true, true, -1}),
+  };
+  const std::string file = files.file("damaged.gif");
+  const FilePlugIn* plugIn = filePlugInTable().findByFileName("a.gif");
+  uint32_t seed = 12345;
+  auto random = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int read = 0, refused = 0;
+  for (const std::string& bytes : whole)
+    for (int round = 0; round < 150; ++round) {
+      std::string damaged = bytes;
+      for (int n = 1 + int(random() % 4); n > 0; --n) damaged[random() % damaged.size()] = char(random());
+      if (round % 3 == 0) damaged.resize(random() % damaged.size());
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+      try {
+        const FileImageInfo info = plugIn->getFileInfo(IString(file.c_str()));
+        if (int64_t(info.width) * info.height > 4 << 20) continue;
+        FileImageBuffer image(info.width, info.height, FP_VERSION_RGBA);
+        int32_t resolution = 0;
+        plugIn->read(IString(file.c_str()), image, resolution, [](int32_t) { return true; });
+        ++read;
+      } catch (const IAccessError&) {
+        ++refused;
+      }
+    }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+}
