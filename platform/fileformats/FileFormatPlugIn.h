@@ -7,10 +7,10 @@
 // Pixels cross in interface version 2 only: blue, green, red, alpha, row 0
 // at the bottom. A format with a decoder of its own reads straight into the
 // host's rows; the others through Qt's reader, whose file read fails once
-// the host asks the read to stop. Every entry point catches everything and answers nonzero
-// instead; a reader never decodes an image beyond kMaxSide pixels a side or
-// kMaxImageBytes of pixels, and a record whose width and height disagree
-// with the file is refused.
+// the host asks the read to stop. Every entry point catches everything and
+// answers nonzero instead; a reader never decodes an image beyond kMaxSide
+// pixels a side or kMaxImageBytes of pixels, and a record whose width and
+// height disagree with the file is refused.
 //
 // Threads: the entry points run on any thread (load and save jobs, the file
 // dialog's preview) and share nothing but the constant description and what

@@ -133,6 +133,31 @@ inline std::string jpeg(int width, int height, const JpegKind& kind) {
   return bytes;
 }
 
+// LZW codes of the given widths, least significant bit first, in data
+// sub-blocks with their terminator.
+inline std::string gifBlocks(const std::vector<int>& codes, const std::vector<int>& widths) {
+  std::string data;
+  uint32_t buffer = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    buffer |= uint32_t(codes[i]) << count;
+    count += widths[i];
+    while (count >= 8) {
+      data += char(buffer & 0xFF);
+      buffer >>= 8;
+      count -= 8;
+    }
+  }
+  if (count) data += char(buffer & 0xFF);
+  std::string blocks;
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::string block = data.substr(at, 255);
+    blocks += char(block.size());
+    blocks += block;
+  }
+  return blocks + '\0';
+}
+
 struct GifKind {
   int screenWidth, screenHeight;
   int left, top, width, height;  // the image on the screen
@@ -218,25 +243,7 @@ inline std::string gif(const GifKind& kind) {
     codes.resize(std::size_t(kind.codesKept));
     widths.resize(codes.size());
   }
-  std::string data;
-  uint32_t buffer = 0;
-  int count = 0;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    buffer |= uint32_t(codes[i]) << count;
-    count += widths[i];
-    while (count >= 8) {
-      data += char(buffer & 0xFF);
-      buffer >>= 8;
-      count -= 8;
-    }
-  }
-  if (count) data += char(buffer & 0xFF);
-  for (std::size_t at = 0; at < data.size(); at += 255) {
-    const std::string block = data.substr(at, 255);
-    s += char(block.size());
-    s += block;
-  }
-  s += '\0';
+  s += gifBlocks(codes, widths);
   s += ';';
   return s;
 }
