@@ -573,11 +573,7 @@ protected:
   void TearDown() override {
     for (const MessageBoxResponder::Seen& box : boxes.seen()) ADD_FAILURE() << "told: " << box.text.str();
     window.reset();
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
     UiTest::TearDown();
   }
   std::string file(const std::string& name) {

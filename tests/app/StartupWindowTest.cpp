@@ -27,11 +27,7 @@ namespace {
 class StartupWindowTest : public UiTest {
 protected:
   void TearDown() override {
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
     UiTest::TearDown();
   }
   std::string bmp(const std::string& name, int32_t width, int32_t height) {
@@ -182,11 +178,7 @@ TEST_F(StartupWindowTest, TheWorkAreaTakesFilesOfAKnownKindAndOpensTheFirst) {
     }
     for (const MessageBoxResponder::Seen& box : boxes.seen()) ADD_FAILURE() << "told: " << box.text.str();
     window.jobs.clear();
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
   }
 }
 
