@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppModel.h"
 #include "app/MainWindow.h"
+#include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
 class RecordingMainWindow : public MainWindow {
@@ -143,3 +145,13 @@ public:
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
+
+// Takes the pictures still open out of the model and deletes them, once
+// no window shows them any more.
+inline void deleteOpenPictures(AppModel& model) {
+  while (model.pictureCount()) {
+    Picture* p = model.pictureAt(0);
+    model.removePicture(p);
+    delete p;
+  }
+}
