@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "imagestore/Path.h"
 #include "picture/PictureJobs.h"
 
 class RecordingMainWindow : public MainWindow {
@@ -98,6 +99,24 @@ public:
     transformsAsked.push_back(frameId);
     return transform ? transform(frameId, picture) : TransformChoice{};
   }
+  // The path and anchor dialogs answer from `pathProp` (it edits the
+  // path's own values) and `endPointProp` (none: Cancel), unless the test
+  // runs the real ones.
+  bool askPathProp(Path* path, Path& values) override {
+    pathDialogsAsked.push_back({path, -1});
+    if (realPathDialogs) return MainWindow::askPathProp(path, values);
+    if (!pathProp) return false;
+    values.takeDrawingValues(*path);
+    pathProp(values);
+    return true;
+  }
+  bool askEndPointProp(Path* path, int32_t anchor, AnchorRecord& record) override {
+    pathDialogsAsked.push_back({path, anchor});
+    if (realPathDialogs) return MainWindow::askEndPointProp(path, anchor, record);
+    if (!endPointProp) return false;
+    record = *endPointProp;
+    return true;
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -133,6 +152,15 @@ public:
   bool realPictureJobDialogs = false;
   std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
   std::vector<uint32_t> transformsAsked;
+  struct PathDialogRun {
+    Path* path;
+    int32_t anchor;  // -1 for the path dialog
+    friend bool operator==(const PathDialogRun&, const PathDialogRun&) = default;
+  };
+  std::function<void(Path&)> pathProp;
+  std::optional<AnchorRecord> endPointProp;
+  std::vector<PathDialogRun> pathDialogsAsked;
+  bool realPathDialogs = false;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
