@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "imagestore/GrayScaleBitmap.h"
 #include "imagestore/Vore.h"
 #include "panels/ColorPicker.h"
 #include "platform/base/IResourceLibrary.h"
-#include "platform/gfx/Gpi.h"
 #include "platform/gfx/IGraphicContext.h"
 #include "tools/BrushContainer.h"
+#include "tools/BrushPicker.h"
 
 namespace {
 constexpr IColor kPaleGrey(204, 204, 204);
@@ -199,6 +198,10 @@ bool PathProp::handleCommandEvent(ICommandEvent& event) {
       chooseColor(id);
       (id == kStrokeColorButtonId ? strokeSwatch_ : id == kFillColorButtonId ? fillSwatch_ : secondSwatch_).refresh();
       return true;
+    case kBrushButtonId:
+      chooseBrush();
+      brushPreview_.refresh();
+      return true;
     case kOkId:
       values_.strokeOn = strokeBox_.isSelected() ? 1 : 0;
       values_.brushType = brushType_;
@@ -225,6 +228,15 @@ void PathProp::chooseColor(uint32_t buttonId) {
   if (color) pickColor(this, *color);
 }
 
+void PathProp::chooseBrush() {
+  BrushPicker picker(this);
+  picker.setBrush(brushType_, brushIndex_);
+  picker.setFocus();
+  if (picker.showModally() != 1) return;
+  brushType_ = picker.brushType();
+  brushIndex_ = picker.brushIndex();
+}
+
 bool PathProp::followSlider(IControlEvent& event) {
   if (event.controlId() != kIntervalSliderId) return false;
   const uint32_t tick = intervalSlider_.armTickOffset();
@@ -247,11 +259,9 @@ void PathProp::paintBrush(IPaintEvent& event) {
   event.clearBackground(IRectangle(canvas), IColor::white);
   const GrayScaleBitmap* mask = theBrushContainer->getBrush(brushType_, brushIndex_, 255, false);
   if (!mask) return;
-  GrayScaleBitmap brush(*mask);
-  const int32_t w = brush.width(), h = brush.height();
-  brush.setDrawArea(IPoint(0, 0), IPoint(w - 1, h - 1), IPoint(canvas.width() / 2 - w / 2, canvas.height() / 2 - h / 2));
   IGraphicContext context(event.presSpaceHandle());
-  brush.drawOn(context, ROP_NOTSRCCOPY);
+  BrushContainer::drawInverted(
+      context, *mask, IPoint(canvas.width() / 2 - mask->width() / 2, canvas.height() / 2 - mask->height() / 2));
 }
 
 bool PathProp::paintWindow(IPaintEvent& event) {

@@ -149,6 +149,8 @@ public:
   // 5945 fill, 5953 second colour; any other does nothing): its choice
   // after OK replaces that working colour.
   void chooseColor(uint32_t buttonId);
+  // The brush picker on the working brush: its choice after OK.
+  void chooseBrush();
 
   // What the anchor dialog shares. A tabbed notebook on the client.
   static INotebook* makeNotebook(uint32_t id, ICanvas& client);

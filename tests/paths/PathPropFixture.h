@@ -27,21 +27,32 @@ protected:
     PathToolTest::TearDown();
   }
 
-  // While `open` runs, the first colour picker that opens gets `chosen`
-  // and OK, or Cancel without; the colour it was shown is kept.
-  void answerPicker(std::optional<PixelColor> chosen, const std::function<void()>& open) {
+  // While `open` runs, the first picker of frame `frameId` that opens is
+  // handed to `act`, and ended with OK when it answers true, else Cancel.
+  template <class Picker>
+  void answer(uint32_t frameId, const std::function<bool(Picker&)>& act, const std::function<void()>& open) {
     bool ran = false;
     runWhenIdle([&] {
-      auto* picker = dynamic_cast<ColorPicker*>(recorder.attachedWindow(ColorPicker::kFrameId));
+      auto* picker = dynamic_cast<Picker*>(recorder.attachedWindow(frameId));
       ASSERT_NE(picker, nullptr);
       ASSERT_TRUE(picker->isModal());
       ran = true;
-      offered = picker->color();
-      if (chosen) picker->setColor(*chosen);
-      picker->dismiss(chosen ? 1 : 2);
+      picker->dismiss(act(*picker) ? 1 : 2);
     });
     open();
     EXPECT_TRUE(ran);
+  }
+  // The colour picker gets `chosen` (none: Cancel); the colour it was
+  // shown is kept.
+  void answerPicker(std::optional<PixelColor> chosen, const std::function<void()>& open) {
+    answer<ColorPicker>(
+        ColorPicker::kFrameId,
+        [&](ColorPicker& picker) {
+          offered = picker.color();
+          if (chosen) picker.setColor(*chosen);
+          return chosen.has_value();
+        },
+        open);
   }
   // Runs `dialog` modally with `work` done in it first; a run the work
   // left going ends with Cancel.

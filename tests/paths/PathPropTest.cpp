@@ -4,6 +4,7 @@
 #include "paths/PathProp.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "imagestore/GrayScaleBitmap.h"
 #include "tests/paths/PathPropFixture.h"
 #include "tools/BrushContainer.h"
+#include "tools/BrushPicker.h"
 
 namespace {
 
@@ -45,7 +47,16 @@ TEST_F(PathPropDialogTest, OkWritesEveryValueAndCancelNothing) {
     SCOPED_TRACE(end);
     auto dialog = open();
     std::vector<PixelColor> shown;
+    std::pair<BrushType, uint32_t> shownBrush;
     const uint32_t result = run(*dialog, [&] {
+      answer<BrushPicker>(
+          BrushPicker::kFrameId,
+          [&](BrushPicker& picker) {
+            shownBrush = {picker.brushType(), picker.brushIndex()};
+            picker.setBrush(softRound, 30);
+            return true;
+          },
+          [&] { dialog->brushButton().click(); });
       answerPicker(stroke, [&] { dialog->strokeColorButton().click(); });
       shown.push_back(offered);
       answerPicker(fill, [&] { dialog->fillColorButton().click(); });
@@ -62,12 +73,13 @@ TEST_F(PathPropDialogTest, OkWritesEveryValueAndCancelNothing) {
     });
     EXPECT_EQ(result, end);
     EXPECT_EQ(shown, (std::vector<PixelColor>{kStroke, kFill, kSecond}));
+    EXPECT_EQ(shownBrush, std::make_pair(hardRound, 8u));
     // The dialog itself never writes into the path.
     EXPECT_EQ(drawingValues(*path), before);
     EXPECT_EQ(path->fillColor, kFill);
     const Path& values = dialog->values();
     if (end == PathProp::kOkId) {
-      EXPECT_EQ(drawingValues(values), (std::vector<int32_t>{0, hardRound, 8, 37, 0, 1, 1, 0}));
+      EXPECT_EQ(drawingValues(values), (std::vector<int32_t>{0, softRound, 30, 37, 0, 1, 1, 0}));
       EXPECT_EQ(values.strokeColor, stroke);
       EXPECT_EQ(values.fillColor, fill);
       EXPECT_EQ(values.gradientColor, second);
@@ -150,21 +162,52 @@ TEST_F(PathPropDialogTest, SwatchesShowTheLowBytesAndFollowOnlyAnAcceptedChoice)
   dialog->chooseColor(PathProp::kBrushButtonId);
 }
 
-TEST_F(PathPropDialogTest, BrushPreviewShowsTheMaskInvertedInTheMiddle) {
+// The preview's middle row against the mask's: each pixel inverted, white
+// beyond the mask.
+void expectPreviewOf(IWindow& preview, BrushType type, uint32_t index) {
+  const GrayScaleBitmap& mask = *theBrushContainer->getBrush(type, index, 255, false);
+  const Screenshot shot = grab(preview);
+  const int32_t w = mask.width(), h = mask.height();
+  const int32_t left = shot.width() / 2 - w / 2, bottom = shot.height() / 2 - h / 2;
+  const unsigned char* row = mask.bits() + std::size_t(h / 2) * mask.stride();
+  for (int32_t x = 0; x < w; ++x) {
+    const uint8_t shown = uint8_t(255 - row[x]);
+    EXPECT_EQ(shot.at(left + x, bottom + h / 2), IColor(shown, shown, shown)) << x;
+  }
+  EXPECT_EQ(shot.at(left - 1, bottom + h / 2), IColor(255, 255, 255));
+  EXPECT_EQ(shot.at(left + w, bottom + h / 2), IColor(255, 255, 255));
+  EXPECT_EQ(shot.at(left + w / 2, bottom + h / 2), IColor(0, 0, 0)) << "full strength in the middle";
+}
+
+TEST_F(PathPropDialogTest, BrushPreviewShowsTheMaskInvertedAndFollowsOnlyAnAcceptedBrush) {
   path->brushIndex = 40;
   auto dialog = open();
   dialog->show();
   processEvents();
-  const GrayScaleBitmap& mask = *theBrushContainer->getBrush(hardRound, 40, 255, false);
-  const Screenshot shot = grab(dialog->brushPreview());
-  const int32_t left = shot.width() / 2 - mask.width() / 2, bottom = shot.height() / 2 - mask.height() / 2;
-  // Full strength shows black, none white, also around the mask.
-  const int32_t w = mask.width(), h = mask.height();
-  ASSERT_EQ(mask.bits()[std::size_t(h / 2) * mask.stride() + std::size_t(w / 2)], 255);
-  EXPECT_EQ(shot.at(left + mask.width() / 2, bottom + mask.height() / 2), IColor(0, 0, 0));
-  EXPECT_EQ(shot.at(left, bottom), IColor(255, 255, 255));
-  EXPECT_EQ(shot.at(2, 2), IColor(255, 255, 255));
-  EXPECT_EQ(shot.count(IColor(0, 0, 0), IRectangle(0, 0, left, shot.height())), 0);
+  expectPreviewOf(dialog->brushPreview(), hardRound, 40);
+
+  answer<BrushPicker>(
+      BrushPicker::kFrameId,
+      [](BrushPicker& picker) {
+        picker.setBrush(softRound, 3);
+        return false;
+      },
+      [&] { dialog->chooseBrush(); });
+  EXPECT_EQ(dialog->brushType(), hardRound);
+  EXPECT_EQ(dialog->brushIndex(), 40u);
+
+  answer<BrushPicker>(
+      BrushPicker::kFrameId,
+      [](BrushPicker& picker) {
+        picker.setBrush(hardRound, 80);
+        return true;
+      },
+      [&] { dialog->brushButton().click(); });
+  EXPECT_EQ(dialog->brushType(), hardRound);
+  EXPECT_EQ(dialog->brushIndex(), 80u);
+  processEvents();
+  expectPreviewOf(dialog->brushPreview(), hardRound, 80);
+  EXPECT_EQ(path->brushIndex, 40) << "the path keeps its brush until OK";
 
   // The second bitmap set has no masks: an empty preview.
   path->brushType = bitmapSet2;
