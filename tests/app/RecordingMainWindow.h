@@ -117,6 +117,11 @@ public:
     record = *endPointProp;
     return true;
   }
+  // The options dialog is counted, unless the test runs the real one.
+  void runOptionDialog() override {
+    ++optionDialogsRun;
+    if (realOptionDialog) MainWindow::runOptionDialog();
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -150,6 +155,8 @@ public:
   std::function<std::unique_ptr<PictureJob>(uint32_t frameId, Picture*)> pictureJob;
   std::vector<uint32_t> pictureJobsAsked;
   bool realPictureJobDialogs = false;
+  int optionDialogsRun = 0;
+  bool realOptionDialog = false;
   std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
   std::vector<uint32_t> transformsAsked;
   struct PathDialogRun {
