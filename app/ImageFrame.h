@@ -333,6 +333,9 @@ private:
   IProgressIndicator progressBar_;
   IPopUpMenu rasterMenu_;
   IPopUpMenu pathMenu_;
+  // Where the last pop-up menu was asked for, in the image window: the
+  // menu's showing notice that follows carries no position.
+  IPoint popUpPosition_;
   ISystemMenu systemMenu_;
   ImageFrameScrollHandler scrollHandler_;
   ImageFrameHandler frameHandler_;

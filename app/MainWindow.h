@@ -55,7 +55,9 @@ class AppModel;
 class DocumentFrame;
 class IProfile;
 class ImageFrame;
+class Path;
 class Picture;
+struct AnchorRecord;
 class Tool;
 class TwainLibrary;
 
@@ -345,8 +347,8 @@ public:
   virtual void toggleSideFrame();
   // The About window, modal over the main window.
   virtual void showAbout();
-  virtual void endPointProperties() {}
-  virtual void pathProperties() {}
+  virtual void endPointProperties();
+  virtual void pathProperties();
   virtual void pathForward();
   virtual void pathBackward();
   virtual void pathToFront();
@@ -503,6 +505,12 @@ public:
   virtual TransformChoice askTransform(uint32_t frameId, Picture* picture);
   // The colour picker showing `color`; after OK true with the choice in it.
   virtual bool pickColor(PixelColor& color);
+  // The path property dialog on `path`; after OK true with the chosen
+  // drawing values in `values`.
+  virtual bool askPathProp(Path* path, Path& values);
+  // The anchor property dialog on anchor `anchor` of `path`; after OK true
+  // with the anchor's new record in `record`.
+  virtual bool askEndPointProp(Path* path, int32_t anchor, AnchorRecord& record);
   // The screen's pixels of `window` (0: the whole screen); false when they
   // cannot be read.
   virtual bool grabScreen(ScreenWindow window, ScreenGrab& grab);

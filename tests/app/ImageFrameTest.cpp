@@ -351,7 +351,11 @@ TEST_F(ImageFrameTest, PathMenuItemsAskThePathUnderThePointer) {
     bool onPath, onAnchor;
   } cases[] = {{IPoint(10, 10), true, true}, {IPoint(25, 10), true, false}, {IPoint(25, 40), false, false}};
   for (const auto& c : cases) {
-    IMenuEvent event(&frame.imageWindowObject(), IMenuEvent::showing, frame.imageToWindow(c.at));
+    // The request has the position; the showing notice after it none.
+    IMenuEvent request(&frame.imageWindowObject(), IMenuEvent::popUpRequest, frame.imageToWindow(c.at));
+    ASSERT_TRUE(frame.makePopUpMenu(request));
+    frame.pathMenu().hide();
+    IMenuEvent event(&frame.imageWindowObject(), IMenuEvent::showing);
     ASSERT_TRUE(frame.menuShowing(event, menu));
     EXPECT_EQ(menu.isItemEnabled(8129), c.onPath) << c.at.x();
     EXPECT_EQ(menu.isItemEnabled(8135), c.onPath) << c.at.x();
