@@ -14,6 +14,7 @@
 #include "platform/ui/IApplication.h"
 #include "platform/ui/SystemBitmap.h"
 #include "platform/ui/WinMessage.h"
+#include "tools/TabletDriver.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -27,6 +28,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     : IFrameWindow(kFrameId, nullptr),
       model_(model),
       panes_(panes),
+      tabletDriver_(std::make_unique<TabletDriver>()),
+      tabletInstall_(tabletDriver_.get()),
       title_(this, kTitleString),
       menuBar_(kMenuBarId, this),
       infoArea_(this),
@@ -49,7 +52,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
       moves_(this) {
   // The hand-over reader and the recent-files list join here.
   recordStartStamp();
-  // And the tablet driver, and the system bitmaps of the menu-bar buttons.
+  // And the system bitmaps of the menu-bar buttons.
   theMainWindow = this;
 
   readSettings();

@@ -46,12 +46,14 @@
 #include "platform/ui/ScreenGrab.h"
 #include "platform/ui/WinMessage.h"
 #include "tools/FixedLocation.h"
+#include "tools/TabletSource.h"
 
 class AppModel;
 class DocumentFrame;
 class IProfile;
 class ImageFrame;
 class Picture;
+class TabletDriver;
 class Tool;
 
 class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
@@ -513,6 +515,10 @@ private:
 
   AppModel* model_;
   MainWindowPanes& panes_;
+  // Opened first; the tablet source while the window lives, out again
+  // before the driver goes.
+  std::unique_ptr<TabletDriver> tabletDriver_;
+  ScopedTabletSource tabletInstall_;
   ITitle title_;
   IMenuBar menuBar_;
   IInfoArea infoArea_;
