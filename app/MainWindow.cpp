@@ -18,6 +18,7 @@
 #include "platform/ui/IDMHandler.h"
 #include "platform/ui/SystemBitmap.h"
 #include "platform/ui/WinMessage.h"
+#include "tools/TabletDriver.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -31,6 +32,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     : IFrameWindow(kFrameId, nullptr),
       model_(model),
       panes_(panes),
+      tabletDriver_(std::make_unique<TabletDriver>()),
+      tabletInstall_(tabletDriver_.get()),
       title_(this, kTitleString),
       menuBar_(kMenuBarId, this),
       infoArea_(this),
@@ -55,7 +58,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   // The recent-files list joins here.
   readQueue_ = std::make_unique<ReadQueue>();
   recordStartStamp();
-  // And the tablet driver.
+  // And the system bitmaps of the menu-bar buttons.
   for (std::size_t i = 0; i < std::size(kSystemBitmapIds); ++i)
     systemBitmaps_[i] = WinGetSysBitmap(HWND_DESKTOP, kSystemBitmapIds[i]);
   theMainWindow = this;

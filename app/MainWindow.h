@@ -50,6 +50,7 @@
 #include "platform/system/DosQueue.h"
 #include "platform/ui/WinMessage.h"
 #include "tools/FixedLocation.h"
+#include "tools/TabletSource.h"
 
 class AppModel;
 class DocumentFrame;
@@ -58,6 +59,7 @@ class ImageFrame;
 class Path;
 class Picture;
 struct AnchorRecord;
+class TabletDriver;
 class Tool;
 class TwainLibrary;
 
@@ -597,6 +599,10 @@ private:
 
   AppModel* model_;
   MainWindowPanes& panes_;
+  // Opened first; the tablet source while the window lives, out again
+  // before the driver goes.
+  std::unique_ptr<TabletDriver> tabletDriver_;
+  ScopedTabletSource tabletInstall_;
   ITitle title_;
   IMenuBar menuBar_;
   IInfoArea infoArea_;
