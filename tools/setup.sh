@@ -7,6 +7,8 @@ VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-i
 VELMORA_PACKAGES+=(poppler-utils)
 # The paint benchmark's reference only; the program never links it.
 VELMORA_PACKAGES+=(libmypaint-dev)
+# The scanner library's SANE; libsane1 holds the test backend its tests use.
+VELMORA_PACKAGES+=(libsane-dev libsane1)
 
 velmora_missing_packages() {
   local missing=()
