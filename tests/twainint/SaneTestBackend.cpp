@@ -9,9 +9,9 @@
 
 bool SaneTestBackend::installed() { return access(SANE_BACKEND_DIR "/libsane-test.so.1", R_OK) == 0; }
 
-SaneTestBackend::SaneTestBackend(const std::string& settings) {
+SaneTestBackend::SaneTestBackend(const std::string& settings, bool listed) {
   static const TempDir folder;
-  folder.write("dll.conf", "test\n");
+  folder.write("dll.conf", listed ? "test\n" : "");
   folder.write("test.conf",
                "number_of_devices 2\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 20.0\nbr_y 10.0\n" + settings + "\n");
   // Without a trailing ':' SANE reads no other folder.

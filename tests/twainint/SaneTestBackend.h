@@ -18,8 +18,8 @@ public:
   // of 20 x 10 mm at 50 dots an inch). SANE keeps the folders it reads for
   // the life of the process, so there is one folder a process, named by
   // SANE_CONFIG_DIR from the first backend on; the settings count from the
-  // next start of SANE.
-  explicit SaneTestBackend(const std::string& settings);
+  // next start of SANE. Without `listed`, dll.conf names no backend at all.
+  explicit SaneTestBackend(const std::string& settings, bool listed = true);
 
   struct Frame {
     SANE_Parameters parameters;

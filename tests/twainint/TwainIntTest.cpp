@@ -239,3 +239,109 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FrameKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The running source dialog's control `id`.
+template <class Control>
+Control* dialogControl(uint32_t id) {
+  return static_cast<Control*>(IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(runningDialogs().front(), id))));
+}
+
+}  // namespace
+
+TEST_F(TwainIntTest, TheChosenSourceIsRememberedAndItsFeederGivesPagesUntilItIsEmpty) {
+  SaneTestBackend backend("mode Gray\ndepth 8\ntest-picture \"Grid\"");
+  load();
+  ASSERT_EQ(openDsm_(), 1);
+  std::vector<IString> listed;
+  runWhenIdle([&] {
+    IListBox* list = dialogControl<IListBox>(kDeviceList);
+    for (uint32_t i = 0; i < list->count(); ++i) listed.push_back(list->itemText(i));
+    EXPECT_EQ(list->selection(), 0) << "the first device until one is chosen";
+    list->select(1);
+    dialogControl<ICheckBox>(kFeeder)->select();
+    grabToPng(*dialogFrame(runningDialogs().front()), "twainint-source-dialog");
+    dialogControl<IPushButton>(DID_OK)->click();
+  });
+  selectDs_();
+  EXPECT_EQ(listed, (std::vector<IString>{"Noname frontend-tester (test:0)", "Noname frontend-tester (test:1)"}));
+  // Shown again, the dialog has the choice; Escape leaves it as it was.
+  int32_t selected = -1;
+  bool feeder = false;
+  runWhenIdle([&] {
+    selected = dialogControl<IListBox>(kDeviceList)->selection();
+    feeder = dialogControl<ICheckBox>(kFeeder)->isSelected();
+    pressKey(*dialogControl<IListBox>(kDeviceList), IKeyboardEvent::esc);
+  });
+  selectDs_();
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(feeder);
+
+  // The program's loop: each ready image fetched, after each transfer the
+  // next page asked for while images are pending. The test backend's feeder
+  // holds ten pages.
+  ASSERT_EQ(acquire_(), 0);
+  int32_t images = 0;
+  for (int32_t events = 0; events < 40; ++events) {
+    const uint32_t event = nextEvent();
+    if (event == DCA_READY) {
+      EXPECT_EQ(transfer().info.ImageWidth, 39);
+      ++images;
+      continue;
+    }
+    ASSERT_EQ(event, uint32_t(DCA_TRANSFEREND));
+    if (!pending_()) break;
+    enableDs_(0);
+  }
+  EXPECT_EQ(images, 10);
+  EXPECT_TRUE(told().empty()) << told().front();
+}
+
+TEST_F(TwainIntTest, UnloadingEndsAnAcquisitionThatWaitsForItsNextPage) {
+  SaneTestBackend backend("mode Gray\ndepth 8");
+  load();
+  runWhenIdle([&] {
+    dialogControl<ICheckBox>(kFeeder)->select();
+    dialogControl<IPushButton>(DID_OK)->click();
+  });
+  selectDs_();
+  ASSERT_EQ(acquire_(), 0);
+  ASSERT_EQ(nextEvent(), uint32_t(DCA_READY));
+  transfer();
+  ASSERT_EQ(nextEvent(), uint32_t(DCA_TRANSFEREND));
+  EXPECT_NE(pending_(), 0) << "the feeder may hold more";
+  unload();
+}
+
+TEST_F(TwainIntTest, FailuresAreToldAndEndTheAcquisition) {
+  struct Case {
+    const char* settings;
+    bool listed;
+    const char* selectTold;  // by select source; null: the dialog opens
+    const char* acquireTold;
+  } const cases[] = {
+      {"", false, "No scanner was found.", "No scanner was found."},
+      {"read-status-code \"SANE_STATUS_JAMMED\"", true, nullptr, "The scanner could not scan.\nDocument feeder jammed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    SaneTestBackend backend(c.settings, c.listed);
+    answers_ = std::make_unique<MessageBoxResponder>(MBID_OK);
+    load();
+    std::vector<std::string> expected;
+    if (c.selectTold) {
+      selectDs_();
+      expected.push_back(c.selectTold);
+    }
+    EXPECT_EQ(told(), expected);
+    ASSERT_EQ(acquire_(), 0);
+    // The end of a transfer tells the program to look: nothing is pending.
+    EXPECT_EQ(nextEvent(), uint32_t(DCA_TRANSFEREND));
+    EXPECT_EQ(pending_(), 0);
+    expected.push_back(c.acquireTold);
+    EXPECT_EQ(told(), expected);
+    EXPECT_EQ(memImage_(nullptr, 0, 0), nullptr) << "no image to fetch";
+    unload();
+  }
+}
