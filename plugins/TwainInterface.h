@@ -133,7 +133,10 @@ typedef struct DCA_MSG {
 /* The events the library posts (WinPostMsg, both parameters 0) to the
  * window handle it was last given by DcaProcessDCMessage: DCA_READY when
  * an image can be fetched, DCA_TRANSFEREND after each transfer ended with
- * DcaDestroyMemXfer. */
+ * DcaDestroyMemXfer, and also when an acquisition ends without an image
+ * to fetch (nothing was scanned, the user cancelled, the source failed):
+ * the program stops its timer only on a DCA_TRANSFEREND that finds no
+ * image pending. */
 #define DCA_TRANSFEREND 0x1000
 #define DCA_READY 0x1001
 
