@@ -1,5 +1,7 @@
 #include "platform/twainint/SourceDialog.h"
 
+#include "plugins/DialogPlacement.h"
+
 namespace {
 
 constexpr uint32_t kDialogId = 100;
@@ -8,14 +10,6 @@ constexpr uint32_t kFeeder = 102;
 
 // The dialog that is running; one at a time, on the thread that runs it.
 SourceDialog* running = nullptr;
-
-void centre(HWND dialog) {
-  SWP position;
-  if (!WinQueryWindowPos(dialog, &position)) return;
-  const int32_t x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - position.cx) / 2;
-  const int32_t y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - position.cy) / 2;
-  WinSetWindowPos(dialog, 0, x, y, 0, 0, SWP_MOVE);
-}
 
 }  // namespace
 
@@ -49,7 +43,7 @@ MRESULT SourceDialog::procedure(HWND dialog, uint32_t message, MPARAM mp1, MPARA
   switch (message) {
     case WM_INITDLG:
       running->fill(dialog);
-      centre(dialog);
+      centreDialogOnScreen(dialog);
       return 0;
     case WM_CONTROL:
       // A double click or Enter on a device selects it.
