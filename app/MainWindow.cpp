@@ -6,6 +6,7 @@
 #include "app/DocumentFrame.h"
 #include "app/ImageInput.h"
 #include "app/ProgramEntry.h"
+#include "app/TwainLibrary.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
       resizes_(this),
       commands_(this),
       captureClicks_(this),
+      twainHandler_(this),
       helpWindow_(kHelpTableId, this),
       userMessages_(this),
       moves_(this) {
@@ -98,7 +100,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   attach(userMessages_, this);
   attach(terminateNotices_, this);
   attach(menus_, this);
-  // The scanner handler of the split window joins here.
+  attach(twainHandler_, scannerEventWindow());
   attach(help_, this);
   attach(moves_, this);
   attach(resizes_, &clientCanvas_);
@@ -117,8 +119,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     toggleSideFrame();
   }
   // The start-up file is opened by openStartupFile once the window is
-  // shown: its load job notifies the window from its own thread. The
-  // scanner library is loaded here.
+  // shown: its load job notifies the window from its own thread.
+  loadTwainLibrary();
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
 }
@@ -143,6 +145,7 @@ MainWindow::~MainWindow() {
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->stopFileTransfer();
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->waitForJobs();
   }
+  unloadTwainLibrary();
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe

@@ -53,6 +53,7 @@ class IProfile;
 class ImageFrame;
 class Picture;
 class Tool;
+class TwainLibrary;
 
 class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
 public:
@@ -169,6 +170,7 @@ public:
   // the loop looks at it (the scanner library's hook).
   using MessageHook = std::function<bool(const QMSG&)>;
   void setMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
+  const MessageHook& messageHook() const { return messageHook_; }
   // Returns when the main thread's queue receives the quit message.
   void messageLoop();
 
@@ -246,8 +248,31 @@ public:
   // Operations of later commands: each does nothing until its command is
   // built.
   virtual void savePicture();
-  virtual void selectScannerSource() {}
-  virtual void acquire() {}
+  // The scanner (MainWindowScanner.cpp); both do nothing without the
+  // scanner library. Select source lets the library ask for the source
+  // once its source manager opens. Acquire starts the acquisition timer
+  // (DCA_TIMER_ID on the main frame), then the acquisition.
+  virtual void selectScannerSource();
+  virtual void acquire();
+  // Event DCA_READY: the pending image as a new picture with its frame.
+  // While the open-picture list is full the image is fetched and dropped,
+  // and the status line says so; an image the picture refuses is dropped
+  // silently. Raises IOutOfMemory (message 8) for an image larger than
+  // the memory left, after dropping it.
+  void transferScannedImage();
+  // Event DCA_TRANSFEREND: the next image of the acquisition, or the timer
+  // stopped when none is pending.
+  void scanTransferEnded();
+  // The window that the scanner library posts its events to: the split
+  // window, or the client canvas while there is none.
+  IWindow* scannerEventWindow() const { return workAreaParent(); }
+  // The scanned image was dropped: the open-picture list is full.
+  static constexpr uint32_t kPictureLimitString = 6746;
+  // The scanner submenu of the menu bar without a picture follows the
+  // library as it is loaded; with a picture its state is set as the File
+  // submenu shows.
+  static constexpr uint32_t kScannerSubmenu = 7173;
+  void enableScannerSubmenu() { menuBar_.enableItem(kScannerSubmenu, twainLoaded()); }
   // Starts "vorn.exe" of the folder "VornPath" in that folder; a program
   // that is missing, not executable, not trusted or not started is
   // reported with message 25, and the start stamp is kept.
@@ -534,6 +559,7 @@ private:
   ResizeHandler<MainWindow> resizes_;
   CommandHandler<MainWindow> commands_;
   MouseHandler<MainWindow> captureClicks_;
+  TwainHandler twainHandler_;
   std::vector<HandlerAttachment> attachments_;
 
   IHelpWindow helpWindow_;
@@ -627,9 +653,9 @@ public:
   // picture's current sheet; nothing without an active picture. Always true.
   bool menuShowing(IMenuEvent& event, ISubmenu& submenu);
   IHandler& menuHandler() { return menus_; }
-  // The scanner interface library is loaded; it is not yet, so the
-  // scanner submenu stays disabled.
-  virtual bool twainLoaded() const { return false; }
+  // The scanner interface library is loaded; without it the scanner
+  // submenu stays disabled.
+  virtual bool twainLoaded() const { return twain_ != nullptr; }
   // The print queues found at start-up.
   virtual std::size_t printerCount() const { return printers_.size(); }
   // The first record of the printer list whose queue name matches
@@ -649,6 +675,12 @@ public:
 
 private:
   MainMenuHandler menus_{this};
+  // Loaded at the end of construction; none when it cannot be loaded.
+  std::unique_ptr<TwainLibrary> twain_;
+  void loadTwainLibrary();
+  void unloadTwainLibrary();
+  // Fetches the pending image with no buffer and frees its transfer.
+  void dropScannedImage();
   std::vector<std::unique_ptr<PrinterInfo>> printers_;
   // ---- Settings and layout (MainWindowSettings.cpp, MainWindowLayout.cpp).
 public:
