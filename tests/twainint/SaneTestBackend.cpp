@@ -1,5 +1,6 @@
 #include "tests/twainint/SaneTestBackend.h"
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +11,10 @@
 bool SaneTestBackend::installed() { return access(SANE_BACKEND_DIR "/libsane-test.so.1", R_OK) == 0; }
 
 SaneTestBackend::SaneTestBackend(const std::string& settings, bool listed) {
+  // The backend at times loses the buffer of a frame it read; held loaded,
+  // it stays one the leak checker can name (and pass over).
+  static void* const backend = dlopen(SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW);
+  (void)backend;
   static const TempDir folder;
   folder.write("dll.conf", listed ? "test\n" : "");
   folder.write("test.conf",
