@@ -82,7 +82,9 @@ private:
   uint32_t channelsSeen_ = 0;
   bool separateChannels_ = false;
   std::vector<uint8_t> pixels_;
-  int16_t resolutionWhole_ = 0;
+  // A device without a resolution option: the picture's own default for
+  // images that name none.
+  int16_t resolutionWhole_ = 200;
   uint16_t resolutionFraction_ = 0;
 };
 
