@@ -69,6 +69,12 @@ struct Library {
 
   bool startSane() {
     if (!saneStarted) {
+      // SANE keeps state for the whole process (the folders of its
+      // configuration, read once), so libsane stays loaded after this
+      // library is unloaded.
+      Dl_info sane;
+      if (dladdr(reinterpret_cast<void*>(&sane_init), &sane) && sane.dli_fname)
+        dlopen(sane.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
       SANE_Int version = 0;
       saneStarted = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     }
