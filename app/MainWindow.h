@@ -21,8 +21,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/FileDropProvider.h"
 #include "app/MainWindowHandlers.h"
 #include "picture/PictureJobs.h"
 #include "platform/ui/IMessageBox.h"
@@ -44,6 +46,8 @@
 #include "platform/ui/ITitle.h"
 #include "platform/ui/IViewPort.h"
 #include "platform/ui/ScreenGrab.h"
+#include "platform/ui/SystemBitmap.h"
+#include "platform/system/DosQueue.h"
 #include "platform/ui/WinMessage.h"
 #include "tools/FixedLocation.h"
 
@@ -278,7 +282,8 @@ public:
   // reported with message 25, and the start stamp is kept.
   virtual void startVorn();
   virtual void displayGamma();
-  virtual void options() {}
+  // The options dialog, which writes the settings and applies them itself.
+  virtual void options();
   // 7188 the whole screen, 7189 arms the capture of the window the user
   // clicks next, 7190 the top-level window under the pointer; each grab
   // becomes a new picture without a file. The main window is hidden during
@@ -338,7 +343,8 @@ public:
   virtual void runFilter(uint32_t);
   virtual void toggleToolBarFrame();
   virtual void toggleSideFrame();
-  virtual void showAbout() {}
+  // The About window, modal over the main window.
+  virtual void showAbout();
   virtual void endPointProperties() {}
   virtual void pathProperties() {}
   virtual void pathForward();
@@ -472,6 +478,8 @@ public:
   virtual std::optional<DisplayGammaChoice> askDisplayGamma(int32_t offset, int32_t enable);
   // The resolution dialog for `picture`: the new resolution after OK.
   virtual std::optional<int32_t> askResolution(Picture* picture);
+  // Runs the options dialog over the window.
+  virtual void runOptionDialog();
   // The picture-information dialog for `picture`.
   virtual void showPictureInfo(Picture* picture);
   // The import dialogs for `picture`: after OK the source (null when none
@@ -526,7 +534,50 @@ public:
   void showPrintMessage(Picture* picture, uint32_t code);
   void rebuildChannelMenu();
 
+  // ---- The hand-over reader (MainWindowReadQueue.cpp): the queue a later
+  // start writes its file name to (StartCheck.h), read on a thread of its
+  // own, which posts each accepted path to the main window as a heap copy
+  // (kOpenFileEvent) that the answer frees.
+  //
+  // Threads: made, started and destroyed on the main thread; readLoop runs
+  // on its own thread and touches nothing but the queue and the post.
+  class ReadQueue {
+  public:
+    // Creates the queue: IAccessError (message 21, "DosCreateQueue") when
+    // it cannot be made.
+    ReadQueue();
+    // Closes the queue, which ends the wait, and joins the thread.
+    ~ReadQueue();
+    ReadQueue(const ReadQueue&) = delete;
+    ReadQueue& operator=(const ReadQueue&) = delete;
+    // Starts the thread that posts to `window`; once only.
+    void startReading(HWND window);
+    // The path an element carries when it is one to open: the request code
+    // of a hand-over, the length the writer gave matching the bytes, 1 to
+    // the longest path, no NUL, and a regular file by that name. Empty
+    // otherwise.
+    static std::string acceptedPath(const REQUESTDATA& request, uint32_t length, const std::string& data);
+
+  private:
+    void readLoop(HWND window);
+    HQUEUE queue_ = 0;
+    std::thread thread_;
+  };
+  static constexpr uint32_t kOpenFileEvent = 0x2009;
+  ReadQueue& readQueue() const { return *readQueue_; }
+
+  // The system bitmaps loaded with the window, by these indices; null
+  // where the system has none. The buttons show copies of two of them.
+  enum SystemBitmapIndex : std::size_t { kCloseBitmap, kMinimizeBitmap, kRestoreBitmap, kMaximizeBitmap };
+  static constexpr uint32_t kSystemBitmapIds[4] = {SBMP_CLOSEBUTTON, SBMP_MINBUTTON, SBMP_RESTOREBUTTON,
+                                                   SBMP_MAXBUTTON};
+  HBITMAP systemBitmap(SystemBitmapIndex index) const { return systemBitmaps_[index]; }
+
 private:
+  std::unique_ptr<ReadQueue> readQueue_;
+  FileDropProvider drops_;
+  HBITMAP systemBitmaps_[4] = {};
+  void releaseSystemBitmaps();
   void attach(IHandler& handler, IWindow* window);
   // The split window, or the client canvas while there is none.
   IWindow* workAreaParent() const;

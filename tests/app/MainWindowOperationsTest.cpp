@@ -188,9 +188,12 @@ TEST_F(MainWindowOperationsTest, CommandsWithoutADialogStartTheirJobByItsRule) {
       {7752, typeid(MergePathEndsJob), false},  {7753, typeid(ConnectPathJob), false},
       {7424, typeid(FilterPlugInJob), true},    {7679, typeid(FilterPlugInJob), true},
   };
-  OperationsWindow idle(&model);
-  for (const Case& c : cases) command(idle, c.id);
-  EXPECT_TRUE(idle.jobs.empty());
+  {
+    // One main window at a time: each makes the process's hand-over queue.
+    OperationsWindow idle(&model);
+    for (const Case& c : cases) command(idle, c.id);
+    EXPECT_TRUE(idle.jobs.empty());
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     OperationsWindow window(&model);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppModel.h"
 #include "app/MainWindow.h"
+#include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
 class RecordingMainWindow : public MainWindow {
@@ -98,6 +100,11 @@ public:
     transformsAsked.push_back(frameId);
     return transform ? transform(frameId, picture) : TransformChoice{};
   }
+  // The options dialog is counted, unless the test runs the real one.
+  void runOptionDialog() override {
+    ++optionDialogsRun;
+    if (realOptionDialog) MainWindow::runOptionDialog();
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -131,8 +138,20 @@ public:
   std::function<std::unique_ptr<PictureJob>(uint32_t frameId, Picture*)> pictureJob;
   std::vector<uint32_t> pictureJobsAsked;
   bool realPictureJobDialogs = false;
+  int optionDialogsRun = 0;
+  bool realOptionDialog = false;
   std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
   std::vector<uint32_t> transformsAsked;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
+
+// Takes the pictures still open out of the model and deletes them, once
+// no window shows them any more.
+inline void deleteOpenPictures(AppModel& model) {
+  while (model.pictureCount()) {
+    Picture* p = model.pictureAt(0);
+    model.removePicture(p);
+    delete p;
+  }
+}
