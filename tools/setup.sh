@@ -9,6 +9,8 @@ VELMORA_PACKAGES+=(libpng-dev libjpeg62-turbo-dev)
 VELMORA_PACKAGES+=(poppler-utils)
 # The paint benchmark's reference only; the program never links it.
 VELMORA_PACKAGES+=(libmypaint-dev)
+# The scanner library's SANE; libsane1 holds the test backend its tests use.
+VELMORA_PACKAGES+=(libsane-dev libsane1)
 
 velmora_missing_packages() {
   local missing=()

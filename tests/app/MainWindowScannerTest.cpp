@@ -353,3 +353,137 @@ TEST_F(MainWindowScannerTest, WithoutASplitWindowTheClientCanvasTakesTheEvents) 
 }
 
 }  // namespace
+
+#ifdef VELMORA_SANE_TESTS
+// The program folder's scanner library is the one built over SANE, which
+// sees only its test backend; the pictures must show what the backend
+// scanned.
+#include "platform/ui/ICheckBox.h"
+#include "platform/ui/IListBox.h"
+#include "platform/ui/IPushButton.h"
+#include "platform/ui/WinDialog.h"
+#include "tests/twainint/SaneTestBackend.h"
+
+namespace {
+
+constexpr uint32_t kLookAgain = 0x3F10;
+constexpr uint32_t kGiveUp = 77;
+
+class SaneScanningTest : public MainWindowScannerTest {
+protected:
+  void SetUp() override {
+    MainWindowScannerTest::SetUp();
+    if (!SaneTestBackend::installed()) GTEST_SKIP() << "SANE's test backend (package libsane1) is not installed";
+    folder.write("TWAININT.dll", fileBytes(VELMORA_BIN_DIR "/TWAININT.dll"));
+  }
+  // Runs the message loop until the acquisition's timer has stopped after
+  // the end of a transfer; false when it still runs after 20 seconds.
+  static bool runUntilScanned(MainWindow& window) {
+    const HWND frame = window.handle().asUnsigned();
+    const MainWindow::MessageHook twain = window.messageHook();
+    bool ended = false;
+    window.setMessageHook([&](const QMSG& message) {
+      if (message.msg == DCA_TRANSFEREND) WinPostMsg(frame, kLookAgain, 0, 0);
+      if (message.msg == kLookAgain && !scanTimerRuns(window)) ended = true;
+      if (ended || (message.msg == WM_TIMER && message.mp1 == kGiveUp)) {
+        IApplication::quit(0);
+        return true;
+      }
+      return twain && twain(message);
+    });
+    WinStartTimer(WinQueryAnchorBlock(), frame, kGiveUp, 20000);
+    window.messageLoop();
+    WinStopTimer(WinQueryAnchorBlock(), frame, kGiveUp);
+    IApplication::clearQuitForTesting();
+    window.setMessageHook(twain);
+    return ended;
+  }
+};
+
+// The picture's colour at the backend's pixel x of line r.
+PixelColor expectedPixel(const std::vector<SaneTestBackend::Frame>& frames, int32_t x, int32_t r) {
+  const SaneTestBackend::Frame& f = frames.front();
+  const uint8_t* row = f.bytes.data() + uint64_t(r) * uint32_t(f.parameters.bytes_per_line);
+  if (f.parameters.depth == 1) {
+    // SANE's 1 is black.
+    const uint32_t v = (row[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+    return PixelColor{v, v, v, 255};
+  }
+  if (f.parameters.format == SANE_FRAME_GRAY) return PixelColor{row[x], row[x], row[x], 255};
+  return PixelColor{row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
+}
+
+}  // namespace
+
+TEST_F(SaneScanningTest, ColourGreyAndLineArtScansBecomePicturesOfTheScannedPixels) {
+  const struct {
+    const char* name;
+    const char* settings;
+  } cases[] = {
+      {"colour", "mode Color\ndepth 8\ntest-picture \"Color pattern\""},
+      {"grey", "mode Gray\ndepth 8\ntest-picture \"Color pattern\""},
+      {"line art", "mode Gray\ndepth 1\ntest-picture \"Grid\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaneTestBackend backend(c.settings);
+    // Read before the window's library starts SANE.
+    const std::vector<SaneTestBackend::Frame> frames = SaneTestBackend::scanDirectly();
+    const SANE_Parameters& p = frames.front().parameters;
+    MessageBoxResponder boxes(IMessageBox::ok);
+    MainWindow window(&model);
+    ASSERT_TRUE(window.twainLoaded());
+    window.sizeTo(ISize(900, 700));
+    window.show();
+    processEvents();
+    EXPECT_TRUE(command(window, 7175));
+    ASSERT_TRUE(runUntilScanned(window));
+    EXPECT_EQ(boxes.count(), 0u);
+    ASSERT_EQ(model.pictureCount(), 1u);
+    Picture* picture = model.pictureAt(0);
+    EXPECT_EQ(window.frameAt(0)->picture(), picture);
+    ASSERT_EQ(picture->size(), ISize(p.pixels_per_line, p.lines));
+    EXPECT_EQ(picture->resolution(), 50u);
+    int32_t mismatches = 0;
+    for (int32_t r = 0; r < p.lines; ++r) {
+      for (int32_t x = 0; x < p.pixels_per_line; ++x) {
+        PixelColor got;
+        picture->currentSheet()->getPixel(IPoint(x, p.lines - 1 - r), got, false);
+        mismatches += got != expectedPixel(frames, x, r);
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+    if (c.name == cases[0].name) {
+      processEvents();
+      grabToPng(window, "MainWindowScannedThroughSane");
+    }
+    model.removePicture(picture);
+    delete picture;
+  }
+}
+
+TEST_F(SaneScanningTest, AFeederChosenInTheSourceDialogOpensAPictureAPage) {
+  SaneTestBackend backend("mode Gray\ndepth 8\ntest-picture \"Grid\"");
+  MessageBoxResponder boxes(IMessageBox::ok);
+  MainWindow window(&model);
+  ASSERT_TRUE(window.twainLoaded());
+  runWhenIdle([] {
+    const HWND dialog = runningDialogs().front();
+    auto control = [dialog](uint32_t id) { return IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(dialog, id))); };
+    static_cast<IListBox*>(control(101))->select(1);
+    static_cast<ICheckBox*>(control(102))->select();
+    static_cast<IPushButton*>(control(DID_OK))->click();
+  });
+  EXPECT_TRUE(command(window, 7174));
+  EXPECT_TRUE(command(window, 7175));
+  ASSERT_TRUE(runUntilScanned(window));
+  EXPECT_EQ(boxes.count(), 0u);
+  // The test backend's feeder holds ten pages.
+  ASSERT_EQ(model.pictureCount(), 10u);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(window.frameAt(i)->picture(), model.pictureAt(i));
+    EXPECT_EQ(model.pictureAt(i)->size(), ISize(39, 19));
+  }
+  EXPECT_EQ(window.activePicture(), model.pictureAt(9));
+}
+#endif
