@@ -7,6 +7,8 @@ VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-i
 VELMORA_PACKAGES+=(poppler-utils)
 # The paint benchmark's reference only; the program never links it.
 VELMORA_PACKAGES+=(libmypaint-dev)
+# The readers expand the documents' zlib streams with libdeflate.
+VELMORA_PACKAGES+=(libdeflate-dev)
 
 velmora_missing_packages() {
   local missing=()
