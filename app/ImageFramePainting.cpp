@@ -137,15 +137,29 @@ void ImageFrame::paintRect(IGraphicContext& target, const IRectangle& rect) {
   window.moveBy(IPoint(-scrollX_, -scrollY_));
   window = window & IRectangle(windowSize);
   if (window.isEmpty()) return;
-  MemPS memory(windowSize, MemPS::color24);
+  // Only the box is drawn, into a surface of its own size: while it is
+  // drawn the view is scrolled on by the box's corner, which every drawing
+  // below places its pixels by.
+  MemPS memory(window.size(), MemPS::color24);
   IGraphicContext context(memory.hps());
-  drawPicture(context, rect);
-  // Over the blocks, also where a corner was dragged past the picture.
-  if (picture_->isSelectionFloating() && picture_->transforming())
-    TransformSelector::drawSelectionFrame(context, *picture_, *this);
-  drawPathOverlays(context);
-  const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()},
-                            {window.minX(), window.minY()}};
+  {
+    struct ScrollOn {
+      int32_t &x, &y;
+      const int32_t oldX = x, oldY = y;
+      ~ScrollOn() {
+        x = oldX;
+        y = oldY;
+      }
+    } scrolled{scrollX_, scrollY_};
+    scrollX_ += window.minX();
+    scrollY_ += window.minY();
+    drawPicture(context, rect);
+    // Over the blocks, also where a corner was dragged past the picture.
+    if (picture_->isSelectionFloating() && picture_->transforming())
+      TransformSelector::drawSelectionFrame(context, *picture_, *this);
+    drawPathOverlays(context);
+  }
+  const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()}, {0, 0}};
   GpiBitBlt(target.handle(), memory.hps(), 3, points, ROP_SRCCOPY, BBO_IGNORE);
 }
 

@@ -294,19 +294,29 @@ TimesInTurn timeInTurn(benchmark::State& state, Reference reference, Measured me
   return TimesInTurn{double(first.count()), double(second.count())};
 }
 
+// The document in a file, its tile records and the plain loop's tiles.
+struct OpenAgainstLoop {
+  // False, the benchmark's error set, when the file could not be written.
+  bool ready(benchmark::State& state) const {
+    if (!file.name()) state.SkipWithError("no temporary file");
+    return file.name() != nullptr;
+  }
+  const char* name() const { return file.name(); }
+  void loop() { uncompressAllTiles(records, tiles); }
+
+  const DocumentFile file;
+  const std::vector<std::pair<const Bytef*, uLong>> records = tileRecords(document());
+  std::vector<uint8_t> tiles = std::vector<uint8_t>(records.size() * kTileBytes);
+};
+
 // The open from the file and the plain loop in turn in every iteration, so
 // both meet the same load of a shared machine: the counter is the open's
 // speed as a share of the loop's, from their summed times.
 void BM_OpenDocumentAgainstUncompress(benchmark::State& state) {
-  const DocumentFile file;
-  if (!file.name()) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  const auto records = tileRecords(document());
-  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  OpenAgainstLoop in;
+  if (!in.ready(state)) return;
   const TimesInTurn times =
-      timeInTurn(state, [&] { uncompressAllTiles(records, tiles); }, [&] { openDocumentFile(file.name()); });
+      timeInTurn(state, [&] { in.loop(); }, [&] { openDocumentFile(in.name()); });
   state.counters["open_speed_per_uncompress"] = times.reference / times.measured;
 }
 
@@ -378,9 +388,9 @@ double freshOpen(const char* name) {
   return got ? std::atof(text) : -1;
 }
 
-double timedLoop(const std::vector<std::pair<const Bytef*, uLong>>& records, std::vector<uint8_t>& tiles) {
+double timedLoop(OpenAgainstLoop& in) {
   const auto start = std::chrono::steady_clock::now();
-  uncompressAllTiles(records, tiles);
+  in.loop();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -394,18 +404,13 @@ double spread(const std::vector<double>& values) {
 
 // The fresh open's speed over the loop's on the first `cores` processors.
 void BM_FreshOpenAgainstUncompress(benchmark::State& state) {
-  const DocumentFile file;
-  if (!file.name()) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  const auto records = tileRecords(document());
-  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  OpenAgainstLoop in;
+  if (!in.ready(state)) return;
   const FirstCores cores(int(state.range(0)));
   std::vector<double> ratios, opens, loops;
   for (auto _ : state) {
-    loops.push_back(timedLoop(records, tiles));
-    opens.push_back(freshOpen(file.name()));
+    loops.push_back(timedLoop(in));
+    opens.push_back(freshOpen(in.name()));
     if (opens.back() <= 0) {
       state.SkipWithError("the fresh open failed");
       return;
@@ -424,20 +429,15 @@ BENCHMARK(BM_FreshOpenAgainstUncompress)->Arg(1)->Arg(8)->Iterations(kRounds)->U
 // The fresh open's gain from 1 to 8 processors over the loop's gain, each
 // round timing all four in turn.
 void BM_FreshOpenGainAgainstUncompress(benchmark::State& state) {
-  const DocumentFile file;
-  if (!file.name()) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  const auto records = tileRecords(document());
-  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  OpenAgainstLoop in;
+  if (!in.ready(state)) return;
   std::vector<double> shares, openGains, loopGains;
   for (auto _ : state) {
     double loop[2], open[2];
     for (int k = 0; k < 2; ++k) {
       const FirstCores cores(k ? 8 : 1);
-      loop[k] = timedLoop(records, tiles);
-      open[k] = freshOpen(file.name());
+      loop[k] = timedLoop(in);
+      open[k] = freshOpen(in.name());
     }
     if (open[0] <= 0 || open[1] <= 0) {
       state.SkipWithError("the fresh open failed");

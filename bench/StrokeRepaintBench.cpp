@@ -11,51 +11,29 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "BenchResources.h"
-#include "app/AppModel.h"
-#include "app/ImageFrame.h"
-#include "app/MainWindow.h"
+#include "BenchWindow.h"
 #include "imagestore/Vore.h"
-#include "picture/Picture.h"
-#include "platform/base/ProgramArguments.h"
-#include "platform/ui/IApplication.h"
 #include "tools/BrushContainer.h"
 #include "tools/BrushTool.h"
 
 namespace {
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
-constexpr int32_t kWindowWidth = 1920;
-constexpr int32_t kWindowHeight = 1080;
 constexpr int kRounds = 7;
 constexpr int kMotions = 200;
 const PixelColor kColour{40, 80, 220, 0};
 
-struct Fixture {
-  Fixture() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setProgramFilePathForTesting((benchProgramFolder() + "/velmora").c_str());
-    static int argc = 1;
-    static char name[] = "velmora-bench";
-    static char* argv[] = {name, nullptr};
-    IApplication::start(argc, argv);
-    setUserResourceLibrary(benchProgramFolder() + "/lang/en_us/VLRes.dll");
-    model = std::make_unique<AppModel>();
+struct Fixture : BenchWindow {
+  Fixture() : BenchWindow(ISize(kWidth, kHeight)) {
     model->setForeColor(kColour);
-    window = std::make_unique<MainWindow>(model.get());
-    window->sizeTo(ISize(kWindowWidth + 200, kWindowHeight + 200));
-    picture = std::make_unique<Picture>(ISize(kWidth, kHeight), 72, kColorMode8, false);
     for (int32_t y = 0; y < kHeight; ++y)
       for (int32_t x = 0; x < kWidth; ++x)
         picture->currentSheet()->setPixelValue(IPoint(x, y), 0xFF000000u | uint32_t(x & 255) << 8 | uint32_t(y & 255));
     picture->updateDisplay(IRectangle(0, 0, kWidth, kHeight), nullptr);
-    frame = std::make_unique<ImageFrame>(picture.get(), &window->workArea(), ISize(400, 300), 0);
-    frame->maximize();
+    openFrame();
     tool = std::make_unique<BrushTool>();
     tool->brushType = hardRound;
     tool->brushIndex = 63;
@@ -65,21 +43,14 @@ struct Fixture {
   }
   ~Fixture() { currentTool = nullptr; }
 
-  // The frame at zoom num:den with an image window of the full window size.
-  void showAt(uint32_t num, uint32_t den) {
+  // The frame at zoom num:den.
+  void showRatio(uint32_t num, uint32_t den) {
     uint8_t zoom = kZoomOneToOne;
     for (uint8_t k = 0; k < kZoomSteps; ++k)
       if (zoomNumerator[k] == num && zoomDenominator[k] == den) zoom = k;
-    frame->setZoom(zoom, true);
-    frame->setScrollFractions(0, 65536);
-    frame->layout(ISize(kWindowWidth + 32, kWindowHeight + 32));
+    showAt(zoom);
   }
 
-  BenchSettingsFolder settings;
-  std::unique_ptr<AppModel> model;
-  std::unique_ptr<MainWindow> window;
-  std::unique_ptr<Picture> picture;
-  std::unique_ptr<ImageFrame> frame;
   std::unique_ptr<BrushTool> tool;
 };
 
@@ -127,9 +98,12 @@ double median(std::vector<double> v) {
 // One stroke's motions, each timed: through the picture's input (the dab
 // and the window's repaint) or through the tool alone. The picture is put
 // back afterwards. Answers the median milliseconds a motion.
-double strokeMotions(Fixture& f, const std::vector<FixedLocation>& moves, bool throughWindow) {
+double strokeMotions(Fixture& f, uint32_t num, uint32_t den, const std::vector<FixedLocation>& moves,
+                     bool throughWindow) {
   using Clock = std::chrono::steady_clock;
   Picture& p = *f.picture;
+  // The undo of the last stroke fitted the window to the frame again.
+  f.showRatio(num, den);
   std::vector<double> times;
   if (throughWindow) p.toolButtonDown(moves[0]);
   else {
@@ -148,12 +122,12 @@ double strokeMotions(Fixture& f, const std::vector<FixedLocation>& moves, bool t
 
 void BM_StrokeRepaint(benchmark::State& state, uint32_t num, uint32_t den) {
   Fixture& f = fixture();
-  f.showAt(num, den);
+  f.showRatio(num, den);
   const std::vector<FixedLocation> moves = strokeLocations(f, num, den);
   std::vector<double> motions, dabs, repaints;
   for (auto _ : state) {
-    dabs.push_back(strokeMotions(f, moves, false));
-    motions.push_back(strokeMotions(f, moves, true));
+    dabs.push_back(strokeMotions(f, num, den, moves, false));
+    motions.push_back(strokeMotions(f, num, den, moves, true));
     repaints.push_back(motions.back() - dabs.back());
     state.SetIterationTime(motions.back() * 1e-3);
   }

@@ -89,15 +89,23 @@ VL_VECTOR_CLONES int32_t paintDabLanes(const uint32_t* __restrict alphas, uint32
 // divisor stay below 2^24 and a quotient that is not whole lies at least
 // 1 / 65025 from the next whole number, beyond a float's rounding at 255,
 // so truncation gives the integer quotient.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define VL_AVX2 __attribute__((target("avx2")))
 // One blended component: (Pa M Pc + W Bc) / D.
-inline __m256i blendComponent(__m256i pa, __m256i mpc, __m256i w, __m256i bc, __m256 d) {
+VL_AVX2 inline __m256i blendComponent(__m256i pa, __m256i mpc, __m256i w, __m256i bc, __m256 d) {
   const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(pa, mpc), _mm256_mullo_epi32(w, bc));
   return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), d));
 }
 
-int32_t paintDabLanesAvx2(int32_t from, int32_t to, const uint32_t* __restrict alphas, uint32_t strength,
+// The low byte of each 32-bit lane, in order.
+VL_AVX2 inline uint64_t lowBytes(__m256i v) {
+  const __m256i bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i packed = _mm256_shuffle_epi8(v, bytes);
+  return uint64_t(uint32_t(_mm256_cvtsi256_si32(packed))) |
+         uint64_t(uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)))) << 32;
+}
+
+VL_AVX2 int32_t paintDabLanesAvx2(int32_t from, int32_t to, const uint32_t* __restrict alphas, uint32_t strength,
                                                           uint32_t magic, uint32_t shift, const PixelColor& colour,
                                                           uint8_t* __restrict covered, uint32_t* __restrict target,
                                                           uint8_t* __restrict written,
@@ -112,14 +120,6 @@ int32_t paintDabLanesAvx2(int32_t from, int32_t to, const uint32_t* __restrict a
   const __m256i mGreen = _mm256_set1_epi32(int(kByteMax * colour.green));
   const __m256i mRed = _mm256_set1_epi32(int(kByteMax * colour.red));
   const __m256i low = _mm256_set1_epi32(0xFF);
-  // The low byte of each 32-bit lane, in order, in the low 8 bytes.
-  const __m256i bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
-                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  auto lowBytes = [&](__m256i v) {
-    const __m256i packed = _mm256_shuffle_epi8(v, bytes);
-    return uint64_t(uint32_t(_mm256_cvtsi256_si32(packed))) |
-           uint64_t(uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)))) << 32;
-  };
   int32_t count = 0;
   for (int32_t k = from; k < to; k += 8) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alphas + k));
@@ -167,7 +167,7 @@ int32_t paintDabLanesAvx2(int32_t from, int32_t to, const uint32_t* __restrict a
   }
   return count;
 }
-#pragma GCC pop_options
+#undef VL_AVX2
 
 // Whether the processor runs the AVX2 forms.
 bool runsAvx2() {
