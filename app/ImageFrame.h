@@ -317,9 +317,9 @@ private:
   int32_t rulerUnit() const;
   template <bool Gamma>
   void computePixel(const IPoint& point, const IPoint& inBlock, ColorBitmap& block) const;
-  // The display pixels of the a x a block at `origin` (zoomed) that lie
-  // inside the zoomed picture.
-  void fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBitmap& block) const;
+  // The display pixels of `part` (in the block) of the a x a block at
+  // `origin` (zoomed) that lie inside the zoomed picture.
+  void fillBlock(const IPoint& origin, int32_t a, bool gamma, const IRectangle& part, ColorBitmap& block) const;
   bool outlineInverted() const;
 
   ITitle title_;
