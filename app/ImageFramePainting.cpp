@@ -138,33 +138,25 @@ void ImageFrame::paintRect(IGraphicContext& target, const IRectangle& rect) {
   window.moveBy(IPoint(-scrollX_, -scrollY_));
   window = window & IRectangle(windowSize);
   if (window.isEmpty()) return;
-  // Only the box is drawn, into a surface of its own size: while it is
-  // drawn the view is scrolled on by the box's corner, which every drawing
-  // below places its pixels by.
-  MemPS memory(window.size(), MemPS::color24);
+  // The selection frame and the path overlays draw in the window's own
+  // coordinates: with either shown the surface is the window's size, and
+  // else that of the box alone, its corner the surface's origin.
+  const bool selectionFrame = picture_->isSelectionFloating() && picture_->transforming();
+  const Sheet* sheet = picture_->currentSheet();
+  const bool overlays = selectionFrame || (sheet && sheet->getType() == kPathSheet);
+  const IPoint origin = overlays ? IPoint(0, 0) : window.bottomLeft();
+  MemPS memory(overlays ? windowSize : window.size(), MemPS::color24);
   IGraphicContext context(memory.hps());
-  {
-    struct ScrollOn {
-      int32_t &x, &y;
-      const int32_t oldX = x, oldY = y;
-      ~ScrollOn() {
-        x = oldX;
-        y = oldY;
-      }
-    } scrolled{scrollX_, scrollY_};
-    scrollX_ += window.minX();
-    scrollY_ += window.minY();
-    drawPicture(context, rect);
-    // Over the blocks, also where a corner was dragged past the picture.
-    if (picture_->isSelectionFloating() && picture_->transforming())
-      TransformSelector::drawSelectionFrame(context, *picture_, *this);
-    drawPathOverlays(context);
-  }
-  const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()}, {0, 0}};
+  drawPicture(context, rect, origin);
+  // Over the blocks, also where a corner was dragged past the picture.
+  if (selectionFrame) TransformSelector::drawSelectionFrame(context, *picture_, *this);
+  drawPathOverlays(context);
+  const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()},
+                            {window.minX() - origin.x(), window.minY() - origin.y()}};
   GpiBitBlt(target.handle(), memory.hps(), 3, points, ROP_SRCCOPY, BBO_IGNORE);
 }
 
-void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect) {
+void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect, const IPoint& origin) {
   const Ratio r = ratioOf(zoomIndex_);
   const int32_t a = r.num * (int32_t(kBlockSize) / r.num);
   const ISize zoomed = zoomedSize();
@@ -198,7 +190,7 @@ void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect) {
       if (!part(ox, rect.minX(), rect.maxX(), x0, x1)) continue;
       const IRectangle inBlock(x0, y0, x1, y1);
       fillBlock(IPoint(ox, oy), a, gamma, inBlock, block);
-      block.setDrawArea(IPoint(x0, y0), IPoint(x1 - 1, y1 - 1), IPoint(ox + x0 - scrollX_, oy + y0 - scrollY_));
+      block.setDrawArea(IPoint(x0, y0), IPoint(x1 - 1, y1 - 1), IPoint(ox + x0 - scrollX_ - origin.x(), oy + y0 - scrollY_ - origin.y()));
       block.drawOn(context, ROP_SRCCOPY);
     }
   };
