@@ -253,7 +253,8 @@ public:
   // reported with message 25, and the start stamp is kept.
   virtual void startVorn();
   virtual void displayGamma();
-  virtual void options() {}
+  // The options dialog, which writes the settings and applies them itself.
+  virtual void options();
   // 7188 the whole screen, 7189 arms the capture of the window the user
   // clicks next, 7190 the top-level window under the pointer; each grab
   // becomes a new picture without a file. The main window is hidden during
@@ -447,6 +448,8 @@ public:
   virtual std::optional<DisplayGammaChoice> askDisplayGamma(int32_t offset, int32_t enable);
   // The resolution dialog for `picture`: the new resolution after OK.
   virtual std::optional<int32_t> askResolution(Picture* picture);
+  // Runs the options dialog over the window.
+  virtual void runOptionDialog();
   // The picture-information dialog for `picture`.
   virtual void showPictureInfo(Picture* picture);
   // The import dialogs for `picture`: after OK the source (null when none

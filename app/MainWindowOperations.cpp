@@ -16,6 +16,7 @@
 #include "dialogs/DensityChangeDialog.h"
 #include "dialogs/DisposeDialog.h"
 #include "dialogs/MargeSheetDialog.h"
+#include "dialogs/OptionDialog.h"
 #include "dialogs/GammaSetDialog.h"
 #include "dialogs/ImportPictureDialog.h"
 #include "dialogs/ImportSheetDialog.h"
@@ -96,6 +97,12 @@ std::optional<MainWindow::DisplayGammaChoice> MainWindow::askDisplayGamma(int32_
   GammaSetDialog dialog(this, offset, enable);
   if (dialog.showModally() != 1) return std::nullopt;
   return DisplayGammaChoice{dialog.gamma(), dialog.sliderPosition(), dialog.enable()};
+}
+
+void MainWindow::runOptionDialog() {
+  // The dialog's OK button holds the focus.
+  OptionDialog dialog(this);
+  dialog.showModally();
 }
 
 std::optional<int32_t> MainWindow::askResolution(Picture* picture) {
@@ -193,6 +200,8 @@ void MainWindow::displayGamma() {
   model_->setDisplayGamma(choice->gamma, choice->offset, choice->enable);
   model_->refreshPictures();
 }
+
+void MainWindow::options() { runOptionDialog(); }
 
 void MainWindow::changeResolution() {
   Picture* picture = activePicture();

@@ -3,9 +3,9 @@
 // quit to the end of what main runs, the quit coming the argument's
 // milliseconds after the load began (0: before the plug-in decodes; later,
 // during its decode or the rows the program takes from it). The load stops
-// at its next row; the plug-in's decode, one call, runs to its end. The
-// reference in the same run is the same quit with nothing loading, from the
-// main window shown. Target: under 1 s over the reference.
+// at its next slice of rows, inside the plug-in's decode too. The reference
+// in the same run is the same quit with nothing loading, from the main
+// window shown. Target: under 1 s over the reference.
 //
 // Every run is a program start in a child forked from this process, as in
 // StartupBench; the child times itself and hands the seconds back through

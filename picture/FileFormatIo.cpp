@@ -1,6 +1,8 @@
 // Pictures read and written through the file-format plug-ins: the pixels
 // move one at a time between the picture and the transfer buffer. Samples
 // cross as bytes; a picture of 65535 levels is scaled each way.
+#include <algorithm>
+
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "picture/NativeDocument.h"
@@ -30,21 +32,36 @@ void Picture::loadBitmap() {
     FileImageBuffer image(size().width(), size().height(), record.interfaceVersion());
     int32_t fileResolution = int32_t(resolution());
     checkTransferStopped();
-    record.read(IString(name()), image, fileResolution);
+    // The read fills the first half of the progress, the rows taken from it
+    // the second.
+    const int32_t height = image.height();
+    int32_t told = -kProgressRows;
+    record.read(IString(name()), image, fileResolution, [&](int32_t rows) {
+      if (fileTransferStopped()) return false;
+      if (rows - told >= kProgressRows) {
+        told = rows;
+        progress(rows, 2 * height);
+      }
+      return true;
+    });
+    checkTransferStopped();
     const uint32_t m = maxValue();
     const bool withAlpha = image.version() == FP_VERSION_RGBA;
-    for (int32_t y = 0; y < image.height(); ++y) {
+    for (int32_t y = 0; y < height; ++y) {
       if (y % kProgressRows == 0) {
         checkTransferStopped();
-        progress(y, image.height());
+        progress(height + y, 2 * height);
       }
       const uint8_t* pixel = image.row(y);
       for (int32_t x = 0; x < image.width(); ++x, pixel += image.bytesPerPixel())
         setCurrentPixel(IPoint(x, y), PixelColor{byteToSample(pixel[0], m), byteToSample(pixel[1], m),
                                                  byteToSample(pixel[2], m), withAlpha ? byteToSample(pixel[3], m) : m});
     }
-    checkTransferStopped();
-    updateDisplay(IRectangle(size()), nullptr);
+    // The display a band at a time, with a look at a stop request between.
+    for (int32_t y = 0; y < height; y += kProgressRows) {
+      checkTransferStopped();
+      updateDisplay(IRectangle(0, y, image.width(), std::min(y + kProgressRows, height)), nullptr);
+    }
     checkTransferStopped();
     currentSheet()->makeThumbnail();
     setResolution(fileResolution > 0 ? uint32_t(fileResolution) : kDefaultResolution);

@@ -54,6 +54,7 @@ FilePlugIn::FilePlugIn(const IString& fileName)
       infoQuery_(library_.entryPoint<FpGetPlugInInfoFn>("FpGetPlugInInfo")),
       fileQuery_(library_.entryPoint<FpGetFileInfoFn>("FpGetFileInfo")),
       reader_(library_.entryPoint<FpReadFn>("FpRead")),
+      rowsReader_(library_.optionalEntryPoint<FpReadRowsFn>("FpReadRows")),
       writer_(library_.entryPoint<FpWriteFn>("FpWrite")),
       options_(library_.entryPoint<FpOptionFn>("FpOption")) {
   interfaceVersion_ = askInterfaceVersion(versionCheck_, FP_HOST_VERSION);
@@ -90,10 +91,21 @@ void FilePlugIn::checkReadMemory(int32_t width, int32_t height) {
     throwMessage<IOutOfMemory>(8, ILOCATION("FilePlugIn", "FilePlugIn::checkReadMemory(long,long)"));
 }
 
-void FilePlugIn::read(const IString& fileName, FileImageBuffer& image, int32_t& resolution) const {
+void FilePlugIn::read(const IString& fileName, FileImageBuffer& image, int32_t& resolution,
+                      const RowsRead& rowsRead) const {
   checkReadMemory(image.width(), image.height());
   FileImageRecord record{fileName.c_str(), image.width(), image.height(), resolution, image.data()};
-  if (image.version() != interfaceVersion_ || reader_(interfaceVersion_, &record) != 0)
+  const auto tell = [](void* context, int32_t rows) -> int32_t {
+    try {
+      return (*static_cast<const RowsRead*>(context))(rows) ? 0 : 1;
+    } catch (...) {
+      return 1;
+    }
+  };
+  const bool read = image.version() == interfaceVersion_ &&
+                    (rowsRead && rowsReader_ ? rowsReader_(interfaceVersion_, &record, tell, const_cast<RowsRead*>(&rowsRead))
+                                             : reader_(interfaceVersion_, &record)) == 0;
+  if (!read)
     throwMessage<IAccessError>(4, ILOCATION("FilePlugIn", "FilePlugIn::read(const IString&,FileImageBuffer&,long&) const"));
   resolution = clampResolution(record.resolution);
 }

@@ -7,6 +7,7 @@
 // save job, showOption on the file dialog's thread.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "picture/PlugInData.h"
 #include "plugins/PlugInInterface.h"
@@ -75,12 +76,18 @@ public:
   // name) when the plug-in fails or reports a side outside
   // 1..kMaxPlugInSide; the resolution is clamped to 0..kMaxPlugInResolution.
   FileImageInfo getFileInfo(const IString& fileName) const;
+  // Told the rows read so far (from the top) between the slices of a
+  // read; answers false to stop it.
+  using RowsRead = std::function<bool(int32_t rows)>;
   // FpRead into `image`, whose version must be the plug-in's; `resolution`
   // goes in and comes back as the plug-in left it (clamped to
-  // 0..kMaxPlugInResolution). Raises IAccessError (message 4) when the
-  // plug-in fails or the version differs, and what checkReadMemory raises
-  // before the plug-in is called.
-  void read(const IString& fileName, FileImageBuffer& image, int32_t& resolution) const;
+  // 0..kMaxPlugInResolution). A plug-in that reads in slices (FpReadRows)
+  // tells `rowsRead` after each. Raises IAccessError (message 4) when the
+  // plug-in fails, the version differs or `rowsRead` stopped the read, and
+  // what checkReadMemory raises before the plug-in is called.
+  void read(const IString& fileName, FileImageBuffer& image, int32_t& resolution,
+            const RowsRead& rowsRead = nullptr) const;
+  bool readsInSlices() const { return rowsReader_ != nullptr; }
   // What a read of a `width` x `height` picture needs at its peak: the
   // transfer buffer, the decoder's image and its 32-bit copy, 4 bytes a
   // pixel each (then the buffer, the sheet and the display).
@@ -113,6 +120,7 @@ private:
   FpGetPlugInInfoFn infoQuery_;
   FpGetFileInfoFn fileQuery_;
   FpReadFn reader_;
+  FpReadRowsFn rowsReader_;  // null where the plug-in has none
   FpWriteFn writer_;
   FpOptionFn options_;
 };

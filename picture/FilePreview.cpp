@@ -78,7 +78,8 @@ HBITMAP loadPlugInPreview(const char* fileName) {
   FilePlugIn::checkReadMemory(info.width, info.height);
   FileImageBuffer image(info.width, info.height, version);
   int32_t resolution = info.resolution;
-  plugIn->read(IString(fileName), image, resolution);
+  // A read in slices stops once the dialog has moved on.
+  plugIn->read(IString(fileName), image, resolution, [](int32_t) { return checkPreviewCancel() == 0; });
   if (checkPreviewCancel()) return nullptr;
   BITMAPINFOHEADER2 header{};
   header.cx = uint32_t(image.width());

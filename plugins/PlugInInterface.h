@@ -141,6 +141,15 @@ typedef int32_t (*FpReadFn)(int32_t version, FileImageRecord* image);
 typedef int32_t (*FpWriteFn)(int32_t version, const FileImageRecord* image);
 typedef int32_t (*FpOptionFn)(int32_t version, uintptr_t ownerWindow, char* programDirectory);
 
+/* Optional entry point of a file-format plug-in: FpRead in slices of rows.
+ * After each slice it has filled, and between the steps of a decode that
+ * fills no row yet, the plug-in calls `rowsRead` with `context` and the
+ * number of whole rows so far, counted from the top of the picture (the
+ * buffer's last row down); a nonzero answer stops the read, which then
+ * answers nonzero. The host reads a plug-in without it through FpRead. */
+typedef int32_t (*FpRowsReadFn)(void* context, int32_t rows);
+typedef int32_t (*FpReadRowsFn)(int32_t version, FileImageRecord* image, FpRowsReadFn rowsRead, void* context);
+
 /* The text buffer that FpOption receives. */
 #define FP_OPTION_BUFFER_SIZE 256
 
@@ -150,6 +159,7 @@ VL_PLUGIN_EXPORT int32_t FpGetFileInfo(int32_t version, FileImageRecord* image);
 VL_PLUGIN_EXPORT int32_t FpRead(int32_t version, FileImageRecord* image);
 VL_PLUGIN_EXPORT int32_t FpWrite(int32_t version, const FileImageRecord* image);
 VL_PLUGIN_EXPORT int32_t FpOption(int32_t version, uintptr_t ownerWindow, char* programDirectory);
+VL_PLUGIN_EXPORT int32_t FpReadRows(int32_t version, FileImageRecord* image, FpRowsReadFn rowsRead, void* context);
 
 /* FXHOST. The program registers its host functions with initDll before it
  * loads the first filter plug-in; the record is copied. Each forwarder calls

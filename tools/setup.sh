@@ -3,6 +3,8 @@
 
 VELMORA_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-image-formats-plugins libgtest-dev libgmock-dev
                   libbenchmark-dev ccache clang libclang-rt-14-dev adwaita-icon-theme)
+# The PNG and JPEG plug-ins read through libpng and libjpeg-turbo.
+VELMORA_PACKAGES+=(libpng-dev libjpeg62-turbo-dev)
 # The print tests rasterise the PDF files they print (pdftoppm).
 VELMORA_PACKAGES+=(poppler-utils)
 # The paint benchmark's reference only; the program never links it.

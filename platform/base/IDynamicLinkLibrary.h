@@ -27,6 +27,13 @@ public:
     return reinterpret_cast<Fn>(procAddress(name));
   }
 
+  // The function of that name, or null where the library exports none.
+  template <class Fn>
+  Fn optionalEntryPoint(const char* name) const {
+    PFN function = nullptr;
+    return DosQueryProcAddr(module_, 0, name, &function) == NO_ERROR ? reinterpret_cast<Fn>(function) : nullptr;
+  }
+
 private:
   IString fileName_;
   HMODULE module_ = 0;

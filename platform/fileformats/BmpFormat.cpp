@@ -3,6 +3,6 @@
 
 const fileformat::FileFormat& fileformat::fileFormat() {
   static const FileFormat format{"bmp", "BMP", "Bitmap pictures, read in any depth and written in 24 bits",
-                                 "BMP file format", false, false, true, bmpResolution, bmpComplete, nullptr, nullptr, nullptr};
+                                 "BMP file format", false, false, true, bmpResolution, bmpComplete, nullptr, nullptr, nullptr, nullptr};
   return format;
 }

@@ -35,6 +35,19 @@ int32_t guarded(Body body) noexcept {
 
 QString pathOf(const char* fileName) { return QFile::decodeName(QByteArray(fileName)); }
 
+// The file as Qt's reader reads it: each read of its bytes fails once the
+// sink asks the read to stop.
+class StoppableFile : public QFile {
+public:
+  StoppableFile(const QString& name, const RowSink& sink) : QFile(name), sink_(sink) {}
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override { return sink_(0) ? QFile::readData(data, maxSize) : -1; }
+
+private:
+  const RowSink& sink_;
+};
+
 // A reader of this module's format only, whatever the file's name says.
 void prepare(QImageReader& reader, const char* fileName) {
   reader.setFileName(pathOf(fileName));
@@ -109,22 +122,40 @@ VL_PLUGIN_EXPORT int32_t FpGetFileInfo(int32_t version, FileImageRecord* image) 
 }
 
 VL_PLUGIN_EXPORT int32_t FpRead(int32_t version, FileImageRecord* image) {
+  return FpReadRows(version, image, nullptr, nullptr);
+}
+
+VL_PLUGIN_EXPORT int32_t FpReadRows(int32_t version, FileImageRecord* image, FpRowsReadFn rowsRead, void* context) {
   return guarded([&] {
     if (version != FP_VERSION_RGBA || !image || !image->fileName || !image->buffer) return kFailed;
+    const RowSink sink{rowsRead, context};
     QImageReader reader;
     prepare(reader, image->fileName);
     QSize size;
     if (!headerSize(reader, image->fileName, size) || size != QSize(image->width, image->height)) return kFailed;
     if (fileFormat().complete && !fileFormat().complete(image->fileName)) return kFailed;
-    QImage decoded;
-    if (!reader.read(&decoded) || decoded.size() != size) return kFailed;
-    // 32 bits with alpha: blue, green, red, alpha in memory; opaque formats
-    // come out with alpha 255.
-    const QImage pixels = decoded.convertToFormat(QImage::Format_ARGB32);
-    if (pixels.isNull()) return kFailed;
-    const std::size_t rowBytes = std::size_t(size.width()) * kBytesPerPixel;
-    for (int y = 0; y < size.height(); ++y)
-      std::memcpy(image->buffer + std::size_t(y) * rowBytes, pixels.constScanLine(size.height() - 1 - y), rowBytes);
+    const Decoded own = fileFormat().decode ? fileFormat().decode(image->fileName, *image, sink) : Decoded::kNotHandled;
+    if (own == Decoded::kFailed) return kFailed;
+    if (own == Decoded::kNotHandled) {
+      StoppableFile file(pathOf(image->fileName), sink);
+      if (!file.open(QIODevice::ReadOnly)) return kFailed;
+      QImageReader fileReader(&file, fileFormat().format);
+      fileReader.setAutoDetectImageFormat(false);
+      fileReader.setAutoTransform(false);
+      QImage decoded;
+      if (!fileReader.read(&decoded) || decoded.size() != size || !sink(0)) return kFailed;
+      // 32 bits with alpha: blue, green, red, alpha in memory; opaque
+      // formats come out with alpha 255.
+      const QImage pixels = decoded.convertToFormat(QImage::Format_ARGB32);
+      decoded = QImage();
+      if (pixels.isNull()) return kFailed;
+      const std::size_t rowBytes = std::size_t(size.width()) * kBytesPerPixel;
+      for (int y = 0; y < size.height(); ++y) {
+        std::memcpy(image->buffer + std::size_t(size.height() - 1 - y) * rowBytes, pixels.constScanLine(y), rowBytes);
+        if ((y + 1) % kSinkRows == 0 && !sink(y + 1)) return kFailed;
+      }
+    }
+    if (!sink(image->height)) return kFailed;
     image->resolution = fileFormat().resolution(image->fileName);
     return 0;
   });

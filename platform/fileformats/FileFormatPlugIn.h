@@ -5,10 +5,12 @@
 // plugins/PlugInInterface.h.
 //
 // Pixels cross in interface version 2 only: blue, green, red, alpha, row 0
-// at the bottom. Every entry point catches everything and answers nonzero
-// instead; a reader never decodes an image beyond kMaxSide pixels a side or
-// kMaxImageBytes of pixels, and a record whose width and height disagree
-// with the file is refused.
+// at the bottom. A format with a decoder of its own reads straight into the
+// host's rows; the others through Qt's reader, whose file read fails once
+// the host asks the read to stop. Every entry point catches everything and
+// answers nonzero instead; a reader never decodes an image beyond kMaxSide
+// pixels a side or kMaxImageBytes of pixels, and a record whose width and
+// height disagree with the file is refused.
 //
 // Threads: the entry points run on any thread (load and save jobs, the file
 // dialog's preview) and share nothing but the constant description and what
@@ -22,6 +24,18 @@ namespace fileformat {
 
 inline constexpr int32_t kMaxSide = 32767;
 inline constexpr int64_t kMaxImageBytes = int64_t(1) << 30;
+
+// Where a read tells the rows it has filled so far (from the top); answers
+// false once the host asks the read to stop. Without a host function it
+// never stops.
+struct RowSink {
+  FpRowsReadFn rowsRead = nullptr;
+  void* context = nullptr;
+  bool operator()(int32_t rows) const { return !rowsRead || rowsRead(context, rows) == 0; }
+};
+
+// What a format's own decoder made of a file.
+enum class Decoded { kWhole, kFailed, kNotHandled };
 
 struct FileFormat {
   const char* extensions;   // blank-separated, without dots; typed names get them in this case
@@ -47,7 +61,14 @@ struct FileFormat {
   int (*quality)();
   // FpOption's dialog; null where the format has no options.
   int32_t (*options)(uintptr_t ownerWindow, char* programDirectory);
+  // Decodes the file straight into the record's rows (its size already
+  // checked against the header), telling `sink` as it goes; kNotHandled
+  // leaves the file to Qt's reader. Null where Qt's reader reads them all.
+  Decoded (*decode)(const std::string& path, const FileImageRecord& image, const RowSink& sink);
 };
+
+// Rows between two calls of a sink while a decoder fills rows.
+inline constexpr int32_t kSinkRows = 32;
 
 // The format of this module; each module defines it once.
 const FileFormat& fileFormat();

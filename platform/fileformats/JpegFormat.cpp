@@ -1,15 +1,20 @@
-// The JPEG plug-in and its quality dialog, dialog 100 of the resource-only
-// module JPGDLG.dll in the program directory: the slider 102 of ten steps
-// chooses the quality (step x 10), the static text 101 shows it. The chosen
-// quality is kept in a file of the plug-in's own in the user's
-// configuration folder and read again when the plug-in is next loaded.
+// The JPEG plug-in: it reads through libjpeg, a row at a time straight into
+// the host's rows, and writes through Qt's writer. Its quality dialog is
+// dialog 100 of the resource-only module JPGDLG.dll in the program
+// directory: the slider 102 of ten steps chooses the quality (step x 10),
+// the static text 101 shows it. The chosen quality is kept in a file of the
+// plug-in's own in the user's configuration folder and read again when the
+// plug-in is next loaded.
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include <jpeglib.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -32,6 +37,10 @@
 #pragma weak DosFreeModule
 
 namespace {
+
+using fileformat::Decoded;
+using fileformat::kSinkRows;
+using fileformat::RowSink;
 
 constexpr uint32_t kQualityDialog = 100;
 constexpr uint32_t kValueText = 101;
@@ -143,10 +152,70 @@ int32_t showQualityDialog(uintptr_t ownerWindow, char* programDirectory) {
 
 int writerQuality() { return currentQuality().load(); }
 
+// The decoder's error handler: back to the read's jump buffer, in silence.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+void failed(j_common_ptr decoder) { std::longjmp(reinterpret_cast<JpegErrors*>(decoder->err)->jump, 1); }
+void silent(j_common_ptr) {}
+
+// The stream and the decoder, released however the read ends.
+struct JpegRead {
+  std::FILE* file = nullptr;
+  jpeg_decompress_struct decoder{};
+  JpegErrors errors{};
+  bool created = false;
+  ~JpegRead() {
+    if (created) jpeg_destroy_decompress(&decoder);
+    if (file) std::fclose(file);
+  }
+};
+
+// The rows of one read; nothing with a destructor lives in the frame of
+// the jump buffer. Grey, YCbCr and RGB files come out as blue, green, red
+// and alpha 255 as Qt's reader gives them; the others are left to it.
+Decoded readScanLines(JpegRead& read, const FileImageRecord& image, const RowSink& sink) {
+  jpeg_decompress_struct& decoder = read.decoder;
+  if (setjmp(read.errors.jump)) return Decoded::kFailed;
+  jpeg_create_decompress(&decoder);
+  read.created = true;
+  jpeg_stdio_src(&decoder, read.file);
+  if (jpeg_read_header(&decoder, TRUE) != JPEG_HEADER_OK) return Decoded::kFailed;
+  if (decoder.image_width != JDIMENSION(image.width) || decoder.image_height != JDIMENSION(image.height))
+    return Decoded::kFailed;
+  const J_COLOR_SPACE space = decoder.jpeg_color_space;
+  if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) return Decoded::kNotHandled;
+  decoder.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&decoder);
+  if (decoder.output_width != JDIMENSION(image.width) || decoder.output_components != 4) return Decoded::kFailed;
+  const std::size_t rowBytes = std::size_t(image.width) * 4;
+  while (decoder.output_scanline < decoder.output_height) {
+    JSAMPROW row = image.buffer + std::size_t(image.height - 1 - int32_t(decoder.output_scanline)) * rowBytes;
+    if (jpeg_read_scanlines(&decoder, &row, 1) != 1) return Decoded::kFailed;
+    const int32_t rows = int32_t(decoder.output_scanline);
+    if (rows % kSinkRows == 0 && !sink(rows)) return Decoded::kFailed;
+  }
+  jpeg_finish_decompress(&decoder);
+  return Decoded::kWhole;
+}
+
+Decoded decodeJpeg(const std::string& path, const FileImageRecord& image, const RowSink& sink) {
+  JpegRead read;
+  read.file = std::fopen(path.c_str(), "rb");
+  if (!read.file) return Decoded::kFailed;
+  read.decoder.err = jpeg_std_error(&read.errors.manager);
+  read.errors.manager.error_exit = failed;
+  read.errors.manager.output_message = silent;
+  return readScanLines(read, image, sink);
+}
+
 }  // namespace
 
 const fileformat::FileFormat& fileformat::fileFormat() {
   static const FileFormat format{"jpg jpeg", "JPEG", "JPEG pictures, written in 24 bits at the quality chosen",
-                                 "JPEG file format", false, false, true, jpegResolution, jpegComplete, nullptr, writerQuality, showQualityDialog};
+                                 "JPEG file format", false, false, true, jpegResolution, jpegComplete, nullptr, writerQuality, showQualityDialog,
+                                 decodeJpeg};
   return format;
 }

@@ -1,5 +1,7 @@
 #include "platform/gfx/IFont.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 
@@ -32,5 +34,28 @@ std::vector<IString> IFont::families() {
     std::vector<IString> names;
     for (const QString& family : QFontDatabase::families()) names.emplace_back(family.toStdString());
     return names;
+  });
+}
+
+std::vector<int32_t> IFont::pointSizes(const IString& face) {
+  return callOnGuiThread([&face] {
+    std::vector<int32_t> sizes;
+    const QString family = QString::fromUtf8(face.c_str());
+    // hasFamily does not know the aliases that families lists.
+    if (!QFontDatabase::families().contains(family)) return sizes;
+    // Any outline style of the face draws at every size; bitmap styles
+    // only at their own. A face listed without styles of its own (an alias
+    // the system resolves) is drawn from outlines as well.
+    QList<int> found;
+    bool outline = false;
+    for (const QString& style : QFontDatabase::styles(family)) {
+      if (QFontDatabase::isSmoothlyScalable(family, style)) outline = true;
+      else found += QFontDatabase::pointSizes(family, style);
+    }
+    if (outline || found.isEmpty()) found = QFontDatabase::standardSizes();
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (int size : found) sizes.push_back(int32_t(size));
+    return sizes;
   });
 }

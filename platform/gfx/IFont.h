@@ -33,6 +33,10 @@ public:
   // The face names of the fonts the system has, in the order it lists
   // them.
   static std::vector<IString> families();
+  // The point sizes face `face` offers, ascending: the sizes of its bitmap
+  // styles, or the standard sizes when it has an outline style; none for a
+  // face the system does not have.
+  static std::vector<int32_t> pointSizes(const IString& face);
 
 private:
   IString name_;

@@ -6,8 +6,13 @@
 #include <map>
 #include <mutex>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "platform/base/IResourceLibrary.h"
@@ -79,6 +84,21 @@ bool blockedByModalWindow(const QWidget* widget) {
   return true;
 }
 
+// True when `widget` is a text field that edits with the key itself
+// (select all, copy, paste, Delete, a plain character): typing in a field
+// of a frame never turns into the frame's commands.
+bool fieldTakesKey(QWidget* widget, const QKeyEvent& key) {
+  bool field = qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+               qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+               qobject_cast<QComboBox*>(widget);
+  if (!field || !widget->isEnabled()) return false;
+  QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                  key.count());
+  probe.ignore();
+  QCoreApplication::sendEvent(widget, &probe);
+  return probe.isAccepted();
+}
+
 // Translates the key presses of every frame that holds a table, before
 // the focus window sees them: the innermost frame with a table around the
 // focus window decides. The search ends at the focus window's top-level
@@ -90,7 +110,7 @@ protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget) return false;
+    if (!widget || fieldTakesKey(widget, *static_cast<QKeyEvent*>(event))) return false;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
       HWND frame = 0;
       AccelEntry chosen;

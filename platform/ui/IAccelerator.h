@@ -5,7 +5,8 @@
 // one, inside the focus window's own top-level window (and its pop-up
 // menus): a key typed in a dialog never reaches its owner's table, and
 // while a modal window takes the input no frame outside it translates. A
-// chord the table does not hold goes on to the window as usual.
+// chord the table does not hold, and one a focused text field edits with
+// (Ctrl+A, Delete, a character), goes on to the window as usual.
 //
 // Threads: the calls may be made on any thread; tables are guarded by one
 // lock, keys are translated on the GUI thread.

@@ -15,6 +15,7 @@
 #include "dialogs/GammaSetDialog.h"
 #include "dialogs/ImportPictureDialog.h"
 #include "dialogs/ImportSheetDialog.h"
+#include "dialogs/OptionDialog.h"
 #include "dialogs/PictureInfoDialog.h"
 #include "dialogs/ResolutionChangeDialog.h"
 #include "imagestore/Sheet.h"
@@ -291,3 +292,30 @@ TEST_F(MainWindowPictureDialogsTest, ASourceClosedBehindTheImportDialogGetsNoJob
 }
 
 }  // namespace
+
+TEST_F(MainWindowPictureDialogsTest, TheOptionsTakeEffectAtOkInTheOpenDocumentWindow) {
+  open("first");
+  window->realOptionDialog = true;
+  ImageFrame::setSmoothScroll(false);
+  ImageFrame::setSnap(true, 5);
+  answering<OptionDialog>(7181, OptionDialog::kFrameId, [](OptionDialog& dialog) {
+    dialog.comboCheckBox().select(false);
+    dialog.smoothScrollBox().select(true);
+    dialog.snapAmount().spinTo(17);
+    dialog.homeField().setText("");
+    press(dialog, OptionDialog::kOkId);
+  });
+  EXPECT_EQ(window->optionDialogsRun, 1);
+  EXPECT_EQ(model.comboCheck(), 0);
+  EXPECT_EQ(ImageFrame::linePixels(), 2u);
+  EXPECT_EQ(ImageFrame::snapAmount(), 17u);
+  answering<OptionDialog>(7181, OptionDialog::kFrameId, [](OptionDialog& dialog) {
+    EXPECT_FALSE(dialog.comboCheckBox().isSelected());
+    dialog.snapBox().click();
+    press(dialog, OptionDialog::kOkId);
+  });
+  EXPECT_FALSE(ImageFrame::snapOn());
+  EXPECT_NE(window->activeImageFrame(), nullptr);
+  ImageFrame::setSmoothScroll(false);
+  ImageFrame::setSnap(true, 5);
+}

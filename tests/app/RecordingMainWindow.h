@@ -98,6 +98,11 @@ public:
     transformsAsked.push_back(frameId);
     return transform ? transform(frameId, picture) : TransformChoice{};
   }
+  // The options dialog is counted, unless the test runs the real one.
+  void runOptionDialog() override {
+    ++optionDialogsRun;
+    if (realOptionDialog) MainWindow::runOptionDialog();
+  }
   void switchPicture(Picture* picture) override { calls.push_back(picture ? "switchPicture" : "switchPicture(none)"); }
   void updateMenuItems() override { calls.push_back("updateMenuItems"); }
   void addHistory(const IString& name) override { history.push_back(name.c_str()); }
@@ -131,6 +136,8 @@ public:
   std::function<std::unique_ptr<PictureJob>(uint32_t frameId, Picture*)> pictureJob;
   std::vector<uint32_t> pictureJobsAsked;
   bool realPictureJobDialogs = false;
+  int optionDialogsRun = 0;
+  bool realOptionDialog = false;
   std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
   std::vector<uint32_t> transformsAsked;
   std::vector<std::string> calls;

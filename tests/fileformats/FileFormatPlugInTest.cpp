@@ -21,6 +21,7 @@
 #include "platform/ui/ISlider.h"
 #include "platform/ui/WinDialog.h"
 #include "tests/picture/PictureFixture.h"
+#include "tests/fileformats/FormatFiles.h"
 #include "tests/fileformats/HostileFiles.h"
 #include "tests/picture/PostedEvents.h"
 
@@ -60,29 +61,10 @@ std::string gifFile(int width, int height, const std::vector<uint8_t>& indices, 
   word(height);
   bytes += '\0';
   bytes += char(2);  // the minimum code size
-  std::string data;
-  uint32_t bits = 0, count = 0;
-  auto code = [&](uint32_t value) {
-    bits |= value << count;
-    count += 3;
-    while (count >= 8) {
-      data += char(bits & 0xFF);
-      bits >>= 8;
-      count -= 8;
-    }
-  };
-  for (uint8_t index : indices) {
-    code(4);
-    code(index);
-  }
-  code(5);
-  if (count) data += char(bits & 0xFF);
-  for (std::size_t at = 0; at < data.size(); at += 255) {
-    const std::string block = data.substr(at, 255);
-    bytes += char(block.size());
-    bytes += block;
-  }
-  bytes += '\0';
+  std::vector<int> codes;
+  for (uint8_t index : indices) codes.insert(codes.end(), {4, index});
+  codes.push_back(5);
+  bytes += formatfiles::gifBlocks(codes, std::vector<int>(codes.size(), 3));
   bytes += ';';
   return bytes;
 }

@@ -156,6 +156,40 @@ TEST_F(AcceleratorTest, KeysOfAnOwnedWindowAndKeysBehindAModalRunMakeNoCommand) 
   EXPECT_EQ(main.owner.commands, (std::vector<Command>{{111, false, accel}}));
 }
 
+TEST_F(AcceleratorTest, AFieldKeepsTheChordsItEditsWith) {
+  KeyedFrame keyed("Field");
+  const uint32_t ctrlChar = kAccelChar | kAccelCtrl, virtualKey = kAccelVirtualKey;
+  std::vector<uint8_t> bytes(accelTableSize(4));
+  auto* table = reinterpret_cast<ACCELTABLE*>(bytes.data());
+  table->count = 4;
+  table->codePage = 0;
+  table->entries[0] = {ctrlChar, 'a', 201};
+  table->entries[1] = {virtualKey, vkDelete, 202};
+  table->entries[2] = {ctrlChar, 'n', 203};
+  table->entries[3] = {virtualKey, vkF5, 204};
+  IAccelerator accelerator(WinCreateAccelTable(WinQueryAnchorBlock(), table), &keyed.frame);
+  IEntryField field(7, &keyed.client, &keyed.client, IRectangle(10, 10, 150, 40));
+  field.setText("Sheet 1");
+  field.setFocus();
+  press(field, {'a', {}, ctrl});
+  press(field, {0, IKeyboardEvent::deleteKey, none});
+  dispatchPostedMessages();
+  EXPECT_TRUE(keyed.owner.commands.empty());
+  EXPECT_EQ(field.text(), IString()) << "Ctrl+A selected the text and Delete removed it";
+  // Chords a field has no use for stay the frame's.
+  press(field, {'n', {}, ctrl});
+  press(field, {0, IKeyboardEvent::f5, none});
+  dispatchPostedMessages();
+  EXPECT_EQ(keyed.owner.commands, (std::vector<Command>{{203, false, accel}, {204, false, accel}}));
+  // Outside the field Ctrl+A and Delete are the frame's commands again.
+  keyed.owner.commands.clear();
+  keyed.client.setFocus();
+  press(keyed.client, {'a', {}, ctrl});
+  press(keyed.client, {0, IKeyboardEvent::deleteKey, none});
+  dispatchPostedMessages();
+  EXPECT_EQ(keyed.owner.commands, (std::vector<Command>{{201, false, accel}, {202, false, accel}}));
+}
+
 TEST_F(AcceleratorTest, ACopiedTableActsLikeTheOriginal) {
   KeyedFrame original("Original");
   KeyedFrame copied("Copy");

@@ -158,7 +158,13 @@ TEST_F(GraphicContextTest, FontFamiliesAreNamed) {
   for (std::size_t i = 0; i < faces.size(); ++i) {
     EXPECT_FALSE(faces[i].isEmpty()) << i;
     for (std::size_t j = i + 1; j < faces.size(); ++j) EXPECT_NE(faces[i], faces[j]) << faces[i];
+    // Every listed face offers sizes to choose, ascending.
+    const std::vector<int32_t> sizes = IFont::pointSizes(faces[i]);
+    EXPECT_FALSE(sizes.empty()) << faces[i];
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end())) << faces[i];
+    EXPECT_TRUE(sizes.empty() || sizes.front() > 0) << faces[i];
   }
+  EXPECT_TRUE(IFont::pointSizes("No Such Face 7fe1").empty());
 }
 
 TEST_F(GraphicContextTest, CharacterExtraFollowsEveryCharacter) {
