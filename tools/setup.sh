@@ -11,6 +11,8 @@ VELMORA_PACKAGES+=(poppler-utils)
 VELMORA_PACKAGES+=(libmypaint-dev)
 # The scanner library's SANE; libsane1 holds the test backend its tests use.
 VELMORA_PACKAGES+=(libsane-dev libsane1)
+# The readers expand the documents' zlib streams with libdeflate.
+VELMORA_PACKAGES+=(libdeflate-dev)
 
 velmora_missing_packages() {
   local missing=()
