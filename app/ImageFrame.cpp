@@ -442,6 +442,7 @@ bool ImageFrame::command(ICommandEvent& event) {
 
 bool ImageFrame::makePopUpMenu(IMenuEvent& event) {
   if (event.window() != &imageWindow_) return false;
+  popUpPosition_ = event.mousePosition();
   Sheet* sheet = picture_->currentSheet();
   if (sheet && sheet->getType() == kPathSheet) {
     pathMenu_.show(event.mousePosition());
@@ -461,7 +462,7 @@ void ImageFrame::fillChannelMenu() {
   }
 }
 
-bool ImageFrame::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
+bool ImageFrame::menuShowing(IMenuEvent&, ISubmenu& submenu) {
   const uint32_t menu = submenu.id();
   if (menu != kRasterMenuId && menu != kPathMenuId) return false;
   Picture& p = *picture_;
@@ -477,7 +478,7 @@ bool ImageFrame::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
     IPoint at;
     if (sheet) {
       // The pointer's position in 16.16 picture units, as a click converts it.
-      FixedLocation location = mouseLocation(event.mousePosition(), 0, view());
+      FixedLocation location = mouseLocation(popUpPosition_, 0, view());
       location.pressure = 0;
       at = IPoint(location.x, location.y);
       path = sheet->findPathAt(location);

@@ -135,8 +135,9 @@ public:
   // `target`, the image window's context, in one transfer.
   void paintRect(IGraphicContext& target, const IRectangle& rect);
   // The picture's pixels of `rect` (zoomed coordinates) into `context`,
-  // block by block; `context` draws in image-window coordinates.
-  void drawPicture(IGraphicContext& context, const IRectangle& rect);
+  // block by block; `context` draws in image-window coordinates less
+  // `origin`, the window point at its own origin.
+  void drawPicture(IGraphicContext& context, const IRectangle& rect, const IPoint& origin);
   // One display pixel of zoomed point `point` into `block` at `inBlock`,
   // without and with the display gamma table.
   void displayPixel(const IPoint& point, const IPoint& inBlock, ColorBitmap& block) const;
@@ -317,9 +318,9 @@ private:
   int32_t rulerUnit() const;
   template <bool Gamma>
   void computePixel(const IPoint& point, const IPoint& inBlock, ColorBitmap& block) const;
-  // The display pixels of the a x a block at `origin` (zoomed) that lie
-  // inside the zoomed picture.
-  void fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBitmap& block) const;
+  // The display pixels of `part` (in the block) of the a x a block at
+  // `origin` (zoomed) that lie inside the zoomed picture.
+  void fillBlock(const IPoint& origin, int32_t a, bool gamma, const IRectangle& part, ColorBitmap& block) const;
   bool outlineInverted() const;
 
   ITitle title_;
@@ -333,6 +334,9 @@ private:
   IProgressIndicator progressBar_;
   IPopUpMenu rasterMenu_;
   IPopUpMenu pathMenu_;
+  // Where the last pop-up menu was asked for, in the image window: the
+  // menu's showing notice that follows carries no position.
+  IPoint popUpPosition_;
   ISystemMenu systemMenu_;
   ImageFrameScrollHandler scrollHandler_;
   ImageFrameHandler frameHandler_;

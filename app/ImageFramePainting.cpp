@@ -23,8 +23,9 @@
 
 namespace {
 constexpr int32_t kRulerBreadth = 16;
-// Enough blocks to be worth spreading over the processors.
-constexpr uint32_t kParallelBlocks = 8;
+// Enough window pixels to be worth starting threads for: a dab's box at
+// any zoom is drawn on the caller.
+constexpr int64_t kParallelPixels = 512 * 512;
 // The display table while the display gamma is off.
 constexpr std::array<uint8_t, 256> kIdentity = [] {
   std::array<uint8_t, 256> table{};
@@ -137,19 +138,25 @@ void ImageFrame::paintRect(IGraphicContext& target, const IRectangle& rect) {
   window.moveBy(IPoint(-scrollX_, -scrollY_));
   window = window & IRectangle(windowSize);
   if (window.isEmpty()) return;
-  MemPS memory(windowSize, MemPS::color24);
+  // The selection frame and the path overlays draw in the window's own
+  // coordinates: with either shown the surface is the window's size, and
+  // else that of the box alone, its corner the surface's origin.
+  const bool selectionFrame = picture_->isSelectionFloating() && picture_->transforming();
+  const Sheet* sheet = picture_->currentSheet();
+  const bool overlays = selectionFrame || (sheet && sheet->getType() == kPathSheet);
+  const IPoint origin = overlays ? IPoint(0, 0) : window.bottomLeft();
+  MemPS memory(overlays ? windowSize : window.size(), MemPS::color24);
   IGraphicContext context(memory.hps());
-  drawPicture(context, rect);
+  drawPicture(context, rect, origin);
   // Over the blocks, also where a corner was dragged past the picture.
-  if (picture_->isSelectionFloating() && picture_->transforming())
-    TransformSelector::drawSelectionFrame(context, *picture_, *this);
+  if (selectionFrame) TransformSelector::drawSelectionFrame(context, *picture_, *this);
   drawPathOverlays(context);
   const POINTL points[3] = {{window.minX(), window.minY()}, {window.maxX(), window.maxY()},
-                            {window.minX(), window.minY()}};
+                            {window.minX() - origin.x(), window.minY() - origin.y()}};
   GpiBitBlt(target.handle(), memory.hps(), 3, points, ROP_SRCCOPY, BBO_IGNORE);
 }
 
-void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect) {
+void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect, const IPoint& origin) {
   const Ratio r = ratioOf(zoomIndex_);
   const int32_t a = r.num * (int32_t(kBlockSize) / r.num);
   const ISize zoomed = zoomedSize();
@@ -161,30 +168,45 @@ void ImageFrame::drawPicture(IGraphicContext& context, const IRectangle& rect) {
   const int32_t lastRow = std::min(rect.maxY() / a, (zoomed.height() - 1) / a);
   if (lastColumn < firstColumn || lastRow < firstRow) return;
   const uint32_t rows = uint32_t(lastRow - firstRow + 1);
-  const uint32_t blocks = rows * uint32_t(lastColumn - firstColumn + 1);
   const bool gamma = theAppModel && theAppModel->gammaEnable();
+  // A block's part within the rectangle, in whole steps of the window
+  // pixels that one picture pixel fills: [from, to) of the block.
+  const int32_t step = std::max(1, r.num / r.den);
+  const auto part = [&](int32_t origin, int32_t low, int32_t high, int32_t& from, int32_t& to) {
+    from = std::max(0, low - origin);
+    from -= from % step;
+    to = std::min(a, high - origin);
+    to = std::min(a, (to + step - 1) / step * step);
+    return from < to;
+  };
   const auto drawRow = [&](uint32_t row) {
     ColorBitmap block(ISize(a, a));
     const int32_t oy = (firstRow + int32_t(row)) * a;
+    int32_t y0, y1;
+    if (!part(oy, rect.minY(), rect.maxY(), y0, y1)) return;
     for (int32_t column = firstColumn; column <= lastColumn; ++column) {
       const int32_t ox = column * a;
-      fillBlock(IPoint(ox, oy), a, gamma, block);
-      block.setDrawArea(IPoint(0, 0), IPoint(a - 1, a - 1), IPoint(ox - scrollX_, oy - scrollY_));
+      int32_t x0, x1;
+      if (!part(ox, rect.minX(), rect.maxX(), x0, x1)) continue;
+      const IRectangle inBlock(x0, y0, x1, y1);
+      fillBlock(IPoint(ox, oy), a, gamma, inBlock, block);
+      block.setDrawArea(IPoint(x0, y0), IPoint(x1 - 1, y1 - 1), IPoint(ox + x0 - scrollX_ - origin.x(), oy + y0 - scrollY_ - origin.y()));
       block.drawOn(context, ROP_SRCCOPY);
     }
   };
-  if (blocks >= kParallelBlocks && rows > 1) {
+  if (int64_t(rect.width()) * rect.height() >= kParallelPixels && rows > 1) {
     forEachIndexInParallel(rows, drawRow);
   } else {
     for (uint32_t row = 0; row < rows; ++row) drawRow(row);
   }
 }
 
-void ImageFrame::fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBitmap& block) const {
+void ImageFrame::fillBlock(const IPoint& origin, int32_t a, bool gamma, const IRectangle& part,
+                           ColorBitmap& block) const {
   const Ratio r = ratioOf(zoomIndex_);
   const ISize zoomed = zoomedSize();
-  const int32_t width = std::min(a, zoomed.width() - origin.x());
-  const int32_t height = std::min(a, zoomed.height() - origin.y());
+  const int32_t width = std::min({a, zoomed.width() - origin.x(), part.maxX()});
+  const int32_t height = std::min({a, zoomed.height() - origin.y(), part.maxY()});
   if (zoomIndex_ == kZoomOneToOne) {
     const Picture& p = *picture_;
     if (!p.isSelectionFloating()) {
@@ -192,9 +214,9 @@ void ImageFrame::fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBit
       // table while it is on.
       const CacheReader cache(*p.displayCache());
       const uint8_t* map = gamma ? theAppModel->displayLookupTable().entries() : kIdentity.data();
-      for (int32_t y = 0; y < height; ++y) {
-        unsigned char* out = block.bits() + std::size_t(y) * block.stride();
-        for (int32_t x = 0; x < width; ++x, out += 3) {
+      for (int32_t y = part.minY(); y < height; ++y) {
+        unsigned char* out = block.bits() + std::size_t(y) * block.stride() + 3 * std::size_t(part.minX());
+        for (int32_t x = part.minX(); x < width; ++x, out += 3) {
           const uint32_t word = cache.at(origin.x() + x, origin.y() + y);
           out[0] = map[word & 0xFF];
           out[1] = map[(word >> 8) & 0xFF];
@@ -205,8 +227,8 @@ void ImageFrame::fillBlock(const IPoint& origin, int32_t a, bool gamma, ColorBit
     }
   }
   const int32_t step = std::max(1, r.num / r.den);
-  for (int32_t y = 0; y < height; y += step)
-    for (int32_t x = 0; x < width; x += step) {
+  for (int32_t y = part.minY(); y < height; y += step)
+    for (int32_t x = part.minX(); x < width; x += step) {
       const IPoint point(origin.x() + x, origin.y() + y), inBlock(x, y);
       if (gamma) displayPixelGamma(point, inBlock, block);
       else displayPixel(point, inBlock, block);

@@ -1,19 +1,24 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/AppModel.h"
 #include "app/DocumentFrame.h"
 #include "app/ImageInput.h"
 #include "app/ProgramEntry.h"
+#include "app/StartupWindow.h"
+#include "app/TwainLibrary.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
 #include "platform/base/IResourceLibrary.h"
 #include "platform/gfx/IColor.h"
 #include "platform/ui/IApplication.h"
+#include "platform/ui/IDMHandler.h"
 #include "platform/ui/SystemBitmap.h"
 #include "platform/ui/WinMessage.h"
+#include "tools/TabletDriver.h"
 #include "tools/Tool.h"
 
 MainWindow* theMainWindow = nullptr;
@@ -27,6 +32,8 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     : IFrameWindow(kFrameId, nullptr),
       model_(model),
       panes_(panes),
+      tabletDriver_(std::make_unique<TabletDriver>()),
+      tabletInstall_(tabletDriver_.get()),
       title_(this, kTitleString),
       menuBar_(kMenuBarId, this),
       infoArea_(this),
@@ -44,12 +51,16 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
       resizes_(this),
       commands_(this),
       captureClicks_(this),
+      twainHandler_(this),
       helpWindow_(kHelpTableId, this),
       userMessages_(this),
       moves_(this) {
-  // The hand-over reader and the recent-files list join here.
+  // The recent-files list joins here.
+  readQueue_ = std::make_unique<ReadQueue>();
   recordStartStamp();
-  // And the tablet driver, and the system bitmaps of the menu-bar buttons.
+  // And the system bitmaps of the menu-bar buttons.
+  for (std::size_t i = 0; i < std::size(kSystemBitmapIds); ++i)
+    systemBitmaps_[i] = WinGetSysBitmap(HWND_DESKTOP, kSystemBitmapIds[i]);
   theMainWindow = this;
 
   readSettings();
@@ -57,6 +68,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     loadPrinterInfo();
   } catch (IException&) {
     theMainWindow = nullptr;
+    releaseSystemBitmaps();
     throw;
   }
   moveSizeTo(mainWindowRect_);
@@ -91,6 +103,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
     deleteLayoutWindows();
     setClient(nullptr);
     theMainWindow = nullptr;
+    releaseSystemBitmaps();
     e.addLocation(ILOCATION("MainWindow", "MainWindow::MainWindow(AppModel*)"));
     throw;
   }
@@ -98,7 +111,7 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   attach(userMessages_, this);
   attach(terminateNotices_, this);
   attach(menus_, this);
-  // The scanner handler of the split window joins here.
+  attach(twainHandler_, scannerEventWindow());
   attach(help_, this);
   attach(moves_, this);
   attach(resizes_, &clientCanvas_);
@@ -111,14 +124,15 @@ MainWindow::MainWindow(AppModel* model, MainWindowPanes& panes, const std::vecto
   selectTool(kBrushToolId);
 
   setClient(&clientCanvas_);
-  // The work area serves dropped files here.
+  workArea_.setItemProvider(&drops_);
+  IDMHandler::enableDropOn(&workArea_);
   if (sideFrameIn_ == 0) {
     sideFrameIn_ = 1;
     toggleSideFrame();
   }
   // The start-up file is opened by openStartupFile once the window is
-  // shown: its load job notifies the window from its own thread. The
-  // scanner library is loaded here.
+  // shown: its load job notifies the window from its own thread.
+  loadTwainLibrary();
   if (model_) handleNotificationsFor(*model_);
   installMainWindowInterface(this);
 }
@@ -135,7 +149,15 @@ void MainWindow::openStartupFile() {
   }
 }
 
+void MainWindow::showAbout() {
+  StartupWindow about(this);
+  about.setFocus();
+  about.showModally();
+}
+
 MainWindow::~MainWindow() {
+  // No handed-over name arrives for a window being taken apart.
+  readQueue_.reset();
   // A load or save still under way stops at its next row or sheet; a job
   // still running tells the window of its picture from its own thread until
   // it ends, so the window waits for it.
@@ -143,6 +165,7 @@ MainWindow::~MainWindow() {
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->stopFileTransfer();
     for (std::size_t i = 0; i < model_->pictureCount(); ++i) model_->pictureAt(i)->waitForJobs();
   }
+  unloadTwainLibrary();
   // Message boxes raised while the window is taken apart have no owner.
   installMainWindowInterface(nullptr);
   // Pictures still open outlive the window and the panes that observe
@@ -175,6 +198,8 @@ MainWindow::~MainWindow() {
   layerList_.reset();
   palette_.reset();
   printers_.clear();
+  workArea_.setItemProvider(nullptr);
+  releaseSystemBitmaps();
   deleteLayoutWindows();
   // The members are destroyed before the frame: it must not lay them out.
   setClient(nullptr);
@@ -342,15 +367,20 @@ void MainWindow::updateMaximizedButtons(uint32_t reason) {
 }
 
 void MainWindow::ensureMaximizedButtons() {
-  const auto make = [this](std::unique_ptr<FrameIcon>& slot, uint32_t id, uint32_t bitmapId) {
+  const auto make = [this](std::unique_ptr<FrameIcon>& slot, uint32_t id, HBITMAP bitmap) {
     if (slot) return;
-    HBITMAP bitmap = WinGetSysBitmap(HWND_DESKTOP, bitmapId);
     slot = std::make_unique<FrameIcon>(id, this, this, bitmap);
-    if (bitmap) GpiDeleteBitmap(bitmap);
     addExtension(slot.get(), rightOfMenuBar);
   };
-  make(restoreButton_, FrameIcon::kRestoreId, SBMP_RESTOREBUTTON);
-  make(closeButton_, FrameIcon::kCloseId, SBMP_CLOSEBUTTON);
+  make(restoreButton_, FrameIcon::kRestoreId, systemBitmaps_[kRestoreBitmap]);
+  make(closeButton_, FrameIcon::kCloseId, systemBitmaps_[kCloseBitmap]);
+}
+
+void MainWindow::releaseSystemBitmaps() {
+  for (HBITMAP& bitmap : systemBitmaps_) {
+    if (bitmap) GpiDeleteBitmap(bitmap);
+    bitmap = nullptr;
+  }
 }
 
 void MainWindow::removeMaximizedButtons() {

@@ -21,8 +21,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/FileDropProvider.h"
 #include "app/MainWindowHandlers.h"
 #include "picture/PictureJobs.h"
 #include "platform/ui/IMessageBox.h"
@@ -44,15 +46,22 @@
 #include "platform/ui/ITitle.h"
 #include "platform/ui/IViewPort.h"
 #include "platform/ui/ScreenGrab.h"
+#include "platform/ui/SystemBitmap.h"
+#include "platform/system/DosQueue.h"
 #include "platform/ui/WinMessage.h"
 #include "tools/FixedLocation.h"
+#include "tools/TabletSource.h"
 
 class AppModel;
 class DocumentFrame;
 class IProfile;
 class ImageFrame;
+class Path;
 class Picture;
+struct AnchorRecord;
+class TabletDriver;
 class Tool;
+class TwainLibrary;
 
 class MainWindow : public IFrameWindow, public IObserver, public MainWindowInterface {
 public:
@@ -169,6 +178,7 @@ public:
   // the loop looks at it (the scanner library's hook).
   using MessageHook = std::function<bool(const QMSG&)>;
   void setMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
+  const MessageHook& messageHook() const { return messageHook_; }
   // Returns when the main thread's queue receives the quit message.
   void messageLoop();
 
@@ -246,8 +256,31 @@ public:
   // Operations of later commands: each does nothing until its command is
   // built.
   virtual void savePicture();
-  virtual void selectScannerSource() {}
-  virtual void acquire() {}
+  // The scanner (MainWindowScanner.cpp); both do nothing without the
+  // scanner library. Select source lets the library ask for the source
+  // once its source manager opens. Acquire starts the acquisition timer
+  // (DCA_TIMER_ID on the main frame), then the acquisition.
+  virtual void selectScannerSource();
+  virtual void acquire();
+  // Event DCA_READY: the pending image as a new picture with its frame.
+  // While the open-picture list is full the image is fetched and dropped,
+  // and the status line says so; an image the picture refuses is dropped
+  // silently. Raises IOutOfMemory (message 8) for an image larger than
+  // the memory left, after dropping it.
+  void transferScannedImage();
+  // Event DCA_TRANSFEREND: the next image of the acquisition, or the timer
+  // stopped when none is pending.
+  void scanTransferEnded();
+  // The window that the scanner library posts its events to: the split
+  // window, or the client canvas while there is none.
+  IWindow* scannerEventWindow() const { return workAreaParent(); }
+  // The scanned image was dropped: the open-picture list is full.
+  static constexpr uint32_t kPictureLimitString = 6746;
+  // The scanner submenu of the menu bar without a picture follows the
+  // library as it is loaded; with a picture its state is set as the File
+  // submenu shows.
+  static constexpr uint32_t kScannerSubmenu = 7173;
+  void enableScannerSubmenu() { menuBar_.enableItem(kScannerSubmenu, twainLoaded()); }
   // Starts "vorn.exe" of the folder "VornPath" in that folder; a program
   // that is missing, not executable, not trusted or not started is
   // reported with message 25, and the start stamp is kept.
@@ -314,9 +347,10 @@ public:
   virtual void runFilter(uint32_t);
   virtual void toggleToolBarFrame();
   virtual void toggleSideFrame();
-  virtual void showAbout() {}
-  virtual void endPointProperties() {}
-  virtual void pathProperties() {}
+  // The About window, modal over the main window.
+  virtual void showAbout();
+  virtual void endPointProperties();
+  virtual void pathProperties();
   virtual void pathForward();
   virtual void pathBackward();
   virtual void pathToFront();
@@ -473,6 +507,12 @@ public:
   virtual TransformChoice askTransform(uint32_t frameId, Picture* picture);
   // The colour picker showing `color`; after OK true with the choice in it.
   virtual bool pickColor(PixelColor& color);
+  // The path property dialog on `path`; after OK true with the chosen
+  // drawing values in `values`.
+  virtual bool askPathProp(Path* path, Path& values);
+  // The anchor property dialog on anchor `anchor` of `path`; after OK true
+  // with the anchor's new record in `record`.
+  virtual bool askEndPointProp(Path* path, int32_t anchor, AnchorRecord& record);
   // The screen's pixels of `window` (0: the whole screen); false when they
   // cannot be read.
   virtual bool grabScreen(ScreenWindow window, ScreenGrab& grab);
@@ -504,7 +544,50 @@ public:
   void showPrintMessage(Picture* picture, uint32_t code);
   void rebuildChannelMenu();
 
+  // ---- The hand-over reader (MainWindowReadQueue.cpp): the queue a later
+  // start writes its file name to (StartCheck.h), read on a thread of its
+  // own, which posts each accepted path to the main window as a heap copy
+  // (kOpenFileEvent) that the answer frees.
+  //
+  // Threads: made, started and destroyed on the main thread; readLoop runs
+  // on its own thread and touches nothing but the queue and the post.
+  class ReadQueue {
+  public:
+    // Creates the queue: IAccessError (message 21, "DosCreateQueue") when
+    // it cannot be made.
+    ReadQueue();
+    // Closes the queue, which ends the wait, and joins the thread.
+    ~ReadQueue();
+    ReadQueue(const ReadQueue&) = delete;
+    ReadQueue& operator=(const ReadQueue&) = delete;
+    // Starts the thread that posts to `window`; once only.
+    void startReading(HWND window);
+    // The path an element carries when it is one to open: the request code
+    // of a hand-over, the length the writer gave matching the bytes, 1 to
+    // the longest path, no NUL, and a regular file by that name. Empty
+    // otherwise.
+    static std::string acceptedPath(const REQUESTDATA& request, uint32_t length, const std::string& data);
+
+  private:
+    void readLoop(HWND window);
+    HQUEUE queue_ = 0;
+    std::thread thread_;
+  };
+  static constexpr uint32_t kOpenFileEvent = 0x2009;
+  ReadQueue& readQueue() const { return *readQueue_; }
+
+  // The system bitmaps loaded with the window, by these indices; null
+  // where the system has none. The buttons show copies of two of them.
+  enum SystemBitmapIndex : std::size_t { kCloseBitmap, kMinimizeBitmap, kRestoreBitmap, kMaximizeBitmap };
+  static constexpr uint32_t kSystemBitmapIds[4] = {SBMP_CLOSEBUTTON, SBMP_MINBUTTON, SBMP_RESTOREBUTTON,
+                                                   SBMP_MAXBUTTON};
+  HBITMAP systemBitmap(SystemBitmapIndex index) const { return systemBitmaps_[index]; }
+
 private:
+  std::unique_ptr<ReadQueue> readQueue_;
+  FileDropProvider drops_;
+  HBITMAP systemBitmaps_[4] = {};
+  void releaseSystemBitmaps();
   void attach(IHandler& handler, IWindow* window);
   // The split window, or the client canvas while there is none.
   IWindow* workAreaParent() const;
@@ -516,6 +599,10 @@ private:
 
   AppModel* model_;
   MainWindowPanes& panes_;
+  // Opened first; the tablet source while the window lives, out again
+  // before the driver goes.
+  std::unique_ptr<TabletDriver> tabletDriver_;
+  ScopedTabletSource tabletInstall_;
   ITitle title_;
   IMenuBar menuBar_;
   IInfoArea infoArea_;
@@ -537,6 +624,7 @@ private:
   ResizeHandler<MainWindow> resizes_;
   CommandHandler<MainWindow> commands_;
   MouseHandler<MainWindow> captureClicks_;
+  TwainHandler twainHandler_;
   std::vector<HandlerAttachment> attachments_;
 
   IHelpWindow helpWindow_;
@@ -630,9 +718,9 @@ public:
   // picture's current sheet; nothing without an active picture. Always true.
   bool menuShowing(IMenuEvent& event, ISubmenu& submenu);
   IHandler& menuHandler() { return menus_; }
-  // The scanner interface library is loaded; it is not yet, so the
-  // scanner submenu stays disabled.
-  virtual bool twainLoaded() const { return false; }
+  // The scanner interface library is loaded; without it the scanner
+  // submenu stays disabled.
+  virtual bool twainLoaded() const { return twain_ != nullptr; }
   // The print queues found at start-up.
   virtual std::size_t printerCount() const { return printers_.size(); }
   // The first record of the printer list whose queue name matches
@@ -652,6 +740,12 @@ public:
 
 private:
   MainMenuHandler menus_{this};
+  // Loaded at the end of construction; none when it cannot be loaded.
+  std::unique_ptr<TwainLibrary> twain_;
+  void loadTwainLibrary();
+  void unloadTwainLibrary();
+  // Fetches the pending image with no buffer and frees its transfer.
+  void dropScannedImage();
   std::vector<std::unique_ptr<PrinterInfo>> printers_;
   // ---- Settings and layout (MainWindowSettings.cpp, MainWindowLayout.cpp).
 public:

@@ -15,7 +15,6 @@
 namespace {
 constexpr uint32_t kDeleteObjectEvent = 0x2007;
 constexpr uint32_t kClosePictureEvent = 0x2008;
-constexpr uint32_t kOpenFileEvent = 0x2009;
 constexpr uint32_t kUpdateMenuEvent = 0x2013;
 constexpr uint32_t kPrintFailedMessage = 16;
 }  // namespace
@@ -63,6 +62,9 @@ bool MainWindow::handleUserEvent(IEvent& event) {
       if (!copy) return true;
       const IString path(copy);
       std::free(copy);
+      // The start that handed the name over cannot raise this window.
+      raise();
+      activate();
       openPicture(path);
       return true;
     }

@@ -1,6 +1,7 @@
 #include "app/MainWindowHandlers.h"
 
 #include "app/MainWindow.h"
+#include "app/TwainLibrary.h"
 #include "platform/ui/WinMessage.h"
 
 bool MainAppTerminateNotifyHandler::dispatchHandlerEvent(IEvent& event) {
@@ -44,4 +45,25 @@ bool MainUserMessageHandler::userMessage(IEvent& event) {
 bool MainMenuHandler::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
   return guardHandler("MainMenuHandler::menuShowing(IMenuEvent&,ISubmenu&)", true,
                       [&] { return owner_->menuShowing(event, submenu); });
+}
+
+bool TwainHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.kind() != IEvent::userMessage || !theTwainLibrary) return false;
+  if (event.eventId() == DCA_READY) return ready(event);
+  if (event.eventId() == DCA_TRANSFEREND) return transferEnd(event);
+  return false;
+}
+
+bool TwainHandler::ready(IEvent&) {
+  return guardHandler("TwainHandler::ready(IEvent&)", false, [&] {
+    owner_->transferScannedImage();
+    return false;
+  });
+}
+
+bool TwainHandler::transferEnd(IEvent&) {
+  return guardHandler("TwainHandler::transferEnd(IEvent&)", false, [&] {
+    owner_->scanTransferEnded();
+    return false;
+  });
 }

@@ -69,3 +69,21 @@ protected:
 private:
   MainWindow* owner_;
 };
+
+// The scanner library's events on the split window: DCA_READY to ready,
+// DCA_TRANSFEREND to transferEnd, each only while the library is loaded.
+// Both answer false, so the events pass on.
+class TwainHandler : public IHandler {
+public:
+  explicit TwainHandler(MainWindow* owner) : owner_(owner) {}
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+protected:
+  // MainWindow::transferScannedImage; an exception of the framework's
+  // family is shown with this operation's name as its last text line.
+  bool ready(IEvent& event);
+  bool transferEnd(IEvent& event);
+
+private:
+  MainWindow* owner_;
+};

@@ -26,6 +26,7 @@ void MainWindow::switchPicture(Picture* picture) {
   }
   if (currentMenuBar_ != kMenuBarId) {
     menuBar_.setMenu(kMenuBarId);
+    enableScannerSubmenu();
     appendHistoryItems();
     updateMenuItems();
   }

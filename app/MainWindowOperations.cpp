@@ -22,8 +22,11 @@
 #include "dialogs/ImportSheetDialog.h"
 #include "dialogs/PictureInfoDialog.h"
 #include "dialogs/ResolutionChangeDialog.h"
+#include "imagestore/PathSheet.h"
 #include "imagestore/Sheet.h"
 #include "panels/ColorPicker.h"
+#include "paths/PathEpProp.h"
+#include "paths/PathProp.h"
 #include "picture/HistgramDialog.h"
 #include "picture/Picture.h"
 #include "platform/base/IException.h"
@@ -133,6 +136,22 @@ std::optional<MainWindow::ImportChoice> MainWindow::askImportSheet(Picture* pict
 bool MainWindow::pickColor(PixelColor& color) {
   ColorPicker picker(this);
   return picker.pick(color);
+}
+
+bool MainWindow::askPathProp(Path* path, Path& values) {
+  PathProp dialog(desktopWindow(), this, path);
+  dialog.setFocus();
+  if (dialog.showModally() != 1) return false;
+  values.takeDrawingValues(dialog.values());
+  return true;
+}
+
+bool MainWindow::askEndPointProp(Path* path, int32_t anchor, AnchorRecord& record) {
+  PathEpProp dialog(desktopWindow(), this, path, anchor);
+  dialog.setFocus();
+  if (dialog.showModally() != 1) return false;
+  record = dialog.record();
+  return true;
 }
 
 // ---- The colour adjustments: each job on a thread of its own; the heap
@@ -337,6 +356,12 @@ Path* currentPath(MainWindow& window, Picture*& picture) {
   if (!picture || !onPathSheet(*picture)) return nullptr;
   return picture->contextPath();
 }
+// The same while it is still one of the current path sheet's paths: the
+// property dialogs read it before the picture checks it.
+Path* heldContextPath(MainWindow& window, Picture*& picture) {
+  Path* path = currentPath(window, picture);
+  return path && static_cast<PathSheet*>(picture->currentSheet())->paths().indexOf(path) >= 0 ? path : nullptr;
+}
 template <void (Picture::*Operation)(Path*)>
 void onCurrentPath(MainWindow& window) {
   Picture* picture = nullptr;
@@ -351,6 +376,23 @@ void MainWindow::pathToBack() { onCurrentPath<&Picture::pathToBack>(*this); }
 // Stroking the path under the pop-up menu puts a new anchor at the point
 // where the menu was asked for.
 void MainWindow::strokePath() { onCurrentPath<&Picture::insertPathPoint>(*this); }
+
+void MainWindow::pathProperties() {
+  Picture* picture = nullptr;
+  Path* path = heldContextPath(*this, picture);
+  if (!path) return;
+  Path values;
+  if (askPathProp(path, values) && isOpenPicture(picture)) picture->applyPathProp(path, values);
+}
+
+void MainWindow::endPointProperties() {
+  Picture* picture = nullptr;
+  Path* path = heldContextPath(*this, picture);
+  if (!path || picture->contextAnchor() < 0 || picture->contextAnchor() >= path->anchorCount()) return;
+  const int32_t anchor = picture->contextAnchor();
+  AnchorRecord record;
+  if (askEndPointProp(path, anchor, record) && isOpenPicture(picture)) picture->applyEndPointProp(path, anchor, record);
+}
 
 void MainWindow::deletePathPoint() {
   Picture* picture = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/ui/IWindow.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrintPreviewToolBar.h"
+#include "tools/BrushWindow.h"
 
 ISize MainWindowPanes::desktopSize() const { return IWindow::desktopSize(); }
 
@@ -37,7 +38,9 @@ std::unique_ptr<IWindow> MainWindowPanes::makeColorPallete(IWindow* parent, IWin
   return std::make_unique<ColorPallete>(parent, owner);
 }
 
-std::unique_ptr<IWindow> MainWindowPanes::makeBrushWindow(IWindow*, IWindow*, BrushContainer*) { return nullptr; }
+std::unique_ptr<IWindow> MainWindowPanes::makeBrushWindow(IWindow* parent, IWindow* owner, BrushContainer* brushes) {
+  return std::make_unique<BrushWindow>(parent, owner, brushes);
+}
 
 std::unique_ptr<ToolBarPane> MainWindowPanes::makeToolBar(IWindow* parent, IWindow* owner) {
   return std::make_unique<ToolBar>(parent, owner);

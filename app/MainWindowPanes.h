@@ -159,6 +159,6 @@ public:
 };
 
 // The program's panes: the split window, the side window with the layer
-// list and the palette, the tool bar and its frame, the print preview and
-// its tool bar; the others are still to come, so they are not made.
+// list, the palette and the brush window, the tool bar and its frame, the
+// print preview and its tool bar.
 MainWindowPanes& programPanes();

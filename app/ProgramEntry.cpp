@@ -1,17 +1,21 @@
 #include "app/ProgramEntry.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <ostream>
+#include <utility>
 
 #include "app/AppModel.h"
 #include "app/MainWindow.h"
 #include "app/StartCheck.h"
+#include "app/StartupWindow.h"
 #include "imagestore/Vore.h"
 #include "picture/FilePlugIn.h"
 #include "platform/base/IProfile.h"
 #include "platform/base/ProgramArguments.h"
 #include "platform/system/DosFind.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/IApplication.h"
 #include "printing/Printer.h"
 
@@ -28,6 +32,27 @@ constexpr const char* kLayoutKeys[] = {
 
 // Each line of the log is flushed at once.
 void logLine(const char* text) { errorLog() << text << std::endl; }
+
+// The application, once for the process, with the program's name alone:
+// it keeps its arguments for the whole process.
+void startApplication() {
+  static std::string programName(static_cast<const char*>(programArgument(0)));
+  static char* arguments[] = {programName.data(), nullptr};
+  static int argumentCount = 1;
+  IApplication::start(argumentCount, arguments);
+}
+
+// From the start of the plug-ins' loading until the main window is built.
+std::unique_ptr<StartupWindow> startupWindow;
+
+void showStatus(uint32_t resourceId) {
+  if (!startupWindow) return;
+  startupWindow->setStatus(resourceId);
+  // One pass of the events shows the line before the next step keeps the
+  // thread busy.
+  bool served = false;
+  serveUntil([&served] { return std::exchange(served, true); });
+}
 
 }  // namespace
 
@@ -49,22 +74,18 @@ void parseCommandLine() {
 }
 
 bool runMainWindow(AppModel& model) {
-  // The application keeps its arguments for the whole process.
-  static std::string programName(static_cast<const char*>(programArgument(0)));
-  static char* arguments[] = {programName.data(), nullptr};
-  static int argumentCount = 1;
-  IApplication::start(argumentCount, arguments);
+  startApplication();
   // The end of the session quits like the close of the main window.
   IApplication::quitOnTerminationSignals();
   // Reachable through theMainWindow until shut-down destroys it; an
   // exception leaves it as it is.
   MainWindow* window = new MainWindow(&model);
   window->setFocus();
-  // The start-up window is closed and destroyed here.
+  startupWindow.reset();
   window->show();
   // A message about the named file is owned by the window on the screen.
   window->openStartupFile();
-  // The hand-over reader's thread starts here.
+  window->readQueue().startReading(window->handle().asUnsigned());
   window->startTimer();
   window->messageLoop();
   window->stopTimer();
@@ -85,12 +106,18 @@ int runProgram(int argc, char** argv, MainWindowRun mainWindowRun) {
     try {
       // Window coordinates have their origin at the lower left in every
       // call of the platform layer: there is no orientation to set.
-      // The start-up window joins here (status string 6658).
+      startApplication();
+      startupWindow = std::make_unique<StartupWindow>();
+      startupWindow->setFocus();
+      startupWindow->show();
+      showStatus(StartupWindow::kLoadingString);
       model->loadPlugIns();
-      // And here: status string 6657.
+      showStatus(StartupWindow::kReadyString);
       parseCommandLine();
       started = mainWindowRun(*model);
+      startupWindow.reset();
     } catch (const IException& exception) {
+      startupWindow.reset();
       // The main window and the model stay as they are and write nothing.
       logLine("Exception 1");
       for (std::size_t i = 0; i < exception.textCount(); ++i) logLine(exception.text(i));

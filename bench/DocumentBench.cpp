@@ -1,11 +1,14 @@
 // Saving and opening (from memory and from a file) a 4000 x 3000 document
 // of 8 painted sheets, beside zlib on one thread over the same tiles and
 // beside plain compress and uncompress loops over those tiles on every
-// core (run under taskset to compare core counts). The one-thread run assembles the document as a
+// core (run under taskset to compare core counts), and the first open in a
+// fresh process on 1 and 8 processors beside the loop. The one-thread run assembles the document as a
 // sequential writer would, and the writer's bytes must equal it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "imagestore/SheetRecord.h"
 #include "imagestore/TileGeometry.h"
 #include "picture/NativeDocument.h"
+#include "picture/PicturePools.h"
 
 namespace {
 constexpr int32_t kWidth = 4000;
@@ -290,21 +294,166 @@ TimesInTurn timeInTurn(benchmark::State& state, Reference reference, Measured me
   return TimesInTurn{double(first.count()), double(second.count())};
 }
 
+// The document in a file, its tile records and the plain loop's tiles.
+struct OpenAgainstLoop {
+  // False, the benchmark's error set, when the file could not be written.
+  bool ready(benchmark::State& state) const {
+    if (!file.name()) state.SkipWithError("no temporary file");
+    return file.name() != nullptr;
+  }
+  const char* name() const { return file.name(); }
+  void loop() { uncompressAllTiles(records, tiles); }
+
+  const DocumentFile file;
+  const std::vector<std::pair<const Bytef*, uLong>> records = tileRecords(document());
+  std::vector<uint8_t> tiles = std::vector<uint8_t>(records.size() * kTileBytes);
+};
+
 // The open from the file and the plain loop in turn in every iteration, so
 // both meet the same load of a shared machine: the counter is the open's
 // speed as a share of the loop's, from their summed times.
 void BM_OpenDocumentAgainstUncompress(benchmark::State& state) {
-  const DocumentFile file;
-  if (!file.name()) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  const auto records = tileRecords(document());
-  std::vector<uint8_t> tiles(records.size() * kTileBytes);
+  OpenAgainstLoop in;
+  if (!in.ready(state)) return;
   const TimesInTurn times =
-      timeInTurn(state, [&] { uncompressAllTiles(records, tiles); }, [&] { openDocumentFile(file.name()); });
+      timeInTurn(state, [&] { in.loop(); }, [&] { openDocumentFile(in.name()); });
   state.counters["open_speed_per_uncompress"] = times.reference / times.measured;
 }
+
+// ---- The first open in a fresh process: this program run again with
+// kFreshOpen and the file (its pools new, no tile of it ever touched)
+// opens the document once and writes the seconds it took to its output.
+// Each round runs the plain loop (warm, into tiles touched before) and
+// then the fresh open, both on the first `cores` processors.
+constexpr const char* kFreshOpen = "--fresh-open";
+constexpr int kRounds = 7;
+
+// The child's side: answers the process's exit status.
+int openInFreshProcess(const char* name) {
+  BenchPools pools;
+  BenchAppModel model;
+  LoadedDocument read;
+  const auto start = std::chrono::steady_clock::now();
+  loadDocument(name, read, [](SheetType) { return new Sheet; });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (read.sheets.size() != std::size_t(kSheets)) return 1;
+  std::printf("%.9f\n", seconds);
+  return 0;
+}
+
+// Holds the calling thread (and the threads it starts) to the first
+// `cores` processors it may use while it lives.
+class FirstCores {
+public:
+  explicit FirstCores(int cores) {
+    sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+      if (CPU_ISSET(cpu, &before_)) {
+        CPU_SET(cpu, &first);
+        ++taken;
+      }
+    sched_setaffinity(0, sizeof first, &first);
+  }
+  ~FirstCores() { sched_setaffinity(0, sizeof before_, &before_); }
+  FirstCores(const FirstCores&) = delete;
+  FirstCores& operator=(const FirstCores&) = delete;
+
+private:
+  cpu_set_t before_;
+};
+
+// The fresh open's seconds, or a negative number when it failed.
+double freshOpen(const char* name) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+    execl("/proc/self/exe", "bench_DocumentBench", kFreshOpen, name, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  char text[64] = {};
+  std::size_t got = 0;
+  for (ssize_t n; got + 1 < sizeof text && (n = read(ends[0], text + got, sizeof text - 1 - got)) > 0;)
+    got += std::size_t(n);
+  close(ends[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return got ? std::atof(text) : -1;
+}
+
+double timedLoop(OpenAgainstLoop& in) {
+  const auto start = std::chrono::steady_clock::now();
+  in.loop();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+double spread(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end()) - *std::min_element(values.begin(), values.end());
+}
+
+// The fresh open's speed over the loop's on the first `cores` processors.
+void BM_FreshOpenAgainstUncompress(benchmark::State& state) {
+  OpenAgainstLoop in;
+  if (!in.ready(state)) return;
+  const FirstCores cores(int(state.range(0)));
+  std::vector<double> ratios, opens, loops;
+  for (auto _ : state) {
+    loops.push_back(timedLoop(in));
+    opens.push_back(freshOpen(in.name()));
+    if (opens.back() <= 0) {
+      state.SkipWithError("the fresh open failed");
+      return;
+    }
+    ratios.push_back(loops.back() / opens.back());
+    state.SetIterationTime(opens.back());
+  }
+  state.counters["open_ms"] = median(opens) * 1e3;
+  state.counters["loop_ms"] = median(loops) * 1e3;
+  state.counters["loop_spread"] = *std::max_element(loops.begin(), loops.end()) / *std::min_element(loops.begin(), loops.end()) - 1;
+  state.counters["speed_per_loop"] = median(ratios);
+  state.counters["speed_per_loop_spread"] = spread(ratios);
+}
+BENCHMARK(BM_FreshOpenAgainstUncompress)->Arg(1)->Arg(8)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The fresh open's gain from 1 to 8 processors over the loop's gain, each
+// round timing all four in turn.
+void BM_FreshOpenGainAgainstUncompress(benchmark::State& state) {
+  OpenAgainstLoop in;
+  if (!in.ready(state)) return;
+  std::vector<double> shares, openGains, loopGains;
+  for (auto _ : state) {
+    double loop[2], open[2];
+    for (int k = 0; k < 2; ++k) {
+      const FirstCores cores(k ? 8 : 1);
+      loop[k] = timedLoop(in);
+      open[k] = freshOpen(in.name());
+    }
+    if (open[0] <= 0 || open[1] <= 0) {
+      state.SkipWithError("the fresh open failed");
+      return;
+    }
+    openGains.push_back(open[0] / open[1]);
+    loopGains.push_back(loop[0] / loop[1]);
+    shares.push_back(openGains.back() / loopGains.back());
+    state.SetIterationTime(open[1]);
+  }
+  state.counters["open_gain"] = median(openGains);
+  state.counters["loop_gain"] = median(loopGains);
+  state.counters["gain_share"] = median(shares);
+  state.counters["gain_share_spread"] = spread(shares);
+}
+BENCHMARK(BM_FreshOpenGainAgainstUncompress)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Every present tile of every sheet compressed into a buffer of its own,
 // on every core.
@@ -447,4 +596,11 @@ BENCHMARK(BM_ZlibUncompressOneThread)->UseRealTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ZlibCompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompressAllCores)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kFreshOpen) == 0) return openInFreshProcess(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,63 +8,30 @@
 // (Mread/s) compares the zooms per display-cache pixel read.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "BenchResources.h"
-#include "app/AppModel.h"
-#include "app/ImageFrame.h"
-#include "app/MainWindow.h"
+#include "BenchWindow.h"
 #include "imagestore/Bitmap.h"
 #include "imagestore/ParallelTiles.h"
 #include "imagestore/RgbaBitmap.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
-#include "platform/base/ProgramArguments.h"
 #include "platform/gfx/IGraphicContext.h"
-#include "platform/ui/IApplication.h"
 
 namespace {
 constexpr int32_t kSide = 4096;
-constexpr int32_t kWindowWidth = 1920;
-constexpr int32_t kWindowHeight = 1080;
+constexpr int32_t kWindowWidth = BenchWindow::kWindowWidth;
+constexpr int32_t kWindowHeight = BenchWindow::kWindowHeight;
 
-struct Fixture {
-  Fixture() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setProgramFilePathForTesting((std::string(VELMORA_BIN_DIR) + "/velmora").c_str());
-    static int argc = 1;
-    static char name[] = "velmora-bench";
-    static char* argv[] = {name, nullptr};
-    IApplication::start(argc, argv);
-    model = std::make_unique<AppModel>();
-    window = std::make_unique<MainWindow>(model.get());
-    window->sizeTo(ISize(kWindowWidth + 200, kWindowHeight + 200));
-    picture = std::make_unique<Picture>(ISize(kSide, kSide), 72, kColorMode8, false);
+struct Fixture : BenchWindow {
+  Fixture() : BenchWindow(ISize(kSide, kSide)) {
     RgbaBitmap& cache = *picture->displayCache();
     for (int32_t y = 0; y < kSide; ++y)
       for (int32_t x = 0; x < kSide; ++x)
         cache.setPixel(x, y, 0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 | uint32_t((x ^ y) & 255));
-    frame = std::make_unique<ImageFrame>(picture.get(), &window->workArea(), ISize(400, 300), 0);
-    frame->maximize();
+    openFrame();
   }
-
-  // The frame at `zoom` with an image window of the full window size.
-  void showAt(uint8_t zoom) {
-    frame->setZoom(zoom, true);
-    frame->setScrollFractions(0, 65536);
-    // Rulers, scroll bars and the centring margin around the window.
-    frame->layout(ISize(kWindowWidth + 32, kWindowHeight + 32));
-  }
-
-  BenchSettingsFolder settings;
-  std::unique_ptr<AppModel> model;
-  std::unique_ptr<MainWindow> window;
-  std::unique_ptr<Picture> picture;
-  std::unique_ptr<ImageFrame> frame;
 };
 
 Fixture& fixture() {

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -160,6 +161,196 @@ void BM_LibMyPaintStroke(benchmark::State& state) {
   setDabRate(state);
 }
 BENCHMARK(BM_LibMyPaintStroke)->Unit(benchmark::kMillisecond);
+#endif
+
+// ---- Round dabs of 8, 64 and 256 pixels, hard (the rim antialiased over
+// one pixel, libmypaint's hardness 1) and soft (libmypaint's falloff of
+// hardness 0.5 as the mask), through Picture::paintDab with the display
+// updated after each dab, against libmypaint drawing the same dabs, the
+// two in turn in each of 7 rounds. The counters are the median of the
+// rounds' rates over libmypaint's and their spread (max - min); before the
+// rounds the stroke through paintDab is compared with the same alphas
+// through Picture::paintPixel, pixel by pixel, sheet and display.
+constexpr int kRounds = 7;
+
+// The mask of a round dab of diameter `side`: hard, or libmypaint's
+// falloff 1 - rr (1 / h - 1) inside rr = h and h / (1 - h) (1 - rr) beyond,
+// rr the squared distance over the squared radius.
+std::vector<uint32_t> roundMask(int32_t side, double hardness) {
+  std::vector<uint32_t> alphas;
+  const double r = side / 2.0;
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+      double opacity = std::clamp(r - d, 0.0, 1.0);
+      if (hardness < 1) {
+        const double rr = d * d / (r * r);
+        opacity = rr > 1 ? 0 : rr <= hardness ? 1 - rr * (1 / hardness - 1) : hardness / (1 - hardness) * (1 - rr);
+      }
+      alphas.push_back(uint32_t(std::lround(opacity * 255)));
+    }
+  return alphas;
+}
+
+// The lower-left corners of `count` dabs of diameter `side`, a quarter of
+// it apart, back and forth along overlapping rows of the picture.
+std::vector<IPoint> strokeDabs(int32_t side, int32_t count) {
+  std::vector<IPoint> dabs;
+  const int32_t spacing = std::max(1, side / 4), perRow = (kSide - side) / spacing + 1;
+  const int32_t rowStep = std::max(1, side * 7 / 16);
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t row = k / perRow, column = k % perRow;
+    const int32_t x = (row % 2 ? perRow - 1 - column : column) * spacing;
+    dabs.emplace_back(x, (row * rowStep) % (kSide - side));
+  }
+  return dabs;
+}
+
+// A span's wall time and the calling thread's processor time, in seconds:
+// on a loaded machine the second shows what the first loses to waiting.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+class Stopwatch {
+public:
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(threadSeconds()) {}
+  Timing elapsed() const {
+    return Timing{std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+                  threadSeconds() - cpu_};
+  }
+
+private:
+  static double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+// The counters of rounds of `items` each: the rates (medians), the spread
+// of the reference's wall times (max / min - 1), and the median and spread
+// (max - min) of the rounds' ratios, program rate over reference rate, by
+// wall and by processor time.
+void reportRounds(benchmark::State& state, double items, const std::vector<Timing>& program,
+                  const std::vector<Timing>& reference) {
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto spread = [](const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+  };
+  std::vector<double> wall, cpu, referenceWall, ratios, cpuRatios;
+  for (size_t k = 0; k < program.size(); ++k) {
+    wall.push_back(program[k].wall);
+    cpu.push_back(program[k].cpu);
+    referenceWall.push_back(reference[k].wall);
+    ratios.push_back(reference[k].wall / program[k].wall);
+    cpuRatios.push_back(reference[k].cpu / program[k].cpu);
+  }
+  state.counters["per_s"] = items / median(wall);
+  state.counters["reference_per_s"] = items / median(referenceWall);
+  state.counters["reference_spread"] =
+      *std::max_element(referenceWall.begin(), referenceWall.end()) /
+          *std::min_element(referenceWall.begin(), referenceWall.end()) -
+      1;
+  state.counters["ratio_median"] = median(ratios);
+  state.counters["ratio_spread"] = spread(ratios);
+  state.counters["cpu_ratio_median"] = median(cpuRatios);
+  state.counters["cpu_ratio_spread"] = spread(cpuRatios);
+}
+
+// FNV-1a over the sheet's and the display's pixels.
+uint64_t pictureHash(const Picture& p) {
+  uint64_t h = 1469598103934665603u;
+  auto add = [&h](uint32_t w) { h = (h ^ w) * 1099511628211u; };
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x) {
+      add(p.currentSheet()->getPixelValue(IPoint(x, y)));
+      add(p.displayCache()->pixel(x, y));
+    }
+  return h;
+}
+
+// One action of `dabs`, each through paintDab or pixel by pixel; answers
+// its seconds, the press and the undo not counted, and the picture's hash
+// where `hash` is set.
+Timing paintStroke(Picture& p, const std::vector<uint32_t>& alphas, int32_t side, const std::vector<IPoint>& dabs,
+                   bool byPixels, uint64_t* hash = nullptr) {
+  p.openChange(3);
+  const Stopwatch watch;
+  for (const IPoint& origin : dabs) {
+    if (!byPixels) {
+      p.paintDab(IRectangle(origin, ISize(side, side)), kColour, alphas.data(), side, 0, kStrength);
+      continue;
+    }
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x) {
+        PixelColor paint = kColour;
+        paint.alpha = alphas[size_t(y * side + x)];
+        if (paint.alpha) p.paintPixel(IPoint(origin.x() + x, origin.y() + y), paint, 0, kStrength);
+      }
+  }
+  const Timing taken = watch.elapsed();
+  if (hash) *hash = pictureHash(p);
+  p.restoreBackup();
+  return taken;
+}
+
+#ifdef VELMORA_HAVE_LIBMYPAINT
+Timing libMyPaintStroke(int32_t side, double hardness, const std::vector<IPoint>& dabs) {
+  omp_set_num_threads(1);
+  MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSide, kSide);
+  MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+  const float radius = float(side) / 2.0f;
+  const Stopwatch watch;
+  mypaint_surface_begin_atomic(surface);
+  for (const IPoint& origin : dabs)
+    mypaint_surface_draw_dab(surface, float(origin.x()) + radius, float(kSide - origin.y()) - radius, radius,
+                             220 / 255.0f, 80 / 255.0f, 40 / 255.0f, 1.0f, float(hardness), 1.0f, 1.0f, 0.0f, 0.0f,
+                             0.0f);
+  MyPaintRectangle changed{};
+  mypaint_surface_end_atomic(surface, &changed);
+  const Timing taken = watch.elapsed();
+  mypaint_surface_unref(surface);
+  return taken;
+}
+
+void BM_DabsAgainstLibMyPaint(benchmark::State& state, int32_t side, double hardness) {
+  Picture& p = *stroke().picture;
+  const std::vector<uint32_t> alphas = roundMask(side, hardness);
+  // About 8 M dab pixels a stroke, at least 200 dabs.
+  const std::vector<IPoint> dabs = strokeDabs(side, std::max(200, 8192000 / (side * side)));
+  uint64_t byDabs = 0, byPixels = 0;
+  paintStroke(p, alphas, side, dabs, false, &byDabs);
+  paintStroke(p, alphas, side, dabs, true, &byPixels);
+  if (byDabs != byPixels) {
+    state.SkipWithError("paintDab and paintPixel painted different pixels");
+    return;
+  }
+  std::vector<Timing> program, reference;
+  for (auto _ : state) {
+    reference.push_back(libMyPaintStroke(side, hardness, dabs));
+    program.push_back(paintStroke(p, alphas, side, dabs, false));
+    state.SetIterationTime(program.back().wall);
+  }
+  reportRounds(state, double(dabs.size()), program, reference);
+}
+
+#define VL_DAB_BENCHMARK(name, side, hardness)                                                                \
+  BENCHMARK_CAPTURE(BM_DabsAgainstLibMyPaint, name, side, hardness)                                          \
+      ->Iterations(kRounds)                                                                                  \
+      ->UseManualTime()                                                                                      \
+      ->Unit(benchmark::kMillisecond)
+
+VL_DAB_BENCHMARK(hard8, 8, 1.0);
+VL_DAB_BENCHMARK(soft8, 8, 0.5);
+VL_DAB_BENCHMARK(hard64, 64, 1.0);
+VL_DAB_BENCHMARK(soft64, 64, 0.5);
+VL_DAB_BENCHMARK(hard256, 256, 1.0);
+VL_DAB_BENCHMARK(soft256, 256, 0.5);
 #endif
 
 

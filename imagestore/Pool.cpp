@@ -44,18 +44,19 @@ void Pool::init() {
   char* memory = static_cast<char*>(allocMem(elementsPerBlock_, elementSize_, true));
   Block* block = record.release();
   *block = Block{blocks_, memory, memory};
-  for (std::size_t k = 0; k + 1 < elementsPerBlock_; ++k)
-    setLink(memory + k * elementSize_, memory + (k + 1) * elementSize_);
-  setLink(memory + (elementsPerBlock_ - 1) * elementSize_, nullptr);
   blocks_ = block;
-  freeList_ = memory;
+  // The elements are handed out in order from here, each first touched by
+  // the thread that takes it: linking them all now would fault in a page
+  // of every element on this thread.
+  fresh_ = memory;
+  freshEnd_ = memory + elementsPerBlock_ * elementSize_;
 }
 
 void Pool::expand() { init(); }
 
 void* Pool::alloc() {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!freeList_) {
+  if (!freeList_ && fresh_ == freshEnd_) {
     if (!growable_) {
       // The text of message 8, with error id 0.
       IOutOfMemory error(buildMessageText(8), 0, IException::recoverable);
@@ -66,7 +67,12 @@ void* Pool::alloc() {
     expand();
   }
   void* element = freeList_;
-  freeList_ = link(element);
+  if (element) {
+    freeList_ = link(element);
+  } else {
+    element = fresh_;
+    fresh_ += elementSize_;
+  }
   setLink(element, nullptr);
   ++inUse_;
   return element;

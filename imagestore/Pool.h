@@ -45,7 +45,10 @@ private:
   std::size_t elementSize_;
   std::size_t elementsPerBlock_;
   Block* blocks_ = nullptr;
-  void* freeList_ = nullptr;
+  void* freeList_ = nullptr;  // the elements given back
+  // The newest block's elements never handed out.
+  char* fresh_ = nullptr;
+  char* freshEnd_ = nullptr;
   bool growable_;
   std::size_t inUse_ = 0;
   mutable std::mutex lock_;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <cstdint>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "imagestore/BlockIo.h"
@@ -176,8 +177,28 @@ void compressTiles(const std::vector<StoredTile>& tiles, std::size_t tileBytes, 
   batch.finish();
 }
 
+namespace {
+// Each thread's decompressor, made for its first stream and freed when the
+// thread ends; null when it could not be made.
+libdeflate_decompressor* threadDecompressor() {
+  struct Owner {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    ~Owner() {
+      if (decompressor) libdeflate_free_decompressor(decompressor);
+    }
+  };
+  thread_local Owner owner;
+  return owner.decompressor;
+}
+}  // namespace
+
+// libdeflate reads the streams that zlib's uncompress accepts (bytes after
+// the stream's end are ignored by both) about twice as fast; without
+// a decompressor zlib expands the stream.
 bool expandTile(const uint8_t* data, std::size_t length, void* tile, std::size_t tileBytes) {
   if (length == 0) return false;
+  if (libdeflate_decompressor* decompressor = threadDecompressor())
+    return libdeflate_zlib_decompress(decompressor, data, length, tile, tileBytes, nullptr) == LIBDEFLATE_SUCCESS;
   uLongf size = static_cast<uLongf>(tileBytes);
   const int rc = uncompress(static_cast<Bytef*>(tile), &size, data, static_cast<uLong>(length));
   return rc == Z_OK && size == tileBytes;

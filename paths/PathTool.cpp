@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "app/AppModel.h"
-#include "app/MainWindow.h"
 #include "imagestore/PathSheet.h"
 #include "picture/Picture.h"
 #include "tools/BrushContainer.h"
+#include "tools/BrushWindow.h"
 
 PathToolBrush::PathToolBrush(const char* typeKey, const char* indexKey) : typeKey_(typeKey), indexKey_(indexKey) {
   if (!theAppModel) return;
@@ -35,7 +35,7 @@ void PathToolBrush::write() const {
 
 void PathToolBrush::makeCurrent() const {
   if (theBrushContainer) theBrushContainer->setCurrentBrush(type, index, false);
-  if (theMainWindow && theMainWindow->brushWindow()) theMainWindow->brushWindow()->refresh();
+  if (theBrushWindow) theBrushWindow->refreshAll();
 }
 
 PathSheet* currentPathSheet(Picture& picture) {

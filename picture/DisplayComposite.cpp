@@ -100,12 +100,22 @@ DisplayComposite::DisplayComposite(const BasePicture& picture) : picture_(pictur
     const Sheet* sheet = picture.getSheetAtIndex(uint32_t(i));
     if (!sheet->isVisible()) continue;
     if (sheet == current && floating) {
-      layers_.push_back(Layer{nullptr, 256, picture.selection()});
+      addLayer(Layer{nullptr, 256, picture.selection()});
       continue;
     }
     if (sheet->opacity() == 0) continue;
-    layers_.push_back(Layer{&sheet->bitmap(), sheet->opacity(), nullptr});
+    addLayer(Layer{&sheet->bitmap(), sheet->opacity(), nullptr});
   }
+}
+
+void DisplayComposite::addLayer(const Layer& layer) {
+  if (layerCount_ < kFewLayers) {
+    few_[layerCount_++] = layer;
+    return;
+  }
+  if (layerCount_ == kFewLayers) more_.assign(few_, few_ + kFewLayers);
+  more_.push_back(layer);
+  ++layerCount_;
 }
 
 void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, const uint8_t* only) const {
@@ -122,8 +132,9 @@ void DisplayComposite::row(int32_t x0, int32_t x1, int32_t y, uint32_t* words, c
   }
   // The row piece of a sheet read pixel by pixel or of a fill colour.
   uint32_t own[kSide];
-  for (const Layer& layer : layers_) {
-    const bool lowest = &layer == &layers_.back();
+  for (size_t i = 0; i < layerCount_; ++i) {
+    const Layer& layer = layers()[i];
+    const bool lowest = i + 1 == layerCount_;
     const uint32_t* source;
     if (layer.floating) {
       for (int32_t k = 0; k < count; ++k) {

@@ -11,6 +11,7 @@
 //
 // Threads: built on the picture's thread, then read by any number of
 // workers while the picture does not change.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,8 +42,16 @@ private:
     const SelectedArea* floating;
   };
 
+  void addLayer(const Layer& layer);
+  const Layer* layers() const { return layerCount_ <= kFewLayers ? few_ : more_.data(); }
+
+  // The visible sheets, top first: up to kFewLayers in place, so that the
+  // composite of a dab on a picture of a few sheets allocates nothing.
+  static constexpr size_t kFewLayers = 8;
   const BasePicture& picture_;
-  std::vector<Layer> layers_;  // visible sheets, top first
+  Layer few_[kFewLayers];
+  std::vector<Layer> more_;  // all of them, once there are more
+  size_t layerCount_ = 0;
   const SelectedArea* mask_ = nullptr;  // in mask mode: its value tints the display
   bool applies_ = false;
 };

@@ -5,7 +5,9 @@
 #include "imagestore/ParallelTiles.h"
 
 namespace {
-constexpr uint32_t kTilesOnCaller = 8;
+// Up to a 256-pixel dab's 25 tiles: composing them costs less than
+// starting the workers.
+constexpr uint32_t kTilesOnCaller = 32;
 }  // namespace
 
 IRectangle clipToPicture(const IRectangle& area, uint32_t width, uint32_t height) {
@@ -34,7 +36,6 @@ void updateTiles(RgbaBitmap& cache, const IRectangle& area, const DisplayRowComp
     const int32_t y0 = std::max(r.minY(), int32_t(ty << 6)), y1 = std::min(r.maxY(), int32_t((ty + 1) << 6));
     for (int32_t y = y0; y < y1; ++y) compose(x0, x1, y, tile + ((y & 63) << 6) + (x0 & 63));
   };
-  // A dab's few tiles cost less than starting the workers.
   if (tiles <= kTilesOnCaller) {
     for (uint32_t k = 0; k < tiles; ++k) composeTile(k);
     return;

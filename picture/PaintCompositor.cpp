@@ -3,9 +3,10 @@
 // or a filtered tile at a time through its span form.
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "imagestore/SheetCompositing.h"
 #include "picture/DisplayComposite.h"
@@ -80,6 +81,100 @@ VL_VECTOR_CLONES int32_t paintDabLanes(const uint32_t* __restrict alphas, uint32
   return count;
 }
 
+// The AVX2 form of paintDabLanes over the lanes [from, to) (multiples of
+// 8; the others have alpha 0) for strengths up to 256, where a painted
+// lane's coverage stays below 256, with the blend of the lanes below 255
+// done in place: over `backup` (the backup tile's row) or, where that is
+// null, over `fill`. The blend divides in single floats: numerator and
+// divisor stay below 2^24 and a quotient that is not whole lies at least
+// 1 / 65025 from the next whole number, beyond a float's rounding at 255,
+// so truncation gives the integer quotient.
+#define VL_AVX2 __attribute__((target("avx2")))
+// One blended component: (Pa M Pc + W Bc) / D.
+VL_AVX2 inline __m256i blendComponent(__m256i pa, __m256i mpc, __m256i w, __m256i bc, __m256 d) {
+  const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(pa, mpc), _mm256_mullo_epi32(w, bc));
+  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), d));
+}
+
+// The low byte of each 32-bit lane, in order.
+VL_AVX2 inline uint64_t lowBytes(__m256i v) {
+  const __m256i bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i packed = _mm256_shuffle_epi8(v, bytes);
+  return uint64_t(uint32_t(_mm256_cvtsi256_si32(packed))) |
+         uint64_t(uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)))) << 32;
+}
+
+VL_AVX2 int32_t paintDabLanesAvx2(int32_t from, int32_t to, const uint32_t* __restrict alphas, uint32_t strength,
+                                                          uint32_t magic, uint32_t shift, const PixelColor& colour,
+                                                          uint8_t* __restrict covered, uint32_t* __restrict target,
+                                                          uint8_t* __restrict written,
+                                                          const uint32_t* __restrict backup, uint32_t fill) {
+  const __m256i zero = _mm256_setzero_si256(), byteMax = _mm256_set1_epi32(int(kByteMax));
+  const __m256i s = _mm256_set1_epi32(int(strength)), m = _mm256_set1_epi32(int(magic));
+  const __m128i by = _mm_cvtsi32_si128(int(shift));
+  const __m256i paintWord =
+      _mm256_set1_epi32(int(kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue));
+  // M times each paint component.
+  const __m256i mBlue = _mm256_set1_epi32(int(kByteMax * colour.blue));
+  const __m256i mGreen = _mm256_set1_epi32(int(kByteMax * colour.green));
+  const __m256i mRed = _mm256_set1_epi32(int(kByteMax * colour.red));
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  int32_t count = 0;
+  for (int32_t k = from; k < to; k += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alphas + k));
+    uint64_t reachedBytes;
+    std::memcpy(&reachedBytes, covered + k, sizeof reachedBytes);
+    const __m256i r = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(reachedBytes)));
+    const __m256i paint = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpgt_epi32(s, r));
+    const int painted = _mm256_movemask_ps(_mm256_castsi256_ps(paint));
+    if (!painted) continue;
+    // r + (s - r) a / s by the multiply and shift, 64 bits a lane.
+    const __m256i n = _mm256_mullo_epi32(_mm256_sub_epi32(s, r), a);
+    const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(n, m), by);
+    const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), by);
+    const __m256i c = _mm256_add_epi32(r, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
+    const __m256i full = _mm256_cmpeq_epi32(c, byteMax);
+    const uint64_t newCoverage = lowBytes(_mm256_blendv_epi8(r, c, paint));
+    std::memcpy(covered + k, &newCoverage, sizeof newCoverage);
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + k));
+    t = _mm256_blendv_epi8(t, paintWord, _mm256_and_si256(paint, full));
+    const __m256i blend = _mm256_andnot_si256(full, paint);
+    if (!_mm256_testz_si256(blend, blend)) {
+      const __m256i base = backup ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backup + k))
+                                  : _mm256_set1_epi32(int(fill));
+      const __m256i ba = _mm256_srli_epi32(base, 24);
+      // D = M Pa + Ba (M - Pa); a component (Pa M Pc + Ba (M - Pa) Bc) / D.
+      const __m256i w = _mm256_mullo_epi32(ba, _mm256_sub_epi32(byteMax, c));
+      const __m256 d = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_mullo_epi32(c, byteMax), w));
+      const __m256i blue = blendComponent(c, mBlue, w, _mm256_and_si256(base, low), d);
+      const __m256i green = blendComponent(c, mGreen, w, _mm256_and_si256(_mm256_srli_epi32(base, 8), low), d);
+      const __m256i red = blendComponent(c, mRed, w, _mm256_and_si256(_mm256_srli_epi32(base, 16), low), d);
+      // Pa + Ba - Pa Ba / M, the quotient by 32897 / 2^23 (exact below 2^16).
+      const __m256i product = _mm256_mullo_epi32(c, ba);
+      const __m256i alpha = _mm256_sub_epi32(_mm256_add_epi32(c, ba),
+                                             _mm256_srli_epi32(_mm256_mullo_epi32(product, _mm256_set1_epi32(32897)), 23));
+      const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
+                                          _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+      t = _mm256_blendv_epi8(t, out, blend);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), t);
+    uint64_t marks;
+    std::memcpy(&marks, written + k, sizeof marks);
+    marks |= lowBytes(_mm256_srli_epi32(paint, 31));
+    std::memcpy(written + k, &marks, sizeof marks);
+    count += __builtin_popcount(unsigned(painted));
+  }
+  return count;
+}
+#undef VL_AVX2
+
+// Whether the processor runs the AVX2 forms.
+bool runsAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
 // A row of n alphas copied into a row of `width` with `lead` zeros before
 // them and zeros after; `any` and `over` take the OR of the alphas and of
 // their bits above the lowest 8.
@@ -107,6 +202,17 @@ struct PaddedRows {
 
   int32_t left, bottom, width, height;
 };
+
+// The span painter's marks and a dab's padded alphas, kept from call to
+// call on each thread so that a dab allocates nothing.
+struct SpanScratch {
+  std::vector<uint8_t> written;
+  std::vector<uint32_t> alphas;
+};
+SpanScratch& spanScratch() {
+  thread_local SpanScratch scratch;
+  return scratch;
+}
 
 // A dab's colour and alphas, a row of alphas for a span.
 struct DabSource {
@@ -208,7 +314,8 @@ bool Picture::paintsBySpans() const {
 template <class ColourAt>
 int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t mode, uint32_t strength) {
   const PaddedRows rows(area);
-  std::vector<uint8_t> written(rows.size());
+  std::vector<uint8_t>& written = spanScratch().written;
+  written.assign(rows.size(), 0);
   Sheet* target = paintTarget();
   const Sheet* backup = paintBackup();
   const bool inPlace = !isSelectionFloating();
@@ -220,10 +327,11 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
   const ExactDivision byStrength(strength);
   int32_t count = 0;
   const bool dabInPlace = !preserve && minimum == 0 && m == kByteMax && strength <= 65536;
+  const bool vectorLanes = strength <= 256 && runsAvx2();
   // The tile row of a dab in one pass; false for any other source and for
   // a dab with an alpha that needs the general form. `flags` are the marks
   // of the row's first pixel.
-  auto paintDabRow = [&](const auto& dab, int32_t x0, int32_t y, uint32_t coverageIndex, uint32_t index,
+  auto paintDabRow = [&](const auto& dab, int32_t x0, int32_t x1, int32_t y, uint32_t coverageIndex, uint32_t index,
                          uint8_t*& covered, const uint32_t* backupTile, uint32_t*& targetTile, uint8_t* flags) {
     if constexpr (!std::is_same_v<std::decay_t<decltype(dab)>, DabSource>) {
       return false;
@@ -243,9 +351,14 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
       if (!covered) std::fill(coverageRow, coverageRow + kLanes, fillCoverage);
       if (!targetTile) std::fill(targetRow, targetRow + kLanes, bits.fillColor());
       const PixelColor& colour = dab.colour;
+      // The AVX2 form blends in place; the plain one marks the lanes to blend.
       uint32_t coverage[kLanes];
       uint8_t blend[kLanes];
-      const int32_t lanes = paintDabLanes(dab.alphaRow(x0 & ~63, y), strength, uint32_t(byStrength.smallMagic()),
+      const int32_t lanes =
+          vectorLanes ? paintDabLanesAvx2((x0 & 63) & ~7, (((x1 - 1) & 63) | 7) + 1, dab.alphaRow(x0 & ~63, y), strength, uint32_t(byStrength.smallMagic()),
+                                          byStrength.shift(), colour, coverageLanes, targetLanes, flags,
+                                          backupTile ? backupTile + first : nullptr, before.fillColor())
+                      : paintDabLanes(dab.alphaRow(x0 & ~63, y), strength, uint32_t(byStrength.smallMagic()),
                                           byStrength.shift(),
                                           kByteMax << 24 | colour.red << 16 | colour.green << 8 | colour.blue,
                                           coverageLanes, targetLanes, flags, coverage, blend);
@@ -259,7 +372,7 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
         std::copy(targetRow, targetRow + kLanes, targetTile + first);
       }
       // The marked lanes found eight at a time.
-      for (int32_t group = 0; group < kLanes; group += 8) {
+      for (int32_t group = 0; group < kLanes && !vectorLanes; group += 8) {
         uint64_t marks;
         std::memcpy(&marks, blend + group, sizeof marks);
         for (; marks; marks &= marks - 1) {
@@ -292,7 +405,7 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
         const uint32_t* backupTile = inPlace ? before.tile(down * before.tilesAcross() + across) : nullptr;
         uint32_t* targetTile = bits.tile(index);
         if constexpr (kind() == 0) {
-          if (dabInPlace && paintDabRow(colourAt, x0, y, coverageIndex, index, covered, backupTile, targetTile,
+          if (dabInPlace && paintDabRow(colourAt, x0, x1, y, coverageIndex, index, covered, backupTile, targetTile,
                                         rowMarks + ((x0 & ~63) - rows.left))) {
             x0 = x1;
             continue;
@@ -341,9 +454,18 @@ int32_t Picture::paintSpans(const IRectangle& area, ColourAt colourAt, uint8_t m
   else paintArea(std::integral_constant<int, 2>());
 
   if (!count) return 0;
-  const DisplayComposite composite(*this);
-  updateDisplayTileRows(*displayCache_, area, [&](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
-    composite.row(x0, x1, y, words, &written[rows.at(x0, y)]);
+  // Each row piece widened to whole groups of 8 lanes within its tile, so
+  // that the vector loops run without a remainder and a small dab's
+  // display is not composed across the whole tile row.
+  struct Display {
+    const DisplayComposite composite;
+    const PaddedRows& rows;
+    const std::vector<uint8_t>& written;
+    int32_t tileEnd;
+  } display{DisplayComposite(*this), rows, written, int32_t(displayCache_->width())};
+  updateDisplayTiles(*displayCache_, area, [&display](int32_t x0, int32_t x1, int32_t y, uint32_t* words) {
+    const int32_t from = x0 & ~7, to = std::min({(x1 + 7) & ~7, (x0 | 63) + 1, display.tileEnd});
+    display.composite.row(from, to, y, words - (x0 - from), &display.written[display.rows.at(from, y)]);
   });
   return count;
 }
@@ -370,14 +492,15 @@ int32_t Picture::paintDab(const IRectangle& area, const PixelColor& color, const
   // paintPixel marks the picture modified at every call, painted or not.
   // The alphas are copied into whole tile rows, zero outside the dab.
   const PaddedRows rows(inside);
-  std::unique_ptr<uint32_t[]> padded(new uint32_t[rows.size()]);
+  std::vector<uint32_t>& padded = spanScratch().alphas;
+  padded.resize(rows.size());
   uint32_t any = 0, over = 0;
   for (int32_t y = inside.minY(); y < inside.maxY(); ++y)
     padAlphaRow(&alphaAt(inside.minX(), y), inside.width(), inside.minX() - rows.left, rows.width,
                 &padded[rows.at(rows.left, y)], any, over);
   if (!any) return 0;
   setModified(true);
-  return paintSpans(inside, DabSource{color, padded.get(), rows.width, IPoint(rows.left, rows.bottom), over == 0},
+  return paintSpans(inside, DabSource{color, padded.data(), rows.width, IPoint(rows.left, rows.bottom), over == 0},
                     mode, strength);
 }
 

@@ -1,43 +1,11 @@
 #pragma once
-// One image of a scanner's memory transfer, in records of our own that keep
-// the field names of the scanner interface's records, and its conversion
-// into pixels. Only the fields the picture reads are here.
+// One image of a scanner's memory transfer, in the records the program
+// shares with the scanner interface library, and its conversion into
+// pixels.
 #include <cstdint>
 
 #include "platform/base/IException.h"
-
-struct TW_FIX32 {
-  int16_t Whole = 0;
-  uint16_t Frac = 0;
-};
-
-struct TW_IMAGEINFO {
-  TW_FIX32 XResolution;
-  int32_t ImageWidth = 0;
-  int32_t ImageLength = 0;
-  int16_t BitsPerPixel = 0;
-  int16_t PixelType = 0;  // 0 black and white, 1 grey, 2 RGB, 3 palette
-  uint16_t Compression = 0;  // 0 uncompressed
-};
-
-// The buffer of a transfer: rows from the top, each starting BytesPerRow
-// bytes after the one before; BytesWritten bytes in all.
-struct TW_IMAGEMEMXFER {
-  uint32_t BytesPerRow = 0;
-  uint32_t BytesWritten = 0;
-};
-
-struct TW_ELEMENT8 {
-  uint8_t Index = 0;
-  uint8_t Channel1 = 0;
-  uint8_t Channel2 = 0;
-  uint8_t Channel3 = 0;
-};
-
-struct TW_PALETTE8 {
-  uint16_t NumColors = 0;
-  TW_ELEMENT8 Colors[256];
-};
+#include "plugins/TwainInterface.h"
 
 // How the pixels of a transfer are laid out.
 struct ScanLayout {

@@ -246,6 +246,22 @@ typedef MRESULT (*PFNWP)(HWND window, uint32_t message, MPARAM mp1, MPARAM mp2);
 #define SPBM_SETCURRENTVALUE 0x0208
 #define SPBM_QUERYVALUE 0x0205
 
+/* List-box messages: LM_INSERTITEM inserts the text mp2 (a const char*)
+ * before item mp1 (LIT_END: after the last) and answers its index;
+ * LM_SELECTITEM selects item mp1 (mp2 nonzero) or deselects it;
+ * LM_QUERYSELECTION answers the first selected item, LIT_NONE when none;
+ * LM_QUERYITEMCOUNT answers the number of items. A list box tells its dialog
+ * through WM_CONTROL: LN_SELECT when its selection changes, LN_ENTER for a
+ * double click or Enter on an item. */
+#define LM_QUERYITEMCOUNT 0x0160
+#define LM_INSERTITEM 0x0161
+#define LM_SELECTITEM 0x0164
+#define LM_QUERYSELECTION 0x0165
+#define LIT_END ((MPARAM)-1)
+#define LIT_NONE ((MRESULT)-1)
+#define LN_SELECT 1
+#define LN_ENTER 5
+
 /* Message-box styles and answers. */
 #define MB_OK 0x0000
 #define MB_OKCANCEL 0x0001

@@ -5,6 +5,8 @@
 
 #include "app/AppModel.h"
 #include "imagestore/Vore.h"
+#include "platform/gfx/GuiError.h"
+#include "platform/gfx/IGraphicContext.h"
 #include "tools/Tool.h"
 
 BrushContainer* theBrushContainer = nullptr;
@@ -166,4 +168,15 @@ int32_t BrushContainer::getCurrentBrushFraction(int32_t pressure) const {
 void BrushContainer::loadMap(const IString& fileName) {
   map_.reset();
   map_ = std::make_unique<GrayScaleBitmap>(fileName);
+}
+
+void BrushContainer::drawInverted(IGraphicContext& context, const GrayScaleBitmap& mask, const IPoint& at) {
+  const POINTL points[4] = {{at.x(), at.y()},
+                            {at.x() + mask.width() - 1, at.y() + mask.height() - 1},
+                            {0, 0},
+                            {mask.width(), mask.height()}};
+  if (GpiDrawBits(context.handle(), mask.bits(), mask.header(), 4, points, ROP_NOTSRCCOPY, BBO_IGNORE) != GPI_OK)
+    throwGuiError("GpiDrawBits", ILOCATION("BrushContainer",
+                                          "BrushContainer::drawInverted(IGraphicContext&,const GrayScaleBitmap&,"
+                                          "const IPoint&)"));
 }

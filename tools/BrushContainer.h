@@ -20,6 +20,8 @@
 #include "imagestore/GrayScaleBitmap.h"
 #include "platform/base/IString.h"
 
+class IGraphicContext;
+
 class BrushContainer : public BrushMaskSource {
 public:
   static constexpr uint32_t kRoundBrushes = kRoundBrushCount;
@@ -86,6 +88,11 @@ public:
   // as 1.0.
   static IString gammaBytes(double gamma);
   static double gammaFromBytes(const IString& bytes);
+
+  // Draws `mask` unscaled with its lower-left corner at `at`, each pixel
+  // inverted: full coverage shows black, none white. Raises IAccessError
+  // naming GpiDrawBits when the transfer fails.
+  static void drawInverted(IGraphicContext& context, const GrayScaleBitmap& mask, const IPoint& at);
 
 private:
   std::array<std::unique_ptr<GrayScaleBitmap>, kEntries> brushes_;

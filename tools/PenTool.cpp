@@ -7,6 +7,7 @@
 #include "imagestore/GrayScaleBitmap.h"
 #include "picture/Picture.h"
 #include "tools/BrushContainer.h"
+#include "tools/BrushWindow.h"
 #include "tools/ColorPickTool.h"
 #include "tools/EraserSwitch.h"
 #include "tools/HandTool.h"
@@ -58,6 +59,7 @@ PenTool::PenTool(uint32_t id) : Tool(id, kPointer) {}
 void PenTool::activate() {
   // The brush set hands the brush back to the current tool, this one.
   if (theBrushContainer) theBrushContainer->setCurrentBrush(brushType, brushIndex, false);
+  if (theBrushWindow) theBrushWindow->refreshAll();
 }
 
 bool PenTool::placeDab(const FixedLocation& location, uint32_t maskWidth, uint32_t maskHeight, uint32_t pictureWidth,

@@ -45,3 +45,12 @@ public:
 TabletSource& tabletSource();
 // Installs `source` (null: the closed one again); the caller keeps it.
 void setTabletSource(TabletSource* source);
+
+// Installs a source for its own life; the closed one again after it.
+class ScopedTabletSource {
+public:
+  explicit ScopedTabletSource(TabletSource* source) { setTabletSource(source); }
+  ~ScopedTabletSource() { setTabletSource(nullptr); }
+  ScopedTabletSource(const ScopedTabletSource&) = delete;
+  ScopedTabletSource& operator=(const ScopedTabletSource&) = delete;
+};

@@ -9,6 +9,10 @@ VELMORA_PACKAGES+=(libpng-dev libjpeg62-turbo-dev)
 VELMORA_PACKAGES+=(poppler-utils)
 # The paint benchmark's reference only; the program never links it.
 VELMORA_PACKAGES+=(libmypaint-dev)
+# The scanner library's SANE; libsane1 holds the test backend its tests use.
+VELMORA_PACKAGES+=(libsane-dev libsane1)
+# The readers expand the documents' zlib streams with libdeflate.
+VELMORA_PACKAGES+=(libdeflate-dev)
 
 velmora_missing_packages() {
   local missing=()

@@ -12,8 +12,9 @@
 #endif
 
 // Font configuration keeps caches for the whole process, which the leak
-// checker would otherwise report at exit.
-inline constexpr const char* kLeakSuppressions = "leak:libfontconfig\n";
+// checker would otherwise report at exit. SANE's test backend, which only
+// the scanner tests load, at times loses the buffer of a frame it read.
+inline constexpr const char* kLeakSuppressions = "leak:libfontconfig\nleak:libsane-test\n";
 
 // Qt is not built with ThreadSanitizer: the memory calls of its own threads
 // (the raster painter's parallel fills and image conversion) are left

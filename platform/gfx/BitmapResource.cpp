@@ -34,6 +34,16 @@ HBITMAP loadBitmapFile(const char* path) {
   return bitmapOf(image);
 }
 
+HBITMAP scaledBitmap(HBITMAP bitmap, const ISize& size) {
+  if (!bitmap || bitmap == HBM_ERROR || size.width() <= 0 || size.height() <= 0) return nullptr;
+  QImage scaled;
+  {
+    std::lock_guard<std::mutex> guard(bitmap->surface.lock);
+    scaled = bitmap->surface.image.scaled(size.width(), size.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return scaled.isNull() ? nullptr : bitmapOf(scaled);
+}
+
 int32_t GpiWCBitBlt(HPS ps, HBITMAP bitmap, int32_t count, const POINTL* points, int32_t rop, uint32_t options) {
   if (!bitmap) {
     WinSetLastError(PMERR_INV_HBITMAP);

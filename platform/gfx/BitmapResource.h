@@ -34,6 +34,10 @@ private:
 // read as an image.
 HBITMAP loadBitmapFile(const char* path);
 
+// A new bitmap object of 24 bits a pixel: `bitmap` stretched smoothly to
+// `size`, freed with GpiDeleteBitmap; null for no bitmap or an empty size.
+HBITMAP scaledBitmap(HBITMAP bitmap, const ISize& size);
+
 // Draws the bitmap object into `ps` as GpiDrawBits draws a
 // device-independent bitmap: through four points (target lower-left and
 // upper-right inclusive, source lower-left and upper-right exclusive) with

@@ -26,6 +26,12 @@ ISlider::ISlider(uint32_t id, IWindow* parent, IWindow* owner, const IRectangle&
 }
 
 uint32_t ISlider::numberOfTicks() const { return ticks_; }
+ISlider& ISlider::setNumberOfTicks(uint32_t tickCount) {
+  ticks_ = std::max<uint32_t>(tickCount, 2);
+  withControl<QSlider>(*this, [&](QSlider* s) { s->setRange(0, static_cast<int>(armRange())); });
+  return *this;
+}
+
 uint32_t ISlider::tickSpacing() const { return spacing_; }
 uint32_t ISlider::armRange() const { return (ticks_ - 1) * (spacing_ ? spacing_ : 1); }
 

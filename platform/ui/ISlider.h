@@ -19,6 +19,9 @@ public:
           uint32_t tickSpacing = 0, const Style& style = defaultStyle);
 
   uint32_t numberOfTicks() const;
+  // A new number of ticks (at least 2) and with it a new shaft; an arm
+  // beyond the new shaft comes to its end.
+  ISlider& setNumberOfTicks(uint32_t tickCount);
   uint32_t tickSpacing() const;
   // The length of the shaft in pixels: the largest arm offset.
   uint32_t armRange() const;

@@ -557,6 +557,13 @@ void IWindow::create(uint32_t id, const char* className, IWindow* parent, IWindo
     canvas->setFocusPolicy(Qt::StrongFocus);
     canvas->setMouseTracking(true);
     canvas->setAttribute(Qt::WA_OpaquePaintEvent);
+    if (parent == desktopWindow()) {
+      // On the desktop: a bare window above the others that never takes the
+      // focus (a pop-up preview).
+      canvas->setWindowFlags(Qt::ToolTip | Qt::WindowDoesNotAcceptFocus);
+      canvas->setAttribute(Qt::WA_ShowWithoutActivating);
+      canvas->setFocusPolicy(Qt::NoFocus);
+    }
     id_ = id;
     className_ = className;
     parent_ = parent;

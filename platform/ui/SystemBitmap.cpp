@@ -17,7 +17,9 @@ HBITMAP WinGetSysBitmap(HWND, uint32_t id) {
   QStyle::StandardPixmap which;
   switch (id) {
     case SBMP_RESTOREBUTTON: which = QStyle::SP_TitleBarNormalButton; break;
+    case SBMP_MAXBUTTON: which = QStyle::SP_TitleBarMaxButton; break;
     case SBMP_CLOSEBUTTON: which = QStyle::SP_TitleBarCloseButton; break;
+    case SBMP_MINBUTTON: which = QStyle::SP_TitleBarMinButton; break;
     default:
       WinSetLastError(PMERR_INV_HBITMAP);
       return nullptr;

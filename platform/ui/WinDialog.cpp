@@ -21,6 +21,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IGroupBox.h"
 #include "platform/ui/IHandler.h"
+#include "platform/ui/IListBox.h"
 #include "platform/ui/IMessageBox.h"
 #include "platform/ui/INumericSpinButton.h"
 #include "platform/ui/IPushButton.h"
@@ -82,7 +83,8 @@ private:
   }
   static uint32_t notificationCode(IControlEvent::Notification notification) {
     switch (notification) {
-      case IControlEvent::selected: return BN_CLICKED;
+      case IControlEvent::selected: return BN_CLICKED;  // LN_SELECT from a list box
+      case IControlEvent::enter: return LN_ENTER;
       case IControlEvent::changed: return SPBN_CHANGE;
       case IControlEvent::arrowUp: return SPBN_UPARROW;
       case IControlEvent::arrowDown: return SPBN_DOWNARROW;
@@ -97,8 +99,8 @@ private:
   IWindow* frame_;
 };
 
-// The button, spin-button and slider messages, at the control they are sent
-// to.
+// The button, spin-button, slider and list-box messages, at the control
+// they are sent to.
 class ControlMessages : public IHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override {
@@ -136,6 +138,29 @@ public:
           return true;
         default:
           return false;
+      }
+    }
+    if (auto* list = dynamic_cast<IListBox*>(control)) {
+      switch (event.eventId()) {
+        case LM_INSERTITEM: {
+          const char* text = reinterpret_cast<const char*>(event.parameter2());
+          const uint32_t count = list->count();
+          const int32_t at = event.parameter1() >= count ? IListBox::last : int32_t(event.parameter1());
+          event.setResult(list->add(at, IString(text ? text : "")));
+          return true;
+        }
+        case LM_SELECTITEM:
+          if (event.parameter1() >= list->count()) return false;
+          list->select(uint32_t(event.parameter1()), event.parameter2() != 0);
+          event.setResult(1);
+          return true;
+        case LM_QUERYSELECTION: {
+          const int32_t selected = list->selection();
+          event.setResult(selected == IListBox::notFound ? LIT_NONE : MRESULT(selected));
+          return true;
+        }
+        case LM_QUERYITEMCOUNT: event.setResult(list->count()); return true;
+        default: return false;
       }
     }
     if (auto* button = dynamic_cast<ISettingButton*>(control)) {
@@ -237,6 +262,7 @@ std::unique_ptr<IWindow> makeControl(const DialogControl& c, IWindow* client, co
     text->setText(IString(c.text));
     return text;
   }
+  if (c.className == "listbox") return std::make_unique<IListBox>(id, client, client, rect, style);
   if (c.className == "groupbox") {
     auto group = std::make_unique<IGroupBox>(id, client, client, rect, style);
     group->setText(IString(c.text));

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "plugins/DialogPlacement.h"
+
 FilterStartInfo ppStart;
 
 namespace {
@@ -62,14 +64,6 @@ void readParameters(HWND dialog, int32_t* values) {
       values[i] = int32_t(WinSendDlgItemMsg(dialog, p.controlId, BM_QUERYCHECK, 0, 0));
     }
   }
-}
-
-void centre(HWND dialog) {
-  SWP position;
-  if (!WinQueryWindowPos(dialog, &position)) return;
-  const int32_t x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - position.cx) / 2;
-  const int32_t y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - position.cy) / 2;
-  WinSetWindowPos(dialog, 0, x, y, 0, 0, SWP_MOVE);
 }
 
 void finish(HWND dialog, int32_t event) {
@@ -134,7 +128,7 @@ MRESULT dialogProcedure(HWND dialog, uint32_t message, MPARAM mp1, MPARAM mp2) {
   try {
     switch (message) {
       case WM_INITDLG:
-        centre(dialog);
+        centreDialogOnScreen(dialog);
         ppFilter.initControls(dialog);
         forgetLastRun();
         break;

@@ -351,7 +351,11 @@ TEST_F(ImageFrameTest, PathMenuItemsAskThePathUnderThePointer) {
     bool onPath, onAnchor;
   } cases[] = {{IPoint(10, 10), true, true}, {IPoint(25, 10), true, false}, {IPoint(25, 40), false, false}};
   for (const auto& c : cases) {
-    IMenuEvent event(&frame.imageWindowObject(), IMenuEvent::showing, frame.imageToWindow(c.at));
+    // The request has the position; the showing notice after it none.
+    IMenuEvent request(&frame.imageWindowObject(), IMenuEvent::popUpRequest, frame.imageToWindow(c.at));
+    ASSERT_TRUE(frame.makePopUpMenu(request));
+    frame.pathMenu().hide();
+    IMenuEvent event(&frame.imageWindowObject(), IMenuEvent::showing);
     ASSERT_TRUE(frame.menuShowing(event, menu));
     EXPECT_EQ(menu.isItemEnabled(8129), c.onPath) << c.at.x();
     EXPECT_EQ(menu.isItemEnabled(8135), c.onPath) << c.at.x();
@@ -514,6 +518,31 @@ TEST_F(ImageFramePaintTest, DisplayGammaMapsTheCacheWhileSwitchedOn) {
   model.setDisplayGamma(2.2, 0, 0);
   pixels = paint(frame);
   EXPECT_TRUE(sameColour(pixels->at(10, 20), cacheColour(picture, 10, 20)));
+}
+
+// A box repainted alone, its corners off the blocks and, at 3:1, off the
+// squares of the picture's pixels: inside it the pixels of the whole
+// window's paint, outside it nothing drawn.
+TEST_F(ImageFramePaintTest, ABoxPaintsWhatTheWholeWindowShowsThereAndNothingElse) {
+  for (const uint32_t num : {1u, 3u})
+    for (const uint32_t den : {1u, 3u}) {
+      if (num == 3 && den == 3) continue;
+      SCOPED_TRACE(testing::Message() << num << ":" << den);
+      uint8_t zoom = 0;
+      while (zoomNumerator[zoom] != num || zoomDenominator[zoom] != den) ++zoom;
+      ImageFrame& frame = show(ISize(600, 450), zoom);
+      const auto whole = paint(frame);
+      const IRectangle box(IPoint(37, 29), ISize(71, 45));
+      DrawnPixels part(frame.imageWindowObject().size());
+      IRectangle zoomed = box;
+      frame.paintRect(part.context(), zoomed.moveBy(IPoint(frame.scrollX(), frame.scrollY())));
+      part.read();
+      for (int32_t y = 0; y < box.maxY() + 20; ++y)
+        for (int32_t x = 0; x < box.maxX() + 20; ++x) {
+          if (box.contains(IPoint(x, y))) ASSERT_TRUE(sameColour(part.at(x, y), whole->at(x, y))) << x << "," << y;
+          else ASSERT_TRUE(part.isBlack(x, y)) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(ImageFramePaintTest, NotifyDrawDrawsTheDirtyRectangleIntoTheWindow) {

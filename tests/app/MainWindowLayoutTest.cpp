@@ -359,18 +359,20 @@ TEST_F(MainWindowLayoutTest, TheDockedSidePaneShowsTheLayerListUnderThePalette) 
   MainWindow& window = build();
   ASSERT_EQ(window.clientCanvas().size(), ISize(1000, 760));
   SideWindow& side = programSide();
-  EXPECT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{0, 1, 1}));
+  EXPECT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{1, 1, 1}));
   EXPECT_EQ(side.rect(), IRectangle(650, 0, 1000, 760));
   EXPECT_EQ(window.workArea().rect(), IRectangle(0, 0, 640, 760));
-  // Top down: the brush header (no brush pane yet), the palette header and
+  // Top down: the brush header and the brush window, the palette header and
   // the palette, the layer list's header and the list taking the rest.
   EXPECT_EQ(side.header(SideWindow::brushPane).rect(), IRectangle(0, 740, 350, 760));
-  EXPECT_EQ(side.header(SideWindow::palettePane).rect(), IRectangle(0, 720, 350, 740));
+  ASSERT_NE(side.pane(SideWindow::brushPane), nullptr);
+  EXPECT_EQ(side.pane(SideWindow::brushPane)->rect(), IRectangle(0, 520, 350, 740));
+  EXPECT_EQ(side.header(SideWindow::palettePane).rect(), IRectangle(0, 500, 350, 520));
   ASSERT_NE(side.pane(SideWindow::palettePane), nullptr);
-  EXPECT_EQ(side.pane(SideWindow::palettePane)->rect(), IRectangle(0, 500, 350, 720));
-  EXPECT_EQ(side.header(SideWindow::layerListPane).rect(), IRectangle(0, 480, 350, 500));
+  EXPECT_EQ(side.pane(SideWindow::palettePane)->rect(), IRectangle(0, 280, 350, 500));
+  EXPECT_EQ(side.header(SideWindow::layerListPane).rect(), IRectangle(0, 260, 350, 280));
   ASSERT_NE(side.pane(SideWindow::layerListPane), nullptr);
-  EXPECT_EQ(side.pane(SideWindow::layerListPane)->rect(), IRectangle(0, 0, 350, 480));
+  EXPECT_EQ(side.pane(SideWindow::layerListPane)->rect(), IRectangle(0, 0, 350, 260));
   // The sample palette of the program folder.
   auto& palette = dynamic_cast<ColorPallete&>(*side.pane(SideWindow::palettePane));
   EXPECT_EQ(palette.palleteName(), "sample");
@@ -382,18 +384,20 @@ TEST_F(MainWindowLayoutTest, TheDockedSidePaneShowsTheLayerListUnderThePalette) 
 }
 
 // The client heights at which the side window starts with fewer panes: the
-// palette from 720 pixels; the layer list always, taking what is left.
+// brush window from 500 pixels, the palette from 720; the layer list
+// always, taking what is left.
 TEST_F(MainWindowLayoutTest, TheProgramsSideWindowStartsWithThePanesItsHeightHolds) {
   struct Case {
     int32_t clientHeight;
+    int32_t brushWindow;
     int32_t palette;
     int32_t layerListHeight;
   };
   programPanesUsed = true;
-  for (const Case& c : {Case{719, 0, 659}, Case{720, 1, 440}, Case{500, 0, 440}, Case{499, 0, 439}}) {
+  for (const Case& c : {Case{719, 1, 0, 439}, Case{720, 1, 1, 220}, Case{500, 1, 0, 220}, Case{499, 0, 0, 439}}) {
     placeNextWindow(ISize(900, c.clientHeight));
     build();
-    EXPECT_EQ(programSide().paneFlags(), (SideWindowPane::PaneFlags{0, c.palette, 1})) << c.clientHeight;
+    EXPECT_EQ(programSide().paneFlags(), (SideWindowPane::PaneFlags{c.brushWindow, c.palette, 1})) << c.clientHeight;
     EXPECT_EQ(programSide().pane(SideWindow::layerListPane)->size().height(), c.layerListHeight) << c.clientHeight;
     window.reset();
   }
@@ -454,7 +458,7 @@ TEST_F(MainWindowLayoutTest, MinimiseAndRestoreGiveTheProgramsSideWindowItsPanes
   placeNextWindow(ISize(900, 760));
   MainWindow& window = build();
   SideWindow& side = programSide();
-  ASSERT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{0, 1, 1}));
+  ASSERT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{1, 1, 1}));
   window.sendSystemCommand(SC_MINIMIZE);
   processEvents();
   // What a small frame does to the side window meanwhile.
@@ -462,7 +466,7 @@ TEST_F(MainWindowLayoutTest, MinimiseAndRestoreGiveTheProgramsSideWindowItsPanes
   EXPECT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{0, 0, 1}));
   window.sendSystemCommand(SC_RESTORE);
   processEvents();
-  EXPECT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{0, 1, 1}));
+  EXPECT_EQ(side.paneFlags(), (SideWindowPane::PaneFlags{1, 1, 1}));
   EXPECT_TRUE(side.pane(SideWindow::palettePane)->isVisible());
   EXPECT_EQ(side.pane(SideWindow::layerListPane)->size().height(), side.layerListHeight(side.size().height()));
 }

@@ -23,6 +23,8 @@
 #include "imagestore/LookupTable.h"
 #include "imagestore/PathSheet.h"
 #include "picture/FilterMatrix.h"
+#include "paths/PathEpProp.h"
+#include "paths/PathProp.h"
 #include "picture/Picture.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IMessageBox.h"
@@ -188,9 +190,12 @@ TEST_F(MainWindowOperationsTest, CommandsWithoutADialogStartTheirJobByItsRule) {
       {7752, typeid(MergePathEndsJob), false},  {7753, typeid(ConnectPathJob), false},
       {7424, typeid(FilterPlugInJob), true},    {7679, typeid(FilterPlugInJob), true},
   };
-  OperationsWindow idle(&model);
-  for (const Case& c : cases) command(idle, c.id);
-  EXPECT_TRUE(idle.jobs.empty());
+  {
+    // One main window at a time: each makes the process's hand-over queue.
+    OperationsWindow idle(&model);
+    for (const Case& c : cases) command(idle, c.id);
+    EXPECT_TRUE(idle.jobs.empty());
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     OperationsWindow window(&model);
@@ -248,12 +253,110 @@ TEST_F(MainWindowOperationsTest, StrokingThePathPutsAnAnchorAtTheMenusPoint) {
   EXPECT_TRUE(window.jobs.empty());
 }
 
+TEST_F(MainWindowOperationsTest, PathDialogsOpenOnThePopUpMenusPathAndUndoToTheOldValues) {
+  OperationsWindow window(&model);
+  activate(window);
+  using Run = RecordingMainWindow::PathDialogRun;
+  auto* path = new Path;
+  for (const IPoint& p : {IPoint(2 << 16, 2 << 16), IPoint(30 << 16, 2 << 16), IPoint(30 << 16, 20 << 16)})
+    path->addAnchor(p);
+  Path stranger;
+  stranger.addAnchor(IPoint(0, 0));
+  // A raster sheet: nothing opens, whatever the context.
+  picture.setPathContext(&stranger, 0, IPoint());
+  EXPECT_TRUE(command(window, 8129));
+  picture.selectSheet(picture.newSheet(nullptr, kPathSheet));
+  static_cast<PathSheet*>(picture.currentSheet())->paths().addPath(path);
+  picture.setModified(false);
+  struct Case {
+    Path* path;
+    int32_t anchor;
+    bool pathDialog, anchorDialog;
+  };
+  for (const Case c : {Case{nullptr, -1, false, false}, Case{&stranger, 0, false, false}, Case{path, -1, true, false},
+                       Case{path, 3, true, false}, Case{path, 2, true, true}}) {
+    SCOPED_TRACE(c.anchor);
+    window.pathDialogsAsked.clear();
+    picture.setPathContext(c.path, c.anchor, IPoint());
+    EXPECT_TRUE(command(window, 8129));
+    EXPECT_TRUE(command(window, 8128));
+    std::vector<Run> expected;
+    if (c.pathDialog) expected.push_back({path, -1});
+    if (c.anchorDialog) expected.push_back({path, c.anchor});
+    EXPECT_EQ(window.pathDialogsAsked, expected);
+  }
+  // Cancel changes nothing.
+  EXPECT_FALSE(picture.isModified());
+
+  const PixelColor blue{255, 0, 0, 255};
+  window.pathProp = [&](Path& values) {
+    values.fillColor = blue;
+    values.strokeOn = 0;
+  };
+  picture.setPathContext(path, 1, IPoint());
+  EXPECT_TRUE(command(window, 8129));
+  EXPECT_EQ(path->fillColor, blue);
+  EXPECT_EQ(path->strokeOn, 0);
+  picture.undo();
+  auto& sheet = *static_cast<PathSheet*>(picture.currentSheet());
+  path = sheet.paths().getPathAtIndex(0);
+  EXPECT_EQ(path->fillColor, (PixelColor{0, 0, 0, 255}));
+  EXPECT_EQ(path->strokeOn, 1);
+
+  AnchorRecord record = path->anchorRecord(1);
+  record.pressure = 9;
+  window.endPointProp = record;
+  picture.setPathContext(path, 1, IPoint());
+  EXPECT_TRUE(command(window, 8128));
+  EXPECT_EQ(path->anchorRecord(1).pressure, 9u);
+  picture.undo();
+  EXPECT_EQ(sheet.paths().getPathAtIndex(0)->anchorRecord(1).pressure, 255u);
+}
+
+TEST_F(MainWindowOperationsTest, TheRealPathDialogsEndWithEnterAndEscape) {
+  HandlerRecorder recorder;
+  OperationsWindow window(&model);
+  activate(window);
+  window.realPathDialogs = true;
+  picture.selectSheet(picture.newSheet(nullptr, kPathSheet));
+  auto* path = new Path;
+  path->addAnchor(IPoint(2 << 16, 2 << 16));
+  path->addAnchor(IPoint(30 << 16, 20 << 16));
+  static_cast<PathSheet*>(picture.currentSheet())->paths().addPath(path);
+  picture.setModified(false);
+  picture.setPathContext(path, 0, IPoint());
+  // Enter takes OK: the path's own values go through one undo step.
+  runWhenIdle([&] {
+    IWindow* box = recorder.attachedWindow(PathProp::kStrokeBoxId);
+    ASSERT_NE(box, nullptr);
+    pressKey(*box, IKeyboardEvent::enter);
+  });
+  EXPECT_TRUE(command(window, 8129));
+  EXPECT_TRUE(picture.isModified());
+  picture.undo();
+  picture.setModified(false);
+  path = static_cast<PathSheet*>(picture.currentSheet())->paths().getPathAtIndex(0);
+  picture.setPathContext(path, 0, IPoint());
+  // Escape cancels the anchor dialog.
+  runWhenIdle([&] {
+    IWindow* box = recorder.attachedWindow(PathEpProp::kOwnColorBoxId);
+    ASSERT_NE(box, nullptr);
+    static_cast<ICheckBox*>(box)->click();
+    pressKey(*box, IKeyboardEvent::esc);
+  });
+  EXPECT_TRUE(command(window, 8128));
+  EXPECT_FALSE(picture.isModified());
+  EXPECT_EQ(path->anchorRecord(0).ownColor, 0);
+  ASSERT_EQ(window.pathDialogsAsked.size(), 2u);
+  EXPECT_EQ(window.pathDialogsAsked[1], (RecordingMainWindow::PathDialogRun{path, 0}));
+}
+
 // Their dialogs come later: the commands are taken and change nothing.
 TEST_F(MainWindowOperationsTest, CommandsWithoutTheirDialogLeaveThePictureAlone) {
   OperationsWindow window(&model);
   activate(window);
   const uint32_t sheets = picture.sheetCount();
-  for (uint32_t id : {7240u, 7241u, 7245u, 7253u, 7683u, 7723u, 8128u, 8129u, 7181u}) {
+  for (uint32_t id : {7240u, 7241u, 7245u, 7253u, 7683u, 7723u, 7181u}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(command(window, id));
     EXPECT_TRUE(window.jobs.empty());

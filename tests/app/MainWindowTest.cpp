@@ -252,16 +252,19 @@ TEST_F(MainWindowTest, HandlersAreAttachedInTheirOrder) {
   std::vector<uint32_t> windows;
   for (const MainWindow::HandlerAttachment& attachment : window.handlerAttachments())
     windows.push_back(attachment.window->id());
-  // User events, application end, menus, help, frame moves, size changes
-  // (client, work area, frame), commands, capture clicks.
+  // User events, application end, menus, the scanner's events, help,
+  // frame moves, size changes (client, work area, frame), commands,
+  // capture clicks.
   EXPECT_EQ(windows, (std::vector<uint32_t>{MainWindow::kFrameId, MainWindow::kFrameId, MainWindow::kFrameId,
-                                            MainWindow::kFrameId, MainWindow::kFrameId, MainWindow::kClientId,
-                                            MainWindow::kWorkAreaId, MainWindow::kFrameId, MainWindow::kFrameId,
-                                            MainWindow::kClientId}));
+                                            MainWindow::kSplitWindowId, MainWindow::kFrameId, MainWindow::kFrameId,
+                                            MainWindow::kClientId, MainWindow::kWorkAreaId, MainWindow::kFrameId,
+                                            MainWindow::kFrameId, MainWindow::kClientId}));
   const auto& attached = window.handlerAttachments();
   EXPECT_EQ(attached[2].handler, &window.menuHandler());
-  EXPECT_EQ(attached[5].handler, attached[6].handler);
+  EXPECT_NE(dynamic_cast<TwainHandler*>(attached[3].handler), nullptr);
+  EXPECT_EQ(attached[3].window, window.scannerEventWindow());
   EXPECT_EQ(attached[6].handler, attached[7].handler);
+  EXPECT_EQ(attached[7].handler, attached[8].handler);
   EXPECT_EQ(attached.back().handler, &window.captureClickHandler());
   EXPECT_FALSE(window.captureClickHandler().isEnabled());
 }

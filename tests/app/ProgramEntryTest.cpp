@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/AppModel.h"
 #include "app/ImageFrame.h"
 #include "app/MainWindow.h"
+#include "app/StartCheck.h"
 #include "imagestore/Vore.h"
 #include "picture/Picture.h"
 #include "platform/ui/IApplication.h"
@@ -35,9 +37,11 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/IMessageBox.h"
+#include "platform/ui/WinMessage.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/app/PaneDoubles.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/app/RecordingMainWindow.h"
 #include "tests/imagestore/BmpBytes.h"
 
 namespace {
@@ -422,10 +426,15 @@ int startAsTheUser(const ProgramFolder& folder, const std::string& result, const
           setresuid(nobody, nobody, nobody) != 0)
         return 94;
     }
+    // A runtime folder of the user's own: the test's is root's.
+    std::string runtime = "/tmp/velmora-user-XXXXXX";
+    if (!mkdtemp(runtime.data())) return 95;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ReplacementFile::setFailureForTesting(failingStep, failingError);
     std::string program = folder.directory() + "velmora";
     char* argv[] = {program.data(), nullptr};
     const int exitCode = runProgram(1, argv, &runsUntilTold);
+    std::filesystem::remove_all(runtime);
     closeErrorLog();
     std::ofstream out(result);
     out << heldSettingsRun.shownFirst << "\n";
@@ -543,6 +552,147 @@ TEST(ProgramEntryTest, ASettingsFileWithAByteOrderMarkKeepsItsValues) {
   EXPECT_EQ(user.start(), 0);
   EXPECT_EQ(fileBytes(user.result()), "0\n");
   EXPECT_EQ(fileBytes(user.folder.settingsFile()), "\xEF\xBB\xBF" + written);
+}
+
+// ---- A second start while a first instance runs.
+
+constexpr const char* kLayoutKey = "MainWindowPositionX";
+
+// This process is the first instance: it owns the semaphore from the start
+// and, once `withWindow` builds it, reads the queue through its main window.
+class HandOverTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(first.owned());
+    model.loadPlugIns();
+    folder.settings().addOrReplaceElementWithKey(kLayoutKey, 40);
+    ASSERT_EQ(mkdir((folder.root() + "/pics").c_str(), 0700), 0);
+    for (const char* name : {"pics/a.bmp", "b.bmp", "one.bmp", "two.bmp"}) file(name);
+  }
+  void TearDown() override {
+    for (const MessageBoxResponder::Seen& box : boxes.seen()) ADD_FAILURE() << "told: " << box.text.str();
+    window.reset();
+    deleteOpenPictures(model);
+    UiTest::TearDown();
+  }
+  std::string file(const std::string& name) {
+    const std::string path = folder.root() + "/" + name;
+    std::ofstream(path) << greyBmp(2, 2, std::vector<uint8_t>(4, 90)).bytes();
+    return path;
+  }
+  void withWindow() {
+    window = std::make_unique<RecordingMainWindow>(&model);
+    window->show();
+    window->readQueue().startReading(window->handle().asUnsigned());
+  }
+  // Delivers what the reader posts until `count` pictures are open.
+  void openedUntil(std::size_t count) {
+    for (int round = 0; round < 20000 && model.pictureCount() < count; ++round) {
+      processEvents();
+      QMSG message;
+      while (WinPeekMsg(WinQueryAnchorBlock(), &message, 0, 0, 0, PM_REMOVE))
+        WinDispatchMsg(WinQueryAnchorBlock(), &message);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  std::vector<std::string> openedNames() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < model.pictureCount(); ++i) names.push_back(model.pictureAt(i)->name());
+    return names;
+  }
+  // A second start in the program folder with `arguments`: its exit code,
+  // and nothing in its log.
+  int secondStart(std::vector<std::string> arguments) {
+    const int status = runMain(folder, &startsNormally, std::move(arguments));
+    EXPECT_EQ(fileBytes(folder.root() + "/error.log"), status == 0 ? "" : "Exception 3\n");
+    return status;
+  }
+
+  ProgramFolder folder;
+  StartCheck first;
+  AppModel model;
+  std::unique_ptr<RecordingMainWindow> window;
+  MessageBoxResponder boxes{IMessageBox::ok};
+};
+
+TEST_F(HandOverTest, BeforeTheMainWindowIsBuiltAFileCannotBeHandedOver) {
+  EXPECT_EQ(secondStart({}), 0);
+  EXPECT_EQ(secondStart({"-w", "-x"}), 0);
+  EXPECT_EQ(secondStart({"-w", "b.bmp"}), 1);
+  IProfile settings = folder.settings();
+  EXPECT_TRUE(settings.containsKeyName(kLayoutKey));
+  EXPECT_FALSE(settings.containsKeyName("SSE2Check")) << "no second start built a model";
+}
+
+TEST_F(HandOverTest, TheFirstFileNameOfEachSecondStartOpensInTheirOrder) {
+  withWindow();
+  EXPECT_EQ(secondStart({}), 0);
+  EXPECT_EQ(secondStart({"-w", "-x"}), 0);
+  EXPECT_EQ(secondStart({"-w", "pics/../pics/./a.bmp", "b.bmp"}), 0);
+  EXPECT_EQ(secondStart({"one.bmp"}), 0);
+  EXPECT_EQ(secondStart({folder.root() + "/two.bmp"}), 0);
+  openedUntil(3);
+  const std::string root = folder.root();
+  EXPECT_EQ(openedNames(), (std::vector<std::string>{root + "/pics/a.bmp", root + "/one.bmp", root + "/two.bmp"}));
+  EXPECT_TRUE(folder.settings().containsKeyName(kLayoutKey)) << "the second start never reads its options";
+  window->jobs.clear();
+}
+
+TEST_F(HandOverTest, OnlyAWellFormedElementOfTheUsersOwnNamingAFileOpens) {
+  withWindow();
+  const std::string good = file("good.bmp");
+  const auto send = [](uint32_t code, uint32_t length, const std::string& bytes) {
+    HQUEUE queue = 0;
+    uint32_t owner = 0;
+    ASSERT_EQ(DosOpenQueue(&owner, &queue, StartCheck::kQueueName), 0u);
+    std::string element(sizeof(QueueElementHeader), '\0');
+    const QueueElementHeader header{code, length};
+    std::memcpy(element.data(), &header, sizeof header);
+    EXPECT_EQ(writeQueueBytesForTesting(queue, element + bytes), 0u);
+    DosCloseQueue(queue);
+  };
+  const uint32_t size = uint32_t(good.size());
+  // The reader waits with nothing before it: the next writer it takes is
+  // this one, which counts as another user.
+  fakeNextQueueWriterForTesting(int64_t(geteuid()) + 1);
+  send(StartCheck::kRequestCode, size, good);
+  send(StartCheck::kRequestCode + 1, size, good);
+  send(StartCheck::kRequestCode, size + 1, good);
+  send(StartCheck::kRequestCode, size - 1, good);
+  send(StartCheck::kRequestCode, size + 2, good + std::string("\0x", 2));
+  send(StartCheck::kRequestCode, 0, "");
+  send(StartCheck::kRequestCode, 4096, "/" + std::string(4095, 'a'));
+  const std::string pics = folder.root() + "/pics";
+  send(StartCheck::kRequestCode, uint32_t(pics.size()), pics);
+  const std::string missing = folder.root() + "/missing.bmp";
+  send(StartCheck::kRequestCode, uint32_t(missing.size()), missing);
+  // And last one that opens: the reader went on past every other.
+  const std::string b = folder.root() + "/b.bmp";
+  send(StartCheck::kRequestCode, uint32_t(b.size()), b);
+  openedUntil(1);
+  processEvents();
+  EXPECT_EQ(openedNames(), std::vector<std::string>{b});
+  window->jobs.clear();
+}
+
+// The built program as the first instance, a second start of it handing a
+// picture over: the first opens it, the second ends at once with 0.
+TEST_F(HandOverTest, TheBuiltProgramHandsItsFileToTheRunningOne) {
+  withWindow();
+  TempDir elsewhere;
+  const std::string config = elsewhere.file("config");
+  const int status = inChild([&] {
+    if (chdir(folder.root().c_str()) != 0) return 97;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    execl(VELMORA_PROGRAM, VELMORA_PROGRAM, "-w", "one.bmp", static_cast<char*>(nullptr));
+    return 96;
+  });
+  EXPECT_EQ(status, 0);
+  openedUntil(1);
+  EXPECT_EQ(openedNames(), std::vector<std::string>{folder.root() + "/one.bmp"});
+  EXPECT_FALSE(pathExists(config + "/Velmora")) << "the second start built no model";
+  window->jobs.clear();
 }
 
 class ParseCommandLineTest : public ::testing::Test {

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AppModel.h"
 #include "app/MainWindow.h"
+#include "imagestore/Path.h"
+#include "picture/Picture.h"
 #include "picture/PictureJobs.h"
 
 class RecordingMainWindow : public MainWindow {
@@ -98,6 +101,24 @@ public:
     transformsAsked.push_back(frameId);
     return transform ? transform(frameId, picture) : TransformChoice{};
   }
+  // The path and anchor dialogs answer from `pathProp` (it edits the
+  // path's own values) and `endPointProp` (none: Cancel), unless the test
+  // runs the real ones.
+  bool askPathProp(Path* path, Path& values) override {
+    pathDialogsAsked.push_back({path, -1});
+    if (realPathDialogs) return MainWindow::askPathProp(path, values);
+    if (!pathProp) return false;
+    values.takeDrawingValues(*path);
+    pathProp(values);
+    return true;
+  }
+  bool askEndPointProp(Path* path, int32_t anchor, AnchorRecord& record) override {
+    pathDialogsAsked.push_back({path, anchor});
+    if (realPathDialogs) return MainWindow::askEndPointProp(path, anchor, record);
+    if (!endPointProp) return false;
+    record = *endPointProp;
+    return true;
+  }
   // The options dialog is counted, unless the test runs the real one.
   void runOptionDialog() override {
     ++optionDialogsRun;
@@ -140,6 +161,25 @@ public:
   bool realOptionDialog = false;
   std::function<TransformChoice(uint32_t frameId, Picture*)> transform;
   std::vector<uint32_t> transformsAsked;
+  struct PathDialogRun {
+    Path* path;
+    int32_t anchor;  // -1 for the path dialog
+    friend bool operator==(const PathDialogRun&, const PathDialogRun&) = default;
+  };
+  std::function<void(Path&)> pathProp;
+  std::optional<AnchorRecord> endPointProp;
+  std::vector<PathDialogRun> pathDialogsAsked;
+  bool realPathDialogs = false;
   std::vector<std::string> calls;
   std::vector<std::string> history;
 };
+
+// Takes the pictures still open out of the model and deletes them, once
+// no window shows them any more.
+inline void deleteOpenPictures(AppModel& model) {
+  while (model.pictureCount()) {
+    Picture* p = model.pictureAt(0);
+    model.removePicture(p);
+    delete p;
+  }
+}

@@ -17,17 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } head;
   if (size < sizeof head) return 0;
   std::memcpy(&head, data, sizeof head);
-  TW_IMAGEINFO info;
+  TW_IMAGEINFO info{};
   info.PixelType = int16_t(head.type % 5);
   info.BitsPerPixel = head.depth;
   info.ImageWidth = head.width % 300;
   info.ImageLength = head.height % 300;
   info.Compression = head.compression & 1;
-  TW_PALETTE8 palette;
+  TW_PALETTE8 palette{};
   palette.NumColors = head.colors;
   const std::vector<uint8_t> bytes(data + sizeof head, data + size);
   if (!bytes.empty()) std::memcpy(palette.Colors, bytes.data(), std::min(bytes.size(), sizeof palette.Colors));
-  const TW_IMAGEMEMXFER transfer{head.bytesPerRow, uint32_t(bytes.size())};
+  TW_IMAGEMEMXFER transfer{};
+  transfer.BytesPerRow = head.bytesPerRow;
+  transfer.BytesWritten = uint32_t(bytes.size());
   ScanLayout layout;
   try {
     layout = checkScanTransfer(info, transfer, ILOCATION("fuzz", "scan"));

@@ -38,6 +38,8 @@ TEST(Pool, ReleaseIsLastInFirstOutAndClearsOnlyTheLink) {
   ASSERT_EQ(again, element);
   for (std::size_t i = 0; i < sizeof(void*); ++i) EXPECT_EQ(again[i], 0) << i;
   for (std::size_t i = sizeof(void*); i < 64; ++i) EXPECT_EQ(again[i], 0x5A) << i;
+  // Then the elements never handed out, in address order.
+  EXPECT_EQ(pool.alloc(), element + pool.elementSize());
 }
 
 TEST(Pool, FixedPoolRefusesWhenFullAndStaysUsable) {

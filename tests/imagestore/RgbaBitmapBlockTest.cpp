@@ -304,6 +304,8 @@ TEST_F(RgbaBitmapBlockTest, MalformedBlocksFailWithMessage4AndLeakNothing) {
     std::vector<uint8_t> plain(bytes, 0x5A);
     return BlockBytes().compressedRecord(0, plain.data(), bytes).str().substr(8);
   };
+  std::string badChecksum = record;
+  badChecksum.back() = char(badChecksum.back() ^ 1);
   const std::string header2 = currentHeader(128, 64, 0, 2).str();
   const std::string header1 = currentHeader(128, 64, 0, 1).str();
   const std::string oldGood = oldLayout(false);
@@ -328,6 +330,7 @@ TEST_F(RgbaBitmapBlockTest, MalformedBlocksFailWithMessage4AndLeakNothing) {
       {"not zlib", header1 + withRecord(0, 100, std::string(100, 'x')), "050000", 330},
       {"short tile", header1 + withRecord(0, uint32_t(zlib(16383).size()), zlib(16383)), "050000", 330},
       {"long tile", header1 + withRecord(0, uint32_t(zlib(16385).size()), zlib(16385)), "050000", 330},
+      {"bad checksum", header1 + withRecord(0, uint32_t(badChecksum.size()), badChecksum), "050000", 330},
       {"bad first, short later", header2 + withRecord(0, 100, std::string(100, 'x')) + withRecord(1, 50, ""),
        "040000", 330},
       {"old: short plane header", oldGood.substr(0, 40), "020000", 365},

@@ -422,14 +422,17 @@ TEST_F(BasePictureTest, MaskEditedInMaskModeFloatsAsTheSelection) {
 }
 
 TEST_F(BasePictureTest, ScannedPicture) {
-  TW_IMAGEINFO info;
+  TW_IMAGEINFO info{};
   info.PixelType = 2;
   info.BitsPerPixel = 24;
   info.ImageWidth = 2;
   info.ImageLength = 2;
   info.XResolution.Whole = 300;
   const uint8_t data[] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
-  BasePicture p(info, TW_IMAGEMEMXFER{8, sizeof data}, TW_PALETTE8{}, data, false);
+  TW_IMAGEMEMXFER transfer{};
+  transfer.BytesPerRow = 8;
+  transfer.BytesWritten = sizeof data;
+  BasePicture p(info, transfer, TW_PALETTE8{}, data, false);
   EXPECT_TRUE(p.isModified());
   EXPECT_EQ(p.resolution(), 300u);
   PixelColor c;
@@ -437,7 +440,8 @@ TEST_F(BasePictureTest, ScannedPicture) {
   EXPECT_EQ(c, rgba(4, 5, 6, 255));
   p.currentSheet()->getPixel(IPoint(0, 0), c, false);
   EXPECT_EQ(c, rgba(7, 8, 9, 255));
-  EXPECT_EQ(errorOf([&] { BasePicture(info, TW_IMAGEMEMXFER{8, 10}, TW_PALETTE8{}, data, false); }), 18u);
+  transfer.BytesWritten = 10;
+  EXPECT_EQ(errorOf([&] { BasePicture(info, transfer, TW_PALETTE8{}, data, false); }), 18u);
 }
 
 TEST_F(BasePictureTest, FileNameConstructorLearnsOnlyTheSize) {

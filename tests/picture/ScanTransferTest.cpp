@@ -18,7 +18,7 @@ constexpr uint32_t grey(uint32_t g) { return 0xFF000000u | g << 16 | g << 8 | g;
 const IExceptionLocation here = ILOCATION("BasePicture", "scan");
 
 TW_IMAGEINFO info(int16_t type, int16_t depth, int32_t width, int32_t height) {
-  TW_IMAGEINFO i;
+  TW_IMAGEINFO i{};
   i.PixelType = type;
   i.BitsPerPixel = depth;
   i.ImageWidth = width;
@@ -26,10 +26,17 @@ TW_IMAGEINFO info(int16_t type, int16_t depth, int32_t width, int32_t height) {
   return i;
 }
 
+TW_IMAGEMEMXFER rows(uint32_t bytesPerRow, uint32_t bytesWritten) {
+  TW_IMAGEMEMXFER transfer{};
+  transfer.BytesPerRow = bytesPerRow;
+  transfer.BytesWritten = bytesWritten;
+  return transfer;
+}
+
 // Pixels by (x, y) as the picture receives them.
 std::map<std::pair<int, int>, uint32_t> read(const TW_IMAGEINFO& i, const std::vector<uint8_t>& data,
                                              uint32_t bytesPerRow, const TW_PALETTE8& palette = {}) {
-  TW_IMAGEMEMXFER transfer{bytesPerRow, uint32_t(data.size())};
+  const TW_IMAGEMEMXFER transfer = rows(bytesPerRow, uint32_t(data.size()));
   const ScanLayout layout = checkScanTransfer(i, transfer, here);
   std::map<std::pair<int, int>, uint32_t> pixels;
   readScanPixels(i, transfer, palette, data.data(), layout,
@@ -73,7 +80,7 @@ TEST(ScanTransfer, DepthsAndTypes) {
 }
 
 TEST(ScanTransfer, PaletteTakesTheFirstMatchingEntryElseWhite) {
-  TW_PALETTE8 palette;
+  TW_PALETTE8 palette{};
   palette.NumColors = 3;
   palette.Colors[0] = {4, 1, 2, 3};
   palette.Colors[1] = {4, 9, 9, 9};
@@ -89,18 +96,18 @@ TEST(ScanTransfer, RefusedTransfers) {
   struct Case { TW_IMAGEINFO info; TW_IMAGEMEMXFER transfer; uint32_t message; };
   TW_IMAGEINFO compressed = info(2, 24, 1, 1);
   compressed.Compression = 1;
-  for (const Case& c : {Case{compressed, {3, 3}, 17},
-                        Case{info(2, 8, 1, 1), {3, 3}, 18},
-                        Case{info(1, 2, 1, 1), {3, 3}, 18},
-                        Case{info(3, 4, 1, 1), {3, 3}, 18},
-                        Case{info(7, 8, 1, 1), {3, 3}, 18},
-                        Case{info(2, 24, 0, 1), {3, 3}, 18},
-                        Case{info(2, 24, 2, 2), {5, 11}, 18},    // a row shorter than its pixels
-                        Case{info(2, 24, 2, 2), {8, 13}, 18},    // buffer short of the last row
-                        Case{info(2, 24, 2, 2), {8, 14}, 0},
-                        Case{info(1, 1, 10, 2), {2, 4}, 0},
-                        Case{info(1, 1, 10, 2), {1, 4}, 18},
-                        Case{info(1, 8, 65536, 65536), {65536, 0xFFFFFFFFu}, 18}}) {
+  for (const Case& c : {Case{compressed, rows(3, 3), 17},
+                        Case{info(2, 8, 1, 1), rows(3, 3), 18},
+                        Case{info(1, 2, 1, 1), rows(3, 3), 18},
+                        Case{info(3, 4, 1, 1), rows(3, 3), 18},
+                        Case{info(7, 8, 1, 1), rows(3, 3), 18},
+                        Case{info(2, 24, 0, 1), rows(3, 3), 18},
+                        Case{info(2, 24, 2, 2), rows(5, 11), 18},    // a row shorter than its pixels
+                        Case{info(2, 24, 2, 2), rows(8, 13), 18},    // buffer short of the last row
+                        Case{info(2, 24, 2, 2), rows(8, 14), 0},
+                        Case{info(1, 1, 10, 2), rows(2, 4), 0},
+                        Case{info(1, 1, 10, 2), rows(1, 4), 18},
+                        Case{info(1, 8, 65536, 65536), rows(65536, 0xFFFFFFFFu), 18}}) {
     EXPECT_EQ(messageOf(c.info, c.transfer), c.message)
         << c.info.PixelType << "/" << c.info.BitsPerPixel << " " << c.transfer.BytesPerRow;
   }

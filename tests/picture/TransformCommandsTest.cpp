@@ -163,7 +163,10 @@ TEST_F(TransformCommandsTest, PictureSidesStayWithinTheirLimits) {
       info.ImageWidth = w;
       info.ImageLength = h;
       const std::vector<uint8_t> data(std::size_t(w) * std::size_t(h));
-      Picture p(info, TW_IMAGEMEMXFER{uint32_t(w), uint32_t(data.size())}, TW_PALETTE8{}, data.data(), false);
+      TW_IMAGEMEMXFER transfer{};
+      transfer.BytesPerRow = uint32_t(w);
+      transfer.BytesWritten = uint32_t(data.size());
+      Picture p(info, transfer, TW_PALETTE8{}, data.data(), false);
     };
   };
   struct Case {

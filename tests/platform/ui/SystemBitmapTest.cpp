@@ -10,7 +10,7 @@ namespace {
 using SystemBitmapTest = UiTest;
 
 TEST_F(SystemBitmapTest, TitleBarButtonsByIdAndNothingElse) {
-  for (uint32_t id : {SBMP_RESTOREBUTTON, SBMP_CLOSEBUTTON}) {
+  for (uint32_t id : {SBMP_RESTOREBUTTON, SBMP_MAXBUTTON, SBMP_CLOSEBUTTON, SBMP_MINBUTTON}) {
     HBITMAP bitmap = WinGetSysBitmap(HWND_DESKTOP, id);
     ASSERT_NE(bitmap, nullptr) << id;
     BITMAPINFOHEADER2 header{};
@@ -20,7 +20,7 @@ TEST_F(SystemBitmapTest, TitleBarButtonsByIdAndNothingElse) {
     EXPECT_EQ(header.cBitCount, 24);
     EXPECT_TRUE(GpiDeleteBitmap(bitmap));
   }
-  EXPECT_EQ(WinGetSysBitmap(HWND_DESKTOP, 53), nullptr);
+  EXPECT_EQ(WinGetSysBitmap(HWND_DESKTOP, 54), nullptr);
   EXPECT_EQ(WinGetLastError(), PMERR_INV_HBITMAP);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/testing/UiTest.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IListBox.h"
 #include "platform/ui/IMessageBox.h"
 #include "platform/ui/IPushButton.h"
 #include "platform/ui/WinMessage.h"
@@ -179,4 +180,59 @@ TEST_F(WinDialogTest, QuestionsTakeEnterAsTheirDefaultAndEscapeAsCancel) {
     EXPECT_EQ(IMessageBox(nullptr).show("Go on?", c.buttons | IMessageBox::queryIcon), c.answer)
         << c.buttons.asUnsignedLong() << " " << c.key;
   }
+}
+
+namespace {
+
+constexpr uint32_t kListDialog = 501;
+constexpr uint32_t kList = 504;
+// The list box's notices, and its item count when Enter came.
+std::vector<MPARAM> listNotices;
+MRESULT listCount = 0;
+
+MRESULT listProcedure(HWND dialog, uint32_t message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      WinSendDlgItemMsg(dialog, kList, LM_INSERTITEM, LIT_END, reinterpret_cast<MPARAM>("second"));
+      WinSendDlgItemMsg(dialog, kList, LM_INSERTITEM, 0, reinterpret_cast<MPARAM>("first"));
+      WinSendDlgItemMsg(dialog, kList, LM_INSERTITEM, LIT_END, reinterpret_cast<MPARAM>("third"));
+      WinSendDlgItemMsg(dialog, kList, LM_SELECTITEM, 2, 1);
+      return 0;
+    case WM_CONTROL:
+      if ((mp1 & 0xFFFF) != kList) return 0;
+      listNotices.push_back(mp1 >> 16);
+      // Enter on an item ends the dialog with 100 + the selected index.
+      if ((mp1 >> 16) == LN_ENTER) {
+        listCount = WinSendDlgItemMsg(dialog, kList, LM_QUERYITEMCOUNT, 0, 0);
+        WinDismissDlg(dialog, 100 + uint32_t(WinSendDlgItemMsg(dialog, kList, LM_QUERYSELECTION, 0, 0)));
+      }
+      return 0;
+    default:
+      return WinDefDlgProc(dialog, message, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+TEST_F(WinDialogTest, AListBoxTakesItsItemsAndTellsItsSelectionAndEnter) {
+  listNotices.clear();
+  IString texts[3];
+  int32_t selectedFirst = -2;
+  runWhenIdle([&] {
+    const HWND dialog = runningDialogs().front();
+    auto* list = static_cast<IListBox*>(IWindow::windowWithHandle(IWindowHandle(WinWindowFromID(dialog, kList))));
+    for (uint32_t i = 0; i < 3; ++i) texts[i] = list->itemText(i);
+    selectedFirst = list->selection();
+    list->select(1);
+    pressKey(*list, IKeyboardEvent::newLine);
+  });
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, 0, listProcedure, 0, kListDialog, nullptr), 101u);
+  EXPECT_EQ(texts[0], IString("first"));
+  EXPECT_EQ(texts[1], IString("second"));
+  EXPECT_EQ(texts[2], IString("third"));
+  EXPECT_EQ(selectedFirst, 2);
+  EXPECT_EQ(listCount, MRESULT(3));
+  ASSERT_FALSE(listNotices.empty());
+  EXPECT_NE(std::find(listNotices.begin(), listNotices.end(), MPARAM(LN_SELECT)), listNotices.end());
+  EXPECT_EQ(listNotices.back(), MPARAM(LN_ENTER));
 }
