@@ -1,6 +1,7 @@
 #include "imagestore/SelectedArea.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "imagestore/Bitmap.h"
 #include "imagestore/LookupTable.h"
@@ -159,11 +160,36 @@ void SelectedArea::setSpan(int32_t x0, int32_t x1, int32_t y, unsigned char cove
     }
     if (!tile) tile = mask_->createTile(index);
     uint8_t* row = tile + (uint32_t(y & 63) << 6);
-    for (; x <= stop; ++x) {
-      uint8_t& value = row[x & 63];
-      if (coverage != 0 && value == 0) lift(IPoint(x, y));
-      value = coverage;
+    if (coverage != 0) liftUncovered(x, stop, y, row);
+    std::memset(row + (x & 63), coverage, std::size_t(stop - x + 1));
+    x = stop + 1;
+  }
+}
+
+void SelectedArea::liftUncovered(int32_t first, int32_t last, int32_t y, const uint8_t* maskRow) {
+  // Source and selection keep their pixels in tiles of the mask's 64 x 64
+  // layout: a tile row each serves the whole stretch.
+  const bool sourceRow = source_ && y >= 0 && uint32_t(y) < source_->height();
+  const uint32_t sourceWidth = sourceRow ? source_->width() : 0;
+  const uint32_t* from = nullptr;
+  uint32_t absent = Sheet::kFillColor;
+  if (uint32_t(first) < sourceWidth) {
+    const RgbaBitmap& source = source_->bitmap();
+    from = source.pixelAddress(first, y);
+    if (from) from -= first & 63;
+    else absent = source.fillColor();
+  }
+  uint32_t* to = nullptr;
+  for (int32_t x = first; x <= last; ++x) {
+    if (maskRow[x & 63] != 0) continue;
+    if (!to) {
+      RgbaBitmap& target = bitmap();
+      const uint32_t index = (uint32_t(y) >> 6) * target.tilesAcross() + (uint32_t(x) >> 6);
+      uint32_t* tile = target.tile(index);
+      to = (tile ? tile : target.createTile(index)) + (uint32_t(y & 63) << 6);
     }
+    const uint32_t word = uint32_t(x) >= sourceWidth ? Sheet::kFillColor : from ? from[x & 63] : absent;
+    to[x & 63] = word;
   }
 }
 

@@ -147,6 +147,9 @@ private:
   PixelColor sourcePixel(const IPoint& p) const;
   // Copies the source's pixel into the selection, whole.
   void lift(const IPoint& p);
+  // lift for each pixel first .. last of row y (one tile column) whose
+  // coverage in `maskRow`, the mask tile's row, is 0.
+  void liftUncovered(int32_t first, int32_t last, int32_t y, const uint8_t* maskRow);
   // The coverage at (x, y) inside, lifting the pixel when newly covered.
   void cover(int32_t x, int32_t y, unsigned char coverage);
   template <class Op>

@@ -1,6 +1,7 @@
 #include "tools/MagicWindSelector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "imagestore/AppModelInterface.h"
@@ -153,35 +154,131 @@ bool MagicWindSelector::matches(const MonoBitmap& visited, const IPoint& cell, b
   return open(visited, cell.x(), cell.y(), subSamples);
 }
 
+uint64_t MagicWindSelector::passWord(int32_t y, int32_t w) const {
+  const int32_t first = w << 6;
+  const int32_t count = std::min(lastX_ - first + 1, 64);
+  const uint64_t all = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+  uint64_t bits = 0;
+  if (subSamples_ || !display_) {
+    for (int32_t k = 0; k < count; ++k) bits |= uint64_t(sampled(IPoint(first + k, y), subSamples_)) << k;
+    return bits;
+  }
+  // A word is one row of a display tile: 64 pixels in a row, or the fill
+  // colour where the tile is absent.
+  const uint32_t* row = display_->pixelAddress(first, y);
+  if (!row) {
+    const uint32_t key = display_->pixel(first, y) & 0xFFFFFFu;
+    return inWindow(Rgb{key >> 16, (key >> 8) & 255, key & 255}) ? all : 0;
+  }
+  if (selectColor <= greenBlue) {
+    // The channel windows without a branch a pixel: a channel that is
+    // tested fails when it lies outside low .. low + span.
+    static constexpr uint8_t kChannels[] = {7, 4, 2, 1, 6, 5, 3};  // red 4, green 2, blue 1
+    const uint32_t tested = kChannels[selectColor];
+    const uint32_t redLow = uint32_t(minRed_), redSpan = maxRed_ - redLow;
+    const uint32_t greenLow = uint32_t(minGreen_), greenSpan = maxGreen_ - greenLow;
+    const uint32_t blueLow = uint32_t(minBlue_), blueSpan = maxBlue_ - blueLow;
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t word = row[k];
+      const uint32_t outside = uint32_t(((word >> 16) & 255) - redLow > redSpan) << 2 |
+                               uint32_t(((word >> 8) & 255) - greenLow > greenSpan) << 1 |
+                               uint32_t((word & 255) - blueLow > blueSpan);
+      bits |= uint64_t((outside & tested) == 0) << k;
+    }
+    return bits;
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    // Neighbours mostly share their colour: the last answer is kept with it.
+    const uint32_t key = row[k] & 0xFFFFFFu;
+    const bool pass = key == lastKey_ ? lastPass_ : remember(key, Rgb{key >> 16, (key >> 8) & 255, key & 255});
+    bits |= uint64_t(pass) << k;
+  }
+  return bits;
+}
+
+inline uint64_t& MagicWindSelector::openWord(int32_t y, int32_t w) {
+  const std::size_t index = std::size_t(y) * uint32_t(rowWords_) + uint32_t(w);
+  if (!known_[index]) {
+    open_[index] = passWord(y, w);
+    known_[index] = 1;
+  }
+  return open_[index];
+}
+
+inline int32_t MagicWindSelector::nextOpen(int32_t y, int32_t x, int32_t to) {
+  if (x > to) return to + 1;
+  int32_t w = x >> 6;
+  const int32_t lastWord = to >> 6;
+  uint64_t bits = openWord(y, w) & (~uint64_t(0) << (x & 63));
+  while (!bits) {
+    if (++w > lastWord) return to + 1;
+    bits = openWord(y, w);
+  }
+  return std::min((w << 6) + std::countr_zero(bits), to + 1);
+}
+
+inline int32_t MagicWindSelector::runEnd(int32_t y, int32_t x) {
+  if (x >= lastX_) return x;
+  const int32_t next = x + 1;
+  int32_t w = next >> 6;
+  // The cells beyond the last column read as closed.
+  uint64_t closed = ~openWord(y, w) & (~uint64_t(0) << (next & 63));
+  while (!closed) {
+    if (++w == rowWords_) return lastX_;
+    closed = ~openWord(y, w);
+  }
+  return std::min((w << 6) + std::countr_zero(closed) - 1, lastX_);
+}
+
+inline int32_t MagicWindSelector::runStart(int32_t y, int32_t x) {
+  if (x == 0) return 0;
+  const int32_t previous = x - 1;
+  int32_t w = previous >> 6;
+  uint64_t closed = ~openWord(y, w) & (~uint64_t(0) >> (63 - (previous & 63)));
+  while (!closed) {
+    if (--w < 0) return 0;
+    closed = ~openWord(y, w);
+  }
+  return (w << 6) + 64 - std::countl_zero(closed);
+}
+
+inline void MagicWindSelector::closeRun(int32_t y, int32_t left, int32_t right) {
+  for (int32_t w = left >> 6; w <= right >> 6; ++w) {
+    const int32_t from = std::max(left, w << 6) & 63, to = std::min(right, (w << 6) + 63) & 63;
+    const uint64_t run = (~uint64_t(0) >> (63 - to)) & (~uint64_t(0) << from);
+    openWord(y, w) &= ~run;
+  }
+}
+
 void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_t direction, int32_t parentLeft,
                                  int32_t parentRight, bool subSamples) {
-  // The end of the run of matching cells to the right of (x, y).
-  auto runEnd = [&](int32_t x, int32_t y) {
-    while (x + 1 <= lastX_ && open(visited, x + 1, y, subSamples)) ++x;
-    return x;
-  };
-  // Every run that starts at a matching cell of row y from `from` to `to`.
+  rowWords_ = (lastX_ >> 6) + 1;
+  const std::size_t words = std::size_t(rowWords_) * std::size_t(lastY_ + 1);
+  const std::unique_ptr<uint64_t, void (*)(uint64_t*)> open(static_cast<uint64_t*>(allocMem(words, 8, false)),
+                                                            [](uint64_t* p) { DosFreeMem(p); });
+  const std::unique_ptr<uint8_t, void (*)(uint8_t*)> known(static_cast<uint8_t*>(allocMem(words, 1, false)),
+                                                           [](uint8_t* p) { DosFreeMem(p); });
+  open_ = open.get();
+  known_ = known.get();
+  subSamples_ = subSamples;
+  // Every run that starts at an open cell of row y from `from` to `to`.
   auto search = [&](int32_t y, int32_t from, int32_t to, int32_t towards, int32_t left, int32_t right) {
-    for (int32_t x = from; x <= to;) {
-      if (!open(visited, x, y, subSamples)) {
-        ++x;
-        continue;
-      }
-      const int32_t e = runEnd(x, y);
+    for (int32_t x = nextOpen(y, from, to); x <= to;) {
+      const int32_t e = runEnd(y, x);
       stack_.push(FillSegment{e, y, towards, left, right});
-      x = e + 1;
+      x = nextOpen(y, e + 1, to);
     }
   };
-  stack_.push(FillSegment{runEnd(seed.x(), seed.y()), seed.y(), direction, parentLeft, parentRight});
+  stack_.push(FillSegment{runEnd(seed.y(), seed.x()), seed.y(), direction, parentLeft, parentRight});
   while (!stack_.isEmpty()) {
     const FillSegment run = stack_.pop();
-    int32_t left = run.right;
-    while (left - 1 >= 0 && open(visited, left - 1, run.y, subSamples)) --left;
+    const int32_t left = runStart(run.y, run.right);
     growX0_ = std::min(growX0_, left);
     growX1_ = std::max(growX1_, run.right);
     growY0_ = std::min(growY0_, run.y);
     growY1_ = std::max(growY1_, run.y);
     visited.setSpan(left, run.y, run.right, run.y);
+    closeRun(run.y, left, run.right);
     const int32_t ahead = run.y + run.direction;
     if (ahead >= 0 && ahead <= lastY_) search(ahead, left, run.right, run.direction, left, run.right);
     // Back towards the row it came from: only beyond the run that found it.
@@ -191,6 +288,8 @@ void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_
       search(behind, run.parentRight, run.right, -run.direction, left, run.right);
     }
   }
+  open_ = nullptr;
+  known_ = nullptr;
 }
 
 std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture& picture, int32_t scale) {

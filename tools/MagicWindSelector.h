@@ -50,27 +50,47 @@ struct FillSegment {
   int32_t parentRight;
 };
 
-// The pending runs of a fill. The records grow by `step` when they fill
-// up and keep their room for the life of the stack.
+// The pending runs of a fill. The records are kept in blocks of `step`:
+// when the count reaches the room a block is added, and the records
+// already there stay where they are. The blocks stay for the life of the
+// stack.
 class SeedStack {
 public:
-  explicit SeedStack(uint32_t step) : step_(step) { records_.reserve(step); }
+  explicit SeedStack(uint32_t step) : step_(step) {
+    addBlock();
+    top_ = blocks_[0].get();
+  }
   void push(const FillSegment& segment) {
-    records_.push_back(segment);
-    if (records_.size() == records_.capacity()) records_.reserve(records_.capacity() + step_);
+    top_[slot_] = segment;
+    ++count_;
+    if (++slot_ == step_) nextBlock();
   }
   // Callers test isEmpty first.
   FillSegment pop() {
-    const FillSegment top = records_.back();
-    records_.pop_back();
-    return top;
+    if (slot_ == 0) {
+      top_ = blocks_[--block_].get();
+      slot_ = step_;
+    }
+    --count_;
+    return top_[--slot_];
   }
-  bool isEmpty() const { return records_.empty(); }
-  std::size_t capacity() const { return records_.capacity(); }
+  bool isEmpty() const { return count_ == 0; }
+  std::size_t capacity() const { return blocks_.size() * step_; }
 
 private:
+  void addBlock() { blocks_.push_back(std::make_unique<FillSegment[]>(step_)); }
+  void nextBlock() {
+    if (++block_ == blocks_.size()) addBlock();
+    top_ = blocks_[block_].get();
+    slot_ = 0;
+  }
+
   uint32_t step_;
-  std::vector<FillSegment> records_;
+  std::vector<std::unique_ptr<FillSegment[]>> blocks_;
+  std::size_t block_ = 0;
+  uint32_t slot_ = 0;
+  std::size_t count_ = 0;
+  FillSegment* top_ = nullptr;
 };
 
 class RgbaBitmap;
@@ -99,7 +119,8 @@ public:
   void makeSelectWithAntialiased(const IPoint& seed, Picture& picture, bool subtract);
   // The flood fill on the grid from the seed cell (not tested itself):
   // every cell 4-connected to it through cells that match is set in
-  // `visited`, and the grow box takes them in.
+  // `visited` (all clear before), and the grow box takes them in. Raises
+  // IOutOfMemory when its working rows cannot be had.
   void scanFill(MonoBitmap& visited, const IPoint& seed, int32_t direction, int32_t parentLeft,
                 int32_t parentRight, bool subSamples);
   // Whether a cell not yet visited has a colour in the window.
@@ -126,9 +147,24 @@ private:
   // matches at (x, y), with the last colour's answer kept for the next.
   bool open(const MonoBitmap& visited, int32_t x, int32_t y, bool subSamples) const;
   bool sampled(const IPoint& cell, bool subSamples) const;
+  // During scanFill the grid's rows are words of 64 cells, bit k of word w
+  // for cell 64 w + k, set while the cell matches and is not filled yet
+  // (the visited map starts clear). A word's colours are tested when it is
+  // first needed.
+  uint64_t& openWord(int32_t y, int32_t w);
+  uint64_t passWord(int32_t y, int32_t w) const;
+  // The first open cell of row y from x to `to`; to + 1 when there is none.
+  int32_t nextOpen(int32_t y, int32_t x, int32_t to);
+  // The last cell of the open cells right of x in row y (x when the next
+  // one is not open) and the first of those left of x (x when none).
+  int32_t runEnd(int32_t y, int32_t x);
+  int32_t runStart(int32_t y, int32_t x);
+  // Cells left .. right of row y are filled.
+  void closeRun(int32_t y, int32_t left, int32_t right);
   bool remember(uint32_t key, const Rgb& colour) const;
   // The visited map of a fill from `seed` on a grid of `scale` x `scale`
-  // cells a pixel; raises IOutOfMemory when the map cannot be had.
+  // cells a pixel; raises IOutOfMemory when the map or the fill's working
+  // rows cannot be had.
   std::unique_ptr<MonoBitmap> fill(const IPoint& seed, Picture& picture, int32_t scale);
   // The filled cells' coverage into the mask, and the fill box.
   void applyFill(const MonoBitmap& visited, Picture& picture, int32_t scale, bool subtract);
@@ -143,6 +179,11 @@ private:
   double valueMin_ = 0, valueMax_ = 0;
   int32_t lastX_ = 0, lastY_ = 0;
   int32_t growX0_ = 0, growY0_ = 0, growX1_ = 0, growY1_ = 0;
+  // The open words and whether each was tested, while scanFill runs.
+  uint64_t* open_ = nullptr;
+  uint8_t* known_ = nullptr;
+  int32_t rowWords_ = 0;
+  bool subSamples_ = false;
   Picture* picture_ = nullptr;
   // The display cache while a fill reads the displayed colours; else null.
   const RgbaBitmap* display_ = nullptr;

@@ -144,7 +144,7 @@ TEST_F(MagicWindSelectorTest, TheFillReachesEveryFourConnectedCellAndNoDiagonal)
       "#########", "........#", "#######.#", "#.....#.#", "#.###.#.#",
       "#.#...#.#", "#.#####.#", "#.......#", "#########",
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"spiral of walls", spiral, {0, 0}},
       {"spiral of corridors, from outside", spiral, {0, 7}},
       {"spiral of corridors, from the middle", spiral, {4, 3}},
@@ -153,11 +153,24 @@ TEST_F(MagicWindSelectorTest, TheFillReachesEveryFourConnectedCellAndNoDiagonal)
       {"snake", {"#######", "#......", "#######", "......#", "#######", "#......", "#######"}, {0, 0}},
       {"diagonals do not connect", {"##.#", "#.##", ".#.#", "####"}, {1, 2}},
   };
+  // Rows wider than 64 cells, the fill's unit: runs that cross a 64-cell
+  // boundary, and a last column inside a unit or at its end.
+  for (const int32_t width : {150, 128}) {
+    std::vector<std::string> noise(37, std::string(std::size_t(width), '.'));
+    uint32_t state = 12345;
+    for (std::string& row : noise)
+      for (char& cell : row) {
+        state = state * 1103515245u + 12345u;
+        if ((state >> 16) % 10 < 3) cell = '#';
+      }
+    for (const IPoint seed : {IPoint(0, 0), IPoint(width - 1, 36), IPoint(64, 18), IPoint(63, 5)})
+      cases.push_back({"noise wider than 64 cells", noise, seed});
+  }
   for (const Case& c : cases) {
     auto p = pictureOf(c.rows);
     auto wand = plainWand(MagicWindSelector::rgb, 0);
     click(*p, *wand, c.seed);
-    EXPECT_EQ(maskRows(*p), connected(c.rows, c.seed)) << c.name;
+    EXPECT_EQ(maskRows(*p), connected(c.rows, c.seed)) << c.name << " from " << c.seed.x() << "," << c.seed.y();
   }
 }
 
