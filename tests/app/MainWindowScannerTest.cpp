@@ -373,7 +373,7 @@ class SaneScanningTest : public MainWindowScannerTest {
 protected:
   void SetUp() override {
     MainWindowScannerTest::SetUp();
-    if (!SaneTestBackend::installed()) GTEST_SKIP() << "SANE's test backend (package libsane1) is not installed";
+    if (const char* why = SaneTestBackend::unusableReason()) GTEST_SKIP() << why;
     folder.write("TWAININT.dll", fileBytes(VELMORA_BIN_DIR "/TWAININT.dll"));
   }
   // Runs the message loop until the acquisition's timer has stopped after

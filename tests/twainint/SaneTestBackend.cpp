@@ -6,9 +6,18 @@
 
 #include <stdexcept>
 
+#include "platform/base/SanitizerDefaults.h"
 #include "platform/testing/TempDir.h"
 
-bool SaneTestBackend::installed() { return access(SANE_BACKEND_DIR "/libsane-test.so.1", R_OK) == 0; }
+const char* SaneTestBackend::unusableReason() {
+#ifdef VL_TSAN
+  return "SANE's test backend ends its reader thread where ThreadSanitizer cannot follow it";
+#else
+  if (access(SANE_BACKEND_DIR "/libsane-test.so.1", R_OK) != 0)
+    return "SANE's test backend (package libsane1) is not installed";
+  return nullptr;
+#endif
+}
 
 SaneTestBackend::SaneTestBackend(const std::string& settings, bool listed) {
   // The backend at times loses the buffer of a frame it read; held loaded,

@@ -11,8 +11,12 @@
 
 class SaneTestBackend {
 public:
-  // Whether SANE's test backend is installed; the tests skip without it.
-  static bool installed();
+  // Why the tests that scan through SANE's test backend cannot run here
+  // (they skip), or null: the backend is not installed, or the build is a
+  // ThreadSanitizer one, where the backend's reader thread ends by
+  // pthread_exit inside the uninstrumented library and the checker stops
+  // the process for it.
+  static const char* unusableReason();
 
   // Writes test.conf: `settings` after the defaults (two devices, a picture
   // of 20 x 10 mm at 50 dots an inch). SANE keeps the folders it reads for

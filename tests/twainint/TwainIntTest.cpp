@@ -31,7 +31,7 @@ class TwainIntTest : public UiTest {
 protected:
   void SetUp() override {
     UiTest::SetUp();
-    if (!SaneTestBackend::installed()) GTEST_SKIP() << "SANE's test backend (package libsane1) is not installed";
+    if (const char* why = SaneTestBackend::unusableReason()) GTEST_SKIP() << why;
     answers_ = std::make_unique<MessageBoxResponder>(MBID_OK);
   }
   void TearDown() override {
