@@ -49,11 +49,7 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
     UiTest::TearDown();
   }
   PixelColor pixel(Picture* picture, const IPoint& at) {

@@ -41,11 +41,7 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
     UiTest::TearDown();
   }
 
@@ -504,11 +500,7 @@ TEST_F(MainWindowWithoutPlugIns, OffersTheNativeMaskAloneAndOpensNativeDocuments
     Picture* picture = model.findPicture(IString(path.c_str()));
     if (!picture || picture->size() != ISize(16, 8)) result |= 4;
     if (FilePlugIn::getFileKind("a.png") != kUnknownFile) result |= 8;
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
     return result;
   });
   if (failures == kTableFilled) GTEST_SKIP() << "plug-ins were loaded earlier in this process";

@@ -18,6 +18,7 @@
 #include "platform/ui/IApplication.h"
 #include "tests/app/FakeTwain.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/app/RecordingMainWindow.h"
 
 namespace {
 
@@ -288,11 +289,7 @@ TEST_F(MainWindowScannerTest, AnImageNotKeptIsFetchedAndDropped) {
     EXPECT_EQ(model.pictureCount(), c.open);
     EXPECT_EQ(window.statusText() == model.loadString(MainWindow::kPictureLimitString), c.limitShown);
     EXPECT_FALSE(scanTimerRuns(window));
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
   }
   EXPECT_EQ(boxes.count(), 0u);
 }

@@ -41,11 +41,7 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    while (model.pictureCount()) {
-      Picture* p = model.pictureAt(0);
-      model.removePicture(p);
-      delete p;
-    }
+    deleteOpenPictures(model);
     UiTest::TearDown();
   }
 
