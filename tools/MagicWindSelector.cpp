@@ -12,6 +12,14 @@
 
 namespace {
 constexpr double kTwoPi = 2 * kPi;
+
+// Cell k of a word at bit k as the eight bytes of a one-bit row, byte j in
+// bits 8 j .. 8 j + 7 with cell 8 j + i at its bit 7 - i; and back.
+uint64_t rowBitsOf(uint64_t v) {
+  v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
+  v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
+  return (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- tool
@@ -205,18 +213,6 @@ inline uint64_t& MagicWindSelector::openWord(int32_t y, int32_t w) {
   return open_[index];
 }
 
-inline int32_t MagicWindSelector::nextOpen(int32_t y, int32_t x, int32_t to) {
-  if (x > to) return to + 1;
-  int32_t w = x >> 6;
-  const int32_t lastWord = to >> 6;
-  uint64_t bits = openWord(y, w) & (~uint64_t(0) << (x & 63));
-  while (!bits) {
-    if (++w > lastWord) return to + 1;
-    bits = openWord(y, w);
-  }
-  return std::min((w << 6) + std::countr_zero(bits), to + 1);
-}
-
 inline int32_t MagicWindSelector::runEnd(int32_t y, int32_t x) {
   if (x >= lastX_) return x;
   const int32_t next = x + 1;
@@ -242,11 +238,73 @@ inline int32_t MagicWindSelector::runStart(int32_t y, int32_t x) {
   return (w << 6) + 64 - std::countl_zero(closed);
 }
 
-inline void MagicWindSelector::closeRun(int32_t y, int32_t left, int32_t right) {
+inline int32_t MagicWindSelector::filledStart(int32_t y, int32_t x) const {
+  const uint64_t* row = filled_ + std::size_t(y) * uint32_t(rowWords_);
+  int32_t w = x >> 6;
+  uint64_t gaps = ~row[w] & (~uint64_t(0) >> (63 - (x & 63)));
+  while (!gaps) {
+    if (--w < 0) return 0;
+    gaps = ~row[w];
+  }
+  return (w << 6) + 64 - std::countl_zero(gaps);
+}
+
+inline void MagicWindSelector::fillRun(int32_t y, int32_t left, int32_t right) {
+  growX0_ = std::min(growX0_, left);
+  growX1_ = std::max(growX1_, right);
+  growY0_ = std::min(growY0_, y);
+  growY1_ = std::max(growY1_, y);
+  uint64_t* filled = filled_ + std::size_t(y) * uint32_t(rowWords_);
   for (int32_t w = left >> 6; w <= right >> 6; ++w) {
     const int32_t from = std::max(left, w << 6) & 63, to = std::min(right, (w << 6) + 63) & 63;
     const uint64_t run = (~uint64_t(0) >> (63 - to)) & (~uint64_t(0) << from);
     openWord(y, w) &= ~run;
+    filled[w] |= run;
+  }
+}
+
+inline void MagicWindSelector::claimRuns(int32_t y, int32_t from, int32_t to, int32_t direction,
+                                         int32_t parentLeft, int32_t parentRight) {
+  if (from > to) return;
+  int32_t w = from >> 6;
+  const int32_t lastWord = to >> 6;
+  // The open cells of word w from the search's place on.
+  uint64_t bits = openWord(y, w) & (~uint64_t(0) << (from & 63));
+  for (;;) {
+    while (!bits) {
+      if (++w > lastWord) return;
+      bits = openWord(y, w);
+    }
+    const int32_t x = (w << 6) + std::countr_zero(bits);
+    if (x > to) return;
+    // Only a run met at `from` can reach further left: before any other
+    // lies a searched cell that is not open.
+    const int32_t left = x == from ? runStart(y, x) : x;
+    const uint64_t closed = ~bits & (~uint64_t(0) << (x & 63));
+    const int32_t right = closed ? (w << 6) + std::countr_zero(closed) - 1 : runEnd(y, (w << 6) + 63);
+    fillRun(y, left, right);
+    stack_.push(FillSegment{right, y, direction, parentLeft, parentRight});
+    if (right >= to) return;
+    const int32_t next = right + 1;
+    if (next >> 6 == w) {
+      bits &= ~uint64_t(0) << (next & 63);
+    } else {
+      w = next >> 6;
+      bits = openWord(y, w) & (~uint64_t(0) << (next & 63));
+    }
+  }
+}
+
+void MagicWindSelector::markVisited(MonoBitmap& visited) const {
+  for (int32_t y = growY0_; y <= growY1_; ++y) {
+    const uint64_t* filled = filled_ + std::size_t(y) * uint32_t(rowWords_);
+    unsigned char* line = visited.bits() + std::size_t(y) * visited.stride();
+    for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w) {
+      if (!filled[w]) continue;
+      const uint64_t bytes = rowBitsOf(filled[w]);
+      const uint32_t first = uint32_t(w) << 3, count = std::min(8u, visited.stride() - first);
+      for (uint32_t j = 0; j < count; ++j) line[first + j] |= uint8_t(bytes >> (8 * j));
+    }
   }
 }
 
@@ -254,42 +312,35 @@ void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_
                                  int32_t parentRight, bool subSamples) {
   rowWords_ = (lastX_ >> 6) + 1;
   const std::size_t words = std::size_t(rowWords_) * std::size_t(lastY_ + 1);
-  const std::unique_ptr<uint64_t, void (*)(uint64_t*)> open(static_cast<uint64_t*>(allocMem(words, 8, false)),
-                                                            [](uint64_t* p) { DosFreeMem(p); });
-  const std::unique_ptr<uint8_t, void (*)(uint8_t*)> known(static_cast<uint8_t*>(allocMem(words, 1, false)),
-                                                           [](uint8_t* p) { DosFreeMem(p); });
+  auto release = [](void* p) { DosFreeMem(p); };
+  const std::unique_ptr<uint64_t, decltype(release)> open(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
+  const std::unique_ptr<uint8_t, decltype(release)> known(static_cast<uint8_t*>(allocMem(words, 1, false)), release);
+  const std::unique_ptr<uint64_t, decltype(release)> filled(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
   open_ = open.get();
   known_ = known.get();
+  filled_ = filled.get();
   subSamples_ = subSamples;
-  // Every run that starts at an open cell of row y from `from` to `to`.
-  auto search = [&](int32_t y, int32_t from, int32_t to, int32_t towards, int32_t left, int32_t right) {
-    for (int32_t x = nextOpen(y, from, to); x <= to;) {
-      const int32_t e = runEnd(y, x);
-      stack_.push(FillSegment{e, y, towards, left, right});
-      x = nextOpen(y, e + 1, to);
-    }
-  };
-  stack_.push(FillSegment{runEnd(seed.y(), seed.x()), seed.y(), direction, parentLeft, parentRight});
+  // The seed's run: the open cells right of the seed, then those left of
+  // its end (the seed too unless it fails and cells right of it pass).
+  const int32_t seedRight = runEnd(seed.y(), seed.x());
+  fillRun(seed.y(), runStart(seed.y(), seedRight), seedRight);
+  stack_.push(FillSegment{seedRight, seed.y(), direction, parentLeft, parentRight});
   while (!stack_.isEmpty()) {
     const FillSegment run = stack_.pop();
-    const int32_t left = runStart(run.y, run.right);
-    growX0_ = std::min(growX0_, left);
-    growX1_ = std::max(growX1_, run.right);
-    growY0_ = std::min(growY0_, run.y);
-    growY1_ = std::max(growY1_, run.y);
-    visited.setSpan(left, run.y, run.right, run.y);
-    closeRun(run.y, left, run.right);
+    const int32_t left = filledStart(run.y, run.right);
     const int32_t ahead = run.y + run.direction;
-    if (ahead >= 0 && ahead <= lastY_) search(ahead, left, run.right, run.direction, left, run.right);
+    if (ahead >= 0 && ahead <= lastY_) claimRuns(ahead, left, run.right, run.direction, left, run.right);
     // Back towards the row it came from: only beyond the run that found it.
     const int32_t behind = run.y - run.direction;
     if (behind >= 0 && behind <= lastY_) {
-      search(behind, left, run.parentLeft - 1, -run.direction, left, run.right);
-      search(behind, run.parentRight, run.right, -run.direction, left, run.right);
+      claimRuns(behind, left, run.parentLeft - 1, -run.direction, left, run.right);
+      claimRuns(behind, run.parentRight, run.right, -run.direction, left, run.right);
     }
   }
+  markVisited(visited);
   open_ = nullptr;
   known_ = nullptr;
+  filled_ = nullptr;
 }
 
 std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture& picture, int32_t scale) {
@@ -313,9 +364,15 @@ std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture&
 void MagicWindSelector::applyFill(const MonoBitmap& visited, Picture& picture, int32_t scale, bool subtract) {
   if (scale == 1) {
     const uint8_t covered = subtract ? 0 : uint8_t(SelectedArea::kFullCoverage);
-    for (int32_t y = growY0_; y <= growY1_; ++y)
-      forEachRun(visited, y, growX0_, growX1_,
-                 [&](int32_t first, int32_t last) { picture.setMaskLine(first, last, y, covered); });
+    for (int32_t y = growY0_; y <= growY1_; ++y) {
+      const unsigned char* line = visited.bits() + std::size_t(y) * visited.stride();
+      for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w) {
+        const uint32_t first = uint32_t(w) << 3, count = std::min(8u, visited.stride() - first);
+        uint64_t bytes = 0;
+        for (uint32_t j = 0; j < count; ++j) bytes |= uint64_t(line[first + j]) << (8 * j);
+        if (bytes) picture.setMaskCells(w << 6, y, rowBitsOf(bytes), covered);
+      }
+    }
     fillX0_ = growX0_;
     fillY0_ = growY0_;
     fillX1_ = growX1_;

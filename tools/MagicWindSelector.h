@@ -148,19 +148,25 @@ private:
   bool open(const MonoBitmap& visited, int32_t x, int32_t y, bool subSamples) const;
   bool sampled(const IPoint& cell, bool subSamples) const;
   // During scanFill the grid's rows are words of 64 cells, bit k of word w
-  // for cell 64 w + k, set while the cell matches and is not filled yet
-  // (the visited map starts clear). A word's colours are tested when it is
-  // first needed.
+  // for cell 64 w + k: the open words, a bit set while the cell matches and
+  // is not filled yet (the visited map starts clear), and the filled words.
+  // A run is filled as soon as it is found, so no run is found twice. A
+  // word's colours are tested when it is first needed.
   uint64_t& openWord(int32_t y, int32_t w);
   uint64_t passWord(int32_t y, int32_t w) const;
-  // The first open cell of row y from x to `to`; to + 1 when there is none.
-  int32_t nextOpen(int32_t y, int32_t x, int32_t to);
   // The last cell of the open cells right of x in row y (x when the next
   // one is not open) and the first of those left of x (x when none).
   int32_t runEnd(int32_t y, int32_t x);
   int32_t runStart(int32_t y, int32_t x);
-  // Cells left .. right of row y are filled.
-  void closeRun(int32_t y, int32_t left, int32_t right);
+  // The first cell of the filled run of row y that ends at x.
+  int32_t filledStart(int32_t y, int32_t x) const;
+  // Cells left .. right of row y are filled; the grow box takes them in.
+  void fillRun(int32_t y, int32_t left, int32_t right);
+  // Every open run of row y with a cell in from .. to is filled and pushed
+  // with the direction and parent run given.
+  void claimRuns(int32_t y, int32_t from, int32_t to, int32_t direction, int32_t parentLeft, int32_t parentRight);
+  // The filled words into the visited map, over the grow box.
+  void markVisited(MonoBitmap& visited) const;
   bool remember(uint32_t key, const Rgb& colour) const;
   // The visited map of a fill from `seed` on a grid of `scale` x `scale`
   // cells a pixel; raises IOutOfMemory when the map or the fill's working
@@ -179,9 +185,11 @@ private:
   double valueMin_ = 0, valueMax_ = 0;
   int32_t lastX_ = 0, lastY_ = 0;
   int32_t growX0_ = 0, growY0_ = 0, growX1_ = 0, growY1_ = 0;
-  // The open words and whether each was tested, while scanFill runs.
+  // The open words, whether each was tested and the filled words, while
+  // scanFill runs.
   uint64_t* open_ = nullptr;
   uint8_t* known_ = nullptr;
+  uint64_t* filled_ = nullptr;
   int32_t rowWords_ = 0;
   bool subSamples_ = false;
   Picture* picture_ = nullptr;
