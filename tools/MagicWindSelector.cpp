@@ -186,14 +186,23 @@ uint64_t MagicWindSelector::passWord(int32_t y, int32_t w) const {
     const uint32_t redLow = uint32_t(minRed_), redSpan = maxRed_ - redLow;
     const uint32_t greenLow = uint32_t(minGreen_), greenSpan = maxGreen_ - greenLow;
     const uint32_t blueLow = uint32_t(minBlue_), blueSpan = maxBlue_ - blueLow;
-    for (int32_t k = 0; k < count; ++k) {
+    // The whole tile row (a tile holds 64 pixels a row), one byte a pixel,
+    // then eight bytes at a time into their bits.
+    uint8_t pass[64];
+    for (int32_t k = 0; k < 64; ++k) {
       const uint32_t word = row[k];
       const uint32_t outside = uint32_t(((word >> 16) & 255) - redLow > redSpan) << 2 |
                                uint32_t(((word >> 8) & 255) - greenLow > greenSpan) << 1 |
                                uint32_t((word & 255) - blueLow > blueSpan);
-      bits |= uint64_t((outside & tested) == 0) << k;
+      pass[k] = uint8_t((outside & tested) == 0);
     }
-    return bits;
+    for (int32_t j = 0; j < 8; ++j) {
+      uint64_t bytes = 0;
+      for (int32_t i = 0; i < 8; ++i) bytes |= uint64_t(pass[8 * j + i]) << (8 * i);
+      // Bytes of 0 or 1: the product gathers byte i's bit at bit 56 + i.
+      bits |= (bytes * 0x0102040810204080u) >> 56 << (8 * j);
+    }
+    return bits & all;
   }
   for (int32_t k = 0; k < count; ++k) {
     // Neighbours mostly share their colour: the last answer is kept with it.
@@ -205,7 +214,7 @@ uint64_t MagicWindSelector::passWord(int32_t y, int32_t w) const {
 }
 
 inline uint64_t& MagicWindSelector::openWord(int32_t y, int32_t w) {
-  const std::size_t index = std::size_t(y) * uint32_t(rowWords_) + uint32_t(w);
+  const std::size_t index = wordIndex(y, w);
   if (!known_[index]) {
     open_[index] = passWord(y, w);
     known_[index] = 1;
@@ -239,12 +248,11 @@ inline int32_t MagicWindSelector::runStart(int32_t y, int32_t x) {
 }
 
 inline int32_t MagicWindSelector::filledStart(int32_t y, int32_t x) const {
-  const uint64_t* row = filled_ + std::size_t(y) * uint32_t(rowWords_);
   int32_t w = x >> 6;
-  uint64_t gaps = ~row[w] & (~uint64_t(0) >> (63 - (x & 63)));
+  uint64_t gaps = ~filled_[wordIndex(y, w)] & (~uint64_t(0) >> (63 - (x & 63)));
   while (!gaps) {
     if (--w < 0) return 0;
-    gaps = ~row[w];
+    gaps = ~filled_[wordIndex(y, w)];
   }
   return (w << 6) + 64 - std::countl_zero(gaps);
 }
@@ -254,12 +262,11 @@ inline void MagicWindSelector::fillRun(int32_t y, int32_t left, int32_t right) {
   growX1_ = std::max(growX1_, right);
   growY0_ = std::min(growY0_, y);
   growY1_ = std::max(growY1_, y);
-  uint64_t* filled = filled_ + std::size_t(y) * uint32_t(rowWords_);
   for (int32_t w = left >> 6; w <= right >> 6; ++w) {
     const int32_t from = std::max(left, w << 6) & 63, to = std::min(right, (w << 6) + 63) & 63;
     const uint64_t run = (~uint64_t(0) >> (63 - to)) & (~uint64_t(0) << from);
     openWord(y, w) &= ~run;
-    filled[w] |= run;
+    filled_[wordIndex(y, w)] |= run;
   }
 }
 
@@ -297,11 +304,11 @@ inline void MagicWindSelector::claimRuns(int32_t y, int32_t from, int32_t to, in
 
 void MagicWindSelector::markVisited(MonoBitmap& visited) const {
   for (int32_t y = growY0_; y <= growY1_; ++y) {
-    const uint64_t* filled = filled_ + std::size_t(y) * uint32_t(rowWords_);
     unsigned char* line = visited.bits() + std::size_t(y) * visited.stride();
     for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w) {
-      if (!filled[w]) continue;
-      const uint64_t bytes = rowBitsOf(filled[w]);
+      const uint64_t cells = filled_[wordIndex(y, w)];
+      if (!cells) continue;
+      const uint64_t bytes = rowBitsOf(cells);
       const uint32_t first = uint32_t(w) << 3, count = std::min(8u, visited.stride() - first);
       for (uint32_t j = 0; j < count; ++j) line[first + j] |= uint8_t(bytes >> (8 * j));
     }
@@ -311,7 +318,7 @@ void MagicWindSelector::markVisited(MonoBitmap& visited) const {
 void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_t direction, int32_t parentLeft,
                                  int32_t parentRight, bool subSamples) {
   rowWords_ = (lastX_ >> 6) + 1;
-  const std::size_t words = std::size_t(rowWords_) * std::size_t(lastY_ + 1);
+  const std::size_t words = std::size_t(rowWords_) * std::size_t((lastY_ | 7) + 1);
   auto release = [](void* p) { DosFreeMem(p); };
   const std::unique_ptr<uint64_t, decltype(release)> open(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
   const std::unique_ptr<uint8_t, decltype(release)> known(static_cast<uint8_t*>(allocMem(words, 1, false)), release);

@@ -152,6 +152,11 @@ private:
   // is not filled yet (the visited map starts clear), and the filled words.
   // A run is filled as soon as it is found, so no run is found twice. A
   // word's colours are tested when it is first needed.
+  // Words of eight rows lie together, so that a step up or down mostly
+  // stays in the same cache line.
+  std::size_t wordIndex(int32_t y, int32_t w) const {
+    return (std::size_t(uint32_t(y) >> 3) * uint32_t(rowWords_) + uint32_t(w)) * 8 + uint32_t(y & 7);
+  }
   uint64_t& openWord(int32_t y, int32_t w);
   uint64_t passWord(int32_t y, int32_t w) const;
   // The last cell of the open cells right of x in row y (x when the next
