@@ -20,6 +20,19 @@ uint64_t rowBitsOf(uint64_t v) {
   v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
   return (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
 }
+
+// The open cells reached from `seeds` (open cells) within a word through
+// open cells: towards higher bits by the carry of an addition, towards
+// lower bits in steps that double.
+uint64_t reachUp(uint64_t open, uint64_t seeds) { return (((open + seeds) ^ open) | seeds) & open; }
+
+uint64_t reachDown(uint64_t open, uint64_t seeds) {
+  for (int32_t step = 1; step < 64; step <<= 1) {
+    seeds |= (seeds >> step) & open;
+    open &= open >> step;
+  }
+  return seeds;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- tool
@@ -247,16 +260,6 @@ inline int32_t MagicWindSelector::runStart(int32_t y, int32_t x) {
   return (w << 6) + 64 - std::countl_zero(closed);
 }
 
-inline int32_t MagicWindSelector::filledStart(int32_t y, int32_t x) const {
-  int32_t w = x >> 6;
-  uint64_t gaps = ~filled_[wordIndex(y, w)] & (~uint64_t(0) >> (63 - (x & 63)));
-  while (!gaps) {
-    if (--w < 0) return 0;
-    gaps = ~filled_[wordIndex(y, w)];
-  }
-  return (w << 6) + 64 - std::countl_zero(gaps);
-}
-
 inline void MagicWindSelector::fillRun(int32_t y, int32_t left, int32_t right) {
   growX0_ = std::min(growX0_, left);
   growX1_ = std::max(growX1_, right);
@@ -270,36 +273,59 @@ inline void MagicWindSelector::fillRun(int32_t y, int32_t left, int32_t right) {
   }
 }
 
-inline void MagicWindSelector::claimRuns(int32_t y, int32_t from, int32_t to, int32_t direction,
-                                         int32_t parentLeft, int32_t parentRight) {
+void MagicWindSelector::growRow(int32_t y, int32_t from, int32_t to, int32_t direction, int32_t source) {
   if (from > to) return;
-  int32_t w = from >> 6;
-  const int32_t lastWord = to >> 6;
-  // The open cells of word w from the search's place on.
-  uint64_t bits = openWord(y, w) & (~uint64_t(0) << (from & 63));
-  for (;;) {
-    while (!bits) {
-      if (++w > lastWord) return;
-      bits = openWord(y, w);
+  const int32_t first = from >> 6, last = to >> 6;
+  // Rightwards: from each seed to the end of its run, into the next word
+  // while the run goes on.
+  int32_t high = first;
+  uint64_t carry = 0;
+  for (int32_t w = first; w < rowWords_ && (w <= last || carry); ++w) {
+    uint64_t beside = 0;
+    if (w <= last) {
+      beside = source < 0 ? ~uint64_t(0) : filled_[wordIndex(source, w)];
+      if (w == first) beside &= ~uint64_t(0) << (from & 63);
+      if (w == last) beside &= ~uint64_t(0) >> (63 - (to & 63));
     }
-    const int32_t x = (w << 6) + std::countr_zero(bits);
-    if (x > to) return;
-    // Only a run met at `from` can reach further left: before any other
-    // lies a searched cell that is not open.
-    const int32_t left = x == from ? runStart(y, x) : x;
-    const uint64_t closed = ~bits & (~uint64_t(0) << (x & 63));
-    const int32_t right = closed ? (w << 6) + std::countr_zero(closed) - 1 : runEnd(y, (w << 6) + 63);
-    fillRun(y, left, right);
-    stack_.push(FillSegment{right, y, direction, parentLeft, parentRight});
-    if (right >= to) return;
-    const int32_t next = right + 1;
-    if (next >> 6 == w) {
-      bits &= ~uint64_t(0) << (next & 63);
-    } else {
-      w = next >> 6;
-      bits = openWord(y, w) & (~uint64_t(0) << (next & 63));
+    // A word with nothing to grow from is not tested.
+    if (!beside && !carry) {
+      rowReach_[w] = 0;
+      continue;
     }
+    const uint64_t open = openWord(y, w);
+    const uint64_t reached = reachUp(open, (beside | carry) & open);
+    rowReach_[w] = reached;
+    high = w;
+    carry = reached >> 63;
   }
+  // Leftwards from what was reached, into the word before while the run
+  // goes on; the cells reached are filled.
+  int32_t left = -1, right = -1;
+  uint64_t borrow = 0;
+  for (int32_t w = high; w >= 0 && (w >= first || borrow); --w) {
+    const uint64_t reached = w >= first ? rowReach_[w] : 0;
+    if (!reached && !borrow) continue;
+    uint64_t& open = openWord(y, w);
+    const uint64_t seeds = reached | (borrow & open);
+    borrow = 0;
+    if (!seeds) continue;
+    const uint64_t cells = reachDown(open, seeds);
+    borrow = cells << 63;
+    open &= ~cells;
+    filled_[wordIndex(y, w)] |= cells;
+    if (right < 0) right = (w << 6) + 63 - std::countl_zero(cells);
+    left = (w << 6) + std::countr_zero(cells);
+  }
+  if (right < 0) return;
+  growX0_ = std::min(growX0_, left);
+  growX1_ = std::max(growX1_, right);
+  growY0_ = std::min(growY0_, y);
+  growY1_ = std::max(growY1_, y);
+  // The row the growth came from is searched again for what lies beside
+  // the new cells; the row ahead is taken first.
+  const int32_t behind = y - direction, ahead = y + direction;
+  if (behind >= 0 && behind <= lastY_) stack_.push(FillSegment{right, behind, -direction, left, right});
+  if (ahead >= 0 && ahead <= lastY_) stack_.push(FillSegment{right, ahead, direction, left, right});
 }
 
 void MagicWindSelector::markVisited(MonoBitmap& visited) const {
@@ -323,31 +349,35 @@ void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_
   const std::unique_ptr<uint64_t, decltype(release)> open(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
   const std::unique_ptr<uint8_t, decltype(release)> known(static_cast<uint8_t*>(allocMem(words, 1, false)), release);
   const std::unique_ptr<uint64_t, decltype(release)> filled(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
+  const std::unique_ptr<uint64_t, decltype(release)> reach(static_cast<uint64_t*>(allocMem(std::size_t(rowWords_), 8, false)),
+                                                           release);
   open_ = open.get();
   known_ = known.get();
   filled_ = filled.get();
+  rowReach_ = reach.get();
   subSamples_ = subSamples;
   // The seed's run: the open cells right of the seed, then those left of
   // its end (the seed too unless it fails and cells right of it pass).
-  const int32_t seedRight = runEnd(seed.y(), seed.x());
-  fillRun(seed.y(), runStart(seed.y(), seedRight), seedRight);
-  stack_.push(FillSegment{seedRight, seed.y(), direction, parentLeft, parentRight});
+  const int32_t right = runEnd(seed.y(), seed.x());
+  const int32_t left = runStart(seed.y(), right);
+  fillRun(seed.y(), left, right);
+  // Its rows are searched as the run's own: ahead over the run, behind
+  // over what lies beyond its parent run.
+  const int32_t ahead = seed.y() + direction, behind = seed.y() - direction;
+  if (behind >= 0 && behind <= lastY_) {
+    growRow(behind, left, parentLeft - 1, -direction, -1);
+    growRow(behind, parentRight, right, -direction, -1);
+  }
+  if (ahead >= 0 && ahead <= lastY_) growRow(ahead, left, right, direction, -1);
   while (!stack_.isEmpty()) {
-    const FillSegment run = stack_.pop();
-    const int32_t left = filledStart(run.y, run.right);
-    const int32_t ahead = run.y + run.direction;
-    if (ahead >= 0 && ahead <= lastY_) claimRuns(ahead, left, run.right, run.direction, left, run.right);
-    // Back towards the row it came from: only beyond the run that found it.
-    const int32_t behind = run.y - run.direction;
-    if (behind >= 0 && behind <= lastY_) {
-      claimRuns(behind, left, run.parentLeft - 1, -run.direction, left, run.right);
-      claimRuns(behind, run.parentRight, run.right, -run.direction, left, run.right);
-    }
+    const FillSegment span = stack_.pop();
+    growRow(span.y, span.parentLeft, span.parentRight, span.direction, span.y - span.direction);
   }
   markVisited(visited);
   open_ = nullptr;
   known_ = nullptr;
   filled_ = nullptr;
+  rowReach_ = nullptr;
 }
 
 std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture& picture, int32_t scale) {

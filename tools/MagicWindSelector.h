@@ -3,8 +3,9 @@
 // pixel whose colour lies in a tolerance window around the pixel's, and
 // combines them with the floating selection as the other selectors do
 // (SelectTool.h: Shift adds, Ctrl subtracts, anything else replaces). The
-// fill goes scan line by scan line, with runs, not cells, waiting on a
-// stack. With anti-aliasing it fills a grid of 2 x 2 cells a pixel, each
+// fill goes scan line by scan line, with stretches of rows, not cells,
+// waiting on a stack, and a row grows 64 cells at a time. With
+// anti-aliasing it fills a grid of 2 x 2 cells a pixel, each
 // sampled a quarter pixel to its side (within the picture's pixels) through
 // the picture's interpolation, and a pixel takes 255 k / 4 from its k
 // filled cells.
@@ -39,9 +40,10 @@
 #include "platform/ui/IStaticText.h"
 #include "tools/SelectTool.h"
 
-// One run waiting on the stack: its right end and row, the direction it
-// was found in (the row it came from is y - direction) and the run there
-// that found it.
+// One stretch waiting on the stack: row y is to grow from the filled cells
+// of the row it was found from (y - direction) between parentLeft and
+// parentRight, the cells filled there at once; the search on row y ends at
+// `right`, parentRight.
 struct FillSegment {
   int32_t right;
   int32_t y;
@@ -163,13 +165,14 @@ private:
   // one is not open) and the first of those left of x (x when none).
   int32_t runEnd(int32_t y, int32_t x);
   int32_t runStart(int32_t y, int32_t x);
-  // The first cell of the filled run of row y that ends at x.
-  int32_t filledStart(int32_t y, int32_t x) const;
   // Cells left .. right of row y are filled; the grow box takes them in.
   void fillRun(int32_t y, int32_t left, int32_t right);
-  // Every open run of row y with a cell in from .. to is filled and pushed
-  // with the direction and parent run given.
-  void claimRuns(int32_t y, int32_t from, int32_t to, int32_t direction, int32_t parentLeft, int32_t parentRight);
+  // The open cells of row y in from .. to seed (only those beside a filled
+  // cell of row `source`, unless it is negative): their whole runs are
+  // filled, and when any is, the stretch of row y from the first to the
+  // last cell filled is pushed towards the row ahead (y + direction) and
+  // back towards the row behind.
+  void growRow(int32_t y, int32_t from, int32_t to, int32_t direction, int32_t source);
   // The filled words into the visited map, over the grow box.
   void markVisited(MonoBitmap& visited) const;
   bool remember(uint32_t key, const Rgb& colour) const;
@@ -195,6 +198,8 @@ private:
   uint64_t* open_ = nullptr;
   uint8_t* known_ = nullptr;
   uint64_t* filled_ = nullptr;
+  // The cells one growth reached rightwards, a word each.
+  uint64_t* rowReach_ = nullptr;
   int32_t rowWords_ = 0;
   bool subSamples_ = false;
   Picture* picture_ = nullptr;
