@@ -21,6 +21,18 @@ uint64_t rowBitsOf(uint64_t v) {
   return (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
 }
 
+// Cells 64 w .. 64 w + 63 of row y of a one-bit map, cell k at bit k;
+// none beyond the row's bytes.
+uint64_t cellWord(const MonoBitmap& bits, int32_t y, int32_t w) {
+  const uint32_t first = uint32_t(w) << 3;
+  if (first >= bits.stride()) return 0;
+  const unsigned char* line = bits.bits() + std::size_t(y) * bits.stride() + first;
+  const uint32_t count = std::min(8u, bits.stride() - first);
+  uint64_t bytes = 0;
+  for (uint32_t j = 0; j < count; ++j) bytes |= uint64_t(line[j]) << (8 * j);
+  return rowBitsOf(bytes);
+}
+
 // The open cells reached from `seeds` (open cells) within a word through
 // open cells: towards higher bits by the carry of an addition, towards
 // lower bits in steps that double.
@@ -401,15 +413,9 @@ std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture&
 void MagicWindSelector::applyFill(const MonoBitmap& visited, Picture& picture, int32_t scale, bool subtract) {
   if (scale == 1) {
     const uint8_t covered = subtract ? 0 : uint8_t(SelectedArea::kFullCoverage);
-    for (int32_t y = growY0_; y <= growY1_; ++y) {
-      const unsigned char* line = visited.bits() + std::size_t(y) * visited.stride();
-      for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w) {
-        const uint32_t first = uint32_t(w) << 3, count = std::min(8u, visited.stride() - first);
-        uint64_t bytes = 0;
-        for (uint32_t j = 0; j < count; ++j) bytes |= uint64_t(line[first + j]) << (8 * j);
-        if (bytes) picture.setMaskCells(w << 6, y, rowBitsOf(bytes), covered);
-      }
-    }
+    for (int32_t y = growY0_; y <= growY1_; ++y)
+      for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w)
+        if (const uint64_t cells = cellWord(visited, y, w)) picture.setMaskCells(w << 6, y, cells, covered);
     fillX0_ = growX0_;
     fillY0_ = growY0_;
     fillX1_ = growX1_;
@@ -424,13 +430,24 @@ void MagicWindSelector::applyFill(const MonoBitmap& visited, Picture& picture, i
     return (visited.bits()[std::size_t(y) * visited.stride() + (uint32_t(x) >> 3)] >> (7 - (x & 7))) & 1u;
   };
   for (int32_t y = fillY0_; y <= fillY1_; ++y)
-    for (int32_t x = fillX0_; x <= fillX1_; ++x) {
-      const uint32_t k = cell(2 * x, 2 * y) + cell(2 * x + 1, 2 * y) + cell(2 * x, 2 * y + 1) + cell(2 * x + 1, 2 * y + 1);
-      const uint32_t c = SelectedArea::kFullCoverage * k / 4;
-      if (c == 0) continue;
-      const IPoint p(x, y);
-      const uint32_t m = picture.getMaskValue(p);
-      picture.setMaskValue(p, uint8_t(subtract ? (m > c ? m - c : 0) : std::max(m, c)));
+    for (int32_t w = fillX0_ >> 6; w <= fillX1_ >> 6; ++w) {
+      // 64 pixels: their 128 cells in each of their two rows.
+      const uint64_t low0 = cellWord(visited, 2 * y, 2 * w), high0 = cellWord(visited, 2 * y, 2 * w + 1);
+      const uint64_t low1 = cellWord(visited, 2 * y + 1, 2 * w), high1 = cellWord(visited, 2 * y + 1, 2 * w + 1);
+      if (!(low0 | high0 | low1 | high1)) continue;
+      if ((low0 & high0 & low1 & high1) == ~uint64_t(0)) {
+        // Every pixel fully covered: 255, or 0 when subtracting.
+        picture.setMaskCells(w << 6, y, ~uint64_t(0), subtract ? 0 : uint8_t(SelectedArea::kFullCoverage));
+        continue;
+      }
+      for (int32_t x = std::max(fillX0_, w << 6); x <= std::min(fillX1_, (w << 6) + 63); ++x) {
+        const uint32_t k = cell(2 * x, 2 * y) + cell(2 * x + 1, 2 * y) + cell(2 * x, 2 * y + 1) + cell(2 * x + 1, 2 * y + 1);
+        const uint32_t c = SelectedArea::kFullCoverage * k / 4;
+        if (c == 0) continue;
+        const IPoint p(x, y);
+        const uint32_t m = picture.getMaskValue(p);
+        picture.setMaskValue(p, uint8_t(subtract ? (m > c ? m - c : 0) : std::max(m, c)));
+      }
     }
 }
 
