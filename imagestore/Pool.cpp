@@ -16,10 +16,13 @@ std::size_t roundElementSize(std::size_t size) {
   return (size + Pool::kAlignment - 1) & ~(Pool::kAlignment - 1);
 }
 
-// Large pages committed ahead of the elements handed out: eight threads
-// that expand a document's tiles into a pool use up a page in about as
-// long as a first touch of one can take on a virtual machine.
-constexpr std::size_t kPagesAhead = 4;
+// Large pages committed ahead of the elements handed out: as many as are
+// used up before them, up to four. Eight threads that expand a document's
+// tiles into a pool use up a page in about as long as a first touch of one
+// can take on a virtual machine; a pool that hands out a few elements
+// commits two pages.
+constexpr std::size_t kMostPagesAhead = 4;
+std::size_t claimEnd(std::size_t pagesUsed) { return pagesUsed + std::min(pagesUsed, kMostPagesAhead); }
 
 void setLink(void* element, void* next) { std::memcpy(element, &next, sizeof next); }
 void* link(void* element) {
@@ -124,14 +127,17 @@ void* Pool::take(PageWork& work) {
     work.block = block;
     work.waitFrom = std::size_t(element - from) / kLargePageBytes;
     work.waitTo = std::min(block->largePages, std::size_t(element + elementSize_ - 1 - from) / kLargePageBytes + 1);
-    const std::size_t ahead = work.waitTo + kPagesAhead;
+    const std::size_t ahead = claimEnd(work.waitTo);
     const std::size_t wanted = std::min(block->largePages, ahead);
     if (claimedPages_ < wanted) {
       work.commitFrom = claimedPages_;
       work.commitTo = wanted;
       claimedPages_ = wanted;
     }
-    if (ahead > block->largePages && growable_ && !spare_ && !spareComing_) {
+    // Once the claims reach the end of a block half used, the next one is
+    // made.
+    const bool halfUsed = 2 * work.waitFrom >= block->largePages;
+    if (ahead > block->largePages && halfUsed && growable_ && !spare_ && !spareComing_) {
       spareComing_ = true;
       work.makeSpare = true;
     }
@@ -156,7 +162,8 @@ void Pool::makeSpare() {
   std::size_t claimed = 0;
   try {
     block = newBlock();
-    claimed = std::min(block->largePages, kPagesAhead);
+    // What the first element would claim.
+    claimed = std::min(block->largePages, claimEnd(1));
     commitPages(PageWork{block.get(), 0, claimed, 0, 0, false});
   } catch (const IException&) {
     // Refused now, the block is asked for again when it is needed.

@@ -4,7 +4,8 @@
 // Memory of a pool never shrinks before the pool is destroyed.
 //
 // Threads: a pool is shared by the main thread, job threads and tool
-// workers; each operation takes the pool's own lock.
+// workers; each operation takes the pool's own lock, and an alloc
+// commits fresh memory after it has left the lock.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
