@@ -401,7 +401,11 @@ bool WindowBridge::filter(QEvent* event) {
       return false;
     }
     case QEvent::Timer: {
-      ITimerEvent frameworkEvent(window_, static_cast<uint32_t>(static_cast<QTimerEvent*>(event)->timerId()));
+      // Only the window's own timers: a control's internal ones (an item
+      // view's delayed layout) must reach the control, or they never stop.
+      const int id = static_cast<QTimerEvent*>(event)->timerId();
+      if (!timers_.contains(id)) return false;
+      ITimerEvent frameworkEvent(window_, static_cast<uint32_t>(id));
       window_->dispatch(frameworkEvent);
       return true;
     }
@@ -964,12 +968,18 @@ IString IWindow::text() const {
 uint32_t IWindow::startTimer(uint32_t milliseconds) {
   return callOnGuiThread([&]() -> uint32_t {
     QWidget* w = widget();
-    return w ? static_cast<uint32_t>(w->startTimer(static_cast<int>(milliseconds))) : 0;
+    if (!w || !bridge_) return 0u;
+    const int id = w->startTimer(static_cast<int>(milliseconds));
+    if (id > 0) bridge_->addTimer(id);
+    return static_cast<uint32_t>(id > 0 ? id : 0);
   });
 }
 
 IWindow& IWindow::stopTimer(uint32_t timerId) {
-  onWidget(*this, [&](QWidget* w) { w->killTimer(static_cast<int>(timerId)); });
+  onWidget(*this, [&](QWidget* w) {
+    if (!bridge_ || !bridge_->removeTimer(static_cast<int>(timerId))) return;
+    w->killTimer(static_cast<int>(timerId));
+  });
   return *this;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
+#include <QSet>
 #include <QWidget>
 
 #include "platform/gfx/Surface.h"
@@ -52,6 +53,10 @@ public:
   // Also delivers the mouse events of `part`, a widget inside the window's
   // own (the entry of a combo box), before the part's own processing.
   void watch(QWidget* part);
+  // The timers started through the window; the widget's other timers are
+  // its own.
+  void addTimer(int id) { timers_.insert(id); }
+  bool removeTimer(int id) { return timers_.remove(id); }
 
   IColor background = IColor(IColor::white);
   // The position the handlers last heard of (none before the first show).
@@ -75,6 +80,7 @@ private:
   IWindow* window_;
   QPointer<QWidget> widget_;
   QList<QObject*> parts_;
+  QSet<int> timers_;
   // The widget whose event is being filtered: the window's or a part.
   QWidget* source_ = nullptr;
   std::unique_ptr<IGraphicSurface> surface_;

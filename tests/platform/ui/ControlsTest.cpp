@@ -1,4 +1,5 @@
 // The standard controls and the layout canvases on the offscreen platform.
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -240,6 +241,34 @@ TEST_F(ControlsTest, ListBoxItemsCarryPointersAndReportTheirSelection) {
   serveUntil([&] { return done.load(); });
   worker.join();
   EXPECT_EQ(reinterpret_cast<int*>(handle), &objects[2]);
+}
+
+// A list box lays its items out on a timer of its own: that timer stays the
+// control's (taken, it would fire again at once, forever), and only the
+// window's own timers reach its handlers.
+TEST_F(ControlsTest, OnlyTheWindowsOwnTimersReachItsHandlers) {
+  struct Ticks : ITimerHandler {
+    std::vector<uint32_t> ids;
+    bool timerExpired(ITimerEvent& e) override {
+      ids.push_back(e.timerId());
+      return true;
+    }
+  } ticks;
+  IListBox list(53, owner.get(), owner.get(), IRectangle(10, 10, 150, 150));
+  ticks.handleEventsFor(&list);
+  list.show();
+  for (int i = 0; i < 20; ++i) list.addAsLast(("item " + std::to_string(i)).c_str());
+  const uint32_t id = list.startTimer(5);
+  ASSERT_NE(id, 0u);
+  serveUntil([&] { return ticks.ids.size() >= 3; });
+  list.stopTimer(id);
+  processEvents();
+  const std::size_t seen = ticks.ids.size();
+  EXPECT_EQ(std::count(ticks.ids.begin(), ticks.ids.end(), id), static_cast<std::ptrdiff_t>(seen));
+  for (int i = 0; i < 5; ++i) list.addAsLast("more");
+  processEvents();
+  EXPECT_EQ(ticks.ids.size(), seen);
+  ticks.stopHandlingEventsFor(&list);
 }
 
 TEST_F(ControlsTest, OwnerDrawnListItemsAreSizedAndDrawnByTheHandler) {
