@@ -4,9 +4,12 @@
 // Memory of a pool never shrinks before the pool is destroyed.
 //
 // Threads: a pool is shared by the main thread, job threads and tool
-// workers; each operation takes the pool's own lock.
+// workers; each operation takes the pool's own lock, and an alloc
+// commits fresh memory after it has left the lock.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -34,13 +37,31 @@ public:
 
 private:
   struct Block {
-    Block* next;
-    void* firstElement;
-    void* memory;
+    Block* next = nullptr;
+    char* firstElement = nullptr;
+    void* memory = nullptr;
+    // The whole large pages from firstElement on (none in a block smaller
+    // than one), each flag set once its page is committed.
+    std::size_t largePages = 0;
+    std::unique_ptr<std::atomic<uint32_t>[]> committed;
+  };
+  // What one alloc does once it has left the lock: commit the large pages
+  // it claimed, wait for those its element lies on, make the next block.
+  struct PageWork {
+    Block* block = nullptr;
+    std::size_t commitFrom = 0, commitTo = 0;
+    std::size_t waitFrom = 0, waitTo = 0;
+    bool makeSpare = false;
   };
 
-  void init();
-  void expand();
+  // A block that is not linked in yet; may raise.
+  std::unique_ptr<Block> newBlock() const;
+  // Makes `block` the newest, its first `claimed` large pages committed.
+  void use(Block* block, std::size_t claimed);
+  // Under the lock: the next element, and the work to do for it.
+  void* take(PageWork& work);
+  static void commitPages(const PageWork& work);
+  void makeSpare();
 
   std::size_t elementSize_;
   std::size_t elementsPerBlock_;
@@ -49,6 +70,16 @@ private:
   // The newest block's elements never handed out.
   char* fresh_ = nullptr;
   char* freshEnd_ = nullptr;
+  // The newest block's large pages are claimed in address order, a few
+  // pages ahead of the elements handed out, and each is committed by the
+  // thread that claimed it: threads that first touched adjacent elements
+  // of one fresh large page at once would each fill a page for it and all
+  // but one be thrown away. Near its end the next block is made outside
+  // the lock, its first pages committed, and kept as the spare.
+  std::size_t claimedPages_ = 0;
+  Block* spare_ = nullptr;
+  std::size_t spareClaimed_ = 0;
+  bool spareComing_ = false;
   bool growable_;
   std::size_t inUse_ = 0;
   mutable std::mutex lock_;

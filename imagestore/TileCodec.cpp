@@ -405,10 +405,20 @@ void TileExpander::readPositioned(std::size_t thread) {
     // A record after the first bad one does not matter; every one before
     // it is read by the thread that took its number.
     if (number >= records_ || number >= firstFailure_.load(std::memory_order_acquire)) return;
+    // One thread at a time reads the headers up to this record: the others
+    // would read the same ones, and one system call each costs more than
+    // the wait.
     uint32_t known = 0;
-    while ((known = known_.load(std::memory_order_acquire)) < number) {
+    for (int waits = 0; (known = known_.load(std::memory_order_acquire)) < number; ++waits) {
       if (number >= firstFailure_.load(std::memory_order_acquire)) return;
-      scanNext();
+      if (!scanning_.exchange(true, std::memory_order_acquire)) {
+        scanNext();
+        scanning_.store(false, std::memory_order_release);
+      } else if (waits < 64) {
+        __builtin_ia32_pause();
+      } else {
+        std::this_thread::yield();
+      }
     }
     const uint64_t at = offsets_[number].load(std::memory_order_relaxed);
     // Once the next record's place is known, so is this one's length. The

@@ -196,6 +196,7 @@ private:
   // tile index the number + 1 of the record that took it, 0 before one did.
   std::atomic<uint32_t> claimed_{0};
   std::atomic<uint32_t> known_{0};
+  std::atomic<bool> scanning_{false};  // a thread is reading headers ahead
   std::unique_ptr<std::atomic<uint64_t>[]> offsets_;
   std::unique_ptr<std::atomic<uint32_t>[]> owners_;
   std::vector<std::vector<uint8_t>> spare_;  // a tile that a later record took, checked here

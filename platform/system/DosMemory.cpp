@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -55,6 +56,21 @@ uint32_t DosAllocMem(void** memory, std::size_t size, uint32_t flags) {
 uint32_t DosFreeMem(void* memory) {
   std::free(memory);
   return NO_ERROR;
+}
+
+void adviseLargePages(void* memory, std::size_t bytes) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+  const uintptr_t from = (start + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
+  const uintptr_t to = (start + bytes) & ~uintptr_t(kLargePageBytes - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+void populateMemory(void* memory, std::size_t bytes) {
+  // Rounded out to whole pages: populating changes no byte of them.
+  const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+  const uintptr_t start = reinterpret_cast<uintptr_t>(memory) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes + page - 1) & ~(page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 void setRejectHighMemoryForTesting(bool reject) { rejectHighMemory.store(reject, std::memory_order_relaxed); }

@@ -16,6 +16,17 @@ inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
 uint32_t DosAllocMem(void** memory, std::size_t size, uint32_t flags);
 uint32_t DosFreeMem(void* memory);
 
+// The large pages of committed memory: the system may back whole, aligned
+// ones with one page each, which a first touch then fills in one fault.
+inline constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
+// Asks for large pages over every whole one inside the `bytes` at
+// `memory`; a system without them keeps small pages.
+void adviseLargePages(void* memory, std::size_t bytes);
+// Commits the `bytes` at `memory` now, on the calling thread, as first
+// writes would (their contents stay); where the system cannot, first
+// touches commit them later.
+void populateMemory(void* memory, std::size_t bytes);
+
 // Makes DosAllocMem refuse OBJ_ANY as an invalid parameter, as systems
 // without high memory do.
 void setRejectHighMemoryForTesting(bool reject);

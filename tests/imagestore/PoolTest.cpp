@@ -1,7 +1,12 @@
 #include "imagestore/Pool.h"
 #include "platform/base/IException.h"
+#include "platform/system/DosMemory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,47 @@ TEST(Pool, FixedPoolRefusesWhenFullAndStaysUsable) {
   EXPECT_THROW(pool.alloc(), IOutOfMemory);
   pool.release(a);
   EXPECT_EQ(pool.alloc(), a);
+}
+
+// Blocks of whole large pages and a part of one, taken at once by several
+// threads: every element lies on a page committed before it is handed out,
+// none overlaps another, and the pool grows by blocks as a small one does.
+TEST(Pool, LargeBlocksServeThreadsTakingElementsAtOnce) {
+  constexpr std::size_t kElement = 16384;
+  constexpr std::size_t kPerBlock = 3 * kLargePageBytes / kElement + 5;
+  constexpr std::size_t kThreads = 8, kEach = kPerBlock * 5 / 2 / kThreads;
+  Pool pool(kElement, kPerBlock, true);
+  char* first = static_cast<char*>(pool.alloc());
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % kLargePageBytes, 0u);
+  EXPECT_EQ(static_cast<char*>(pool.alloc()), first + kElement);
+  std::vector<std::vector<char*>> taken(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (std::size_t k = 0; k < kEach; ++k) {
+        char* element = static_cast<char*>(pool.alloc());
+        void* link = nullptr;
+        std::memcpy(&link, element, sizeof link);
+        if (link) element = nullptr;  // the first word must come zeroed
+        else std::memset(element, int(t + 1), kElement);
+        taken[t].push_back(element);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::vector<char*> all{first, first + kElement};
+  for (std::size_t t = 0; t < kThreads; ++t)
+    for (char* element : taken[t]) {
+      ASSERT_NE(element, nullptr);
+      EXPECT_TRUE(std::all_of(element, element + kElement, [&](char c) { return c == char(t + 1); }));
+      all.push_back(element);
+    }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end(), [](char* a, char* b) { return b - a < std::ptrdiff_t(kElement); }),
+            all.end());
+  EXPECT_GE(pool.blockCount(), 3u);
+  EXPECT_EQ(pool.bytesInUse(), all.size() * kElement);
+  for (char* element : all) pool.release(element);
+  EXPECT_EQ(pool.bytesInUse(), 0u);
 }
 
 namespace {
