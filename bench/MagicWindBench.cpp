@@ -40,14 +40,20 @@ struct Scene {
     picture->updateDisplay(IRectangle(0, 0, kSide, kSide), nullptr);
   }
 
-  PictureResources resources;
-  BenchAppModel model;
   std::unique_ptr<Picture> picture;
 };
 
+// The process's pools and model, made once before both pictures and ended
+// after them.
+struct Scenes {
+  PictureResources resources;
+  BenchAppModel model;
+  Scene large{false}, noise{true};
+};
+
 Scene& scene(bool noisy) {
-  static Scene large(false), noise(true);
-  return noisy ? noise : large;
+  static Scenes scenes;
+  return noisy ? scenes.noise : scenes.large;
 }
 
 // Arguments: the noisy picture (1) or the large region (0); anti-aliased

@@ -1,6 +1,7 @@
 #include "imagestore/SelectedArea.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "imagestore/Bitmap.h"
@@ -144,52 +145,76 @@ void SelectedArea::cover(int32_t x, int32_t y, unsigned char coverage) {
   mask_->setValue(x, y, coverage);
 }
 
+uint8_t* SelectedArea::maskRow(int32_t x, int32_t y, unsigned char coverage) {
+  const uint32_t index = (uint32_t(y) >> 6) * mask_->tilesAcross() + (uint32_t(x) >> 6);
+  uint8_t* tile = mask_->tile(index);
+  if (!tile) {
+    if (coverage == mask_->defaultValue()) return nullptr;
+    tile = mask_->createTile(index);
+  }
+  return tile + (uint32_t(y & 63) << 6);
+}
+
 void SelectedArea::setSpan(int32_t x0, int32_t x1, int32_t y, unsigned char coverage) {
   if (y < 0 || uint32_t(y) >= std::min(height(), mask_->height())) return;
   const int32_t first = std::max(x0, 0);
   const int32_t last = int32_t(std::min<int64_t>(x1, int64_t(std::min(width(), mask_->width())) - 1));
-  // The row's part in one mask tile at a time; an absent tile already holds
-  // the default everywhere.
+  // The row's part in one mask tile at a time.
   for (int32_t x = first; x <= last;) {
     const int32_t stop = std::min(last, x | 63);
-    const uint32_t index = (uint32_t(y) >> 6) * mask_->tilesAcross() + (uint32_t(x) >> 6);
-    uint8_t* tile = mask_->tile(index);
-    if (!tile && coverage == mask_->defaultValue()) {
-      x = stop + 1;
-      continue;
+    uint8_t* row = maskRow(x, y, coverage);
+    if (row) {
+      if (coverage != 0) {
+        const uint64_t cells = (~uint64_t(0) >> (63 - (stop & 63))) & (~uint64_t(0) << (x & 63));
+        liftUncovered(x & ~63, y, cells, row);
+      }
+      std::memset(row + (x & 63), coverage, std::size_t(stop - x + 1));
     }
-    if (!tile) tile = mask_->createTile(index);
-    uint8_t* row = tile + (uint32_t(y & 63) << 6);
-    if (coverage != 0) liftUncovered(x, stop, y, row);
-    std::memset(row + (x & 63), coverage, std::size_t(stop - x + 1));
     x = stop + 1;
   }
 }
 
-void SelectedArea::liftUncovered(int32_t first, int32_t last, int32_t y, const uint8_t* maskRow) {
+void SelectedArea::setCells(int32_t x, int32_t y, uint64_t cells, unsigned char coverage) {
+  if (y < 0 || uint32_t(y) >= std::min(height(), mask_->height()) || x < 0) return;
+  const int64_t across = std::min(width(), mask_->width());
+  if (x >= across) return;
+  if (across - x < 64) cells &= (uint64_t(1) << (across - x)) - 1;
+  if (!cells) return;
+  uint8_t* row = maskRow(x, y, coverage);
+  if (!row) return;
+  if (coverage != 0) liftUncovered(x, y, cells, row);
+  // Run by run: a fully covered row is one run.
+  while (cells) {
+    const int32_t k = std::countr_zero(cells);
+    const int32_t n = std::countr_one(cells >> k);
+    std::memset(row + k, coverage, std::size_t(n));
+    cells = n + k == 64 ? 0 : cells & (~uint64_t(0) << (k + n));
+  }
+}
+
+void SelectedArea::liftUncovered(int32_t x, int32_t y, uint64_t cells, const uint8_t* maskRow) {
   // Source and selection keep their pixels in tiles of the mask's 64 x 64
   // layout: a tile row each serves the whole stretch.
   const bool sourceRow = source_ && y >= 0 && uint32_t(y) < source_->height();
   const uint32_t sourceWidth = sourceRow ? source_->width() : 0;
   const uint32_t* from = nullptr;
   uint32_t absent = Sheet::kFillColor;
-  if (uint32_t(first) < sourceWidth) {
+  if (uint32_t(x) < sourceWidth) {
     const RgbaBitmap& source = source_->bitmap();
-    from = source.pixelAddress(first, y);
-    if (from) from -= first & 63;
-    else absent = source.fillColor();
+    from = source.pixelAddress(x, y);
+    if (!from) absent = source.fillColor();
   }
   uint32_t* to = nullptr;
-  for (int32_t x = first; x <= last; ++x) {
-    if (maskRow[x & 63] != 0) continue;
+  for (; cells; cells &= cells - 1) {
+    const int32_t k = std::countr_zero(cells);
+    if (maskRow[k] != 0) continue;
     if (!to) {
       RgbaBitmap& target = bitmap();
       const uint32_t index = (uint32_t(y) >> 6) * target.tilesAcross() + (uint32_t(x) >> 6);
       uint32_t* tile = target.tile(index);
       to = (tile ? tile : target.createTile(index)) + (uint32_t(y & 63) << 6);
     }
-    const uint32_t word = uint32_t(x) >= sourceWidth ? Sheet::kFillColor : from ? from[x & 63] : absent;
-    to[x & 63] = word;
+    to[k] = uint32_t(x + k) >= sourceWidth ? Sheet::kFillColor : from ? from[k] : absent;
   }
 }
 

@@ -49,6 +49,9 @@ public:
   void setMaskPixel(const IPoint& p, unsigned char coverage);
   // Every x from x0 to x1 inclusive on row y.
   void setSpan(int32_t x0, int32_t x1, int32_t y, unsigned char coverage);
+  // Each pixel x + k of row y whose bit k of `cells` is set; x is a
+  // multiple of 64 (one row of a mask tile).
+  void setCells(int32_t x, int32_t y, uint64_t cells, unsigned char coverage);
   // The mask becomes a copy of `mask` (of the selection's size) and the
   // bounds `bounds`; the covered pixels inside the bounds are lifted.
   void select(const PoolBitmap& mask, const IRectangle& bounds);
@@ -147,9 +150,12 @@ private:
   PixelColor sourcePixel(const IPoint& p) const;
   // Copies the source's pixel into the selection, whole.
   void lift(const IPoint& p);
-  // lift for each pixel first .. last of row y (one tile column) whose
-  // coverage in `maskRow`, the mask tile's row, is 0.
-  void liftUncovered(int32_t first, int32_t last, int32_t y, const uint8_t* maskRow);
+  // lift for each pixel x + k of row y (x a multiple of 64) with bit k of
+  // `cells` set whose coverage in `maskRow`, the mask tile's row, is 0.
+  void liftUncovered(int32_t x, int32_t y, uint64_t cells, const uint8_t* maskRow);
+  // The row of the mask tile holding (x, y), made when absent; null when
+  // absent and `coverage` is the default, which it holds already.
+  uint8_t* maskRow(int32_t x, int32_t y, unsigned char coverage);
   // The coverage at (x, y) inside, lifting the pixel when newly covered.
   void cover(int32_t x, int32_t y, unsigned char coverage);
   template <class Op>

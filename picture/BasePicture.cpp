@@ -628,6 +628,11 @@ void BasePicture::setMaskLine(int32_t x0, int32_t x1, int32_t y, uint8_t value) 
   modified_ = true;
 }
 
+void BasePicture::setMaskCells(int32_t x, int32_t y, uint64_t cells, uint8_t value) {
+  selection_->setCells(x, y, cells, value);
+  modified_ = true;
+}
+
 void BasePicture::setSelectionMode(bool on) {
   if (maskMode_ && maskEdited_) {
     // A mask painted empty leaves nothing to float.

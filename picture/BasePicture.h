@@ -202,6 +202,8 @@ public:
   uint32_t getMaskValue(const IPoint& point) const;
   void setMaskValue(const IPoint& point, uint8_t value);
   void setMaskLine(int32_t x0, int32_t x1, int32_t y, uint8_t value);
+  // Pixel x + k of row y for each set bit k of `cells`; x a multiple of 64.
+  void setMaskCells(int32_t x, int32_t y, uint64_t cells, uint8_t value);
   void setSelectionMode(bool on);
 
   // Writes into the floating selection while one floats, else the current sheet.

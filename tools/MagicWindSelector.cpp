@@ -12,6 +12,39 @@
 
 namespace {
 constexpr double kTwoPi = 2 * kPi;
+
+// Cell k of a word at bit k as the eight bytes of a one-bit row, byte j in
+// bits 8 j .. 8 j + 7 with cell 8 j + i at its bit 7 - i; and back.
+uint64_t rowBitsOf(uint64_t v) {
+  v = (v >> 1 & 0x5555555555555555u) | (v & 0x5555555555555555u) << 1;
+  v = (v >> 2 & 0x3333333333333333u) | (v & 0x3333333333333333u) << 2;
+  return (v >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (v & 0x0F0F0F0F0F0F0F0Fu) << 4;
+}
+
+// Cells 64 w .. 64 w + 63 of row y of a one-bit map, cell k at bit k;
+// none beyond the row's bytes.
+uint64_t cellWord(const MonoBitmap& bits, int32_t y, int32_t w) {
+  const uint32_t first = uint32_t(w) << 3;
+  if (first >= bits.stride()) return 0;
+  const unsigned char* line = bits.bits() + std::size_t(y) * bits.stride() + first;
+  const uint32_t count = std::min(8u, bits.stride() - first);
+  uint64_t bytes = 0;
+  for (uint32_t j = 0; j < count; ++j) bytes |= uint64_t(line[j]) << (8 * j);
+  return rowBitsOf(bytes);
+}
+
+// The open cells reached from `seeds` (open cells) within a word through
+// open cells: towards higher bits by the carry of an addition, towards
+// lower bits in steps that double.
+uint64_t reachUp(uint64_t open, uint64_t seeds) { return (((open + seeds) ^ open) | seeds) & open; }
+
+uint64_t reachDown(uint64_t open, uint64_t seeds) {
+  for (int32_t step = 1; step < 64; step <<= 1) {
+    seeds |= (seeds >> step) & open;
+    open &= open >> step;
+  }
+  return seeds;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- tool
@@ -178,14 +211,23 @@ uint64_t MagicWindSelector::passWord(int32_t y, int32_t w) const {
     const uint32_t redLow = uint32_t(minRed_), redSpan = maxRed_ - redLow;
     const uint32_t greenLow = uint32_t(minGreen_), greenSpan = maxGreen_ - greenLow;
     const uint32_t blueLow = uint32_t(minBlue_), blueSpan = maxBlue_ - blueLow;
-    for (int32_t k = 0; k < count; ++k) {
+    // The whole tile row (a tile holds 64 pixels a row), one byte a pixel,
+    // then eight bytes at a time into their bits.
+    uint8_t pass[64];
+    for (int32_t k = 0; k < 64; ++k) {
       const uint32_t word = row[k];
       const uint32_t outside = uint32_t(((word >> 16) & 255) - redLow > redSpan) << 2 |
                                uint32_t(((word >> 8) & 255) - greenLow > greenSpan) << 1 |
                                uint32_t((word & 255) - blueLow > blueSpan);
-      bits |= uint64_t((outside & tested) == 0) << k;
+      pass[k] = uint8_t((outside & tested) == 0);
     }
-    return bits;
+    for (int32_t j = 0; j < 8; ++j) {
+      uint64_t bytes = 0;
+      for (int32_t i = 0; i < 8; ++i) bytes |= uint64_t(pass[8 * j + i]) << (8 * i);
+      // Bytes of 0 or 1: the product gathers byte i's bit at bit 56 + i.
+      bits |= (bytes * 0x0102040810204080u) >> 56 << (8 * j);
+    }
+    return bits & all;
   }
   for (int32_t k = 0; k < count; ++k) {
     // Neighbours mostly share their colour: the last answer is kept with it.
@@ -197,24 +239,12 @@ uint64_t MagicWindSelector::passWord(int32_t y, int32_t w) const {
 }
 
 inline uint64_t& MagicWindSelector::openWord(int32_t y, int32_t w) {
-  const std::size_t index = std::size_t(y) * uint32_t(rowWords_) + uint32_t(w);
+  const std::size_t index = wordIndex(y, w);
   if (!known_[index]) {
     open_[index] = passWord(y, w);
     known_[index] = 1;
   }
   return open_[index];
-}
-
-inline int32_t MagicWindSelector::nextOpen(int32_t y, int32_t x, int32_t to) {
-  if (x > to) return to + 1;
-  int32_t w = x >> 6;
-  const int32_t lastWord = to >> 6;
-  uint64_t bits = openWord(y, w) & (~uint64_t(0) << (x & 63));
-  while (!bits) {
-    if (++w > lastWord) return to + 1;
-    bits = openWord(y, w);
-  }
-  return std::min((w << 6) + std::countr_zero(bits), to + 1);
 }
 
 inline int32_t MagicWindSelector::runEnd(int32_t y, int32_t x) {
@@ -242,54 +272,124 @@ inline int32_t MagicWindSelector::runStart(int32_t y, int32_t x) {
   return (w << 6) + 64 - std::countl_zero(closed);
 }
 
-inline void MagicWindSelector::closeRun(int32_t y, int32_t left, int32_t right) {
+inline void MagicWindSelector::fillRun(int32_t y, int32_t left, int32_t right) {
+  growX0_ = std::min(growX0_, left);
+  growX1_ = std::max(growX1_, right);
+  growY0_ = std::min(growY0_, y);
+  growY1_ = std::max(growY1_, y);
   for (int32_t w = left >> 6; w <= right >> 6; ++w) {
     const int32_t from = std::max(left, w << 6) & 63, to = std::min(right, (w << 6) + 63) & 63;
     const uint64_t run = (~uint64_t(0) >> (63 - to)) & (~uint64_t(0) << from);
     openWord(y, w) &= ~run;
+    filled_[wordIndex(y, w)] |= run;
+  }
+}
+
+void MagicWindSelector::growRow(int32_t y, int32_t from, int32_t to, int32_t direction, int32_t source) {
+  if (from > to) return;
+  const int32_t first = from >> 6, last = to >> 6;
+  // Rightwards: from each seed to the end of its run, into the next word
+  // while the run goes on.
+  int32_t high = first;
+  uint64_t carry = 0;
+  for (int32_t w = first; w < rowWords_ && (w <= last || carry); ++w) {
+    uint64_t beside = 0;
+    if (w <= last) {
+      beside = source < 0 ? ~uint64_t(0) : filled_[wordIndex(source, w)];
+      if (w == first) beside &= ~uint64_t(0) << (from & 63);
+      if (w == last) beside &= ~uint64_t(0) >> (63 - (to & 63));
+    }
+    // A word with nothing to grow from is not tested.
+    if (!beside && !carry) {
+      rowReach_[w] = 0;
+      continue;
+    }
+    const uint64_t open = openWord(y, w);
+    const uint64_t reached = reachUp(open, (beside | carry) & open);
+    rowReach_[w] = reached;
+    high = w;
+    carry = reached >> 63;
+  }
+  // Leftwards from what was reached, into the word before while the run
+  // goes on; the cells reached are filled.
+  int32_t left = -1, right = -1;
+  uint64_t borrow = 0;
+  for (int32_t w = high; w >= 0 && (w >= first || borrow); --w) {
+    const uint64_t reached = w >= first ? rowReach_[w] : 0;
+    if (!reached && !borrow) continue;
+    uint64_t& open = openWord(y, w);
+    const uint64_t seeds = reached | (borrow & open);
+    borrow = 0;
+    if (!seeds) continue;
+    const uint64_t cells = reachDown(open, seeds);
+    borrow = cells << 63;
+    open &= ~cells;
+    filled_[wordIndex(y, w)] |= cells;
+    if (right < 0) right = (w << 6) + 63 - std::countl_zero(cells);
+    left = (w << 6) + std::countr_zero(cells);
+  }
+  if (right < 0) return;
+  growX0_ = std::min(growX0_, left);
+  growX1_ = std::max(growX1_, right);
+  growY0_ = std::min(growY0_, y);
+  growY1_ = std::max(growY1_, y);
+  // The row the growth came from is searched again for what lies beside
+  // the new cells; the row ahead is taken first.
+  const int32_t behind = y - direction, ahead = y + direction;
+  if (behind >= 0 && behind <= lastY_) stack_.push(FillSegment{right, behind, -direction, left, right});
+  if (ahead >= 0 && ahead <= lastY_) stack_.push(FillSegment{right, ahead, direction, left, right});
+}
+
+void MagicWindSelector::markVisited(MonoBitmap& visited) const {
+  for (int32_t y = growY0_; y <= growY1_; ++y) {
+    unsigned char* line = visited.bits() + std::size_t(y) * visited.stride();
+    for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w) {
+      const uint64_t cells = filled_[wordIndex(y, w)];
+      if (!cells) continue;
+      const uint64_t bytes = rowBitsOf(cells);
+      const uint32_t first = uint32_t(w) << 3, count = std::min(8u, visited.stride() - first);
+      for (uint32_t j = 0; j < count; ++j) line[first + j] |= uint8_t(bytes >> (8 * j));
+    }
   }
 }
 
 void MagicWindSelector::scanFill(MonoBitmap& visited, const IPoint& seed, int32_t direction, int32_t parentLeft,
                                  int32_t parentRight, bool subSamples) {
   rowWords_ = (lastX_ >> 6) + 1;
-  const std::size_t words = std::size_t(rowWords_) * std::size_t(lastY_ + 1);
-  const std::unique_ptr<uint64_t, void (*)(uint64_t*)> open(static_cast<uint64_t*>(allocMem(words, 8, false)),
-                                                            [](uint64_t* p) { DosFreeMem(p); });
-  const std::unique_ptr<uint8_t, void (*)(uint8_t*)> known(static_cast<uint8_t*>(allocMem(words, 1, false)),
-                                                           [](uint8_t* p) { DosFreeMem(p); });
+  const std::size_t words = std::size_t(rowWords_) * std::size_t((lastY_ | 7) + 1);
+  auto release = [](void* p) { DosFreeMem(p); };
+  const std::unique_ptr<uint64_t, decltype(release)> open(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
+  const std::unique_ptr<uint8_t, decltype(release)> known(static_cast<uint8_t*>(allocMem(words, 1, false)), release);
+  const std::unique_ptr<uint64_t, decltype(release)> filled(static_cast<uint64_t*>(allocMem(words, 8, false)), release);
+  const std::unique_ptr<uint64_t, decltype(release)> reach(static_cast<uint64_t*>(allocMem(std::size_t(rowWords_), 8, false)),
+                                                           release);
   open_ = open.get();
   known_ = known.get();
+  filled_ = filled.get();
+  rowReach_ = reach.get();
   subSamples_ = subSamples;
-  // Every run that starts at an open cell of row y from `from` to `to`.
-  auto search = [&](int32_t y, int32_t from, int32_t to, int32_t towards, int32_t left, int32_t right) {
-    for (int32_t x = nextOpen(y, from, to); x <= to;) {
-      const int32_t e = runEnd(y, x);
-      stack_.push(FillSegment{e, y, towards, left, right});
-      x = nextOpen(y, e + 1, to);
-    }
-  };
-  stack_.push(FillSegment{runEnd(seed.y(), seed.x()), seed.y(), direction, parentLeft, parentRight});
-  while (!stack_.isEmpty()) {
-    const FillSegment run = stack_.pop();
-    const int32_t left = runStart(run.y, run.right);
-    growX0_ = std::min(growX0_, left);
-    growX1_ = std::max(growX1_, run.right);
-    growY0_ = std::min(growY0_, run.y);
-    growY1_ = std::max(growY1_, run.y);
-    visited.setSpan(left, run.y, run.right, run.y);
-    closeRun(run.y, left, run.right);
-    const int32_t ahead = run.y + run.direction;
-    if (ahead >= 0 && ahead <= lastY_) search(ahead, left, run.right, run.direction, left, run.right);
-    // Back towards the row it came from: only beyond the run that found it.
-    const int32_t behind = run.y - run.direction;
-    if (behind >= 0 && behind <= lastY_) {
-      search(behind, left, run.parentLeft - 1, -run.direction, left, run.right);
-      search(behind, run.parentRight, run.right, -run.direction, left, run.right);
-    }
+  // The seed's run: the open cells right of the seed, then those left of
+  // its end (the seed too unless it fails and cells right of it pass).
+  const int32_t right = runEnd(seed.y(), seed.x());
+  const int32_t left = runStart(seed.y(), right);
+  fillRun(seed.y(), left, right);
+  // Its rows are searched as the run's own: ahead over the run, behind
+  // over what lies beyond its parent run.
+  const int32_t ahead = seed.y() + direction, behind = seed.y() - direction;
+  if (behind >= 0 && behind <= lastY_) {
+    growRow(behind, left, parentLeft - 1, -direction, -1);
+    growRow(behind, parentRight, right, -direction, -1);
   }
+  if (ahead >= 0 && ahead <= lastY_) growRow(ahead, left, right, direction, -1);
+  while (!stack_.isEmpty()) {
+    const FillSegment span = stack_.pop();
+    growRow(span.y, span.parentLeft, span.parentRight, span.direction, span.y - span.direction);
+  }
+  markVisited(visited);
   open_ = nullptr;
   known_ = nullptr;
+  filled_ = nullptr;
+  rowReach_ = nullptr;
 }
 
 std::unique_ptr<MonoBitmap> MagicWindSelector::fill(const IPoint& seed, Picture& picture, int32_t scale) {
@@ -314,8 +414,8 @@ void MagicWindSelector::applyFill(const MonoBitmap& visited, Picture& picture, i
   if (scale == 1) {
     const uint8_t covered = subtract ? 0 : uint8_t(SelectedArea::kFullCoverage);
     for (int32_t y = growY0_; y <= growY1_; ++y)
-      forEachRun(visited, y, growX0_, growX1_,
-                 [&](int32_t first, int32_t last) { picture.setMaskLine(first, last, y, covered); });
+      for (int32_t w = growX0_ >> 6; w <= growX1_ >> 6; ++w)
+        if (const uint64_t cells = cellWord(visited, y, w)) picture.setMaskCells(w << 6, y, cells, covered);
     fillX0_ = growX0_;
     fillY0_ = growY0_;
     fillX1_ = growX1_;
@@ -330,13 +430,24 @@ void MagicWindSelector::applyFill(const MonoBitmap& visited, Picture& picture, i
     return (visited.bits()[std::size_t(y) * visited.stride() + (uint32_t(x) >> 3)] >> (7 - (x & 7))) & 1u;
   };
   for (int32_t y = fillY0_; y <= fillY1_; ++y)
-    for (int32_t x = fillX0_; x <= fillX1_; ++x) {
-      const uint32_t k = cell(2 * x, 2 * y) + cell(2 * x + 1, 2 * y) + cell(2 * x, 2 * y + 1) + cell(2 * x + 1, 2 * y + 1);
-      const uint32_t c = SelectedArea::kFullCoverage * k / 4;
-      if (c == 0) continue;
-      const IPoint p(x, y);
-      const uint32_t m = picture.getMaskValue(p);
-      picture.setMaskValue(p, uint8_t(subtract ? (m > c ? m - c : 0) : std::max(m, c)));
+    for (int32_t w = fillX0_ >> 6; w <= fillX1_ >> 6; ++w) {
+      // 64 pixels: their 128 cells in each of their two rows.
+      const uint64_t low0 = cellWord(visited, 2 * y, 2 * w), high0 = cellWord(visited, 2 * y, 2 * w + 1);
+      const uint64_t low1 = cellWord(visited, 2 * y + 1, 2 * w), high1 = cellWord(visited, 2 * y + 1, 2 * w + 1);
+      if (!(low0 | high0 | low1 | high1)) continue;
+      if ((low0 & high0 & low1 & high1) == ~uint64_t(0)) {
+        // Every pixel fully covered: 255, or 0 when subtracting.
+        picture.setMaskCells(w << 6, y, ~uint64_t(0), subtract ? 0 : uint8_t(SelectedArea::kFullCoverage));
+        continue;
+      }
+      for (int32_t x = std::max(fillX0_, w << 6); x <= std::min(fillX1_, (w << 6) + 63); ++x) {
+        const uint32_t k = cell(2 * x, 2 * y) + cell(2 * x + 1, 2 * y) + cell(2 * x, 2 * y + 1) + cell(2 * x + 1, 2 * y + 1);
+        const uint32_t c = SelectedArea::kFullCoverage * k / 4;
+        if (c == 0) continue;
+        const IPoint p(x, y);
+        const uint32_t m = picture.getMaskValue(p);
+        picture.setMaskValue(p, uint8_t(subtract ? (m > c ? m - c : 0) : std::max(m, c)));
+      }
     }
 }
 

@@ -3,8 +3,9 @@
 // pixel whose colour lies in a tolerance window around the pixel's, and
 // combines them with the floating selection as the other selectors do
 // (SelectTool.h: Shift adds, Ctrl subtracts, anything else replaces). The
-// fill goes scan line by scan line, with runs, not cells, waiting on a
-// stack. With anti-aliasing it fills a grid of 2 x 2 cells a pixel, each
+// fill goes scan line by scan line, with stretches of rows, not cells,
+// waiting on a stack, and a row grows 64 cells at a time. With
+// anti-aliasing it fills a grid of 2 x 2 cells a pixel, each
 // sampled a quarter pixel to its side (within the picture's pixels) through
 // the picture's interpolation, and a pixel takes 255 k / 4 from its k
 // filled cells.
@@ -39,9 +40,10 @@
 #include "platform/ui/IStaticText.h"
 #include "tools/SelectTool.h"
 
-// One run waiting on the stack: its right end and row, the direction it
-// was found in (the row it came from is y - direction) and the run there
-// that found it.
+// One stretch waiting on the stack: row y is to grow from the filled cells
+// of the row it was found from (y - direction) between parentLeft and
+// parentRight, the cells filled there at once; the search on row y ends at
+// `right`, parentRight.
 struct FillSegment {
   int32_t right;
   int32_t y;
@@ -148,19 +150,31 @@ private:
   bool open(const MonoBitmap& visited, int32_t x, int32_t y, bool subSamples) const;
   bool sampled(const IPoint& cell, bool subSamples) const;
   // During scanFill the grid's rows are words of 64 cells, bit k of word w
-  // for cell 64 w + k, set while the cell matches and is not filled yet
-  // (the visited map starts clear). A word's colours are tested when it is
-  // first needed.
+  // for cell 64 w + k: the open words, a bit set while the cell matches and
+  // is not filled yet (the visited map starts clear), and the filled words.
+  // A run is filled as soon as it is found, so no run is found twice. A
+  // word's colours are tested when it is first needed.
+  // Words of eight rows lie together, so that a step up or down mostly
+  // stays in the same cache line.
+  std::size_t wordIndex(int32_t y, int32_t w) const {
+    return (std::size_t(uint32_t(y) >> 3) * uint32_t(rowWords_) + uint32_t(w)) * 8 + uint32_t(y & 7);
+  }
   uint64_t& openWord(int32_t y, int32_t w);
   uint64_t passWord(int32_t y, int32_t w) const;
-  // The first open cell of row y from x to `to`; to + 1 when there is none.
-  int32_t nextOpen(int32_t y, int32_t x, int32_t to);
   // The last cell of the open cells right of x in row y (x when the next
   // one is not open) and the first of those left of x (x when none).
   int32_t runEnd(int32_t y, int32_t x);
   int32_t runStart(int32_t y, int32_t x);
-  // Cells left .. right of row y are filled.
-  void closeRun(int32_t y, int32_t left, int32_t right);
+  // Cells left .. right of row y are filled; the grow box takes them in.
+  void fillRun(int32_t y, int32_t left, int32_t right);
+  // The open cells of row y in from .. to seed (only those beside a filled
+  // cell of row `source`, unless it is negative): their whole runs are
+  // filled, and when any is, the stretch of row y from the first to the
+  // last cell filled is pushed towards the row ahead (y + direction) and
+  // back towards the row behind.
+  void growRow(int32_t y, int32_t from, int32_t to, int32_t direction, int32_t source);
+  // The filled words into the visited map, over the grow box.
+  void markVisited(MonoBitmap& visited) const;
   bool remember(uint32_t key, const Rgb& colour) const;
   // The visited map of a fill from `seed` on a grid of `scale` x `scale`
   // cells a pixel; raises IOutOfMemory when the map or the fill's working
@@ -179,9 +193,13 @@ private:
   double valueMin_ = 0, valueMax_ = 0;
   int32_t lastX_ = 0, lastY_ = 0;
   int32_t growX0_ = 0, growY0_ = 0, growX1_ = 0, growY1_ = 0;
-  // The open words and whether each was tested, while scanFill runs.
+  // The open words, whether each was tested and the filled words, while
+  // scanFill runs.
   uint64_t* open_ = nullptr;
   uint8_t* known_ = nullptr;
+  uint64_t* filled_ = nullptr;
+  // The cells one growth reached rightwards, a word each.
+  uint64_t* rowReach_ = nullptr;
   int32_t rowWords_ = 0;
   bool subSamples_ = false;
   Picture* picture_ = nullptr;

@@ -152,6 +152,59 @@ TEST_F(SelectedAreaTest, RaisedCoverageKeepsWhatWasPaintedAndLiftsOnlyNewPixels)
   EXPECT_EQ(area.Sheet::getPixelValue(IPoint(3, 2)), patternAt(3, 2));
 }
 
+// Words of cells against the same pixels one at a time: lifted when newly
+// covered, kept when covered already, cut at the right edge, nothing
+// outside the rows.
+TEST_F(SelectedAreaTest, CellWordsCoverAsTheirPixelsOneAtATime) {
+  Sheet source(ISize(150, 70), kColorMode8);
+  fillPattern(source);
+  SelectedArea byWord(ISize(150, 70), kColorMode8), byPixel(ISize(150, 70), kColorMode8);
+  struct Step {
+    int32_t x, y;
+    uint64_t cells;
+    uint8_t coverage;
+  };
+  const Step steps[] = {
+      {0, 3, 0x8000'0000'0000'0001u, 255},  // both ends of a word
+      {64, 3, ~uint64_t(0), 128},           // a whole word
+      {128, 3, ~uint64_t(0), 255},          // past the right edge at 150
+      {0, 3, 0x0000'0000'0000'00F0u, 0},    // uncovered again
+      {0, 3, 0x0000'0000'0000'0FF0u, 200},  // partly new, partly uncovered
+      {64, 69, 0x5555'5555'5555'5555u, 1},  // the top row, in a second tile row
+      {0, 70, ~uint64_t(0), 255},           // above the selection
+      {0, -1, ~uint64_t(0), 255},           // below it
+      {192, 5, ~uint64_t(0), 255},          // right of it
+      {0, 66, 0x0000'F000'0000'0000u, 0},   // clearing an absent tile makes none
+  };
+  for (SelectedArea* area : {&byWord, &byPixel}) {
+    area->setSource(source);
+    area->clear();
+    area->setMaskPixel(IPoint(1, 3), 90);
+    area->setPixelValue(IPoint(1, 3), 0xFF010203u);  // painted: kept when raised
+  }
+  for (const Step& s : steps) {
+    byWord.setCells(s.x, s.y, s.cells, s.coverage);
+    for (int32_t k = 0; k < 64; ++k)
+      if (s.cells >> k & 1) byPixel.setMaskPixel(IPoint(s.x + k, s.y), s.coverage);
+  }
+  for (int32_t y = 0; y < 70; ++y)
+    for (int32_t x = 0; x < 150; ++x) {
+      ASSERT_EQ(byWord.getMaskValue(IPoint(x, y)), byPixel.getMaskValue(IPoint(x, y))) << x << "," << y;
+      ASSERT_EQ(byWord.Sheet::getPixelValue(IPoint(x, y)), byPixel.Sheet::getPixelValue(IPoint(x, y))) << x << "," << y;
+    }
+  ASSERT_TRUE(byWord.updateBounds());
+  ASSERT_TRUE(byPixel.updateBounds());
+  EXPECT_EQ(byWord.bounds(), byPixel.bounds());
+  EXPECT_EQ(byWord.getMaskValue(IPoint(149, 3)), 255u);
+  // Nothing lands in the tile's bytes beyond the edge.
+  const uint8_t* edgeTile = byWord.mask().tile(2);
+  ASSERT_NE(edgeTile, nullptr);
+  for (int32_t x = 150; x < 192; ++x) EXPECT_EQ(edgeTile[3 * 64 + (x & 63)], 0) << x;
+  EXPECT_EQ(byWord.getMaskValue(IPoint(5, 3)), 200u);
+  EXPECT_EQ(byWord.Sheet::getPixelValue(IPoint(1, 3)), 0xFF010203u);
+  EXPECT_EQ(byWord.mask().tile(byWord.mask().tilesAcross()), nullptr);
+}
+
 TEST_F(SelectedAreaTest, CoverageAwareAndBlendedReads) {
   Sheet source(ISize(8, 8), kColorMode8);
   source.setPixelValue(IPoint(1, 1), packPixel(bgra(200, 100, 50, 255)));

@@ -174,6 +174,30 @@ TEST_F(MagicWindSelectorTest, TheFillReachesEveryFourConnectedCellAndNoDiagonal)
   }
 }
 
+// Corridors 300 cells long joined at alternate ends: each row's run is
+// reached at one end and grows across five 64-cell words to the other;
+// pillars hang into the corridors and pockets open off them from above
+// and below.
+TEST_F(MagicWindSelectorTest, RunsGrowAcrossManyWordsBothWays) {
+  const int32_t width = 300;
+  std::vector<std::string> rows;
+  for (int32_t k = 0; k < 6; ++k) {
+    std::string corridor(width, '.'), wall(width, '#');
+    for (int32_t x = 37; x < width; x += 61) corridor[std::size_t(x)] = k % 2 ? '#' : '.';
+    wall[std::size_t(k % 2 ? 0 : width - 1)] = '.';
+    for (int32_t x = 20 + 13 * k; x < width - 2; x += 97) wall[std::size_t(x)] = '.';  // pockets
+    rows.push_back(corridor);
+    rows.push_back(wall);
+  }
+  rows.push_back(std::string(width, '#'));
+  for (const IPoint seed : {IPoint(150, 12), IPoint(0, 0), IPoint(width - 1, 6), IPoint(64, 3), IPoint(63, 12)}) {
+    auto p = pictureOf(rows);
+    auto wand = plainWand(MagicWindSelector::rgb, 0);
+    click(*p, *wand, seed);
+    EXPECT_EQ(maskRows(*p), connected(rows, seed)) << seed.x() << "," << seed.y();
+  }
+}
+
 // Anti-aliased, too: the outer cells of the last row and column sample
 // the picture, not what lies beyond it.
 TEST_F(MagicWindSelectorTest, AUniformPictureIsSelectedWholeAndCtrlCutsTheRegionOut) {
