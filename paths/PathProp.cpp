@@ -131,7 +131,6 @@ PathProp::PathProp(IWindow* parent, IWindow* owner, Path* path)
       commandHandler_(this),
       selectHandler_(this),
       sliderHandler_(this),
-      path_(path),
       brushType_(path->brushType),
       brushIndex_(uint32_t(path->brushIndex)),
       strokeColor_(path->strokeColor),

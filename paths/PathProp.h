@@ -217,7 +217,6 @@ private:
   PathPropCommandHandler commandHandler_;
   PathPropSelectHandler selectHandler_;
   PathPropSliderArmHandler sliderHandler_;
-  Path* path_;
   BrushType brushType_;
   uint32_t brushIndex_;
   PixelColor strokeColor_;
