@@ -263,23 +263,18 @@ bool BrushWindow::mouseMoved(IMouseEvent& event) {
   const int32_t column = at.x() < 0 ? -1 : at.x() / kCell;
   const int32_t row = at.y() < 0 ? -1 : at.y() / kCell;
   const bool inGrid = column >= 0 && column < kColumns && row >= 0 && row < kRows;
-  if (!page->hasPointerCaptured() && inGrid) {
-    page->capturePointer();
-    hidePopUp();
-    lastColumn_ = column;
-    lastRow_ = row;
-    showPopUp(*page, column, row);
-  } else if (inGrid && isPointerOverWindow(handle())) {
-    if (column == lastColumn_ && row == lastRow_) return false;
-    hidePopUp();
-    lastColumn_ = column;
-    lastRow_ = row;
-    showPopUp(*page, column, row);
-  } else {
+  if (!inGrid || (page->hasPointerCaptured() && !isPointerOverWindow(handle()))) {
     if (page->hasPointerCaptured()) page->releasePointer();
     hidePopUp();
     lastColumn_ = lastRow_ = -1;
+    return false;
   }
+  if (!page->hasPointerCaptured()) page->capturePointer();
+  else if (column == lastColumn_ && row == lastRow_) return false;
+  hidePopUp();
+  lastColumn_ = column;
+  lastRow_ = row;
+  showPopUp(*page, column, row);
   return false;
 }
 
